@@ -1,0 +1,512 @@
+#include "FontEngine.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace plat {
+
+namespace {
+
+constexpr double kDefaultCellHeight = 16;
+// Larger requests are clamped: a damaged picture must not make the engine rasterise huge glyphs.
+constexpr double kMaxEm = 4096;
+constexpr size_t kMaxCachedFonts = 512;
+
+const QString kSerif = QStringLiteral("Liberation Serif");
+const QString kSans = QStringLiteral("Liberation Sans");
+const QString kMono = QStringLiteral("Liberation Mono");
+const QString kDejaVu = QStringLiteral("DejaVu Sans");
+
+// Windows-1252 0x80..0x9F; the five unassigned codes keep their C1 values so they round-trip.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+struct SymbolTable {
+    char16_t map[256];
+    SymbolTable() {
+        for (int i = 0; i < 256; ++i) map[i] = static_cast<char16_t>(i);
+        auto set = [this](int first, std::u16string_view chars) {
+            for (size_t i = 0; i < chars.size(); ++i) map[first + i] = chars[i];
+        };
+        set(0x22, u"\u2200");
+        set(0x24, u"\u2203");
+        set(0x27, u"\u220B");
+        set(0x2A, u"\u2217");
+        set(0x2D, u"\u2212");
+        set(0x40, u"\u2245");
+        set(0x5C, u"\u2234");
+        set(0x5E, u"\u22A5");
+        set(0x60, u"\u203E");
+        set(0x41,
+            u"\u0391\u0392\u03A7\u0394\u0395\u03A6\u0393\u0397\u0399\u03D1\u039A\u039B\u039C"
+            u"\u039D\u039F\u03A0\u0398\u03A1\u03A3\u03A4\u03A5\u03C2\u03A9\u039E\u03A8\u0396");
+        set(0x61,
+            u"\u03B1\u03B2\u03C7\u03B4\u03B5\u03C6\u03B3\u03B7\u03B9\u03D5\u03BA\u03BB\u03BC"
+            u"\u03BD\u03BF\u03C0\u03B8\u03C1\u03C3\u03C4\u03C5\u03D6\u03C9\u03BE\u03C8\u03B6");
+        set(0x7E, u"\u223C");
+        set(0xA1,
+            u"\u03D2\u2032\u2264\u2044\u221E\u0192\u2663\u2666\u2665\u2660\u2194\u2190\u2191"
+            u"\u2192\u2193");
+        set(0xB0,
+            u"\u00B0\u00B1\u2033\u2265\u00D7\u221D\u2202\u2022\u00F7\u2260\u2261\u2248\u2026"
+            u"\u23D0\u23AF\u21B5");
+        set(0xC0,
+            u"\u2135\u2111\u211C\u2118\u2297\u2295\u2205\u2229\u222A\u2283\u2287\u2284\u2282"
+            u"\u2286\u2208\u2209");
+        set(0xD0,
+            u"\u2220\u2207\u00AE\u00A9\u2122\u220F\u221A\u22C5\u00AC\u2227\u2228\u21D4\u21D0"
+            u"\u21D1\u21D2\u21D3");
+        set(0xE0,
+            u"\u25CA\u27E8\u00AE\u00A9\u2122\u2211\u239B\u239C\u239D\u23A1\u23A2\u23A3\u23A7"
+            u"\u23A8\u23A9\u23AA");
+        set(0xF1,
+            u"\u27E9\u222B\u2320\u23AE\u2321\u239E\u239F\u23A0\u23A4\u23A5\u23A6\u23AB\u23AC"
+            u"\u23AD");
+    }
+};
+
+const SymbolTable& Symbols() {
+    static const SymbolTable table;
+    return table;
+}
+
+// DejaVu Sans lacks these two; its box-drawing lines look the same at text sizes.
+char16_t DrawableSymbol(char16_t c) {
+    if (c == 0x23D0) return 0x2502;
+    if (c == 0x23AF) return 0x2500;
+    return c;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    // Trailing blanks occur in faces read from fixed-size fields.
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\0')) out.pop_back();
+    return out;
+}
+
+QString MapFaceFull(std::string_view windowsFace, uint8_t charSet, uint8_t pitchAndFamily) {
+    struct Entry {
+        const char* face;
+        const QString* family;
+    };
+    static const Entry kTable[] = {
+        {"times new roman", &kSerif}, {"times", &kSerif},         {"tms rmn", &kSerif},
+        {"ms serif", &kSerif},        {"georgia", &kSerif},       {"arial", &kSans},
+        {"helvetica", &kSans},        {"helv", &kSans},           {"courier new", &kMono},
+        {"courier", &kMono},          {"lucida console", &kMono}, {"consolas", &kMono},
+        {"fixedsys", &kMono},         {"terminal", &kMono},
+    };
+    if (charSet == kSymbolCharset) return kDejaVu;
+    std::string face = Lower(windowsFace);
+    for (const Entry& e : kTable) {
+        if (face == e.face) return *e.family;
+    }
+    // Fixed pitch requested without a known face.
+    if ((pitchAndFamily & 0x03) == 1) return kMono;
+    return kDejaVu;
+}
+
+uint16_t U16(const QByteArray& table, int offset) {
+    if (offset < 0 || offset + 2 > table.size()) return 0;
+    return static_cast<uint16_t>((static_cast<uint8_t>(table[offset]) << 8) |
+                                 static_cast<uint8_t>(table[offset + 1]));
+}
+int16_t S16(const QByteArray& table, int offset) {
+    return static_cast<int16_t>(U16(table, offset));
+}
+
+struct Key {
+    int32_t height, width, weight;
+    bool italic, underline, strikeOut;
+    uint8_t charSet, pitchAndFamily;
+    bool aliased;
+    std::string face;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        size_t h = std::hash<std::string>()(k.face);
+        auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2); };
+        mix(static_cast<uint32_t>(k.height));
+        mix(static_cast<uint32_t>(k.width));
+        mix(static_cast<uint32_t>(k.weight));
+        mix(k.italic | (k.underline << 1) | (k.strikeOut << 2) | (k.charSet << 3) |
+            (static_cast<uint64_t>(k.pitchAndFamily) << 12) |
+            (static_cast<uint64_t>(k.aliased) << 20));
+        return h;
+    }
+};
+
+Key MakeKey(const LogFont& f, bool aliased) {
+    return Key{f.height,    f.width,   f.weight,         f.italic, f.underline,
+               f.strikeOut, f.charSet, f.pitchAndFamily, aliased,  Lower(f.faceName)};
+}
+
+int QtWeight(int weight) { return weight <= 0 ? 400 : std::clamp(weight, 1, 1000); }
+
+QFont BaseFont(const LogFont& f, const QString& family, bool aliased) {
+    QFont q(family);
+    q.setWeight(static_cast<QFont::Weight>(QtWeight(f.weight)));
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    q.setKerning(false);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline |
+                                            (aliased ? QFont::NoAntialias : 0)));
+    q.setPixelSize(100);
+    return q;
+}
+
+// Latin-1 advances, looked up once: nearly all model text lives here.
+void LookUpLatin(ResolvedFont& r) {
+    for (int c = 0; c < 256; ++c) {
+        QChar ch(static_cast<char16_t>(c));
+        quint32 glyph = 0;
+        int n = 1;
+        bool fromFallback = false;
+        if (!r.raw.glyphIndexesForChars(&ch, 1, &glyph, &n) || glyph == 0) {
+            if (r.fallback.isValid() && c >= 0x20) {
+                quint32 g2 = 0;
+                n = 1;
+                if (r.fallback.glyphIndexesForChars(&ch, 1, &g2, &n) && g2 != 0) {
+                    glyph = g2;
+                    fromFallback = true;
+                }
+            }
+        }
+        QPointF adv;
+        const QRawFont& rf = fromFallback ? r.fallback : r.raw;
+        rf.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics);
+        r.latinGlyph[c] = glyph;
+        r.latinAdvance[c] = static_cast<float>(adv.x());
+        r.latinFallback[c] = fromFallback;
+    }
+}
+
+// The average character width the classic way: lower-case letters and the space weighted by
+// their frequency in English text. Metric-compatible faces then give the figures of the faces
+// they stand in for, whatever their own tables say.
+double WeightedAverageWidth(const ResolvedFont& r) {
+    static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                         56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
+    double sum = 166.0 * r.latinAdvance[' '];
+    for (int i = 0; i < 26; ++i) sum += kWeights[i] * r.latinAdvance['a' + i];
+    return sum / 1000.0;
+}
+
+std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
+    auto r = std::make_shared<ResolvedFont>();
+    bool symbol = IsSymbolCharset(f);
+    QString family =
+        MapFaceFull(f.faceName, symbol ? uint8_t{kSymbolCharset} : f.charSet, f.pitchAndFamily);
+    QFont base = BaseFont(f, family, aliased);
+    r->raw = QRawFont::fromFont(base);
+    r->fallback = family == kDejaVu ? r->raw : QRawFont::fromFont(BaseFont(f, kDejaVu, aliased));
+
+    // Design metrics: the Windows cell is usWinAscent + usWinDescent.
+    QByteArray os2 = r->raw.fontTable("OS/2");
+    QByteArray hhea = r->raw.fontTable("hhea");
+    double upem = r->raw.isValid() ? r->raw.unitsPerEm() : 2048;
+    if (upem <= 0) upem = 2048;
+    double winAscent = U16(os2, 74), winDescent = U16(os2, 76);
+    if (winAscent + winDescent <= 0) {
+        // No OS/2 table: take the face's own ascent and descent at 100 px.
+        winAscent = r->raw.ascent() * upem / 100;
+        winDescent = r->raw.descent() * upem / 100;
+        if (winAscent + winDescent <= 0) {
+            winAscent = upem * 0.9;
+            winDescent = upem * 0.25;
+        }
+    }
+    double cellUnits = winAscent + winDescent;
+
+    double h = f.height;
+    double em;
+    TextMetrics& m = r->metrics;
+    if (h < 0) {
+        em = std::min(-h, kMaxEm);
+    } else {
+        double cell = h == 0 ? kDefaultCellHeight : std::min(h, kMaxEm);
+        em = cell * upem / cellUnits;
+    }
+    em = std::max(em, 0.5);
+    double scale = em / upem;
+    if (h > 0) {
+        int cell = static_cast<int>(std::min(h, kMaxEm));
+        m.ascent = static_cast<int32_t>(std::lround(cell * winAscent / cellUnits));
+        m.descent = cell - m.ascent;
+    } else if (h == 0) {
+        int cell = static_cast<int>(kDefaultCellHeight);
+        m.ascent = static_cast<int32_t>(std::lround(cell * winAscent / cellUnits));
+        m.descent = cell - m.ascent;
+    } else {
+        m.ascent = static_cast<int32_t>(std::lround(winAscent * scale));
+        m.descent = static_cast<int32_t>(std::lround(winDescent * scale));
+    }
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max<int32_t>(0, m.height - static_cast<int32_t>(std::lround(em)));
+    double hheaAscent = S16(hhea, 4), hheaDescent = S16(hhea, 6), lineGap = S16(hhea, 8);
+    double external = lineGap - (cellUnits - (hheaAscent - hheaDescent));
+    m.externalLeading = std::max<int32_t>(0, static_cast<int32_t>(std::lround(external * scale)));
+
+    r->em = em;
+    r->raw.setPixelSize(em);
+    if (r->fallback.isValid()) r->fallback.setPixelSize(em);
+    LookUpLatin(*r);
+
+    double naturalAve = WeightedAverageWidth(*r);
+    if (naturalAve <= 0) naturalAve = S16(os2, 2) * scale;
+    if (f.width != 0 && naturalAve > 0) {
+        r->stretch = std::clamp(std::abs(static_cast<double>(f.width)) / naturalAve, 0.01, 100.0);
+    }
+    m.aveCharWidth = static_cast<int32_t>(std::lround(naturalAve * r->stretch));
+    double maxAdvance = U16(hhea, 10) * scale;
+    if (maxAdvance <= 0) maxAdvance = r->raw.maxCharWidth() * em / 100;
+    m.maxCharWidth = static_cast<int32_t>(std::lround(maxAdvance * r->stretch));
+    m.weight = f.weight <= 0 ? kFwNormal : f.weight;
+    m.italic = f.italic;
+    m.underlined = f.underline;
+    m.struckOut = f.strikeOut;
+    m.charSet = symbol ? kSymbolCharset : kAnsiCharset;
+
+    // Decorations from the post and OS/2 tables, with sensible fallbacks.
+    QByteArray post = r->raw.fontTable("post");
+    double ulPos = S16(post, 8), ulSize = S16(post, 10);
+    r->underlineOffset = ulPos != 0 ? -ulPos * scale : em * 0.1;
+    r->underlineThickness = std::max(1.0, (ulSize > 0 ? ulSize * scale : em / 14));
+    double soSize = S16(os2, 26), soPos = S16(os2, 28);
+    r->strikeOffset = soPos > 0 ? soPos * scale : em * 0.26;
+    r->strikeThickness = std::max(1.0, (soSize > 0 ? soSize * scale : em / 14));
+
+    QFont qfont = base;
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    if (r->stretch != 1)
+        qfont.setStretch(std::clamp(static_cast<int>(std::lround(r->stretch * 100)), 1, 4000));
+    r->qfont = qfont;
+
+    return r;
+}
+
+struct Cache {
+    std::mutex mutex;
+    std::unordered_map<Key, std::shared_ptr<const ResolvedFont>, KeyHash> fonts;
+    // The last font of each kind: measuring and drawing alternate between them.
+    LogFont lastFont[2];
+    std::shared_ptr<const ResolvedFont> last[2];
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+// One glyph of the text: which font, which glyph, its own advance.
+struct GlyphInfo {
+    uint32_t glyph;
+    bool fallback;
+    double advance;
+};
+
+GlyphInfo Lookup(const ResolvedFont& font, const QChar* chars, int count, int* used) {
+    *used = 1;
+    char16_t c = chars[0].unicode();
+    if (c < 256) return {font.latinGlyph[c], font.latinFallback[c], font.latinAdvance[c]};
+    int n = (chars[0].isHighSurrogate() && count > 1 && chars[1].isLowSurrogate()) ? 2 : 1;
+    *used = n;
+    quint32 glyphs[2] = {0, 0};
+    int numGlyphs = 2;
+    bool fallback = false;
+    if (!font.raw.glyphIndexesForChars(chars, n, glyphs, &numGlyphs) || glyphs[0] == 0) {
+        quint32 g2[2] = {0, 0};
+        numGlyphs = 2;
+        if (font.fallback.isValid() &&
+            font.fallback.glyphIndexesForChars(chars, n, g2, &numGlyphs) && g2[0] != 0) {
+            glyphs[0] = g2[0];
+            fallback = true;
+        }
+    }
+    QPointF adv;
+    (fallback ? font.fallback : font.raw)
+        .advancesForGlyphIndexes(glyphs, &adv, 1, QRawFont::UseDesignMetrics);
+    return {glyphs[0], fallback, adv.x()};
+}
+
+}  // namespace
+
+const FontEngine& FontEngine::Instance() {
+    static const FontEngine engine;
+    return engine;
+}
+
+std::shared_ptr<const ResolvedFont> FontEngine::Resolve(const LogFont& font, bool aliased) const {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.mutex);
+    if (c.last[aliased] && c.lastFont[aliased] == font) return c.last[aliased];
+    Key key = MakeKey(font, aliased);
+    auto it = c.fonts.find(key);
+    std::shared_ptr<const ResolvedFont> r;
+    if (it != c.fonts.end()) {
+        r = it->second;
+    } else {
+        if (c.fonts.size() >= kMaxCachedFonts) c.fonts.clear();
+        r = Build(font, aliased);
+        c.fonts.emplace(std::move(key), r);
+    }
+    c.lastFont[aliased] = font;
+    c.last[aliased] = r;
+    return r;
+}
+
+double FontEngine::Advance(const ResolvedFont& font, const QString& display) {
+    double total = 0;
+    const QChar* chars = display.constData();
+    int n = static_cast<int>(display.size());
+    for (int i = 0; i < n;) {
+        char16_t u = chars[i].unicode();
+        if (u < 256) {
+            total += font.latinAdvance[u];
+            ++i;
+            continue;
+        }
+        int used = 1;
+        total += Lookup(font, chars + i, n - i, &used).advance;
+        i += used;
+    }
+    return total * font.stretch;
+}
+
+GlyphLayout FontEngine::Layout(const ResolvedFont& font, const QString& display,
+                               std::span<const int32_t> advances) {
+    GlyphLayout out;
+    QList<quint32> glyphs[2];
+    QList<QPointF> positions[2];
+    const QChar* chars = display.constData();
+    const int n = static_cast<int>(display.size());
+    // Glyphs start on whole (stretched) pixels, as a picture's recorded advances place them,
+    // so text drawn directly and text played back from a picture line up.
+    double pen = 0;
+    for (int i = 0; i < n;) {
+        int used = 1;
+        GlyphInfo g = Lookup(font, chars + i, n - i, &used);
+        const int which = g.fallback ? 1 : 0;
+        glyphs[which].append(g.glyph);
+        positions[which].append(QPointF(std::round(pen) / font.stretch, 0));
+        if (advances.empty()) {
+            pen += g.advance * font.stretch;
+        } else {
+            for (int k = 0; k < used; ++k) {
+                if (static_cast<size_t>(i + k) < advances.size()) pen += advances[i + k];
+            }
+        }
+        i += used;
+    }
+    for (int which = 0; which < 2; ++which) {
+        if (glyphs[which].isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(which ? font.fallback : font.raw);
+        run.setGlyphIndexes(glyphs[which]);
+        run.setPositions(positions[which]);
+        out.runs.push_back(std::move(run));
+    }
+    out.width = pen;
+    return out;
+}
+
+QFont FontEngine::QtFont(const LogFont& font) const { return Resolve(font)->qfont; }
+
+QString FontEngine::MapFace(std::string_view windowsFace, uint8_t charSet) {
+    return MapFaceFull(windowsFace, charSet, 0);
+}
+
+TextMetrics FontEngine::Metrics(const LogFont& font) const { return Resolve(font)->metrics; }
+
+double FontEngine::Advance(const LogFont& font, const QString& display) const {
+    return Advance(*Resolve(font), display);
+}
+
+QString FontEngine::ToDisplay(const LogFont& font, std::string_view bytes) {
+    if (!IsSymbolCharset(font)) return AnsiToUnicode(bytes);
+    QString out;
+    out.resize(static_cast<qsizetype>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out[static_cast<qsizetype>(i)] =
+            QChar(DrawableSymbol(SymbolToUnicode(static_cast<uint8_t>(bytes[i]))));
+    }
+    return out;
+}
+
+QString FontEngine::ToDisplayW(const LogFont& font, std::u16string_view text) {
+    QString out;
+    out.resize(static_cast<qsizetype>(text.size()));
+    bool symbol = IsSymbolCharset(font);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (symbol) {
+            if (c >= 0xF020 && c <= 0xF0FF) {
+                c = SymbolToUnicode(static_cast<uint8_t>(c & 0xFF));
+            } else if (c < 0x100) {
+                c = SymbolToUnicode(static_cast<uint8_t>(c));
+            }
+            c = DrawableSymbol(c);
+        }
+        out[static_cast<qsizetype>(i)] = QChar(c);
+    }
+    return out;
+}
+
+QString AnsiToUnicode(std::string_view bytes) {
+    QString out;
+    out.resize(static_cast<qsizetype>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<uint8_t>(bytes[i]);
+        out[static_cast<qsizetype>(i)] =
+            QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+std::string UnicodeToAnsi(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k) {
+            if (kCp1252High[k] == c) {
+                mapped = static_cast<char>(0x80 + k);
+                break;
+            }
+        }
+        // A surrogate pair is one character, so one '?'.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        out.push_back(mapped);
+    }
+    return out;
+}
+
+char16_t SymbolToUnicode(uint8_t code) { return Symbols().map[code]; }
+
+bool IsSymbolCharset(const LogFont& font) {
+    if (font.charSet == kSymbolCharset) return true;
+    return font.charSet == kDefaultCharset && Lower(font.faceName) == "symbol";
+}
+
+}  // namespace plat

@@ -1,0 +1,80 @@
+// Fonts: resolves logical fonts to installed fonts (by our own face-name table), measures text
+// and converts model strings (Windows-1252 bytes, or symbol-charset codes) to Unicode.
+// All sizes are in reference-device pixels (96 per inch), so they never depend on the display.
+#pragma once
+
+#include "DeviceContext.h"
+#include "GdiObjects.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QString>
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// A logical font resolved to an installed font at its em size (reference pixels, unhinted).
+struct ResolvedFont {
+    QRawFont raw;       // the mapped face
+    QRawFont fallback;  // DejaVu Sans in the same style, for characters the face lacks
+    QFont qfont;
+    double em = 16;       // pixel size
+    double stretch = 1;   // horizontal scale from a non-zero logical width
+    TextMetrics metrics;
+    // Decorations, in pixels below (underline) or above (strike-out) the baseline.
+    double underlineOffset = 0, underlineThickness = 1;
+    double strikeOffset = 0, strikeThickness = 1;
+    // Advances (unstretched) and glyphs of U+0000..U+00FF, looked up once.
+    float latinAdvance[256] = {};
+    uint32_t latinGlyph[256] = {};
+    bool latinFallback[256] = {};
+};
+
+// Text laid out for drawing: glyph runs positioned from the origin on the baseline, in the
+// font's unstretched pixels (the caller scales x by `stretch`).
+struct GlyphLayout {
+    std::vector<QGlyphRun> runs;
+    double width = 0;  // stretched advance width
+};
+
+class FontEngine {
+public:
+    static const FontEngine& Instance();
+
+    // The resolved font, cached by logical font (cheap to call for every text operation).
+    // `aliased` fonts draw their glyphs without antialiasing; metrics are the same.
+    std::shared_ptr<const ResolvedFont> Resolve(const LogFont& font, bool aliased = false) const;
+    // Lays out display text; `advances` (optional, one per UTF-16 unit, in the same pixels as
+    // the metrics) replace the font's own advances.
+    static GlyphLayout Layout(const ResolvedFont& font, const QString& display,
+                             std::span<const int32_t> advances = {});
+    static double Advance(const ResolvedFont& font, const QString& display);
+
+    // The Qt font that draws this logical font at the reference device's resolution
+    // (pixel size set; escapement is not applied here: the caller rotates).
+    QFont QtFont(const LogFont& font) const;
+    // The installed family a Windows face name maps to.
+    static QString MapFace(std::string_view windowsFace, uint8_t charSet);
+    TextMetrics Metrics(const LogFont& font) const;
+    // Advance width of the display text in pixels (unrounded).
+    double Advance(const LogFont& font, const QString& display) const;
+    // Model bytes to Unicode: Windows-1252, or the symbol table for a symbol-charset font.
+    static QString ToDisplay(const LogFont& font, std::string_view bytes);
+    // UTF-16 text from a picture to Unicode: symbol fonts map codes and U+F0xx forms.
+    static QString ToDisplayW(const LogFont& font, std::u16string_view text);
+};
+
+// Windows-1252 <-> Unicode for model strings and user-interface text.
+QString AnsiToUnicode(std::string_view bytes);
+// Characters outside Windows-1252 become '?'.
+std::string UnicodeToAnsi(const QString& text);
+// One symbol-charset code to its Unicode character (codes not in the table map to themselves).
+char16_t SymbolToUnicode(uint8_t code);
+bool IsSymbolCharset(const LogFont& font);
+
+}  // namespace plat

@@ -1,0 +1,194 @@
+#include "GdiObjects.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace plat {
+
+namespace {
+
+// Stock handles live in their own range so they can never collide with created ones.
+constexpr GdiHandle kStockBase = 0x7F000000;
+
+struct Table {
+    std::mutex mutex;
+    std::unordered_map<GdiHandle, ObjectRef> objects;
+    GdiHandle next = 1;
+};
+
+Table& TheTable() {
+    static Table table;
+    return table;
+}
+
+GdiHandle Add(GdiObject object) {
+    Table& t = TheTable();
+    auto ref = std::make_shared<const GdiObject>(std::move(object));
+    std::lock_guard lock(t.mutex);
+    // Skip 0, the stock range and any handle still in use after a wrap-around.
+    while (t.next == 0 || t.next >= kStockBase || t.objects.count(t.next)) {
+        t.next = t.next >= kStockBase ? 1 : t.next + 1;
+    }
+    GdiHandle h = t.next++;
+    t.objects.emplace(h, std::move(ref));
+    return h;
+}
+
+LogFont MakeStockFont(int index) {
+    LogFont f;
+    switch (index) {
+    case kOemFixedFont:
+    case kAnsiFixedFont:
+    case kSystemFixedFont:
+        f.height = 12;
+        f.faceName = "Courier";
+        f.pitchAndFamily = 0x31;  // fixed pitch, modern family
+        break;
+    case kDefaultGuiFont:
+    case kAnsiVarFont:
+        f.height = -11;
+        f.faceName = "MS Sans Serif";
+        break;
+    default:  // system and device default fonts
+        f.height = 16;
+        f.weight = kFwBold;
+        f.faceName = "System";
+        break;
+    }
+    return f;
+}
+
+const std::vector<ObjectRef>& StockObjects() {
+    static const std::vector<ObjectRef> stock = [] {
+        std::vector<ObjectRef> v(kStockLast + 1);
+        auto brush = [](ColorRef c) { return LogBrush{kBsSolid, c, 0}; };
+        v[kWhiteBrush] = std::make_shared<GdiObject>(GdiObject{brush(Rgb(255, 255, 255))});
+        v[kLtGrayBrush] = std::make_shared<GdiObject>(GdiObject{brush(Rgb(192, 192, 192))});
+        v[kGrayBrush] = std::make_shared<GdiObject>(GdiObject{brush(Rgb(128, 128, 128))});
+        v[kDkGrayBrush] = std::make_shared<GdiObject>(GdiObject{brush(Rgb(64, 64, 64))});
+        v[kBlackBrush] = std::make_shared<GdiObject>(GdiObject{brush(Rgb(0, 0, 0))});
+        v[kNullBrush] = std::make_shared<GdiObject>(GdiObject{LogBrush{kBsNull, 0, 0}});
+        auto pen = [](uint32_t style, ColorRef c) {
+            LogPen p;
+            p.style = style;
+            p.color = c;
+            return p;
+        };
+        v[kWhitePen] = std::make_shared<GdiObject>(GdiObject{pen(kPsSolid, Rgb(255, 255, 255))});
+        v[kBlackPen] = std::make_shared<GdiObject>(GdiObject{pen(kPsSolid, 0)});
+        v[kNullPen] = std::make_shared<GdiObject>(GdiObject{pen(kPsNull, 0)});
+        for (int i : {kOemFixedFont, kAnsiFixedFont, kAnsiVarFont, kSystemFont, kDeviceDefaultFont,
+                      kSystemFixedFont, kDefaultGuiFont}) {
+            v[i] = std::make_shared<GdiObject>(GdiObject{MakeStockFont(i)});
+        }
+        return v;
+    }();
+    return stock;
+}
+
+}  // namespace
+
+ObjectKind GdiObject::Kind() const {
+    switch (value.index()) {
+    case 0: return ObjectKind::Pen;
+    case 1: return ObjectKind::Brush;
+    case 2: return ObjectKind::Font;
+    case 3: return ObjectKind::Region;
+    case 4: return ObjectKind::Bitmap;
+    }
+    return ObjectKind::None;
+}
+
+GdiHandle CreatePen(uint32_t style, int32_t width, ColorRef color) {
+    LogPen p;
+    p.style = style;
+    p.width = width < 0 ? 0 : width;
+    p.color = color;
+    return Add(GdiObject{p});
+}
+
+GdiHandle ExtCreatePen(uint32_t style, int32_t width, const LogBrush& brush,
+                       const std::vector<uint32_t>& userStyle) {
+    LogPen p;
+    p.style = style;
+    // Cosmetic extended pens are always one pixel wide.
+    p.width = (style & kPsTypeMask) == kPsGeometric ? (width < 0 ? 0 : width) : 1;
+    p.color = brush.color;
+    p.brushStyle = brush.style;
+    p.hatch = brush.hatch;
+    p.userStyle = userStyle;
+    p.extended = true;
+    return Add(GdiObject{p});
+}
+
+GdiHandle CreatePenIndirect(const LogPen& pen) { return Add(GdiObject{pen}); }
+
+GdiHandle CreateSolidBrush(ColorRef color) { return Add(GdiObject{LogBrush{kBsSolid, color, 0}}); }
+
+GdiHandle CreateHatchBrush(uint32_t hatch, ColorRef color) {
+    return Add(GdiObject{LogBrush{kBsHatched, color, hatch}});
+}
+
+GdiHandle CreateBrushIndirect(const LogBrush& brush) { return Add(GdiObject{brush}); }
+
+GdiHandle CreateFontIndirect(const LogFont& font) { return Add(GdiObject{font}); }
+
+GdiHandle CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
+            QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+    return Add(GdiObject{Region{QRegion(r)}});
+}
+
+GdiHandle CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
+            QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+    return Add(GdiObject{Region{QRegion(r, QRegion::Ellipse)}});
+}
+
+GdiHandle CreateRegion(const QRegion& area) { return Add(GdiObject{Region{area}}); }
+
+GdiHandle CreateBitmap(const QImage& image) {
+    return Add(GdiObject{Bitmap{image.convertToFormat(QImage::Format_ARGB32)}});
+}
+
+GdiHandle GetStockObject(int index) {
+    if (index < 0 || index > kStockLast || !StockObjects()[index]) return 0;
+    return kStockBase + static_cast<GdiHandle>(index);
+}
+
+bool IsStockObject(GdiHandle handle) {
+    return handle >= kStockBase && handle <= kStockBase + kStockLast &&
+           StockObjects()[handle - kStockBase] != nullptr;
+}
+
+bool DeleteObject(GdiHandle handle) {
+    if (handle == 0 || IsStockObject(handle)) return false;
+    Table& t = TheTable();
+    std::lock_guard lock(t.mutex);
+    return t.objects.erase(handle) > 0;
+}
+
+ObjectRef LookupObject(GdiHandle handle) {
+    if (IsStockObject(handle)) return StockObjects()[handle - kStockBase];
+    Table& t = TheTable();
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(handle);
+    return it == t.objects.end() ? nullptr : it->second;
+}
+
+ObjectKind KindOf(GdiHandle handle) {
+    ObjectRef o = LookupObject(handle);
+    return o ? o->Kind() : ObjectKind::None;
+}
+
+size_t LiveObjectCount() {
+    Table& t = TheTable();
+    std::lock_guard lock(t.mutex);
+    return t.objects.size();
+}
+
+const LogPen& StockPen(int index) { return std::get<LogPen>(StockObjects().at(index)->value); }
+const LogBrush& StockBrush(int index) { return std::get<LogBrush>(StockObjects().at(index)->value); }
+const LogFont& StockFont(int index) { return std::get<LogFont>(StockObjects().at(index)->value); }
+
+}  // namespace plat

@@ -1,0 +1,972 @@
+#include "PainterDC.h"
+
+#include "DcGeometry.h"
+#include "FontEngine.h"
+
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// Binary raster operations as Qt composition modes (P = pen or brush, D = destination).
+QPainter::CompositionMode RopMode(int rop) {
+    switch (rop) {
+    case kR2Black: return QPainter::RasterOp_ClearDestination;
+    case kR2NotMergePen: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case kR2MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case kR2NotCopyPen: return QPainter::RasterOp_NotSource;
+    case kR2MaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case kR2Not: return QPainter::RasterOp_NotDestination;
+    case kR2XorPen: return QPainter::RasterOp_SourceXorDestination;
+    case kR2NotMaskPen: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case kR2MaskPen: return QPainter::RasterOp_SourceAndDestination;
+    case kR2NotXorPen: return QPainter::RasterOp_NotSourceXorDestination;
+    case kR2MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case kR2MergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case kR2MergePen: return QPainter::RasterOp_SourceOrDestination;
+    case kR2White: return QPainter::RasterOp_SetDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// The 8x8 hatch patterns, aligned to the device origin.
+bool HatchBit(uint32_t hatch, int x, int y) {
+    const bool horizontal = y == 0, vertical = x == 0;
+    const bool forward = x == y, backward = x + y == 7;
+    switch (hatch) {
+    case kHsHorizontal: return horizontal;
+    case kHsVertical: return vertical;
+    case kHsFDiagonal: return forward;
+    case kHsBDiagonal: return backward;
+    case kHsCross: return horizontal || vertical;
+    case kHsDiagCross: return forward || backward;
+    default: return true;
+    }
+}
+
+QImage HatchImage(uint32_t hatch, QRgb line, QRgb gap) {
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < 8; ++x) row[x] = HatchBit(hatch, x, y) ? line : gap;
+    }
+    return image;
+}
+
+// Dash patterns of styled pens. Cosmetic pens count pixels; geometric pens count pen widths.
+std::vector<qreal> CosmeticPattern(uint32_t style) {
+    switch (style) {
+    case kPsDash: return {18, 6};
+    case kPsDot: return {3, 3};
+    case kPsDashDot: return {9, 6, 3, 6};
+    case kPsDashDotDot: return {9, 3, 3, 3, 3, 3};
+    case kPsAlternate: return {1, 1};
+    default: return {};
+    }
+}
+
+std::vector<qreal> GeometricPattern(uint32_t style, bool flatCaps) {
+    std::vector<qreal> p;
+    switch (style) {
+    case kPsDash: p = {3, 1}; break;
+    case kPsDot: p = {1, 1}; break;
+    case kPsDashDot: p = {3, 1, 1, 1}; break;
+    case kPsDashDotDot: p = {3, 1, 1, 1, 1, 1}; break;
+    default: return {};
+    }
+    // Round and square caps grow every dash by half a width at each end: take that from the
+    // dash and give it to the gap so the pattern keeps its look.
+    if (!flatCaps) {
+        for (size_t i = 0; i < p.size(); i += 2) {
+            p[i] = std::max(p[i] - 1, 0.001);
+            p[i + 1] += 1;
+        }
+    }
+    return p;
+}
+
+std::vector<qreal> UserPattern(const std::vector<uint32_t>& entries, double unit) {
+    std::vector<qreal> p;
+    bool any = false;
+    for (size_t i = 0; i < entries.size() && i < 16; ++i) {
+        double v = std::min<double>(entries[i], 1e6) / unit;
+        any = any || v > 0;
+        p.push_back(std::max(v, 0.001));
+    }
+    if (!any) return {};
+    // An odd count alternates on and off across repeats.
+    if (p.size() % 2) {
+        size_t n = p.size();
+        for (size_t i = 0; i < n; ++i) p.push_back(p[i]);
+    }
+    return p;
+}
+
+struct PenShape {
+    bool null = true;
+    bool thin = true;  // one device pixel: pixel-exact line rules
+    double width = 1;  // reference pixels
+    bool insideFrame = false;
+    bool styled = false;
+    QPen pen;
+    QPen gapPen;  // solid, background colour: the gaps of a styled pen in opaque mode
+};
+
+PenShape MakePen(const LogPen& lp, double factor, ColorRef bk, double deviceScale) {
+    PenShape shape;
+    const uint32_t style = lp.style & kPsStyleMask;
+    if (style == kPsNull) return shape;
+    shape.null = false;
+    const bool geometric = lp.extended && (lp.style & kPsTypeMask) == kPsGeometric;
+    const bool wide = !lp.extended && lp.width > 1;
+    double width = 1;
+    if (geometric || wide) width = std::max(1.0, std::min<double>(lp.width, 1e6) * factor);
+    shape.width = width;
+    shape.thin = width <= 1.0;
+    shape.insideFrame = style == kPsInsideFrame && (geometric || wide);
+
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (geometric) {
+        switch (lp.style & kPsEndCapMask) {
+        case kPsEndCapSquare: cap = Qt::SquareCap; break;
+        case kPsEndCapFlat: cap = Qt::FlatCap; break;
+        default: cap = Qt::RoundCap; break;
+        }
+        switch (lp.style & kPsJoinMask) {
+        case kPsJoinBevel: join = Qt::BevelJoin; break;
+        case kPsJoinMiter: join = Qt::MiterJoin; break;
+        default: join = Qt::RoundJoin; break;
+        }
+    }
+    if (shape.thin && !geometric) {
+        cap = Qt::FlatCap;
+        join = Qt::MiterJoin;
+    }
+
+    std::vector<qreal> pattern;
+    if (!wide) {
+        if (style == kPsUserStyle) {
+            pattern = UserPattern(lp.userStyle, geometric ? std::max(1, lp.width) : 1);
+        } else if (geometric) {
+            pattern = GeometricPattern(style, cap == Qt::FlatCap);
+        } else {
+            pattern = CosmeticPattern(style);
+        }
+    }
+    shape.styled = !pattern.empty();
+
+    QPen pen(ToQColor(lp.color), shape.thin ? 1.0 : width);
+    // A one-pixel pen on a scaled device stays one reference pixel wide, as on screen.
+    pen.setCosmetic(shape.thin && deviceScale == 1.0);
+    pen.setCapStyle(cap);
+    pen.setJoinStyle(join);
+    pen.setMiterLimit(10);
+    shape.gapPen = pen;
+    shape.gapPen.setColor(ToQColor(bk));
+    if (shape.styled) pen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
+    shape.pen = pen;
+    return shape;
+}
+
+// Ternary raster operations of blits that have a binary equivalent.
+constexpr uint32_t kRopPatInvert = 0x005A0049;
+constexpr uint32_t kRopDstCopy = 0x00AA0029;
+constexpr uint32_t kRopSrcInvert = 0x00660046;
+constexpr uint32_t kRopSrcAnd = 0x008800C6;
+constexpr uint32_t kRopSrcPaint = 0x00EE0086;
+constexpr uint32_t kRopNotSrcCopy = 0x00330008;
+
+}  // namespace
+
+struct PainterDC::Impl {
+    QPaintDevice* device = nullptr;
+    QPainter painter;
+    double scale = 1;
+    bool antialias = true;
+    bool isImage = false;
+    bool ended = false;
+    QTransform base;
+
+    // What the painter currently has, to skip redundant state changes.
+    bool clipValid = false;
+    std::optional<QRegion> appliedClip;
+    int appliedMode = -1;
+    int appliedAa = -1;
+
+    ObjectRef penObj;
+    double penFactor = -1;
+    ColorRef penBk = 0;
+    PenShape pen;
+
+    ObjectRef brushObj;
+    int brushBkMode = 0;
+    ColorRef brushBk = 0;
+    QBrush brush;
+
+    struct HatchEntry {
+        uint32_t hatch;
+        ColorRef color;
+        bool opaque;
+        ColorRef bk;
+        QBrush brush;
+    };
+    std::vector<HatchEntry> hatches;
+
+    double Snap(double v) const { return std::round(v * scale) / scale; }
+    QPointF Dev(const QTransform& t, double x, double y) const {
+        QPointF p = t.map(QPointF(x, y));
+        return {Snap(p.x()), Snap(p.y())};
+    }
+    QRectF DevBox(const QTransform& t, const Rect& box) const {
+        QPointF a = Dev(t, box.left, box.top), b = Dev(t, box.right, box.bottom);
+        return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                      QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    }
+
+    bool Active() {
+        if (ended || !device) return false;
+        if (!painter.isActive()) {
+            if (!painter.begin(device)) return false;
+            painter.setWorldTransform(base);
+            clipValid = false;
+            appliedMode = -1;
+            appliedAa = -1;
+        }
+        return true;
+    }
+
+    void SetMode(QPainter::CompositionMode mode, bool aa) {
+        if (appliedMode != static_cast<int>(mode)) {
+            painter.setCompositionMode(mode);
+            appliedMode = static_cast<int>(mode);
+        }
+        if (appliedAa != static_cast<int>(aa)) {
+            painter.setRenderHint(QPainter::Antialiasing, aa);
+            painter.setRenderHint(QPainter::TextAntialiasing, antialias);
+            appliedAa = aa;
+        }
+    }
+
+    void ApplyClip(const std::optional<QRegion>& clip) {
+        if (clipValid && appliedClip == clip) return;
+        if (clip) {
+            painter.setClipRegion(*clip);
+        } else {
+            painter.setClipping(false);
+        }
+        appliedClip = clip;
+        clipValid = true;
+    }
+
+    const QBrush& HatchBrush(uint32_t hatch, ColorRef color, bool opaque, ColorRef bk) {
+        for (const HatchEntry& e : hatches) {
+            if (e.hatch == hatch && e.color == color && e.opaque == opaque &&
+                (!opaque || e.bk == bk))
+                return e.brush;
+        }
+        if (hatches.size() >= 64) hatches.clear();
+        QRgb line = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
+        QRgb gap = opaque ? qRgb(RedOf(bk), GreenOf(bk), BlueOf(bk)) : 0;
+        hatches.push_back({hatch, color, opaque, bk, QBrush(HatchImage(hatch, line, gap))});
+        return hatches.back().brush;
+    }
+
+    QBrush MakeBrush(const LogBrush& lb, int bkMode, ColorRef bk) {
+        switch (lb.style) {
+        case kBsNull: return QBrush(Qt::NoBrush);
+        case kBsHatched:
+            if (lb.hatch <= kHsDiagCross)
+                return HatchBrush(lb.hatch, lb.color, bkMode == kOpaque, bk);
+            return QBrush(ToQColor(lb.color));
+        default: return QBrush(ToQColor(lb.color));
+        }
+    }
+};
+
+PainterDC::PainterDC(QPaintDevice* device, double deviceScale, bool antialias)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->device = device;
+    impl_->scale = std::isfinite(deviceScale) && deviceScale > 0 ? deviceScale : 1.0;
+    impl_->antialias = antialias;
+    impl_->isImage = device && device->devType() == QInternal::Image;
+    impl_->base = QTransform::fromScale(impl_->scale, impl_->scale);
+    impl_->Active();
+}
+
+PainterDC::~PainterDC() { End(); }
+
+void PainterDC::End() {
+    if (impl_->painter.isActive()) impl_->painter.end();
+    impl_->ended = true;
+}
+
+void PainterDC::Suspend() {
+    if (impl_->isImage && impl_->painter.isActive()) impl_->painter.end();
+}
+
+int PainterDC::GetDeviceCaps(int index) const {
+    const QPaintDevice* d = impl_->device;
+    if (!d) return DeviceContext::GetDeviceCaps(index);
+    const bool printer = dynamic_cast<const QPagedPaintDevice*>(d) != nullptr;
+    const int width = static_cast<int>(std::lround(d->width() / impl_->scale));
+    const int height = static_cast<int>(std::lround(d->height() / impl_->scale));
+    switch (index) {
+    case kCapTechnology: return printer ? kDtRasPrinter : kDtRasDisplay;
+    case kCapHorzRes: return width;
+    case kCapVertRes: return height;
+    case kCapHorzSize: return static_cast<int>(std::lround(width * 25.4 / refdev::kLogPixels));
+    case kCapVertSize: return static_cast<int>(std::lround(height * 25.4 / refdev::kLogPixels));
+    case kCapPhysicalWidth: return printer ? width : 0;
+    case kCapPhysicalHeight: return printer ? height : 0;
+    case kCapPhysicalOffsetX:
+    case kCapPhysicalOffsetY: return 0;
+    default: return DeviceContext::GetDeviceCaps(index);
+    }
+}
+
+// ---- Drawing helpers ---------------------------------------------------------------------------
+//
+// Geometry is mapped to device pixels (reference pixels on scaled devices) and drawn there, with
+// the painter's own transform only scaling to the device. Integer device coordinates are pixel
+// corners; outlines run through pixel centres, half a pixel further.
+
+namespace {
+
+struct Frame {
+    QTransform t;
+    bool rotating = false;
+    double widthFactor = 1;
+};
+
+Frame MakeFrame(const QTransform& t) {
+    Frame f;
+    f.t = t;
+    f.rotating = t.isRotating();
+    double det = t.m11() * t.m22() - t.m12() * t.m21();
+    f.widthFactor = std::sqrt(std::abs(det));
+    return f;
+}
+
+// A one-pixel segment covering its start pixel and leaving out its end pixel: shifted back half
+// a pixel along the major axis, drawn with flat caps.
+QLineF ThinSegment(QPointF a, QPointF b) {
+    QPointF d = b - a;
+    double major = std::max(std::abs(d.x()), std::abs(d.y()));
+    if (major <= 0) return QLineF();
+    QPointF shift = QPointF(0.5, 0.5) - d * (0.5 / major);
+    return QLineF(a + shift, b + shift);
+}
+
+const PenShape& CurrentPen(PainterDC::Impl& impl, const ObjectRef& obj, const LogPen& lp,
+                          double factor, ColorRef bk) {
+    if (impl.penObj != obj || impl.penFactor != factor || impl.penBk != bk || !obj) {
+        impl.pen = MakePen(lp, factor, bk, impl.scale);
+        impl.penObj = obj;
+        impl.penFactor = factor;
+        impl.penBk = bk;
+    }
+    return impl.pen;
+}
+
+// Sets clip, raster operation and antialiasing for a call. False when nothing is to be drawn.
+bool Prepare(PainterDC::Impl& impl, const std::optional<QRegion>& clip, bool usesRop, int rop) {
+    if (!impl.Active()) return false;
+    if (usesRop && rop == kR2Nop) return false;
+    impl.ApplyClip(clip);
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    if (usesRop && impl.isImage) mode = RopMode(rop);
+    const bool aa = impl.antialias && mode == QPainter::CompositionMode_SourceOver;
+    impl.SetMode(mode, aa);
+    return true;
+}
+
+// The pen, brush and frame of a figure drawn with the selected objects.
+class FigureContext {
+public:
+    FigureContext(PainterDC::Impl& impl, const QTransform& t, const ObjectRef& penObj,
+                  const LogPen& pen, const ObjectRef& brushObj, const LogBrush& brush, int bkMode,
+                  ColorRef bk)
+        : impl_(impl), frame_(MakeFrame(t)), bkMode_(bkMode) {
+        pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bk);
+        if (impl.brushObj != brushObj || impl.brushBkMode != bkMode || impl.brushBk != bk ||
+            !brushObj) {
+            impl.brush = impl.MakeBrush(brush, bkMode, bk);
+            impl.brushObj = brushObj;
+            impl.brushBkMode = bkMode;
+            impl.brushBk = bk;
+        }
+    }
+
+    const Frame& F() const { return frame_; }
+    const PenShape& Pen() const { return *pen_; }
+    bool HasBrush() const { return impl_.brush.style() != Qt::NoBrush; }
+
+    void Fill(const QPainterPath& path) {
+        if (!HasBrush() || path.isEmpty()) return;
+        impl_.painter.setPen(Qt::NoPen);
+        impl_.painter.setBrush(impl_.brush);
+        impl_.painter.drawPath(path);
+    }
+    void FillRect(const QRectF& r) {
+        if (!HasBrush() || r.width() <= 0 || r.height() <= 0) return;
+        impl_.painter.fillRect(r, impl_.brush);
+    }
+    void StrokeRect(const QRectF& r) {
+        if (pen_->null) return;
+        if (pen_->thin && !pen_->styled && r.width() >= 1 && r.height() >= 1) {
+            // Four pixel-aligned strips: exact, quick even when antialiased, and each pixel is
+            // touched once under a raster operation.
+            const QColor c = pen_->pen.color();
+            const QRectF o = r.adjusted(-0.5, -0.5, 0.5, 0.5);
+            QPainter& p = impl_.painter;
+            p.fillRect(QRectF(o.left(), o.top(), o.width(), 1), c);
+            if (o.height() > 1) p.fillRect(QRectF(o.left(), o.bottom() - 1, o.width(), 1), c);
+            if (o.height() > 2) {
+                p.fillRect(QRectF(o.left(), o.top() + 1, 1, o.height() - 2), c);
+                if (o.width() > 1)
+                    p.fillRect(QRectF(o.right() - 1, o.top() + 1, 1, o.height() - 2), c);
+            }
+            return;
+        }
+        impl_.painter.setBrush(Qt::NoBrush);
+        if (pen_->styled && bkMode_ == kOpaque) {
+            impl_.painter.setPen(pen_->gapPen);
+            impl_.painter.drawRect(r);
+        }
+        impl_.painter.setPen(pen_->pen);
+        impl_.painter.drawRect(r);
+    }
+    void Stroke(const QPainterPath& path) {
+        if (pen_->null || path.isEmpty()) return;
+        impl_.painter.setBrush(Qt::NoBrush);
+        if (pen_->styled && bkMode_ == kOpaque) {
+            impl_.painter.setPen(pen_->gapPen);
+            impl_.painter.drawPath(path);
+        }
+        impl_.painter.setPen(pen_->pen);
+        impl_.painter.drawPath(path);
+    }
+    // Fills and outlines the same path: one painter call where the pen allows it.
+    void FillAndStroke(const QPainterPath& path) {
+        if (pen_->null) return Fill(path);
+        if (!HasBrush()) return Stroke(path);
+        if (pen_->styled && bkMode_ == kOpaque) {
+            Fill(path);
+            Stroke(path);
+            return;
+        }
+        impl_.painter.setPen(pen_->pen);
+        impl_.painter.setBrush(impl_.brush);
+        impl_.painter.drawPath(path);
+    }
+    void FillAndStrokeEllipse(const QRectF& r) {
+        if (pen_->null && !HasBrush()) return;
+        if (pen_->styled && bkMode_ == kOpaque) {
+            FillAndStroke(geom::EllipsePath(r));
+            return;
+        }
+        impl_.painter.setPen(pen_->null ? QPen(Qt::NoPen) : pen_->pen);
+        impl_.painter.setBrush(impl_.brush);
+        impl_.painter.drawEllipse(r);
+    }
+    // One-pixel segments; a styled pen's pattern runs on across them.
+    void StrokeThin(const std::vector<std::pair<QPointF, QPointF>>& segments) {
+        if (pen_->null) return;
+        QPainter& p = impl_.painter;
+        p.setBrush(Qt::NoBrush);
+        std::vector<QLineF> lines;
+        lines.reserve(segments.size());
+        for (const auto& [a, b] : segments) {
+            QLineF l = ThinSegment(a, b);
+            if (!l.isNull()) lines.push_back(l);
+        }
+        if (lines.empty()) return;
+        if (!pen_->styled) {
+            // Horizontal and vertical runs are filled as pixel rows and columns.
+            const QColor c = pen_->pen.color();
+            size_t kept = 0;
+            for (const QLineF& l : lines) {
+                if (l.dy() == 0) {
+                    double x0 = std::min(l.x1(), l.x2());
+                    p.fillRect(QRectF(x0, l.y1() - 0.5, std::abs(l.dx()), 1), c);
+                } else if (l.dx() == 0) {
+                    double y0 = std::min(l.y1(), l.y2());
+                    p.fillRect(QRectF(l.x1() - 0.5, y0, 1, std::abs(l.dy())), c);
+                } else {
+                    lines[kept++] = l;
+                }
+            }
+            if (kept == 0) return;
+            p.setPen(pen_->pen);
+            p.drawLines(lines.data(), static_cast<int>(kept));
+            return;
+        }
+        if (bkMode_ == kOpaque) {
+            p.setPen(pen_->gapPen);
+            p.drawLines(lines.data(), static_cast<int>(lines.size()));
+        }
+        QPen pen = pen_->pen;
+        double offset = 0;
+        for (const QLineF& l : lines) {
+            pen.setDashOffset(offset);
+            p.setPen(pen);
+            p.drawLine(l);
+            offset += std::max(std::abs(l.dx()), std::abs(l.dy()));
+        }
+    }
+    // Open lines through device points (pixel corners).
+    void Lines(const std::vector<QPointF>& points) {
+        if (pen_->null || points.size() < 2) return;
+        if (pen_->thin) {
+            std::vector<std::pair<QPointF, QPointF>> segments;
+            segments.reserve(points.size() - 1);
+            for (size_t i = 1; i < points.size(); ++i)
+                segments.emplace_back(points[i - 1], points[i]);
+            StrokeThin(segments);
+            return;
+        }
+        QPainterPath path;
+        path.moveTo(points[0] + QPointF(0.5, 0.5));
+        for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i] + QPointF(0.5, 0.5));
+        Stroke(path);
+    }
+
+    // The box through which a closed figure's outline runs, and the box filled when it has none.
+    QRectF OutlineBox(const QRectF& box) const {
+        if (pen_->insideFrame) {
+            double h = pen_->width / 2;
+            return box.adjusted(h, h, -h, -h);
+        }
+        return box.adjusted(0.5, 0.5, -0.5, -0.5);
+    }
+    static QRectF PenlessBox(const QRectF& box) {
+        // Without a pen the figure is a pixel smaller on the right and bottom.
+        return QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1);
+    }
+
+private:
+    PainterDC::Impl& impl_;
+    Frame frame_;
+    int bkMode_;
+    const PenShape* pen_ = nullptr;
+};
+
+}  // namespace
+
+#define PDC_FIGURE(usesRop)                                                                    \
+    if (InPath()) return;                                                                      \
+    const State& st = CurrentState();                                                          \
+    if (!Prepare(*impl_, st.clip, usesRop, st.rop2)) return;                                   \
+    FigureContext fig(*impl_, LogicalToDevice(), st.penObj, DeviceContext::Pen(), st.brushObj, \
+                      DeviceContext::Brush(), st.bkMode, st.bkColor)
+
+namespace {
+
+std::vector<QPointF> DevPoints(const PainterDC::Impl& impl, const QTransform& t, Point first,
+                               bool withFirst, std::span<const Point> points) {
+    std::vector<QPointF> out;
+    out.reserve(points.size() + 1);
+    if (withFirst) out.push_back(impl.Dev(t, first.x, first.y));
+    for (const Point& p : points) out.push_back(impl.Dev(t, p.x, p.y));
+    return out;
+}
+
+}  // namespace
+
+void PainterDC::OnLineTo(int32_t x, int32_t y) {
+    PDC_FIGURE(true);
+    Point from = CurrentPosition();
+    const QTransform& t = fig.F().t;
+    fig.Lines({impl_->Dev(t, from.x, from.y), impl_->Dev(t, x, y)});
+}
+
+void PainterDC::OnPolyline(std::span<const Point> points) {
+    PDC_FIGURE(true);
+    fig.Lines(DevPoints(*impl_, fig.F().t, {}, false, points));
+}
+
+void PainterDC::OnPolylineTo(std::span<const Point> points) {
+    PDC_FIGURE(true);
+    fig.Lines(DevPoints(*impl_, fig.F().t, CurrentPosition(), true, points));
+}
+
+namespace {
+
+QPainterPath PolygonPath(const std::vector<QPointF>& points, std::span<const int32_t> counts,
+                         QPointF offset, Qt::FillRule rule) {
+    QPainterPath path;
+    path.setFillRule(rule);
+    size_t at = 0;
+    for (int32_t c : counts) {
+        if (c <= 0 || at + static_cast<size_t>(c) > points.size()) break;
+        path.moveTo(points[at] + offset);
+        for (size_t i = 1; i < static_cast<size_t>(c); ++i) path.lineTo(points[at + i] + offset);
+        path.closeSubpath();
+        at += static_cast<size_t>(c);
+    }
+    return path;
+}
+
+}  // namespace
+
+void PainterDC::OnPolygon(std::span<const Point> points) {
+    const int32_t count = static_cast<int32_t>(points.size());
+    OnPolyPolygon(points, std::span<const int32_t>(&count, 1));
+}
+
+void PainterDC::OnPolyPolygon(std::span<const Point> points, std::span<const int32_t> counts) {
+    PDC_FIGURE(true);
+    std::vector<QPointF> dev = DevPoints(*impl_, fig.F().t, {}, false, points);
+    Qt::FillRule rule = PolyFillMode() == kWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    if (fig.Pen().null) {
+        // Pixels whose centres lie inside the polygon.
+        fig.Fill(PolygonPath(dev, counts, {}, rule));
+        return;
+    }
+    QPainterPath path = PolygonPath(dev, counts, QPointF(0.5, 0.5), rule);
+    fig.FillAndStroke(path);
+}
+
+void PainterDC::OnPolyBezier(std::span<const Point> points) {
+    PDC_FIGURE(true);
+    fig.Stroke(fig.F().t.map(geom::BezierPath(points, false)).translated(0.5, 0.5));
+}
+
+void PainterDC::OnPolyBezierTo(std::span<const Point> points) {
+    PDC_FIGURE(true);
+    fig.Stroke(
+        fig.F().t.map(geom::BezierPath(points, true, CurrentPosition())).translated(0.5, 0.5));
+}
+
+void PainterDC::OnRectangle(const Rect& box) {
+    PDC_FIGURE(true);
+    if (fig.F().rotating) {
+        QPainterPath path = fig.F().t.map(geom::RectanglePath(box));
+        fig.Fill(path);
+        fig.Stroke(path.translated(0.5, 0.5));
+        return;
+    }
+    QRectF b = impl_->DevBox(fig.F().t, box);
+    if (b.width() <= 0 || b.height() <= 0) return;
+    if (fig.Pen().null) {
+        fig.FillRect(FigureContext::PenlessBox(b));
+        return;
+    }
+    QRectF outline = fig.OutlineBox(b);
+    // The brush fills inside the outline only, so raster operations touch each pixel once.
+    double h = fig.Pen().width / 2;
+    fig.FillRect(outline.adjusted(h, h, -h, -h));
+    fig.StrokeRect(outline);
+}
+
+void PainterDC::OnRoundRect(const Rect& box, int32_t width, int32_t height) {
+    PDC_FIGURE(true);
+    const QTransform& t = fig.F().t;
+    if (fig.F().rotating) {
+        QPainterPath path = t.map(geom::RoundRectPath(box, width, height));
+        fig.Fill(path);
+        fig.Stroke(path.translated(0.5, 0.5));
+        return;
+    }
+    QRectF b = impl_->DevBox(t, box);
+    if (b.width() <= 0 || b.height() <= 0) return;
+    double ew = std::abs(width * t.m11()), eh = std::abs(height * t.m22());
+    if (fig.Pen().null) {
+        fig.Fill(geom::RoundRectPath(FigureContext::PenlessBox(b), ew, eh));
+        return;
+    }
+    QPainterPath path = geom::RoundRectPath(fig.OutlineBox(b), ew, eh);
+    fig.FillAndStroke(path);
+}
+
+void PainterDC::OnEllipse(const Rect& box) {
+    PDC_FIGURE(true);
+    const QTransform& t = fig.F().t;
+    if (fig.F().rotating) {
+        QPainterPath path = t.map(geom::EllipsePath(box));
+        fig.Fill(path);
+        fig.Stroke(path.translated(0.5, 0.5));
+        return;
+    }
+    QRectF b = impl_->DevBox(t, box);
+    if (b.width() <= 0 || b.height() <= 0) return;
+    if (fig.Pen().null) {
+        fig.FillAndStrokeEllipse(FigureContext::PenlessBox(b));
+        return;
+    }
+    QRectF outline = fig.OutlineBox(b);
+    if (outline.width() > 0 && outline.height() > 0) {
+        fig.FillAndStrokeEllipse(outline);
+    } else {
+        fig.FillAndStroke(geom::EllipsePath(outline));
+    }
+}
+
+void PainterDC::OnArcFamily(int kind, const Rect& box, Point start, Point end) {
+    PDC_FIGURE(true);
+    const Frame& f = fig.F();
+    const bool closed = kind == 2 || kind == 3;
+    Point cp = CurrentPosition();
+    if (f.rotating) {
+        QPainterPath path = f.t.map(geom::ArcFamilyPath(kind, box, start, end, ArcDirection(), cp));
+        if (closed) fig.Fill(path);
+        fig.Stroke(path.translated(0.5, 0.5));
+        return;
+    }
+    // The direction is as seen on the device, whatever way the mapping turns the y axis.
+    const int direction = ArcDirection();
+    QRectF b = impl_->DevBox(f.t, box);
+    QPointF s = impl_->Dev(f.t, start.x, start.y), e = impl_->Dev(f.t, end.x, end.y);
+    QPointF c = impl_->Dev(f.t, cp.x, cp.y);
+    if (closed && fig.Pen().null) {
+        QRectF pb = FigureContext::PenlessBox(b);
+        fig.Fill(geom::ArcFamilyPath(kind, pb, s, e, direction));
+        return;
+    }
+    const QPointF half(0.5, 0.5);
+    QRectF ob = fig.OutlineBox(b);
+    QPainterPath path = geom::ArcFamilyPath(kind, ob, s + half, e + half, direction, c + half);
+    if (closed) fig.Fill(path);
+    fig.Stroke(path);
+}
+
+void PainterDC::OnSetPixel(int32_t x, int32_t y, ColorRef color) {
+    if (InPath() || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    QPointF p = impl_->Dev(LogicalToDevice(), x, y);
+    impl_->painter.fillRect(QRectF(p, QSizeF(1, 1)), ToQColor(color));
+}
+
+void PainterDC::OnFillRect(const Rect& rect, const ObjectRef& brush, GdiHandle) {
+    if (InPath() || !brush || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    QRectF b = impl_->DevBox(LogicalToDevice(), rect);
+    if (b.isEmpty()) return;
+    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor());
+    if (qb.style() == Qt::NoBrush) return;
+    impl_->painter.fillRect(b, qb);
+}
+
+void PainterDC::OnFrameRect(const Rect& rect, const ObjectRef& brush, GdiHandle) {
+    if (InPath() || !brush || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    QTransform t = LogicalToDevice();
+    QRectF outer = impl_->DevBox(t, rect);
+    if (outer.isEmpty()) return;
+    // The frame is one logical unit wide.
+    QRectF inner =
+        impl_->DevBox(t, Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1});
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRect(outer);
+    if (rect.Width() > 2 && rect.Height() > 2 && !inner.isEmpty()) path.addRect(inner);
+    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor());
+    if (qb.style() == Qt::NoBrush) return;
+    impl_->painter.fillPath(path, qb);
+}
+
+void PainterDC::OnInvertRect(const Rect& rect) {
+    if (InPath() || !impl_->isImage || !Prepare(*impl_, ClipRegion(), true, kR2Not)) return;
+    QRectF b = impl_->DevBox(LogicalToDevice(), rect);
+    if (!b.isEmpty()) impl_->painter.fillRect(b, Qt::black);
+}
+
+void PainterDC::OnPatBlt(const Rect& rect, uint32_t rop) {
+    if (InPath()) return;
+    int binary = kR2CopyPen;
+    switch (rop) {
+    case kRopDstInvert: binary = kR2Not; break;
+    case kRopBlackness: binary = kR2Black; break;
+    case kRopWhiteness: binary = kR2White; break;
+    case kRopPatInvert: binary = kR2XorPen; break;
+    case kRopDstCopy: return;
+    default: break;
+    }
+    if (!Prepare(*impl_, ClipRegion(), true, binary)) return;
+    QRectF b = impl_->DevBox(LogicalToDevice(), rect);
+    if (b.isEmpty()) return;
+    QPainter& p = impl_->painter;
+    if (!impl_->isImage) {
+        // Without raster operations only the plain fills can be honoured.
+        if (binary == kR2Black) {
+            p.fillRect(b, Qt::black);
+        } else if (binary == kR2White) {
+            p.fillRect(b, Qt::white);
+        } else if (binary == kR2CopyPen) {
+            p.fillRect(b, impl_->MakeBrush(Brush(), BkMode(), BkColor()));
+        }
+        return;
+    }
+    if (binary == kR2Not || binary == kR2Black || binary == kR2White) {
+        p.fillRect(b, Qt::black);
+        return;
+    }
+    QBrush qb = impl_->MakeBrush(Brush(), BkMode(), BkColor());
+    if (qb.style() != Qt::NoBrush) p.fillRect(b, qb);
+}
+
+void PainterDC::OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
+                             uint32_t rop) {
+    if (InPath()) return;
+    int binary = kR2CopyPen;
+    switch (rop) {
+    case kRopSrcInvert: binary = kR2XorPen; break;
+    case kRopSrcAnd: binary = kR2MaskPen; break;
+    case kRopSrcPaint: binary = kR2MergePen; break;
+    case kRopNotSrcCopy: binary = kR2NotCopyPen; break;
+    case kRopDstInvert: binary = kR2Not; break;
+    case kRopBlackness: binary = kR2Black; break;
+    case kRopWhiteness: binary = kR2White; break;
+    case kRopDstCopy: return;
+    default: break;
+    }
+    if (!Prepare(*impl_, ClipRegion(), true, binary)) return;
+    const QImage& image = bitmap.image;
+    if (image.isNull()) return;
+    QTransform t = LogicalToDevice();
+    QPointF a = impl_->Dev(t, dest.left, dest.top), b = impl_->Dev(t, dest.right, dest.bottom);
+    // Source rectangles are clipped to the image; a negative extent mirrors.
+    QRectF src(QPointF(std::min(source.left, source.right), std::min(source.top, source.bottom)),
+               QPointF(std::max(source.left, source.right), std::max(source.top, source.bottom)));
+    QRectF clipped = src.intersected(QRectF(image.rect()));
+    if (clipped.isEmpty() || a.x() == b.x() || a.y() == b.y()) return;
+    const bool mirrorX = (source.right < source.left) != (b.x() < a.x());
+    const bool mirrorY = (source.bottom < source.top) != (b.y() < a.y());
+    QRectF target(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    // Keep the part of the destination that the clipped source maps to.
+    double sx = target.width() / src.width(), sy = target.height() / src.height();
+    double leftIn = mirrorX ? src.right() - clipped.right() : clipped.left() - src.left();
+    double topIn = mirrorY ? src.bottom() - clipped.bottom() : clipped.top() - src.top();
+    QRectF part(target.left() + leftIn * sx, target.top() + topIn * sy, clipped.width() * sx,
+                clipped.height() * sy);
+    QPainter& p = impl_->painter;
+    if (binary == kR2Not || binary == kR2Black || binary == kR2White) {
+        if (impl_->isImage) {
+            p.fillRect(part, Qt::black);
+        } else if (binary != kR2Not) {
+            p.fillRect(part, binary == kR2Black ? Qt::black : Qt::white);
+        }
+        return;
+    }
+    QImage piece = image.copy(clipped.toAlignedRect());
+    if (mirrorX || mirrorY) piece = piece.mirrored(mirrorX, mirrorY);
+    // Smooth scaling for pictures only: hatch patterns stay crisp.
+    const bool smooth = impl_->antialias && binary == kR2CopyPen;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.drawImage(part, piece);
+    if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void PainterDC::OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view,
+                          std::span<const int32_t> advances) {
+    if (InPath() || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    std::shared_ptr<const ResolvedFont> font = Fonts().Resolve(Font(), !impl_->antialias);
+    TextLayout layout = LayOutText(x, y, display, advances);
+    QTransform t = LogicalToDevice();
+    QPointF ref = t.map(layout.reference);
+    ref = QPointF(impl_->Snap(ref.x()), impl_->Snap(ref.y()));
+    // Text keeps its size and slant under the mapping but is never mirrored.
+    QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    if (linear.determinant() < 0) linear = QTransform(1, 0, 0, -1, 0, 0) * linear;
+    // Plain text in device units is drawn with the painter's own transform, offset by the
+    // reference point; anything else in a frame of its own.
+    const bool plain = layout.angle == 0 && linear.isIdentity();
+    QPointF offset = plain ? ref : QPointF();
+    QTransform frame = plain ? impl_->base
+                             : QTransform().rotate(-layout.angle) * linear *
+                                   QTransform::fromTranslate(ref.x(), ref.y()) * impl_->base;
+    QPainter& p = impl_->painter;
+    if (!plain) p.setWorldTransform(frame);
+    // Text is placed by its whole-pixel extent, as a picture's recorded advances place it.
+    const double width = advances.empty() ? std::round(layout.width) : layout.width;
+    double left = layout.cellOffset.x();
+    switch (TextAlign() & kTaHorzMask) {
+    case kTaRight: left = -width; break;
+    case kTaCenter: left = -std::floor(width / 2); break;
+    default: break;
+    }
+    QRectF cell(offset + QPointF(left, layout.cellOffset.y()), QSizeF(width, layout.height));
+    if (BkMode() == kOpaque) p.fillRect(cell, ToQColor(BkColor()));
+    const QColor color = ToQColor(TextColor());
+    const QPointF origin(cell.left(), cell.top() + layout.ascent);
+    GlyphLayout glyphs = FontEngine::Layout(*font, display, advances);
+    if (!glyphs.runs.empty()) {
+        p.setPen(color);
+        if (plain && font->stretch == 1) {
+            for (const QGlyphRun& run : glyphs.runs) p.drawGlyphRun(origin, run);
+        } else {
+            p.setWorldTransform(QTransform::fromScale(font->stretch, 1) *
+                                QTransform::fromTranslate(origin.x(), origin.y()) * frame);
+            for (const QGlyphRun& run : glyphs.runs) p.drawGlyphRun(QPointF(0, 0), run);
+            p.setWorldTransform(frame);
+        }
+    }
+    const LogFont& lf = Font();
+    if (lf.underline) {
+        p.fillRect(
+            QRectF(origin.x(), origin.y() + font->underlineOffset, width, font->underlineThickness),
+            color);
+    }
+    if (lf.strikeOut) {
+        p.fillRect(
+            QRectF(origin.x(), origin.y() - font->strikeOffset, width, font->strikeThickness),
+            color);
+    }
+    if (!plain || font->stretch != 1) p.setWorldTransform(impl_->base);
+}
+
+void PainterDC::OnStrokePath(const QPainterPath& path) {
+    PDC_FIGURE(true);
+    fig.Stroke(fig.F().t.map(path).translated(0.5, 0.5));
+}
+
+void PainterDC::OnFillPath(const QPainterPath& path) {
+    PDC_FIGURE(true);
+    fig.Fill(fig.F().t.map(path));
+}
+
+void PainterDC::OnStrokeAndFillPath(const QPainterPath& path) {
+    PDC_FIGURE(true);
+    QPainterPath dev = fig.F().t.map(path).translated(0.5, 0.5);
+    fig.Fill(dev);
+    fig.Stroke(dev);
+}
+
+#undef PDC_FIGURE
+
+// ---- Raster context ----------------------------------------------------------------------------
+
+namespace detail {
+
+RasterImageHolder::RasterImageHolder(int width, int height) {
+    // Refuse absurd sizes instead of trying to allocate them.
+    constexpr int kMaxSide = 32768;
+    width = std::clamp(width, 0, kMaxSide);
+    height = std::clamp(height, 0, kMaxSide);
+    image_ = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (!image_->isNull()) image_->fill(Qt::white);
+}
+
+}  // namespace detail
+
+RasterDC::RasterDC(int width, int height, bool antialias)
+    : RasterImageHolder(width, height),
+      PainterDC(image_->isNull() ? nullptr : image_.get(), 1.0, antialias) {}
+
+RasterDC::~RasterDC() { End(); }
+
+const QImage& RasterDC::Image() {
+    Suspend();
+    return *image_;
+}
+
+}  // namespace plat

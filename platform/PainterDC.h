@@ -1,0 +1,83 @@
+// Device contexts that draw with QPainter: into an image (window surfaces and tests), onto a
+// printer or PDF writer, or onto any paint device. Raster operations other than copying work
+// on images only; drawing with them is never antialiased.
+#pragma once
+
+#include "DeviceContext.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+class QPaintDevice;
+
+namespace plat {
+
+class PainterDC : public DeviceContext {
+public:
+    // Draws onto a paint device whose coordinates are reference-device pixels scaled by
+    // `deviceScale` (a printer at 600 dpi: 600/96). The device must outlive the context.
+    explicit PainterDC(QPaintDevice* device, double deviceScale = 1.0, bool antialias = true);
+    ~PainterDC() override;
+
+    // Ends painting (flushes to the device); further drawing is ignored.
+    void End();
+    // Image devices: pauses painting so the image may be read or copied; the next drawing call
+    // resumes it. Other devices are left alone (ending a printer's painter ends its document).
+    void Suspend();
+    int GetDeviceCaps(int index) const override;
+
+protected:
+    // Backend hooks: see DeviceContext.
+    void OnLineTo(int32_t, int32_t) override;
+    void OnPolyline(std::span<const Point>) override;
+    void OnPolylineTo(std::span<const Point>) override;
+    void OnPolygon(std::span<const Point>) override;
+    void OnPolyPolygon(std::span<const Point>, std::span<const int32_t>) override;
+    void OnPolyBezier(std::span<const Point>) override;
+    void OnPolyBezierTo(std::span<const Point>) override;
+    void OnRectangle(const Rect&) override;
+    void OnRoundRect(const Rect&, int32_t, int32_t) override;
+    void OnEllipse(const Rect&) override;
+    void OnArcFamily(int kind, const Rect& box, Point start, Point end) override;
+    void OnSetPixel(int32_t, int32_t, ColorRef) override;
+    void OnFillRect(const Rect&, const ObjectRef& brush, GdiHandle brushHandle) override;
+    void OnFrameRect(const Rect&, const ObjectRef& brush, GdiHandle brushHandle) override;
+    void OnInvertRect(const Rect&) override;
+    void OnPatBlt(const Rect&, uint32_t) override;
+    void OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
+                      uint32_t rop) override;
+    void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view wide,
+                   std::span<const int32_t> advances) override;
+    void OnStrokePath(const QPainterPath&) override;
+    void OnFillPath(const QPainterPath&) override;
+    void OnStrokeAndFillPath(const QPainterPath&) override;
+
+public:
+    struct Impl;  // painter, device and cached pens and brushes (defined in the source)
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+namespace detail {
+// Holds a raster context's image so that it exists before the painter base is constructed.
+struct RasterImageHolder {
+    RasterImageHolder(int width, int height);
+    std::unique_ptr<QImage> image_;
+};
+}  // namespace detail
+
+// A raster context on its own image: window surfaces keep one as their persistent backing
+// store; tests draw into one and compare pixels. The image starts white.
+class RasterDC : private detail::RasterImageHolder, public PainterDC {
+public:
+    RasterDC(int width, int height, bool antialias = true);
+    ~RasterDC() override;
+    // The image as drawn so far. Painting pauses so that copies of the image stay as they
+    // are; the next drawing call resumes it.
+    const QImage& Image();
+};
+
+}  // namespace plat

@@ -1,0 +1,557 @@
+// Playback of enhanced metafiles: mapping into a destination box, the caller's state, foreign
+// coordinate spaces, objects, clipping, text and bitmaps; the picture handle table.
+#include "EmfPlayer.h"
+#include "EmfRecorder.h"
+#include "EmfTestBuilder.h"
+#include "EnhMetaFile.h"
+#include "PainterDC.h"
+#include "TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+namespace {
+
+using test::ClipRegionRecord;
+using test::EmfBuilder;
+using test::FontRecord;
+using test::RecordBytes;
+using test::RectangleRecord;
+using test::SelectRecord;
+using test::SolidBrushRecord;
+using test::StockRecord;
+using test::TextRecord;
+using test::XFormRecord;
+
+constexpr unsigned kBlack = 0x000000;
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kRed = 0xFF0000;  // QRgb order
+
+EmfImage Parsed(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    auto image = ParseEmf(bytes, &why);
+    EXPECT_TRUE(image.has_value()) << why;
+    return image ? std::move(*image) : EmfImage{};
+}
+
+// Plays a picture into a fresh non-antialiased raster of the given size.
+QImage Play(const std::vector<uint8_t>& bytes, Rect dest = {0, 0, 100, 100}, int width = 100,
+            int height = 100) {
+    EmfImage image = Parsed(bytes);
+    RasterDC dc(width, height, false);
+    EXPECT_TRUE(PlayEnhMetaFile(dc, image, dest));
+    return dc.Image().copy();
+}
+
+int CountIn(const QImage& image, const QRect& area, unsigned rgb) {
+    return test::CountColor(image.copy(area), rgb);
+}
+
+// Black fill, no outline: shapes cover exactly their box.
+EmfBuilder FillBuilder() {
+    EmfBuilder b;
+    b.Add(StockRecord(kNullPen)).Add(StockRecord(kBlackBrush));
+    return b;
+}
+
+// Most of `box` is black and hardly anything outside it is.
+void ExpectBlackBox(const QImage& image, const QRect& box, const std::string& what) {
+    const int inside = CountIn(image, box, kBlack);
+    const int outside = test::CountColor(image, kBlack) - inside;
+    const int area = box.width() * box.height();
+    EXPECT_GE(inside, area * 9 / 10) << what;
+    EXPECT_LE(outside, box.width() + box.height()) << what;
+    if (inside < area * 9 / 10) test::SaveForInspection(image, QString::fromStdString(what));
+}
+
+TEST(EmfPlayer, StretchesFrameIntoDestinationBox) {
+    EmfBuilder b = FillBuilder();
+    b.Add(RectangleRecord(0, 0, 50, 50));
+    b.Add(SolidBrushRecord(1, Rgb(255, 0, 0))).Add(SelectRecord(1));
+    b.Add(RectangleRecord(50, 50, 100, 100));
+    // A 100x100 picture into a 50x50 box at (10, 10).
+    // Without a pen a rectangle fills one pixel less each way: 24x24 pixels each.
+    QImage out = Play(b.Bytes(), {10, 10, 60, 60});
+    EXPECT_NEAR(CountIn(out, QRect(10, 10, 25, 25), kBlack), 576, 10);
+    EXPECT_NEAR(CountIn(out, QRect(35, 35, 25, 25), kRed), 576, 10);
+    EXPECT_EQ(QColor(out.pixel(5, 5)).rgb() & 0xFFFFFF, kWhite);
+    EXPECT_EQ(QColor(out.pixel(65, 65)).rgb() & 0xFFFFFF, kWhite);
+    EXPECT_EQ(QColor(out.pixel(45, 20)).rgb() & 0xFFFFFF, kWhite);
+
+    // The destination is in the caller's logical units: the caller's transform applies too.
+    EmfImage image = Parsed(b.Bytes());
+    RasterDC dc(100, 100, false);
+    dc.SetWorldTransform(XForm{0.5f, 0, 0, 0.5f, 20, 0});
+    ASSERT_TRUE(PlayEnhMetaFile(dc, image, {0, 0, 100, 100}));
+    ExpectBlackBox(dc.Image(), QRect(20, 0, 25, 25), "caller transform");
+
+    // A box given right to left and bottom to top mirrors the picture.
+    QImage mirrored = Play(b.Bytes(), {100, 100, 0, 0});
+    ExpectBlackBox(mirrored, QRect(50, 50, 50, 50), "mirrored");
+}
+
+TEST(EmfPlayer, CallerStateIsUntouched) {
+    RasterDC dc(100, 100, false);
+    GdiHandle pen = CreatePen(kPsDash, 3, Rgb(0, 128, 0));
+    GdiHandle brush = CreateSolidBrush(Rgb(0, 0, 255));
+    dc.SelectObject(pen);
+    dc.SelectObject(brush);
+    dc.SetTextColor(Rgb(255, 0, 0));
+    dc.SetBkColor(Rgb(255, 255, 0));
+    dc.SetBkMode(kTransparent);
+    dc.SetTextAlign(kTaBaseline | kTaCenter);
+    dc.SetROP2(kR2XorPen);
+    dc.SetPolyFillMode(kWinding);
+    dc.SetArcDirection(kClockwise);
+    dc.SetWorldTransform(XForm{1, 0, 0, 1, 3, 4});
+    dc.IntersectClipRect(0, 0, 80, 90);
+    dc.MoveTo(7, 9);
+    const int depth = dc.SaveDepth();
+    const size_t objects = LiveObjectCount();
+    const std::optional<QRegion> clip = dc.ClipRegion();
+
+    // A picture that changes everything it can and leaves its own saves open.
+    EmfBuilder b;
+    b.Add(emf::kSetTextColor, {0x00112233}).Add(emf::kSetBkColor, {0x00445566});
+    b.Add(emf::kSetBkMode, {kOpaque}).Add(emf::kSetTextAlign, {kTaUpdateCP});
+    b.Add(emf::kSetRop2, {kR2Not}).Add(emf::kSetPolyFillMode, {kAlternate});
+    b.Add(emf::kSetArcDirection, {kCounterClockwise}).Add(emf::kMoveToEx, {50, 60});
+    b.Add(test::PenRecord(1, kPsSolid, 5, Rgb(1, 2, 3))).Add(SelectRecord(1));
+    b.Add(SolidBrushRecord(2, Rgb(4, 5, 6))).Add(SelectRecord(2));
+    b.Add(FontRecord(3, -30, u"Arial")).Add(SelectRecord(3));
+    b.Add(emf::kSaveDc, {}).Add(emf::kSaveDc, {});
+    b.Add(XFormRecord(emf::kSetWorldTransform, 2, 0, 0, 2, 1, 1));
+    b.Add(ClipRegionRecord({{0, 0, 100, 100}}, kRgnCopy));
+    b.Add(emf::kSetMapMode, {kMmAnisotropic}).Add(emf::kSetWindowExtEx, {10, 10});
+    b.Add(RectangleRecord(0, 0, 5, 5)).Add(emf::kLineTo, {9, 9});
+    b.Add(emf::kRestoreDc, {-7});  // more than the picture saved: ignored
+    ASSERT_TRUE(PlayEnhMetaFile(dc, Parsed(b.Bytes()), {0, 0, 100, 100}));
+
+    EXPECT_EQ(dc.CurrentPenHandle(), pen);
+    EXPECT_EQ(dc.CurrentBrushHandle(), brush);
+    EXPECT_EQ(dc.TextColor(), Rgb(255, 0, 0));
+    EXPECT_EQ(dc.BkColor(), Rgb(255, 255, 0));
+    EXPECT_EQ(dc.BkMode(), kTransparent);
+    EXPECT_EQ(dc.TextAlign(), kTaBaseline | kTaCenter);
+    EXPECT_EQ(dc.ROP2(), kR2XorPen);
+    EXPECT_EQ(dc.PolyFillMode(), kWinding);
+    EXPECT_EQ(dc.ArcDirection(), kClockwise);
+    EXPECT_EQ(dc.WorldTransform(), (XForm{1, 0, 0, 1, 3, 4}));
+    EXPECT_EQ(dc.MapMode(), kMmText);
+    EXPECT_EQ(dc.CurrentPosition(), (Point{7, 9}));
+    EXPECT_EQ(dc.SaveDepth(), depth);
+    EXPECT_EQ(dc.ClipRegion(), clip);
+    // Every object the picture created is gone again.
+    EXPECT_EQ(LiveObjectCount(), objects);
+    dc.SelectObject(GetStockObject(kBlackPen));
+    dc.SelectObject(GetStockObject(kWhiteBrush));
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+TEST(EmfPlayer, PictureStartsFromDefaultState) {
+    // The caller's blue brush, null pen and red text must not leak into the picture.
+    RasterDC dc(100, 100, false);
+    GdiHandle brush = CreateSolidBrush(Rgb(0, 0, 255));
+    dc.SelectObject(brush);
+    dc.SelectObject(GetStockObject(kNullPen));
+    dc.SetTextColor(Rgb(255, 0, 0));
+    EmfBuilder b;
+    b.Add(RectangleRecord(10, 10, 90, 90));
+    ASSERT_TRUE(PlayEnhMetaFile(dc, Parsed(b.Bytes()), {0, 0, 100, 100}));
+    const QImage& out = dc.Image();
+    EXPECT_EQ(test::CountColor(out, 0x0000FF), 0);
+    EXPECT_GT(CountIn(out, QRect(9, 40, 3, 20), kBlack), 10);   // the default black outline
+    EXPECT_EQ(QColor(out.pixel(50, 50)).rgb() & 0xFFFFFF, kWhite);  // white brush
+    dc.SelectObject(GetStockObject(kWhiteBrush));
+    DeleteObject(brush);
+}
+
+TEST(EmfPlayer, UnknownRecordsAreSkipped) {
+    EmfBuilder b = FillBuilder();
+    b.Add(0x7777, {1, 2, 3});
+    b.Add(RecordBytes(emf::kComment).U32(8).U32(0x2B464D45).U32(0xDEADBEEF));
+    b.Add(emf::kLastRecordType + 1, {});
+    b.Add(emf::kSetIcmMode, {2});
+    b.Add(RectangleRecord(20, 20, 40, 40));
+    ExpectBlackBox(Play(b.Bytes()), QRect(20, 20, 20, 20), "after unknown records");
+}
+
+struct MappingCase {
+    const char* name;
+    std::vector<std::vector<uint8_t>> setup;
+    Rect drawn;     // the rectangle record, in the picture's logical units
+    QRect expected; // where it lands in pixels (picture played 1:1)
+};
+
+TEST(EmfPlayer, ForeignCoordinateSpacesPlayWhereExpected) {
+    using R = RecordBytes;
+    auto words = [](uint32_t type, std::initializer_list<int32_t> w) {
+        return R(type).Words(w).End();
+    };
+    const std::vector<uint8_t> window1000 = words(emf::kSetWindowExtEx, {1000, 1000});
+    const std::vector<uint8_t> viewport100 = words(emf::kSetViewportExtEx, {100, 100});
+    const std::vector<uint8_t> aniso = words(emf::kSetMapMode, {kMmAnisotropic});
+    const MappingCase cases[] = {
+        {"anisotropic extents",
+         {aniso, window1000, viewport100},
+         {200, 200, 600, 600},
+         QRect(20, 20, 40, 40)},
+        {"anisotropic origins",
+         {aniso, window1000, viewport100, words(emf::kSetWindowOrgEx, {100, 100}),
+          words(emf::kSetViewportOrgEx, {10, 0})},
+         {200, 200, 600, 600},
+         QRect(20, 10, 40, 40)},
+        {"anisotropic flipped y",
+         {aniso, words(emf::kSetWindowExtEx, {100, 100}),
+          words(emf::kSetViewportExtEx, {100, -100}), words(emf::kSetViewportOrgEx, {0, 100})},
+         {10, 10, 30, 50},
+         QRect(10, 50, 20, 40)},
+        {"isotropic keeps the aspect",
+         {words(emf::kSetMapMode, {kMmIsotropic}), words(emf::kSetWindowExtEx, {100, 100}),
+          words(emf::kSetViewportExtEx, {100, 50})},
+         {0, 0, 100, 100},
+         QRect(0, 0, 50, 50)},
+        {"scaled viewport extents",
+         {aniso, words(emf::kSetWindowExtEx, {100, 100}), words(emf::kSetViewportExtEx, {100, 100}),
+          words(emf::kScaleViewportExtEx, {1, 2, 1, 4})},
+         {20, 40, 100, 200},
+         QRect(10, 10, 40, 40)},
+        {"extents ignored outside the scalable modes",
+         {words(emf::kSetWindowExtEx, {1000, 1000})},
+         {20, 20, 40, 40},
+         QRect(20, 20, 20, 20)},
+        {"himetric is y-up",
+         {words(emf::kSetMapMode, {kMmHiMetric})},
+         {100, -100, 500, -500},
+         QRect(10, 10, 40, 40)},
+        {"world scale and offset",
+         {XFormRecord(emf::kSetWorldTransform, 2, 0, 0, 2, 10, 10)},
+         {0, 0, 20, 20},
+         QRect(10, 10, 40, 40)},
+        {"world left multiply scales first",
+         {XFormRecord(emf::kSetWorldTransform, 1, 0, 0, 1, 10, 10),
+          XFormRecord(emf::kModifyWorldTransform, 2, 0, 0, 2, 0, 0, kMwtLeftMultiply)},
+         {0, 0, 20, 20},
+         QRect(10, 10, 40, 40)},
+        {"world right multiply translates first",
+         {XFormRecord(emf::kSetWorldTransform, 1, 0, 0, 1, 10, 10),
+          XFormRecord(emf::kModifyWorldTransform, 2, 0, 0, 2, 0, 0, kMwtRightMultiply)},
+         {0, 0, 20, 20},
+         QRect(20, 20, 40, 40)},
+        {"world rotated a quarter turn",
+         {XFormRecord(emf::kSetWorldTransform, 0, 1, -1, 0, 100, 0)},
+         {10, 20, 50, 40},
+         QRect(60, 10, 20, 40)},
+        {"world and page together",
+         {XFormRecord(emf::kSetWorldTransform, 2, 0, 0, 2, 0, 0), aniso,
+          words(emf::kSetWindowExtEx, {200, 200}), words(emf::kSetViewportExtEx, {100, 100})},
+         {20, 20, 60, 60},
+         QRect(20, 20, 40, 40)},
+        {"singular world transform is refused",
+         {XFormRecord(emf::kSetWorldTransform, 0, 0, 0, 0, 5, 5)},
+         {20, 20, 40, 40},
+         QRect(20, 20, 20, 20)},
+        {"identity reset",
+         {XFormRecord(emf::kSetWorldTransform, 3, 0, 0, 3, 0, 0),
+          XFormRecord(emf::kModifyWorldTransform, 0, 0, 0, 0, 0, 0, kMwtIdentity)},
+         {20, 20, 40, 40},
+         QRect(20, 20, 20, 20)},
+    };
+    for (const MappingCase& c : cases) {
+        EmfBuilder b = FillBuilder();
+        for (const auto& r : c.setup) b.Add(r);
+        b.Add(RectangleRecord(c.drawn.left, c.drawn.top, c.drawn.right, c.drawn.bottom));
+        ExpectBlackBox(Play(b.Bytes()), c.expected, c.name);
+    }
+}
+
+TEST(EmfPlayer, StockObjectsWorkAndBadIndicesAreIgnored) {
+    const size_t objects = LiveObjectCount();
+    EmfBuilder b({0, 0, 1000, 1000}, 4);
+    b.Add(StockRecord(kNullPen));
+    b.Add(SolidBrushRecord(1, Rgb(255, 0, 0))).Add(SelectRecord(1));
+    for (uint32_t bad : {0u, 3u, 4u, 99u, 0x7FFFFFFFu, emf::kStockObjectFlag | 999u}) {
+        b.Add(SelectRecord(bad));
+        b.Add(emf::kDeleteObject, {static_cast<int32_t>(bad)});
+    }
+    b.Add(SolidBrushRecord(200, Rgb(0, 0, 255)));  // beyond the table: dropped
+    b.Add(SelectRecord(200));
+    b.Add(RectangleRecord(0, 0, 50, 100));
+    b.Add(StockRecord(kBlackBrush)).Add(RectangleRecord(50, 0, 100, 100));
+    // Deleting the selected brush keeps it usable until something replaces it.
+    b.Add(SelectRecord(1)).Add(emf::kDeleteObject, {1}).Add(RectangleRecord(50, 0, 60, 10));
+    QImage out = Play(b.Bytes());
+    EXPECT_GE(CountIn(out, QRect(0, 0, 50, 100), kRed), 4800);
+    EXPECT_GE(CountIn(out, QRect(60, 10, 40, 90), kBlack), 3400);
+    EXPECT_GE(CountIn(out, QRect(50, 0, 10, 10), kRed), 80);
+    EXPECT_EQ(test::CountColor(out, 0x0000FF), 0);
+    EXPECT_EQ(LiveObjectCount(), objects);
+}
+
+TEST(EmfPlayer, PictureSaveLevelsRestoreObjectsAndTransform) {
+    EmfBuilder b = FillBuilder();
+    b.Add(SolidBrushRecord(1, Rgb(255, 0, 0))).Add(SolidBrushRecord(2, Rgb(0, 0, 255)));
+    b.Add(SelectRecord(1)).Add(emf::kSaveDc, {}).Add(emf::kSaveDc, {});
+    b.Add(SelectRecord(2)).Add(XFormRecord(emf::kSetWorldTransform, 4, 0, 0, 4, 0, 0));
+    b.Add(emf::kRestoreDc, {-1});
+    b.Add(RectangleRecord(0, 0, 20, 20));  // red, unscaled
+    b.Add(SelectRecord(2)).Add(emf::kRestoreDc, {1});  // absolute level 1: red again
+    b.Add(RectangleRecord(50, 50, 70, 70));
+    b.Add(emf::kRestoreDc, {1});  // nothing left to restore: ignored
+    QImage out = Play(b.Bytes());
+    EXPECT_GE(CountIn(out, QRect(0, 0, 20, 20), kRed), 350);
+    EXPECT_GE(CountIn(out, QRect(50, 50, 20, 20), kRed), 350);
+    EXPECT_EQ(test::CountColor(out, kRed), CountIn(out, QRect(0, 0, 20, 20), kRed) +
+                                                CountIn(out, QRect(50, 50, 20, 20), kRed));
+    EXPECT_EQ(test::CountColor(out, 0x0000FF), 0);
+}
+
+TEST(EmfPlayer, ClipRegionsScaleAndStayInsideCallerClip) {
+    // The picture's clip region is in its device units and scales with the box.
+    EmfBuilder b = FillBuilder();
+    b.Add(ClipRegionRecord({{0, 0, 50, 100}}, kRgnCopy));
+    b.Add(RectangleRecord(0, 0, 100, 100));
+    ExpectBlackBox(Play(b.Bytes(), {0, 0, 50, 50}), QRect(0, 0, 25, 50), "scaled clip");
+
+    // Clip rectangles in logical units; exclusion leaves a hole.
+    EmfBuilder rects = FillBuilder();
+    rects.Add(emf::kIntersectClipRect, {10, 10, 60, 60});
+    rects.Add(emf::kExcludeClipRect, {10, 10, 60, 30});
+    rects.Add(RectangleRecord(0, 0, 100, 100));
+    ExpectBlackBox(Play(rects.Bytes()), QRect(10, 30, 50, 30), "clip rectangles");
+
+    // Clip rectangles turn with the world transform.
+    EmfBuilder turned = FillBuilder();
+    turned.Add(XFormRecord(emf::kSetWorldTransform, 0, 1, -1, 0, 100, 0));
+    turned.Add(emf::kIntersectClipRect, {10, 20, 50, 40});
+    turned.Add(RectangleRecord(-200, -200, 200, 200));
+    ExpectBlackBox(Play(turned.Bytes()), QRect(60, 10, 20, 40), "quarter-turned clip");
+    EmfBuilder diamond = FillBuilder();
+    diamond.Add(XFormRecord(emf::kSetWorldTransform, 0.6f, 0.8f, -0.8f, 0.6f, 50, 10));
+    diamond.Add(emf::kIntersectClipRect, {0, 0, 40, 40});
+    diamond.Add(RectangleRecord(-200, -200, 200, 200));
+    QImage diamondOut = Play(diamond.Bytes());
+    EXPECT_NEAR(test::CountColor(diamondOut, kBlack), 1600, 80);
+    EXPECT_EQ(QColor(diamondOut.pixel(50, 40)).rgb() & 0xFFFFFF, kBlack);  // centre (46, 38)
+    EXPECT_EQ(QColor(diamondOut.pixel(50, 5)).rgb() & 0xFFFFFF, kWhite);
+
+    // Replacing the clip, or removing it, never reaches outside the caller's clip.
+    RasterDC dc(100, 100, false);
+    dc.IntersectClipRect(0, 0, 40, 100);
+    EmfBuilder wide = FillBuilder();
+    wide.Add(ClipRegionRecord({{0, 0, 100, 100}}, kRgnCopy));
+    wide.Add(RectangleRecord(0, 0, 100, 50));
+    wide.Add(RecordBytes(emf::kExtSelectClipRgn).U32(0).U32(kRgnCopy).End());
+    wide.Add(RectangleRecord(0, 50, 100, 100));
+    ASSERT_TRUE(PlayEnhMetaFile(dc, Parsed(wide.Bytes()), {0, 0, 100, 100}));
+    ExpectBlackBox(dc.Image(), QRect(0, 0, 40, 100), "caller clip");
+}
+
+TEST(EmfPlayer, TextUsesSelectedFontColourAndAdvances) {
+    EmfBuilder b;
+    b.Add(FontRecord(1, -24, u"Arial")).Add(SelectRecord(1));
+    b.Add(emf::kSetTextColor, {static_cast<int32_t>(Rgb(255, 0, 0))});
+    b.Add(emf::kSetBkMode, {kTransparent});
+    b.Add(TextRecord(10, 10, u"HH", {50, 50}));
+    QImage out = Play(b.Bytes());
+    // Both letters drawn, the second one 50 units to the right; nothing in between.
+    EXPECT_GT(CountIn(out, QRect(8, 8, 25, 30), kRed), 20);
+    EXPECT_GT(CountIn(out, QRect(58, 8, 25, 30), kRed), 20);
+    EXPECT_EQ(CountIn(out, QRect(36, 0, 20, 100), kRed), 0);
+    EXPECT_EQ(CountIn(out, QRect(0, 45, 100, 55), kRed), 0);
+
+    // Opaque text fills its rectangle with the background colour first.
+    EmfBuilder opaque;
+    opaque.Add(emf::kSetBkColor, {static_cast<int32_t>(Rgb(0, 0, 0))});
+    opaque.Add(TextRecord(10, 10, u"", {}, 0x0002, {5, 5, 45, 25}));
+    ExpectBlackBox(Play(opaque.Bytes()), QRect(5, 5, 40, 20), "opaque text box");
+
+    // A symbol-charset font reads both its codes and their private-use forms alike.
+    auto symbol = [](const std::u16string& text) {
+        EmfBuilder s;
+        s.Add(FontRecord(1, -30, u"Symbol", kSymbolCharset)).Add(SelectRecord(1));
+        s.Add(TextRecord(10, 10, text));
+        return Play(s.Bytes());
+    };
+    QImage codes = symbol(u"ap");
+    QImage privateUse = symbol(u"\xF061\xF070");
+    EXPECT_GT(test::CountColor(codes, kBlack, 100), 20);
+    EXPECT_EQ(test::CompareImages(codes, privateUse, 0).differing, 0);
+}
+
+TEST(EmfPlayer, BitmapsKeepTheirOrientation) {
+    // 2x2 pixels, top row red and green, bottom row blue and black, stretched to 100x100.
+    EmfBuilder b;
+    b.Add(test::StretchDibRecord({0, 0, 100, 100}, 2, 2,
+                                 {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(0, 0, 0)}));
+    QImage out = Play(b.Bytes());
+    EXPECT_EQ(out.pixel(25, 25) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(out.pixel(75, 25) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(out.pixel(25, 75) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(out.pixel(75, 75) & 0xFFFFFF, 0x000000u);
+
+    // A top-down 1-bit bitmap with a colour table: red and blue in a checkerboard.
+    RecordBytes mono(emf::kStretchDiBits);
+    mono.Words({0, 0, 99, 99, 0, 0, 0, 0, 2, 2}).U32(80).U32(48).U32(128).U32(8);
+    mono.U32(0).U32(kRopSrcCopy).Words({100, 100});
+    mono.U32(40).I32(2).I32(-2).U16(1).U16(1).U32(0).U32(8).Words({0, 0, 2, 0});
+    mono.U32(0x00FF0000).U32(0x000000FF);  // index 0 red, index 1 blue
+    mono.U32(0x40).U32(0x80);              // rows 01 and 10
+    EmfBuilder monoPicture;
+    monoPicture.Add(std::move(mono));
+    QImage checker = Play(monoPicture.Bytes());
+    EXPECT_EQ(checker.pixel(25, 25) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(checker.pixel(75, 25) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(checker.pixel(25, 75) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(checker.pixel(75, 75) & 0xFFFFFF, 0xFF0000u);
+
+    // A blit without a source paints with the brush or inverts.
+    EmfBuilder pat = FillBuilder();
+    pat.Add(RecordBytes(emf::kBitBlt)
+                .Words({0, 0, 0, 0, 10, 10, 30, 30})
+                .U32(kRopPatCopy)
+                .Words({0, 0})
+                .F32(1).F32(0).F32(0).F32(1).F32(0).F32(0)
+                .Words({0, 0, 0, 0, 0, 0})
+                .End());
+    ExpectBlackBox(Play(pat.Bytes()), QRect(10, 10, 30, 30), "pattern blit");
+}
+
+TEST(EmfPlayer, PlayingIntoARecordingGivesASoundPicture) {
+    EmfBuilder b = FillBuilder();
+    b.Add(emf::kSaveDc, {});
+    b.Add(SolidBrushRecord(1, Rgb(255, 0, 0))).Add(SelectRecord(1));
+    b.Add(XFormRecord(emf::kSetWorldTransform, 2, 0, 0, 2, 0, 0));
+    b.Add(ClipRegionRecord({{0, 0, 60, 100}}, kRgnCopy));
+    b.Add(RectangleRecord(0, 0, 50, 25));
+    b.Add(emf::kRestoreDc, {-1});
+    b.Add(test::PenRecord(2, kPsSolid, 3, Rgb(0, 0, 255))).Add(SelectRecord(2));
+    b.Add(emf::kMoveToEx, {10, 90}).Add(emf::kLineTo, {90, 90});
+    const EmfImage picture = Parsed(b.Bytes());
+
+    EmfRecorder recorder(Rect{0, 0, 2646, 2646});
+    recorder.SelectObject(GetStockObject(kGrayBrush));
+    ASSERT_TRUE(PlayEnhMetaFile(recorder, picture, {0, 0, 100, 100}));
+    recorder.Rectangle(0, 0, 10, 10);  // after playback: the caller's gray brush again
+    EmfImage recorded = recorder.Finish();
+    std::string why;
+    auto reparsed = ParseEmf(recorded.bytes, &why);
+    ASSERT_TRUE(reparsed.has_value()) << why;
+
+    RasterDC direct(100, 100, false);
+    direct.SelectObject(GetStockObject(kGrayBrush));
+    ASSERT_TRUE(PlayEnhMetaFile(direct, picture, {0, 0, 100, 100}));
+    direct.Rectangle(0, 0, 10, 10);
+    RasterDC replayed(100, 100, false);
+    const EmfHeader& h = reparsed->header;
+    const int w = static_cast<int>(std::lround((h.frame.right - h.frame.left) * 96 / 2540.0));
+    const int hgt = static_cast<int>(std::lround((h.frame.bottom - h.frame.top) * 96 / 2540.0));
+    ASSERT_TRUE(PlayEnhMetaFile(replayed, *reparsed, {0, 0, w, hgt}));
+    EXPECT_LE(test::CountUnmatched(direct.Image(), replayed.Image(), 40, 1), 20)
+        << test::SaveForInspection(replayed.Image(), "played-into-recording").toStdString();
+}
+
+TEST(EmfPlayer, RecordedGoldenPicturesPlay) {
+    QDir dir(QStringLiteral(ORV_TESTDATA "/emf"));
+    for (const QString& name : dir.entryList({"*.emf"}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray data = f.readAll();
+        std::string why;
+        auto image = ParseEmf(std::vector<uint8_t>(data.begin(), data.end()), &why);
+        ASSERT_TRUE(image.has_value()) << name.toStdString() << ": " << why;
+        RasterDC dc(200, 200);
+        EXPECT_TRUE(PlayEnhMetaFile(dc, *image, {0, 0, 200, 200})) << name.toStdString();
+        EXPECT_GT(test::CountColor(dc.Image(), kWhite), 0) << name.toStdString();
+        EXPECT_LT(test::CountColor(dc.Image(), kWhite), 200 * 200) << name.toStdString();
+    }
+}
+
+TEST(EnhMetaFile, HandleTableKeepsPictures) {
+    EmfBuilder b = FillBuilder();
+    b.Add(RectangleRecord(0, 0, 10, 10));
+    std::vector<uint8_t> bytes = b.Bytes();
+    const size_t before = LiveMetaFileCount();
+
+    // Spare bytes after the stated size (clipboard padding) are not part of the picture.
+    std::vector<uint8_t> padded = bytes;
+    padded.insert(padded.end(), {0, 0, 0, 0, 0, 0, 0});
+    MetaHandle h = SetEnhMetaFileBits(padded.data(), padded.size());
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(GetEnhMetaFileSize(h), bytes.size());
+    EXPECT_EQ(GetEnhMetaFileBits(h), bytes);
+    auto header = GetEnhMetaFileHeader(h);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->frame, (Rect{0, 0, 1000, 1000}));
+    EXPECT_EQ(header->device, (Size{1000, 1000}));
+    EXPECT_EQ(header->millimetres, (Size{100, 100}));
+    EXPECT_EQ(header->micrometres, (Size{100000, 100000}));
+    EXPECT_EQ(header->records, 5u);
+    EXPECT_EQ(header->handles, 8u);
+
+    MetaHandle copy = CopyEnhMetaFile(h);
+    ASSERT_NE(copy, 0u);
+    EXPECT_NE(copy, h);
+    EXPECT_EQ(LiveMetaFileCount(), before + 2);
+    EXPECT_TRUE(DeleteEnhMetaFile(h));
+    EXPECT_FALSE(DeleteEnhMetaFile(h));
+    EXPECT_EQ(GetEnhMetaFileBits(copy), bytes);
+    RasterDC dc(100, 100, false);
+    EXPECT_TRUE(PlayEnhMetaFile(dc, copy, {0, 0, 100, 100}));
+    EXPECT_FALSE(PlayEnhMetaFile(dc, h, {0, 0, 100, 100}));
+    EXPECT_TRUE(DeleteEnhMetaFile(copy));
+    EXPECT_EQ(LiveMetaFileCount(), before);
+
+    // No picture and unknown handles do nothing.
+    EXPECT_EQ(SetEnhMetaFileBits(bytes.data(), 40), 0u);
+    EXPECT_EQ(SetEnhMetaFileBits(nullptr, 0), 0u);
+    EXPECT_EQ(CopyEnhMetaFile(0), 0u);
+    EXPECT_EQ(GetEnhMetaFileSize(h), 0u);
+    EXPECT_TRUE(GetEnhMetaFileBits(0).empty());
+    EXPECT_FALSE(GetEnhMetaFileHeader(h).has_value());
+    EXPECT_FALSE(DeleteEnhMetaFile(0));
+    EXPECT_EQ(AddEnhMetaFile(EmfImage{}), 0u);
+}
+
+TEST(EnhMetaFile, HeaderExtensionsAreReadOnlyWhenPresent) {
+    std::vector<uint8_t> full = EmfBuilder().Bytes();
+    // The same picture with the 88-byte base header: drop the 20 extension bytes.
+    std::vector<uint8_t> base(full.begin(), full.begin() + 88);
+    base.insert(base.end(), full.begin() + 108, full.end());
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(base.data() + at, &v, 4); };
+    put(4, 88);
+    put(48, static_cast<uint32_t>(base.size()));
+    auto image = ParseEmf(base);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->header.micrometres, (Size{0, 0}));
+    EXPECT_EQ(image->header.device, (Size{1000, 1000}));
+
+    // A description straight after the base header means the extension fields are not
+    // there, whatever the bytes at their place hold.
+    std::vector<uint8_t> described(full.begin(), full.begin() + 108);
+    described.resize(120, 0);
+    auto set = [&](size_t at, uint32_t v) { std::memcpy(described.data() + at, &v, 4); };
+    set(4, 120);
+    set(60, 5);   // five characters
+    set(64, 88);  // right after the base header
+    described.insert(described.end(), full.begin() + 108, full.end());
+    set(48, static_cast<uint32_t>(described.size()));
+    auto withText = ParseEmf(described);
+    ASSERT_TRUE(withText.has_value());
+    EXPECT_EQ(withText->header.descriptionChars, 5u);
+    EXPECT_EQ(withText->header.micrometres, (Size{0, 0}));
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,328 @@
+// Every drawing is made twice: straight into an image, and recorded as a metafile that is then
+// played into an image of the same size. The two must agree, allowing for antialiasing at edges.
+#include "EmfPlayer.h"
+#include "EmfRecorder.h"
+#include "GdiObjects.h"
+#include "PainterDC.h"
+#include "TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace plat {
+namespace {
+
+constexpr int kW = 160;
+constexpr int kH = 120;
+
+using test::Objects;
+
+using Drawing = std::function<void(DeviceContext&)>;
+
+struct Row {
+    const char* name;
+    Drawing draw;
+    int allowed = 0;  // unmatched pixels tolerated beyond edge antialiasing
+};
+
+void Pen(DeviceContext& dc, Objects& o, uint32_t style, int width, ColorRef c) {
+    dc.SelectObject(o(CreatePen(style, width, c)));
+}
+
+void GeometricPen(DeviceContext& dc, Objects& o, uint32_t style, int width, ColorRef c) {
+    dc.SelectObject(o(ExtCreatePen(kPsGeometric | style, width, LogBrush{kBsSolid, c, 0})));
+}
+
+void Font(DeviceContext& dc, Objects& o, const char* face, int height, int escapement = 0,
+          uint8_t charset = kDefaultCharset, bool underline = false, bool strike = false,
+          int weight = kFwNormal, bool italic = false) {
+    LogFont f;
+    f.height = height;
+    f.escapement = escapement;
+    f.orientation = escapement;
+    f.charSet = charset;
+    f.underline = underline;
+    f.strikeOut = strike;
+    f.weight = weight;
+    f.italic = italic;
+    f.faceName = face;
+    dc.SelectObject(o(CreateFontIndirect(f)));
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"cosmetic lines and polyline", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 1, Rgb(200, 0, 0));
+             dc.MoveTo(5, 5);
+             dc.LineTo(150, 5);
+             dc.LineTo(150, 100);
+             const Point pts[] = {{10, 20}, {60, 90}, {100, 30}, {140, 110}};
+             dc.Polyline(pts);
+             const Point more[] = {{20, 110}, {5, 60}};
+             dc.PolylineTo(more);
+         }},
+        {"styled cosmetic pens", [](DeviceContext& dc) {
+             Objects o;
+             uint32_t styles[] = {kPsDash, kPsDot, kPsDashDot, kPsDashDotDot};
+             int y = 10;
+             for (uint32_t s : styles) {
+                 Pen(dc, o, s, 1, Rgb(0, 0, 160));
+                 dc.MoveTo(10, y);
+                 dc.LineTo(150, y);
+                 y += 12;
+             }
+             dc.SetBkMode(kOpaque);
+             dc.SetBkColor(Rgb(255, 255, 0));
+             Pen(dc, o, kPsDash, 1, 0);
+             dc.MoveTo(10, 80);
+             dc.LineTo(150, 80);
+         }},
+        {"wide geometric pens", [](DeviceContext& dc) {
+             Objects o;
+             GeometricPen(dc, o, kPsDash, 5, Rgb(0, 128, 0));
+             dc.MoveTo(10, 20);
+             dc.LineTo(150, 20);
+             GeometricPen(dc, o, kPsDashDot, 3, Rgb(128, 0, 128));
+             dc.MoveTo(10, 50);
+             dc.LineTo(150, 90);
+             Pen(dc, o, kPsSolid, 7, Rgb(0, 0, 0));
+             dc.MoveTo(20, 100);
+             dc.LineTo(140, 100);
+         }},
+        {"filled rectangles, ellipse, round rect", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 1, 0);
+             dc.SelectObject(o(CreateSolidBrush(Rgb(0, 0, 255))));
+             dc.Rectangle(10, 10, 60, 50);
+             dc.SelectObject(o(CreateSolidBrush(Rgb(255, 128, 0))));
+             dc.Ellipse(70, 10, 150, 60);
+             dc.SelectObject(GetStockObject(kNullBrush));
+             dc.RoundRect(10, 60, 80, 110, 20, 20);
+             dc.SelectObject(GetStockObject(kNullPen));
+             dc.SelectObject(o(CreateSolidBrush(Rgb(0, 160, 0))));
+             dc.Rectangle(90, 70, 150, 110);
+         }},
+        {"hatched brushes, transparent and opaque", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 1, 0);
+             for (uint32_t h = 0; h < 6; ++h) {
+                 dc.SelectObject(o(CreateHatchBrush(h, Rgb(200, 0, 0))));
+                 int x = 5 + static_cast<int>(h) * 25;
+                 dc.Rectangle(x, 5, x + 22, 55);
+             }
+             dc.SetBkMode(kOpaque);
+             dc.SetBkColor(Rgb(220, 220, 255));
+             for (uint32_t h = 0; h < 6; ++h) {
+                 dc.SelectObject(o(CreateHatchBrush(h, Rgb(0, 0, 128))));
+                 int x = 5 + static_cast<int>(h) * 25;
+                 dc.Rectangle(x, 60, x + 22, 110);
+             }
+         }},
+        {"fill and invert rectangles", [](DeviceContext& dc) {
+             Objects o;
+             dc.FillRect(Rect{10, 10, 100, 60}, o(CreateSolidBrush(Rgb(0, 200, 200))));
+             dc.FillRect(Rect{50, 40, 150, 110}, o(CreateHatchBrush(kHsDiagCross, Rgb(0, 0, 0))));
+             dc.InvertRect(Rect{30, 30, 80, 90});
+         }},
+        {"arcs, pies and chords both ways", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 2, Rgb(0, 0, 0));
+             dc.SelectObject(o(CreateSolidBrush(Rgb(255, 200, 0))));
+             dc.Arc(5, 5, 75, 55, 75, 30, 40, 5);
+             dc.Pie(80, 5, 150, 55, 150, 30, 115, 5);
+             dc.SetArcDirection(kClockwise);
+             dc.Chord(5, 60, 75, 110, 75, 85, 40, 60);
+             dc.Pie(80, 60, 150, 110, 150, 85, 115, 60);
+         }},
+        {"polygons with both fill modes", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 1, Rgb(0, 0, 0));
+             dc.SelectObject(o(CreateSolidBrush(Rgb(100, 100, 255))));
+             const Point star[] = {{40, 5}, {65, 100}, {5, 40}, {75, 40}, {15, 100}};
+             dc.Polygon(star);
+             dc.SetPolyFillMode(kWinding);
+             const Point star2[] = {{120, 5}, {145, 100}, {85, 40}, {155, 40}, {95, 100}};
+             dc.Polygon(star2);
+         }},
+        {"bezier curves", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 2, Rgb(150, 0, 0));
+             const Point pts[] = {{10, 100}, {40, 0}, {80, 140}, {110, 20}, {130, 0}, {150, 50}, {150, 110}};
+             dc.PolyBezier(pts);
+             dc.MoveTo(10, 10);
+             const Point to[] = {{50, 60}, {90, 0}, {140, 40}};
+             dc.PolyBezierTo(to);
+         }},
+        {"text: faces, alignment, background", [](DeviceContext& dc) {
+             Objects o;
+             Font(dc, o, "Times New Roman", -18);
+             dc.SetTextColor(Rgb(0, 0, 128));
+             dc.TextOut(5, 5, "Times x+1");
+             Font(dc, o, "Arial", -14, 0, kDefaultCharset, true, true, kFwBold);
+             dc.SetBkMode(kOpaque);
+             dc.SetBkColor(Rgb(255, 255, 150));
+             dc.TextOut(5, 35, "Arial bold");
+             dc.SetBkMode(kTransparent);
+             Font(dc, o, "Courier New", 16, 0, kDefaultCharset, false, false, kFwNormal, true);
+             dc.SetTextAlign(kTaRight | kTaBaseline);
+             dc.TextOut(155, 80, "Mono");
+             dc.SetTextAlign(kTaCenter | kTaBottom);
+             Font(dc, o, "Times New Roman", -16);
+             dc.TextOut(80, 115, "centre \x80");
+         }},
+        {"rotated and symbol text", [](DeviceContext& dc) {
+             Objects o;
+             Font(dc, o, "Arial", -16, 900);
+             dc.TextOut(20, 110, "Up");
+             Font(dc, o, "Arial", -16, 450);
+             dc.TextOut(50, 90, "Slope");
+             Font(dc, o, "Symbol", -20, 0, kSymbolCharset);
+             dc.TextOut(90, 10, "abp\xB9\xA5");
+         }},
+        {"clip rectangle and ellipse region", [](DeviceContext& dc) {
+             Objects o;
+             dc.SelectObject(o(CreateSolidBrush(Rgb(0, 150, 0))));
+             dc.IntersectClipRect(20, 20, 140, 100);
+             dc.Rectangle(0, 0, 160, 60);
+             GdiHandle rgn = o(CreateEllipticRgn(40, 50, 120, 115));
+             dc.SelectClipRgn(rgn);
+             dc.SelectObject(o(CreateSolidBrush(Rgb(200, 0, 0))));
+             dc.Rectangle(0, 0, 160, 120);
+             dc.SelectClipRgn(0);
+             dc.MoveTo(0, 118);
+             dc.LineTo(160, 118);
+         }},
+        {"raster operations", [](DeviceContext& dc) {
+             Objects o;
+             dc.FillRect(Rect{0, 0, 80, 120}, o(CreateSolidBrush(Rgb(0, 0, 0))));
+             dc.FillRect(Rect{80, 0, 160, 60}, o(CreateSolidBrush(Rgb(255, 0, 0))));
+             dc.SetROP2(kR2Not);
+             dc.SelectObject(GetStockObject(kNullBrush));
+             dc.Rectangle(40, 20, 120, 100);
+             dc.SetROP2(kR2XorPen);
+             Pen(dc, o, kPsSolid, 3, Rgb(0, 255, 0));
+             dc.MoveTo(10, 60);
+             dc.LineTo(150, 60);
+             dc.SetROP2(kR2NotXorPen);
+             dc.MoveTo(10, 90);
+             dc.LineTo(150, 110);
+             dc.SetROP2(kR2CopyPen);
+         }},
+        {"paths", [](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 3, Rgb(0, 0, 150));
+             dc.SelectObject(o(CreateSolidBrush(Rgb(255, 220, 220))));
+             dc.BeginPath();
+             dc.MoveTo(10, 10);
+             dc.LineTo(70, 10);
+             dc.LineTo(40, 60);
+             dc.CloseFigure();
+             dc.Ellipse(80, 10, 150, 60);
+             dc.EndPath();
+             dc.StrokeAndFillPath();
+             dc.BeginPath();
+             dc.MoveTo(10, 70);
+             const Point to[] = {{40, 120}, {80, 40}, {110, 110}};
+             dc.PolyBezierTo(to);
+             dc.EndPath();
+             dc.StrokePath();
+             dc.BeginPath();
+             dc.Rectangle(120, 70, 150, 110);
+             dc.EndPath();
+             dc.FillPath();
+         }},
+        {"bitmap blits", [](DeviceContext& dc) {
+             Objects o;
+             QImage img(8, 8, QImage::Format_ARGB32);
+             for (int y = 0; y < 8; ++y)
+                 for (int x = 0; x < 8; ++x)
+                     img.setPixel(x, y, ((x + y) % 2) ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+             GdiHandle bmp = o(CreateBitmap(img));
+             dc.BitBlt(5, 5, 8, 8, bmp, 0, 0, kRopSrcCopy);
+             dc.StretchBlt(Rect{20, 20, 100, 100}, bmp, Rect{0, 0, 8, 8}, kRopSrcCopy);
+         }, 40},
+        {"transforms and saved states", [](DeviceContext& dc) {
+             Objects o;
+             dc.SelectObject(o(CreateSolidBrush(Rgb(0, 120, 200))));
+             dc.SaveDC();
+             dc.SetWorldTransform(XForm{0.8660254f, 0.5f, -0.5f, 0.8660254f, 60, 10});
+             dc.Rectangle(0, 0, 60, 30);
+             dc.RestoreDC(-1);
+             dc.SaveDC();
+             dc.SetMapMode(kMmAnisotropic);
+             dc.SetWindowExt(100, 100);
+             dc.SetViewportExt(50, 50);
+             dc.SetViewportOrg(80, 60);
+             dc.Ellipse(0, 0, 120, 100);
+             dc.RestoreDC(-1);
+             dc.Rectangle(5, 90, 30, 115);
+         }},
+        {"pixels", [](DeviceContext& dc) {
+             for (int i = 0; i < 50; ++i) dc.SetPixel(10 + i * 2, 10 + i, Rgb(255, 0, 255));
+         }},
+    };
+    return rows;
+}
+
+QImage Direct(const Drawing& draw) {
+    RasterDC dc(kW, kH);
+    draw(dc);
+    return dc.Image().copy();
+}
+
+QImage ThroughMetafile(const Drawing& draw) {
+    const double k = 2540.0 / 96.0;
+    EmfRecorder rec(Rect{0, 0, static_cast<int32_t>(std::lround(kW * k)),
+                         static_cast<int32_t>(std::lround(kH * k))});
+    draw(rec);
+    EmfImage image = rec.Finish();
+    RasterDC dc(kW, kH);
+    EXPECT_TRUE(PlayEnhMetaFile(dc, image, Rect{0, 0, kW, kH}));
+    return dc.Image().copy();
+}
+
+TEST(EmfRoundTrip, PlayedPictureMatchesDirectDrawing) {
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        QImage direct = Direct(row.draw);
+        QImage played = ThroughMetafile(row.draw);
+        // Something must have been drawn at all, or the comparison proves nothing.
+        ASSERT_LT(test::CountColor(direct, 0xFFFFFF), kW * kH) << "blank drawing";
+        const int unmatched = test::CountUnmatched(direct, played, 60, 1);
+        if (unmatched > row.allowed) {
+            QString name = QString::fromUtf8(row.name).replace(' ', '_').replace(',', '_');
+            ADD_FAILURE() << unmatched << " pixels differ; see "
+                          << test::SaveForInspection(direct, "direct_" + name).toStdString() << " and "
+                          << test::SaveForInspection(played, "played_" + name).toStdString();
+        }
+    }
+}
+
+// Playing into another recording and then into an image gives the same picture again.
+TEST(EmfRoundTrip, PlayingIntoARecordingKeepsThePicture) {
+    const double k = 2540.0 / 96.0;
+    const Rect frame{0, 0, static_cast<int32_t>(std::lround(kW * k)),
+                     static_cast<int32_t>(std::lround(kH * k))};
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        EmfRecorder first(frame);
+        row.draw(first);
+        EmfImage once = first.Finish();
+        EmfRecorder second(frame);
+        second.SetTextColor(Rgb(1, 2, 3));
+        ASSERT_TRUE(PlayEnhMetaFile(second, once, Rect{0, 0, kW, kH}));
+        EXPECT_EQ(second.TextColor(), Rgb(1, 2, 3));
+        EmfImage twice = second.Finish();
+        RasterDC a(kW, kH), b(kW, kH);
+        PlayEnhMetaFile(a, once, Rect{0, 0, kW, kH});
+        PlayEnhMetaFile(b, twice, Rect{0, 0, kW, kH});
+        EXPECT_LE(test::CountUnmatched(a.Image(), b.Image(), 60, 1), row.allowed);
+    }
+}
+
+}  // namespace
+}  // namespace plat

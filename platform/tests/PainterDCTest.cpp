@@ -1,0 +1,633 @@
+// The painter backend's pixels: GDI rules for lines, boxes, hatches, styled pens, raster
+// operations, clipping, arcs and text. Pixel-exact checks draw without antialiasing.
+#include "PainterDC.h"
+#include "FontEngine.h"
+#include "GdiObjects.h"
+#include "TestImages.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+namespace {
+
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kBlack = 0x000000;
+
+unsigned Px(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+constexpr unsigned Hex(ColorRef c) {
+    return (static_cast<unsigned>(RedOf(c)) << 16) | (GreenOf(c) << 8) | BlueOf(c);
+}
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet NonWhite(const QImage& image) {
+    PixelSet s;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Px(image, x, y) != kWhite) s.insert({x, y});
+    return s;
+}
+
+QRect InkBox(const QImage& image, unsigned background = kWhite) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Px(image, x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+using test::Objects;
+
+struct LineCase {
+    const char* name;
+    std::vector<Point> points;  // a polyline
+    PixelSet expected;
+};
+
+PixelSet Row(int x0, int x1, int y) {
+    PixelSet s;
+    for (int x = x0; x <= x1; ++x) s.insert({x, y});
+    return s;
+}
+PixelSet Column(int x, int y0, int y1) {
+    PixelSet s;
+    for (int y = y0; y <= y1; ++y) s.insert({x, y});
+    return s;
+}
+PixelSet Join(PixelSet a, const PixelSet& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+TEST(PainterDC, LinesLeaveOutTheirEndPixel) {
+    const LineCase cases[] = {
+        {"right", {{2, 5}, {12, 5}}, Row(2, 11, 5)},
+        {"left", {{12, 5}, {2, 5}}, Row(3, 12, 5)},
+        {"down", {{4, 1}, {4, 9}}, Column(4, 1, 8)},
+        {"diagonal", {{0, 0}, {5, 5}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"polyline", {{2, 2}, {8, 2}, {8, 8}}, Join(Row(2, 7, 2), Column(8, 2, 7))},
+        {"single point", {{3, 3}, {3, 3}}, {}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterDC dc(20, 20, false);
+        dc.MoveTo(c.points[0].x, c.points[0].y);
+        for (size_t i = 1; i < c.points.size(); ++i) dc.LineTo(c.points[i].x, c.points[i].y);
+        EXPECT_EQ(NonWhite(dc.Image()), c.expected);
+
+        RasterDC poly(20, 20, false);
+        poly.Polyline(c.points);
+        EXPECT_EQ(NonWhite(poly.Image()), c.expected);
+    }
+}
+
+TEST(PainterDC, BoxesExcludeRightAndBottom) {
+    Objects o;
+    const ColorRef red = Rgb(255, 0, 0);
+    RasterDC dc(60, 30, false);
+    dc.SelectObject(o(CreateSolidBrush(red)));
+    dc.Rectangle(10, 10, 20, 15);
+    const QImage& a = dc.Image();
+    EXPECT_EQ(InkBox(a), QRect(QPoint(10, 10), QPoint(19, 14)));
+    EXPECT_EQ(Px(a, 10, 10), kBlack);
+    EXPECT_EQ(Px(a, 19, 14), kBlack);
+    EXPECT_EQ(Px(a, 11, 11), Hex(red));
+    EXPECT_EQ(Px(a, 18, 13), Hex(red));
+
+    RasterDC fill(60, 30, false);
+    fill.FillRect(Rect{30, 10, 40, 15}, o(CreateSolidBrush(red)));
+    fill.FillRect(Rect{5, 5, 5, 9}, o(CreateSolidBrush(red)));  // empty: nothing
+    EXPECT_EQ(InkBox(fill.Image()), QRect(QPoint(30, 10), QPoint(39, 14)));
+    EXPECT_EQ(test::CountColor(fill.Image(), Hex(red)), 50);
+
+    // Without a pen the figure is a pixel smaller; the ellipse stays inside its box too.
+    RasterDC penless(60, 30, false);
+    penless.SelectObject(GetStockObject(kNullPen));
+    penless.SelectObject(o(CreateSolidBrush(red)));
+    penless.Rectangle(10, 10, 20, 15);
+    EXPECT_EQ(InkBox(penless.Image()), QRect(QPoint(10, 10), QPoint(18, 13)));
+    RasterDC ellipse(60, 30, false);
+    ellipse.Ellipse(30, 5, 50, 25);
+    EXPECT_EQ(InkBox(ellipse.Image()), QRect(QPoint(30, 5), QPoint(49, 24)));
+}
+
+TEST(PainterDC, NullPenAndBrushDrawNothing) {
+    RasterDC dc(40, 40, false);
+    dc.SelectObject(GetStockObject(kNullPen));
+    dc.SelectObject(GetStockObject(kNullBrush));
+    dc.Rectangle(2, 2, 30, 30);
+    dc.Ellipse(2, 2, 30, 30);
+    dc.Pie(2, 2, 30, 30, 30, 16, 16, 2);
+    const Point tri[] = {{1, 1}, {30, 5}, {5, 30}};
+    dc.Polygon(tri);
+    dc.MoveTo(0, 0);
+    dc.LineTo(39, 39);
+    EXPECT_TRUE(NonWhite(dc.Image()).empty());
+
+    // A null brush leaves the inside of an outlined figure alone.
+    RasterDC frame(40, 40, false);
+    frame.SelectObject(GetStockObject(kNullBrush));
+    frame.Rectangle(2, 2, 30, 30);
+    EXPECT_EQ(Px(frame.Image(), 2, 2), kBlack);
+    EXPECT_EQ(Px(frame.Image(), 15, 15), kWhite);
+}
+
+struct HatchCase {
+    uint32_t hatch;
+    std::function<bool(int, int)> line;  // pattern position (x % 8, y % 8)
+};
+
+TEST(PainterDC, HatchesAreEightPixelPatternsWithTransparentOrOpaqueGaps) {
+    const HatchCase cases[] = {
+        {kHsHorizontal, [](int, int y) { return y == 0; }},
+        {kHsVertical, [](int x, int) { return x == 0; }},
+        {kHsFDiagonal, [](int x, int y) { return x == y; }},
+        {kHsBDiagonal, [](int x, int y) { return x + y == 7; }},
+        {kHsCross, [](int x, int y) { return x == 0 || y == 0; }},
+        {kHsDiagCross, [](int x, int y) { return x == y || x + y == 7; }},
+    };
+    const ColorRef blue = Rgb(0, 0, 255), green = Rgb(0, 200, 0), yellow = Rgb(255, 255, 0);
+    for (const HatchCase& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        for (int mode : {kTransparent, kOpaque}) {
+            Objects o;
+            RasterDC dc(40, 40, false);
+            dc.FillRect(Rect{0, 0, 40, 40}, o(CreateSolidBrush(green)));
+            dc.SetBkMode(mode);
+            dc.SetBkColor(yellow);
+            // Starts off the pattern grid: the pattern stays aligned to the device origin.
+            dc.FillRect(Rect{3, 5, 35, 37}, o(CreateHatchBrush(c.hatch, blue)));
+            const QImage& img = dc.Image();
+            int wrong = 0;
+            for (int y = 5; y < 37; ++y) {
+                for (int x = 3; x < 35; ++x) {
+                    unsigned want = c.line(x % 8, y % 8) ? Hex(blue)
+                                    : mode == kOpaque    ? Hex(yellow)
+                                                         : Hex(green);
+                    wrong += Px(img, x, y) != want;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "mode " << mode << " "
+                                << test::SaveForInspection(img, "hatch").toStdString();
+            EXPECT_EQ(Px(img, 2, 5), Hex(green));
+            EXPECT_EQ(Px(img, 35, 36), Hex(green));
+        }
+    }
+}
+
+// Lengths of the on and off runs along row y, from x0 to x1 inclusive.
+std::vector<int> Runs(const QImage& img, int y, int x0, int x1, unsigned on) {
+    std::vector<int> runs;
+    bool state = Px(img, x0, y) == on;
+    if (!state) runs.push_back(0);
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) {
+        bool s = Px(img, x, y) == on;
+        if (s == state) {
+            ++n;
+        } else {
+            runs.push_back(n);
+            state = s;
+            n = 1;
+        }
+    }
+    runs.push_back(n);
+    return runs;
+}
+
+TEST(PainterDC, StyledPens) {
+    Objects o;
+    const ColorRef red = Rgb(255, 0, 0), yellow = Rgb(255, 255, 0);
+    // Cosmetic: the pattern counts pixels; gaps are transparent or the background colour.
+    for (int mode : {kTransparent, kOpaque}) {
+        RasterDC dc(80, 40, false);
+        dc.SetBkMode(mode);
+        dc.SetBkColor(yellow);
+        dc.SelectObject(o(CreatePen(kPsDash, 1, red)));
+        dc.MoveTo(0, 5);
+        dc.LineTo(60, 5);
+        const QImage& img = dc.Image();
+        EXPECT_EQ(Runs(img, 5, 0, 59, Hex(red)), (std::vector<int>{18, 6, 18, 6, 12}));
+        EXPECT_EQ(Px(img, 20, 5), mode == kOpaque ? Hex(yellow) : kWhite);
+        EXPECT_EQ(Px(img, 60, 5), kWhite);
+    }
+    RasterDC dots(80, 40, false);
+    dots.SelectObject(o(CreatePen(kPsDashDot, 0, red)));
+    dots.MoveTo(0, 5);
+    dots.LineTo(48, 5);
+    EXPECT_EQ(Runs(dots.Image(), 5, 0, 47, Hex(red)), (std::vector<int>{9, 6, 3, 6, 9, 6, 3, 6}));
+
+    // Geometric: the pattern grows with the width (flat caps show the plain lengths).
+    LogBrush brush{kBsSolid, red, 0};
+    RasterDC geo(80, 40, false);
+    geo.SetBkMode(kTransparent);
+    geo.SelectObject(o(ExtCreatePen(kPsGeometric | kPsDash | kPsEndCapFlat, 3, brush)));
+    geo.MoveTo(0, 10);
+    geo.LineTo(48, 10);
+    // (A flat cap starts at the centre of the first pixel, which is then left out.)
+    EXPECT_EQ(Runs(geo.Image(), 10, 1, 36, Hex(red)), (std::vector<int>{9, 3, 9, 3, 9, 3}));
+    EXPECT_EQ(Runs(geo.Image(), 9, 1, 24, Hex(red)), (std::vector<int>{9, 3, 9, 3}));
+    EXPECT_EQ(Px(geo.Image(), 4, 12), kWhite);
+    // Round caps (the default) keep the period of the pattern.
+    RasterDC round(80, 40, false);
+    round.SelectObject(o(ExtCreatePen(kPsGeometric | kPsDash, 3, brush)));
+    round.MoveTo(10, 10);
+    round.LineTo(58, 10);
+    std::vector<int> r = Runs(round.Image(), 10, 9, 57, Hex(red));
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[0] + r[1], 12);
+    EXPECT_EQ(r[2] + r[3], 12);
+
+    // An old-style wide pen ignores the dash style and is solid with round ends.
+    RasterDC wide(80, 40, false);
+    wide.SelectObject(o(CreatePen(kPsDash, 5, red)));
+    wide.MoveTo(10, 10);
+    wide.LineTo(50, 10);
+    EXPECT_EQ(Runs(wide.Image(), 10, 10, 50, Hex(red)), (std::vector<int>{41}));
+    EXPECT_EQ(InkBox(wide.Image()).height(), 5);
+}
+
+TEST(PainterDC, InsideFramePenStaysInTheBox) {
+    Objects o;
+    RasterDC dc(40, 40, false);
+    dc.SelectObject(o(CreatePen(kPsInsideFrame, 5, Rgb(0, 0, 255))));
+    dc.Ellipse(5, 5, 35, 35);
+    dc.Rectangle(5, 5, 35, 35);
+    EXPECT_EQ(InkBox(dc.Image()), QRect(QPoint(5, 5), QPoint(34, 34)));
+    EXPECT_EQ(Px(dc.Image(), 9, 20), Hex(Rgb(0, 0, 255)));
+}
+
+// Something non-uniform to draw over.
+void DrawPicture(DeviceContext& dc, Objects& o) {
+    dc.FillRect(Rect{0, 0, 20, 40}, o(CreateSolidBrush(Rgb(200, 30, 90))));
+    dc.SelectObject(o(CreateHatchBrush(kHsDiagCross, Rgb(0, 90, 200))));
+    dc.Ellipse(10, 5, 35, 30);
+}
+
+TEST(PainterDC, RasterOperations) {
+    Objects o;
+    RasterDC dc(40, 40, false);
+    DrawPicture(dc, o);
+    const QImage before = dc.Image();
+
+    // Inverting twice gives the picture back, whatever the pen and brush.
+    dc.SetROP2(kR2Not);
+    dc.SelectObject(o(CreateSolidBrush(Rgb(1, 2, 3))));
+    dc.Rectangle(5, 5, 30, 25);
+    dc.MoveTo(0, 39);
+    dc.LineTo(39, 0);
+    EXPECT_EQ(Px(dc.Image(), 15, 15), ~Px(before, 15, 15) & 0xFFFFFF);
+    EXPECT_GT(test::CompareImages(before, dc.Image(), 0).differing, 400);
+    dc.Rectangle(5, 5, 30, 25);
+    dc.MoveTo(0, 39);
+    dc.LineTo(39, 0);
+    EXPECT_EQ(test::CompareImages(before, dc.Image(), 0).differing, 0);
+
+    // Exclusive or with the pen colour.
+    RasterDC x(20, 20, false);
+    x.SetROP2(kR2XorPen);
+    x.SelectObject(o(CreatePen(kPsSolid, 1, Rgb(255, 0, 0))));
+    x.MoveTo(0, 5);
+    x.LineTo(10, 5);
+    EXPECT_EQ(Px(x.Image(), 3, 5), 0x00FFFFu);
+    x.MoveTo(0, 5);
+    x.LineTo(10, 5);
+    EXPECT_EQ(Px(x.Image(), 3, 5), kWhite);
+    x.SetROP2(kR2Nop);
+    x.MoveTo(0, 5);
+    x.LineTo(10, 5);
+    EXPECT_TRUE(NonWhite(x.Image()).empty());
+
+    // InvertRect and pattern blits ignore the pen's raster operation.
+    RasterDC inv(40, 40, false);
+    DrawPicture(inv, o);
+    inv.SetROP2(kR2Black);
+    inv.InvertRect(Rect{0, 0, 40, 40});
+    EXPECT_EQ(Px(inv.Image(), 5, 5), ~Px(before, 5, 5) & 0xFFFFFF);
+    inv.PatBlt(0, 0, 40, 40, kRopDstInvert);
+    EXPECT_EQ(test::CompareImages(before, inv.Image(), 0).differing, 0);
+    inv.PatBlt(0, 0, 10, 10, kRopBlackness);
+    inv.PatBlt(10, 0, 10, 10, kRopWhiteness);
+    inv.SelectObject(o(CreateSolidBrush(Rgb(0, 255, 0))));
+    inv.PatBlt(20, 0, 10, 10, kRopPatCopy);
+    EXPECT_EQ(Px(inv.Image(), 9, 9), kBlack);
+    EXPECT_EQ(Px(inv.Image(), 10, 9), kWhite);
+    EXPECT_EQ(Px(inv.Image(), 29, 0), 0x00FF00u);
+    EXPECT_EQ(Px(inv.Image(), 30, 0), Px(before, 30, 0));
+}
+
+TEST(PainterDC, ClipRegionsLimitDrawing) {
+    Objects o;
+    const ColorRef red = Rgb(255, 0, 0);
+    RasterDC dc(40, 40, false);
+    dc.IntersectClipRect(10, 10, 20, 25);
+    dc.FillRect(Rect{0, 0, 40, 40}, o(CreateSolidBrush(red)));
+    EXPECT_EQ(InkBox(dc.Image()), QRect(QPoint(10, 10), QPoint(19, 24)));
+
+    RasterDC el(40, 40, false);
+    el.SelectClipRgn(o(CreateEllipticRgn(0, 0, 40, 40)));
+    el.FillRect(Rect{0, 0, 40, 40}, o(CreateSolidBrush(red)));
+    EXPECT_EQ(Px(el.Image(), 20, 20), Hex(red));
+    EXPECT_EQ(Px(el.Image(), 1, 1), kWhite);
+    EXPECT_EQ(Px(el.Image(), 38, 38), kWhite);
+    // Removing the clip region draws everywhere again.
+    el.SelectClipRgn(0);
+    el.FillRect(Rect{0, 0, 40, 40}, o(CreateSolidBrush(red)));
+    EXPECT_EQ(test::CountColor(el.Image(), Hex(red)), 1600);
+}
+
+struct ArcCase {
+    const char* name;
+    int kind;  // 0 arc, 2 pie, 3 chord
+    int direction;
+    std::vector<std::pair<QPoint, bool>> probes;  // point, expected to be painted
+};
+
+TEST(PainterDC, ArcsRunFromStartRayToEndRay) {
+    // Box 0..40, start ray to the right, end ray upwards.
+    const ArcCase cases[] = {
+        {"pie ccw", 2, kCounterClockwise,
+         {{{28, 12}, true}, {{12, 12}, false}, {{12, 28}, false}, {{28, 28}, false}}},
+        {"pie cw", 2, kClockwise,
+         {{{28, 12}, false}, {{12, 12}, true}, {{12, 28}, true}, {{28, 28}, true}}},
+        // The chord cuts off only the far part of the quadrant.
+        {"chord ccw", 3, kCounterClockwise,
+         {{{32, 8}, true}, {{24, 16}, false}, {{12, 12}, false}}},
+        {"arc ccw", 0, kCounterClockwise,
+         {{{34, 6}, true}, {{6, 6}, false}, {{34, 34}, false}, {{20, 20}, false}}},
+    };
+    Objects o;
+    const ColorRef red = Rgb(255, 0, 0);
+    for (const ArcCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterDC dc(41, 41, false);
+        dc.SelectObject(o(CreateSolidBrush(red)));
+        dc.SetArcDirection(c.direction);
+        switch (c.kind) {
+        case 0: dc.Arc(0, 0, 41, 41, 40, 20, 20, 0); break;
+        case 2: dc.Pie(0, 0, 41, 41, 40, 20, 20, 0); break;
+        default: dc.Chord(0, 0, 41, 41, 40, 20, 20, 0); break;
+        }
+        const QImage& img = dc.Image();
+        for (const auto& [p, painted] : c.probes) {
+            EXPECT_EQ(Px(img, p.x(), p.y()) != kWhite, painted)
+                << p.x() << "," << p.y() << " "
+                << test::SaveForInspection(img, c.name).toStdString();
+        }
+    }
+    // ArcTo: a line to the arc's start, then the arc; the position moves to the arc's end.
+    RasterDC dc(41, 41, false);
+    dc.MoveTo(0, 20);
+    dc.ArcTo(10, 10, 31, 31, 40, 20, 20, 0);
+    EXPECT_EQ(dc.CurrentPosition(), (Point{20, 10}));
+    EXPECT_EQ(Px(dc.Image(), 5, 20), kBlack);
+    EXPECT_EQ(Px(dc.Image(), 27, 13), kBlack);
+    EXPECT_EQ(Px(dc.Image(), 13, 27), kWhite);
+}
+
+TEST(PainterDC, PolygonFillModes) {
+    Objects o;
+    const ColorRef red = Rgb(255, 0, 0);
+    // A five-pointed star: the centre is inside for winding, outside for alternate.
+    const Point star[] = {{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}};
+    for (int mode : {kAlternate, kWinding}) {
+        RasterDC dc(41, 41, false);
+        dc.SelectObject(GetStockObject(kNullPen));
+        dc.SelectObject(o(CreateSolidBrush(red)));
+        dc.SetPolyFillMode(mode);
+        dc.Polygon(star);
+        EXPECT_EQ(Px(dc.Image(), 20, 22) == Hex(red), mode == kWinding);
+        EXPECT_EQ(Px(dc.Image(), 20, 6), Hex(red));
+    }
+    // Beziers pass through their end points.
+    RasterDC bz(41, 41, false);
+    const Point curve[] = {{0, 40}, {0, 0}, {40, 0}, {40, 40}};
+    bz.PolyBezier(curve);
+    EXPECT_EQ(Px(bz.Image(), 0, 39), kBlack);
+    EXPECT_EQ(Px(bz.Image(), 20, 10), kBlack);
+    EXPECT_EQ(Px(bz.Image(), 20, 30), kWhite);
+}
+
+LogFont TextFont(int32_t height, int32_t escapement = 0) {
+    LogFont f;
+    f.height = height;
+    f.faceName = "Arial";
+    f.escapement = escapement;
+    return f;
+}
+
+TEST(PainterDC, TextAlignmentAndBackground) {
+    Objects o;
+    const ColorRef green = Rgb(0, 255, 0);
+    GdiHandle font = o(CreateFontIndirect(TextFont(-20)));
+    TextMetrics m = FontEngine::Instance().Metrics(TextFont(-20));
+
+    struct AlignCase {
+        uint32_t align;
+        int inkBottom;  // last row of a capital's ink: just above the baseline
+    };
+    const AlignCase cases[] = {
+        {kTaTop, 50 + m.ascent - 1},
+        {kTaBaseline, 49},
+        {kTaBottom, 50 - m.descent - 1},
+    };
+    for (const AlignCase& c : cases) {
+        SCOPED_TRACE(c.align);
+        RasterDC dc(120, 100, false);
+        dc.SelectObject(font);
+        dc.SetBkMode(kTransparent);
+        dc.SetTextAlign(c.align);
+        dc.TextOut(10, 50, "HH");
+        QRect ink = InkBox(dc.Image());
+        EXPECT_EQ(ink.bottom(), c.inkBottom);
+        EXPECT_NEAR(ink.left(), 10, 2);
+        // Without antialiasing glyphs are drawn in the text colour only.
+        EXPECT_EQ(test::CountColor(dc.Image(), kWhite) + test::CountColor(dc.Image(), kBlack),
+                  120 * 100);
+    }
+    // Right and centre alignment around the reference point.
+    RasterDC right(120, 100, false);
+    right.SelectObject(font);
+    right.SetTextAlign(kTaRight | kTaTop);
+    right.SetBkMode(kTransparent);
+    right.TextOut(100, 10, "HH");
+    EXPECT_NEAR(InkBox(right.Image()).right(), 99, 2);
+
+    // Opaque text fills its cell with the background colour; transparent text does not.
+    RasterDC opaque(120, 100, false);
+    opaque.SelectObject(font);
+    opaque.SetBkColor(green);
+    opaque.TextOut(10, 10, "Hi");
+    Size extent = opaque.GetTextExtent("Hi");
+    EXPECT_EQ(extent.cy, m.height);
+    EXPECT_EQ(InkBox(opaque.Image()), QRect(10, 10, extent.cx, extent.cy));
+    EXPECT_GT(test::CountColor(opaque.Image(), Hex(green)), extent.cx * extent.cy / 2);
+    opaque.SetBkMode(kTransparent);
+    opaque.SetTextColor(Rgb(0, 0, 255));
+    opaque.TextOut(10, 50, "Hi");
+    QRect blue = InkBox(opaque.Image().copy(0, 45, 120, 55));
+    EXPECT_GT(test::CountColor(opaque.Image(), Hex(Rgb(0, 0, 255))), 20);
+    EXPECT_LT(blue.width(), extent.cx + 1);
+
+    // Update-CP text starts at the current position and moves it by its advance.
+    RasterDC cp(120, 100, false);
+    cp.SelectObject(font);
+    cp.SetBkColor(green);
+    cp.SetTextAlign(kTaUpdateCP);
+    cp.MoveTo(30, 20);
+    cp.TextOut(0, 0, "H");
+    EXPECT_EQ(cp.CurrentPosition().x, 30 + cp.GetTextExtent("H").cx);
+    EXPECT_EQ(InkBox(cp.Image()).topLeft(), QPoint(30, 20));
+}
+
+TEST(PainterDC, EscapementRotatesAboutTheReferencePoint) {
+    Objects o;
+    RasterDC dc(100, 140, false);
+    dc.SelectObject(o(CreateFontIndirect(TextFont(-20, 900))));
+    dc.SetBkMode(kTransparent);
+    dc.TextOut(40, 120, "HHHH");
+    QRect ink = InkBox(dc.Image());
+    EXPECT_GT(ink.height(), 2 * ink.width())
+        << test::SaveForInspection(dc.Image(), "escapement").toStdString();
+    // Rotated counter-clockwise: the text runs upwards and its cell lies right of x.
+    EXPECT_LE(ink.bottom(), 120);
+    EXPECT_GE(ink.left(), 40);
+    EXPECT_LT(ink.top(), 80);
+}
+
+TEST(PainterDC, UnderlineStrikeOutAndSymbolText) {
+    Objects o;
+    LogFont f = TextFont(-30);
+    f.underline = true;
+    RasterDC dc(200, 100, false);
+    dc.SelectObject(o(CreateFontIndirect(f)));
+    dc.SetBkMode(kTransparent);
+    dc.SetTextAlign(kTaBaseline);
+    dc.TextOut(10, 50, "__");
+    // The underline is a full row below the baseline across the advance.
+    int x1 = 10 + dc.GetTextExtent("__").cx - 1;
+    int row = -1;
+    for (int y = 50; y < 60 && row < 0; ++y)
+        if (Px(dc.Image(), 11, y) == kBlack && Px(dc.Image(), x1 - 1, y) == kBlack) row = y;
+    EXPECT_GE(row, 50);
+
+    // Symbol text draws its mapped glyphs: alpha is not the Latin 'a'.
+    LogFont sym = TextFont(-30);
+    sym.faceName = "Symbol";
+    sym.charSet = kSymbolCharset;
+    LogFont dejavu = TextFont(-30);
+    dejavu.faceName = "Tahoma";  // drawn with the same face as the symbol font
+    RasterDC s1(100, 60, false), s2(100, 60, false), s3(100, 60, false);
+    s1.SelectObject(o(CreateFontIndirect(sym)));
+    s1.TextOut(5, 5, "a");
+    s2.SelectObject(o(CreateFontIndirect(dejavu)));
+    s2.TextOutW(5, 5, u"\u03B1");
+    s3.SelectObject(o(CreateFontIndirect(dejavu)));
+    s3.TextOut(5, 5, "a");
+    EXPECT_EQ(test::CompareImages(s1.Image(), s2.Image(), 0).differing, 0);
+    EXPECT_GT(test::CompareImages(s1.Image(), s3.Image(), 0).differing, 10);
+}
+
+// The same picture in device units and in a mapping of ten logical units per pixel.
+void DrawMapped(DeviceContext& dc, int unit, int ySign, Objects& o) {
+    auto y = [&](int v) { return ySign * v * unit; };
+    LogFont f = TextFont(-20 * unit);
+    dc.SelectObject(o(CreateFontIndirect(f)));
+    dc.SelectObject(o(CreatePen(kPsSolid, 3 * unit, Rgb(0, 0, 255))));
+    dc.SelectObject(o(CreateSolidBrush(Rgb(255, 0, 0))));
+    dc.Rectangle(10 * unit, y(10), 50 * unit, y(40));
+    dc.SelectObject(GetStockObject(kBlackPen));
+    dc.Pie(60 * unit, y(50), 100 * unit, y(90), 100 * unit, y(70), 80 * unit, y(50));
+    dc.SetBkMode(kTransparent);
+    dc.TextOut(60 * unit, y(10), "Hg");
+}
+
+TEST(PainterDC, MappingModesScaleFiguresPensAndText) {
+    Objects o;
+    RasterDC direct(160, 100, false);
+    DrawMapped(direct, 1, 1, o);
+    for (int ySign : {1, -1}) {
+        SCOPED_TRACE(ySign);
+        RasterDC mapped(160, 100, false);
+        mapped.SetMapMode(kMmAnisotropic);
+        mapped.SetWindowExt(10, 10);
+        mapped.SetViewportExt(1, ySign);
+        DrawMapped(mapped, 10, ySign, o);
+        EXPECT_LE(test::CountUnmatched(direct.Image(), mapped.Image(), 0, 1), 0)
+            << test::SaveForInspection(direct.Image(), "direct").toStdString() << " "
+            << test::SaveForInspection(mapped.Image(), "mapped").toStdString();
+        EXPECT_LE(test::CompareImages(direct.Image(), mapped.Image(), 0).differing, 10);
+    }
+}
+
+TEST(PainterDC, ImagesCopiedFromARasterContextStayAsTheyWere) {
+    Objects o;
+    RasterDC dc(20, 20, false);
+    QImage copy = dc.Image();
+    dc.FillRect(Rect{0, 0, 20, 20}, o(CreateSolidBrush(Rgb(0, 0, 0))));
+    EXPECT_EQ(Px(copy, 5, 5), kWhite);
+    EXPECT_EQ(Px(dc.Image(), 5, 5), kBlack);
+    // Contexts on absurd sizes draw nothing and do not crash.
+    RasterDC none(-5, 0);
+    none.Rectangle(0, 0, 10, 10);
+    EXPECT_TRUE(none.Image().isNull());
+}
+
+TEST(PainterDC, ScaledDevicesDrawTheReferenceGeometry) {
+    Objects o;
+    // A device at twice the reference resolution shows the same picture, twice as large.
+    QImage big(80, 80, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    {
+        PainterDC dc(&big, 2.0, false);
+        EXPECT_EQ(dc.GetDeviceCaps(kCapHorzRes), 40);
+        EXPECT_EQ(dc.GetDeviceCaps(kCapLogPixelsX), 96);
+        EXPECT_EQ(dc.GetDeviceCaps(kCapTechnology), kDtRasDisplay);
+        dc.SelectObject(o(CreateSolidBrush(Rgb(255, 0, 0))));
+        dc.Rectangle(10, 10, 20, 15);
+    }
+    EXPECT_EQ(InkBox(big), QRect(QPoint(20, 20), QPoint(39, 29)));
+    EXPECT_EQ(Px(big, 21, 21), kBlack);  // one reference pixel is two device pixels
+    EXPECT_EQ(Px(big, 22, 22), Hex(Rgb(255, 0, 0)));
+}
+
+TEST(PainterDC, PdfOutputForPrinting) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("page.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        PainterDC dc(&writer, 600.0 / 96.0);
+        EXPECT_EQ(dc.GetDeviceCaps(kCapTechnology), kDtRasPrinter);
+        EXPECT_EQ(dc.GetDeviceCaps(kCapLogPixelsY), 96);
+        EXPECT_NEAR(dc.GetDeviceCaps(kCapHorzRes), writer.width() * 96.0 / 600.0, 1);
+        Objects o;
+        dc.SelectObject(o(CreateFontIndirect(TextFont(-20))));
+        dc.SelectObject(o(CreateHatchBrush(kHsCross, Rgb(0, 0, 255))));
+        dc.Ellipse(10, 10, 200, 100);
+        dc.TextOut(20, 120, "Printed text");
+        dc.SetROP2(kR2XorPen);  // no raster operations on paper: drawn plainly
+        dc.Rectangle(10, 150, 100, 200);
+        dc.End();
+        dc.Rectangle(0, 0, 10, 10);  // ignored after End
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
+}
+
+}  // namespace
+}  // namespace plat
