@@ -1,0 +1,186 @@
+// The system clipboard backend: what it publishes as MIME data, what it reads back from other
+// programs' offers, and (under X11) what a second process receives while this one serves.
+#include "QtClipboard.h"
+#include "SamplePicture.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace plat {
+namespace {
+
+const std::string kItemBytes("\x03\x00\xE8\x00\xFF", 5);
+
+QImage DecodePng(const std::string& bytes) {
+    QImage image;
+    image.loadFromData(QByteArray::fromStdString(bytes), "PNG");
+    return image;
+}
+
+void ExpectSamplePicture(const QImage& image) {
+    ASSERT_EQ(image.size(), QSize(test::kSampleWidth, test::kSampleHeight));
+    EXPECT_EQ(image.pixel(10, 48) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(150, 48) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+class QtClipboardTest : public testing::Test {
+protected:
+    void SetUp() override { QGuiApplication::clipboard()->clear(); }
+    // The offer on the system clipboard; after clear() there may be none at all.
+    static const QMimeData& System() {
+        static const QMimeData none;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? *data : none;
+    }
+    QtClipboard clip_;
+};
+
+TEST_F(QtClipboardTest, APicturePublishesEmfUnderBothNamesWithAPngBeside) {
+    const std::string picture = test::SamplePictureBytes();
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    ASSERT_TRUE(clip_.SetData(kCfEnhMetaFile, picture));
+    EXPECT_FALSE(System().hasFormat("image/emf")) << "nothing is published before Close";
+    clip_.Close();
+
+    EXPECT_EQ(System().data("image/emf").toStdString(), picture);
+    EXPECT_EQ(System().data("image/x-emf").toStdString(), picture);
+    ExpectSamplePicture(DecodePng(System().data("image/png").toStdString()));
+
+    EXPECT_TRUE(clip_.IsFormatAvailable(kCfEnhMetaFile));
+    EXPECT_TRUE(clip_.IsFormatAvailable(kCfBitmap));
+    EXPECT_FALSE(clip_.IsFormatAvailable(kCfText));
+    ASSERT_TRUE(clip_.Open());
+    EXPECT_EQ(clip_.GetData(kCfEnhMetaFile), picture);
+    clip_.Close();
+}
+
+TEST_F(QtClipboardTest, TextCrossesAsUtf8AndComesBackAsWindows1252) {
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    ASSERT_TRUE(clip_.SetData(kCfText, std::string("caf\xE9 \x80 5\0junk", 13)));
+    clip_.Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("café € 5"));
+
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("x² ≠ y"));
+    ASSERT_TRUE(clip_.Open());
+    EXPECT_EQ(clip_.GetData(kCfText), "x\xB2 ? y") << "characters outside Windows-1252 read as '?'";
+    clip_.Close();
+}
+
+TEST_F(QtClipboardTest, PrivateFormatsTravelAsApplicationTypesByteForByte) {
+    const ClipFormat item = RegisterClipboardFormat("Orvanel1");
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    ASSERT_TRUE(clip_.SetData(item, kItemBytes));
+    ASSERT_TRUE(clip_.SetData(kCfText, "label"));
+    clip_.Close();
+    EXPECT_EQ(System().data("application/x-orvanel1").toStdString(), kItemBytes);
+    EXPECT_TRUE(clip_.IsFormatAvailable(item));
+    ASSERT_TRUE(clip_.Open());
+    EXPECT_EQ(clip_.GetData(item), kItemBytes);
+    clip_.Close();
+
+    // Another program's offer of the type reads as the same format.
+    auto* foreign = new QMimeData;
+    foreign->setData("application/x-orvanel1", "abc");
+    QGuiApplication::clipboard()->setMimeData(foreign);
+    ASSERT_TRUE(clip_.Open());
+    EXPECT_EQ(clip_.GetData(item), "abc");
+    EXPECT_EQ(clip_.GetData(kCfText), std::nullopt);
+    clip_.Close();
+}
+
+TEST_F(QtClipboardTest, SettingWithoutEmptyingKeepsWhatWasThere) {
+    QGuiApplication::clipboard()->setText("keep me");
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.SetData(kCfEnhMetaFile, test::SamplePictureBytes()));
+    clip_.Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "keep me");
+    EXPECT_TRUE(System().hasFormat("image/emf"));
+
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    clip_.Close();
+    EXPECT_FALSE(clip_.IsFormatAvailable(kCfText));
+    EXPECT_FALSE(clip_.IsFormatAvailable(kCfEnhMetaFile));
+}
+
+TEST_F(QtClipboardTest, AnyImageAnotherProgramOffersReadsAsPng) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 255));
+    QGuiApplication::clipboard()->setImage(image);
+    EXPECT_TRUE(clip_.IsFormatAvailable(kCfBitmap));
+    EXPECT_FALSE(clip_.IsFormatAvailable(kCfEnhMetaFile));
+    ASSERT_TRUE(clip_.Open());
+    const std::optional<std::string> png = clip_.GetData(kCfBitmap);
+    clip_.Close();
+    ASSERT_TRUE(png);
+    const QImage read = DecodePng(*png);
+    ASSERT_EQ(read.size(), QSize(30, 20));
+    EXPECT_EQ(read.pixel(5, 5) & 0xFFFFFF, 0x0080FFu);
+}
+
+TEST_F(QtClipboardTest, AnExplicitBitmapIsNotReplacedByTheRendering) {
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    ASSERT_TRUE(clip_.SetData(kCfBitmap, "own png"));
+    ASSERT_TRUE(clip_.SetData(kCfEnhMetaFile, test::SamplePictureBytes()));
+    clip_.Close();
+    EXPECT_EQ(System().data("image/png"), "own png");
+}
+
+// Needs a real X11 display (run through xvfb-run): ownership and transfer between processes.
+TEST(QtClipboardX11, AnotherProcessReadsThePictureAndItsPng) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
+    const std::string picture = test::SamplePictureBytes();
+    const ClipFormat item = RegisterClipboardFormat("Orvanel1");
+    QtClipboard clip;
+    ASSERT_TRUE(clip.Open());
+    ASSERT_TRUE(clip.Empty());
+    ASSERT_TRUE(clip.SetData(kCfEnhMetaFile, picture));
+    ASSERT_TRUE(clip.SetData(kCfText, "caf\xE9"));
+    ASSERT_TRUE(clip.SetData(item, kItemBytes));
+    clip.Close();
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The reader asks this process for the data, so the event loop must run meanwhile.
+    QEventLoop loop;
+    QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    reader.start(QStringLiteral(ORV_CLIPBOARD_READER), {out.path(), QStringLiteral("Orvanel1")});
+    loop.exec();
+    if (reader.state() != QProcess::NotRunning) {
+        reader.kill();
+        reader.waitForFinished();
+        FAIL() << "the reader did not finish";
+    }
+    ASSERT_EQ(reader.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString();
+
+    auto readOut = [&](ClipFormat format) {
+        QFile f(out.filePath(QStringLiteral("%1.bin").arg(format)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<missing>");
+    };
+    EXPECT_EQ(readOut(kCfEnhMetaFile), picture);
+    ExpectSamplePicture(DecodePng(readOut(kCfBitmap)));
+    EXPECT_EQ(readOut(kCfText), "caf\xE9");
+    EXPECT_EQ(readOut(item), kItemBytes);
+}
+
+}  // namespace
+}  // namespace plat

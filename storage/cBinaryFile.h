@@ -1,0 +1,72 @@
+// The one serialisation primitive of the suite: a growable byte buffer with a single cursor.
+// Every record is written field by field and read back in the same order. The buffer converts
+// to and from a byte string (the data followed by one spare zero byte) and a disk file.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace storage {
+
+// Raised by a read past the end of the data, a field size the encoding does not have, or a
+// float the fixed-point field cannot hold. Loaders catch it and treat the data as invalid.
+class BinaryFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class cBinaryFile {
+public:
+    cBinaryFile();
+
+    void Clear();
+    void Reset();
+
+    // Writing: each put appends at the cursor.
+    void PutInt(int32_t Data, int32_t Size);
+    void PutFloat(float Data);
+    // Characters are Windows-1252 bytes. A string longer than its length field can count is
+    // cut to the longest that fits, so the stream stays readable.
+    void PutString(std::string_view str, int32_t ByteSize);
+    void PutByteString(std::string_view BufferString);
+    void ReserveBytes(int32_t Size);
+
+    // Reading: each get reads at the cursor; a read past the end raises BinaryFileError.
+    int32_t GetInt(int32_t Size);
+    float GetFloat();
+    std::string GetString(int32_t ByteSize);
+    std::string GetByteString();
+    void SkipBytes(int32_t Size);
+
+    // The disk form is the byte-string form. SaveToDisk never leaves a half-written file: it
+    // writes beside the target and renames over it. Returns false when the file could not be
+    // written (an empty name writes nothing and is not a failure).
+    bool SaveToDisk(const std::string& FileName) const;
+    std::string SaveToString() const;
+    // Replaces the content by a file's bytes; a missing or unreadable file leaves the buffer
+    // empty and returns false.
+    bool LoadFromDisk(const std::string& FileName);
+    void LoadFromString(std::string_view str);
+
+    int32_t BufferSize() const { return static_cast<int32_t>(buffer_.size()) - 1; }
+    int32_t Position() const { return position_; }
+
+    // Largest character counts of the two string length widths.
+    static constexpr int32_t kMaxString1 = 0xFF;
+    static constexpr int32_t kMaxString2 = 0xFFFF;
+
+private:
+    // Makes room for n more bytes at the cursor and returns where they go.
+    uint8_t* Append(int32_t n);
+    // Checks that n bytes can be read at the cursor and returns where they are.
+    const uint8_t* Take(int32_t n);
+
+    // Data bytes followed by one spare zero byte that is not data.
+    std::vector<uint8_t> buffer_;
+    int32_t position_ = 0;
+};
+
+}  // namespace storage
