@@ -1,133 +1,13 @@
-// Message boxes and the common dialogs (open and save file, colour, font) behind one
-// replaceable service. The programs show Qt dialogs; tests install ScriptedDialogs, which
-// records every call and answers from a queue, so no test ever waits on a modal window.
+// The Qt dialogs of the programs: message boxes and the common dialogs, modal to the active
+// window. The service interface, the process-wide accessor and the scripted test double are in
+// DialogService.h (no Qt Widgets); linking platform_qt makes these dialogs the default service.
 #pragma once
 
-#include "GdiTypes.h"
-
-#include <QString>
-#include <QStringList>
-
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <optional>
-#include <variant>
-#include <vector>
+#include "DialogService.h"
 
 class QWidget;
 
 namespace plat {
-
-// ---- Message boxes, with the classic numeric values so a style reads as in the programs
-// ("critical + Yes/No" is kMbCritical | kMbYesNo) ----
-
-enum class MsgButtons : uint32_t {
-    OK = 0,
-    OKCancel = 1,
-    AbortRetryIgnore = 2,
-    YesNoCancel = 3,
-    YesNo = 4,
-    RetryCancel = 5,
-};
-
-enum class MsgIcon : uint32_t {
-    None = 0,
-    Critical = 16,
-    Question = 32,
-    Exclamation = 48,
-    Information = 64,
-};
-
-enum class MsgResult : int {
-    OK = 1,
-    Cancel = 2,
-    Abort = 3,
-    Retry = 4,
-    Ignore = 5,
-    Yes = 6,
-    No = 7,
-};
-
-// Style bits.
-constexpr uint32_t kMbOKOnly = 0;
-constexpr uint32_t kMbOKCancel = 1;
-constexpr uint32_t kMbAbortRetryIgnore = 2;
-constexpr uint32_t kMbYesNoCancel = 3;
-constexpr uint32_t kMbYesNo = 4;
-constexpr uint32_t kMbRetryCancel = 5;
-constexpr uint32_t kMbCritical = 16;
-constexpr uint32_t kMbQuestion = 32;
-constexpr uint32_t kMbExclamation = 48;
-constexpr uint32_t kMbInformation = 64;
-constexpr uint32_t kMbDefaultButton1 = 0;
-constexpr uint32_t kMbDefaultButton2 = 256;
-constexpr uint32_t kMbDefaultButton3 = 512;
-
-struct MessageRequest {
-    QString text;
-    QString title;  // shown as given: an empty title is an empty title
-    MsgIcon icon = MsgIcon::None;
-    MsgButtons buttons = MsgButtons::OK;
-    int defaultButton = 0;  // 0, 1 or 2: which of the buttons, from the left
-
-    // Reads a classic style value (buttons | icon | default button). Unknown button sets
-    // read as OK, unknown icons as none.
-    static MessageRequest FromStyle(const QString& text, uint32_t style, const QString& title);
-};
-
-// The buttons of a set, left to right.
-std::vector<MsgResult> ButtonsOf(MsgButtons buttons);
-// What closing the box without choosing gives (Escape or the close box): Cancel when the set
-// has it, else No, else Abort, else OK.
-MsgResult DismissResult(MsgButtons buttons);
-
-// ---- Common dialogs ----
-
-struct FileRequest {
-    QString title;
-    // The classic form: "Description|patterns|Description|patterns", patterns separated by ";"
-    // ("Text (*.txt)|*.txt|All Files (*.*)|*.*").
-    QString filter;
-    QString fileName;         // initial file name (or full path)
-    QString folder;           // initial folder; empty: the dialog's own choice
-    QString defaultExtension; // save dialogs: added when the user types a name without one
-};
-
-struct FontChoice {
-    QString face;  // Windows face name as the model stores it ("Times New Roman")
-    double size = 10;  // points
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
-    ColorRef color = 0;  // carried through; the Qt font dialog does not choose colours
-    friend bool operator==(const FontChoice&, const FontChoice&) = default;
-};
-
-// The classic filter as Qt name filters: "Description (pattern pattern)" each. Pairs with an
-// empty pattern part are dropped; a missing pattern part after a description reads as "*".
-QStringList QtNameFilters(const QString& classicFilter);
-
-class DialogService {
-public:
-    virtual ~DialogService() = default;
-    virtual MsgResult Message(const MessageRequest& request) = 0;
-    // The chosen path; empty when cancelled.
-    virtual QString OpenFile(const FileRequest& request) = 0;
-    virtual QString SaveFile(const FileRequest& request) = 0;
-    // Colours are 0x00BBGGRR. Empty when cancelled.
-    virtual std::optional<ColorRef> ChooseColor(ColorRef initial) = 0;
-    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
-};
-
-// The process-wide service: the Qt one unless another is installed.
-DialogService& Dialogs();
-// Installs a service (not owned) and returns the one it replaces; nullptr restores the Qt one.
-DialogService* SetDialogs(DialogService* service);
-
-// Shorthand for the common call: MsgBox("Unable to open file", kMbCritical, "Orvanel").
-MsgResult MsgBox(const QString& text, uint32_t style = kMbOKOnly, const QString& title = {});
 
 // Qt dialogs, modal to the application's active window.
 class QtDialogs : public DialogService {
@@ -137,56 +17,6 @@ public:
     QString SaveFile(const FileRequest& request) override;
     std::optional<ColorRef> ChooseColor(ColorRef initial) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
-};
-
-// The test double. Every call is recorded; each answers from the queue, which must hold an
-// answer of the call's kind (a message answer must also be one of the box's buttons). A call
-// without a fitting answer is reported through the failure handler and gets the answer of a
-// user who cancels, so a test fails clearly and never blocks.
-class ScriptedDialogs : public DialogService {
-public:
-    enum class Kind { Message, OpenFile, SaveFile, Color, Font };
-
-    struct Call {
-        Kind kind = Kind::Message;
-        MessageRequest message;  // for messages
-        FileRequest file;        // for file dialogs
-        ColorRef color = 0;      // for colour dialogs: the initial colour
-        FontChoice font;         // for font dialogs: the initial font
-    };
-
-    using FailureHandler = std::function<void(const QString& problem)>;
-    // The handler (by default a warning on the console) also receives a note for each
-    // answer still queued when the double is destroyed.
-    explicit ScriptedDialogs(FailureHandler onFailure = {});
-    ~ScriptedDialogs() override;
-
-    ScriptedDialogs& AnswerMessage(MsgResult result);
-    ScriptedDialogs& AnswerFile(QString path);  // an empty path cancels
-    ScriptedDialogs& AnswerColor(std::optional<ColorRef> color);
-    ScriptedDialogs& AnswerFont(std::optional<FontChoice> font);
-
-    const std::vector<Call>& Calls() const { return calls_; }
-    const QStringList& Failures() const { return failures_; }
-    size_t PendingAnswers() const { return answers_.size(); }
-
-    MsgResult Message(const MessageRequest& request) override;
-    QString OpenFile(const FileRequest& request) override;
-    QString SaveFile(const FileRequest& request) override;
-    std::optional<ColorRef> ChooseColor(ColorRef initial) override;
-    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
-
-private:
-    using Answer = std::variant<MsgResult, QString, std::optional<ColorRef>, std::optional<FontChoice>>;
-    // Takes the next answer when it is of the call's kind; false (reported) otherwise.
-    template <typename T>
-    bool Take(const char* what, T& answer);
-    void Fail(const QString& problem);
-
-    FailureHandler onFailure_;
-    std::deque<Answer> answers_;
-    std::vector<Call> calls_;
-    QStringList failures_;
 };
 
 }  // namespace plat

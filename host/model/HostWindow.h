@@ -1,0 +1,60 @@
+// The model's only way to the host's windows: the page window (its drawing context, clearing,
+// repainting, mouse pointer, size) and the main window (pointer, menus, centring the page).
+// The forms implement it; tests install a recording fake, so the model runs headless.
+#pragma once
+
+#include "DeviceContext.h"
+
+#include <cstdint>
+
+namespace host {
+
+enum class MousePointer {
+    Default,
+    Hourglass,
+    SizeAll,   // four-way arrow: moving an item
+    SizeNWSE,  // corner handle
+    SizeWE,    // right-edge handle
+    SizeNS,    // bottom-edge handle
+};
+
+class HostWindow {
+public:
+    virtual ~HostWindow() = default;
+
+    // ---- Page window ----
+    // The page window's own context: DrawDC whenever no picture is being recorded. May be null
+    // (no window yet).
+    virtual plat::DeviceContext* PageDC() = 0;
+    // Fills PageRect of DrawDC with WhiteBrush.
+    virtual void ClearWindow() = 0;
+    // Marks the whole page window for repainting.
+    virtual void InvalidatePage() = 0;
+    virtual void SetPagePointer(MousePointer pointer) = 0;
+    // Sizes the page window to the page, makes its context DrawDC and centres it.
+    virtual void UpdatePageSize(int32_t newWidth, int32_t newHeight) = 0;
+    // Shows the page window (modeless) and makes its context DrawDC. Not pure, so fakes that
+    // do not care need not implement it.
+    virtual void DisplayPage() {}
+
+    // ---- Main window ----
+    virtual void SetMainPointer(MousePointer pointer) = 0;
+    // Refreshes the enabled and checked states of menus and toolbar buttons.
+    virtual void UpdateMenu() = 0;
+    virtual void CenterPage() = 0;
+};
+
+// Does nothing; the window in use until the forms install theirs.
+class NullHostWindow : public HostWindow {
+public:
+    plat::DeviceContext* PageDC() override { return nullptr; }
+    void ClearWindow() override {}
+    void InvalidatePage() override {}
+    void SetPagePointer(MousePointer) override {}
+    void UpdatePageSize(int32_t, int32_t) override {}
+    void SetMainPointer(MousePointer) override {}
+    void UpdateMenu() override {}
+    void CenterPage() override {}
+};
+
+}  // namespace host

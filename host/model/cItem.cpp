@@ -1,0 +1,255 @@
+#include "cItem.h"
+
+#include "Clipboard.h"
+#include "cBitmap.h"
+#include "mMain.h"
+
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+// The largest scale an item record can hold (a fixed-point field with four decimals).
+constexpr double kMaxScale = 214748.0;
+
+int32_t ClampToInt32(int64_t value) {
+    if (value < INT32_MIN) return INT32_MIN;
+    if (value > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+// A resized scale, or nothing when it would not be a usable, storable scale.
+bool Rescale(float& scale, double ratio) {
+    const double scaled = static_cast<double>(scale) * ratio;
+    if (!std::isfinite(scaled) || std::fabs(scaled) > kMaxScale) return false;
+    scale = static_cast<float>(scaled);
+    return true;
+}
+
+void PutFlag(storage::cBinaryFile& file, bool value) { file.PutInt(value ? 255 : 0, 1); }
+bool GetFlag(storage::cBinaryFile& file) { return file.GetInt(1) != 0; }
+
+}  // namespace
+
+cItem::cItem() : ItemName(NewItemName()) { Restore(); }
+
+cItem::~cItem() { picture_.Delete(); }
+
+plat::Rect cItem::ComputeFrame() const {
+    const double sx = ScaleX_;
+    const double sy = ScaleY_;
+    return plat::Rect{
+        RoundPixels(Left - sx - 1),
+        RoundPixels(Top - sy - 1),
+        RoundPixels(static_cast<double>(Left) + Width + sx + 1),
+        RoundPixels(static_cast<double>(Top) + Height + sy + 1),
+    };
+}
+
+plat::Rect cItem::WhiteOutOf(const plat::Rect& frame) const {
+    return plat::Rect{frame.left, frame.top, RoundPixels(frame.right + static_cast<double>(ScaleX_)),
+                      frame.bottom};
+}
+
+void cItem::SizeFromScales() {
+    Width = RoundPixels(static_cast<double>(ScaleX_) * picture_.Width);
+    Height = RoundPixels(static_cast<double>(ScaleY_) * picture_.Height);
+}
+
+void cItem::Redraw() {
+    if (!DrawDC) return;
+    plat::DeviceContext& dc = *DrawDC;
+    // Opaque items white out the area they are about to cover, so the first draw is already
+    // opaque; the page's erase pass still uses the last drawn area to wipe old frames.
+    if (IsOpaque) dc.FillRect(WhiteOutOf(ComputeFrame()), WhiteBrush);
+
+    // A size from a damaged record whose far edge lies beyond 32 bits is not drawn.
+    const int64_t right = int64_t{Left} + Width, bottom = int64_t{Top} + Height;
+    if (right >= INT32_MIN && right <= INT32_MAX && bottom >= INT32_MIN && bottom <= INT32_MAX)
+        picture_.Play(dc, Left, Top, Width, Height);
+
+    if (IsSelected && IsEditMode) {
+        frame_ = ComputeFrame();
+        const plat::GdiHandle oldBrush = dc.SelectObject(NullBrush);
+        const plat::GdiHandle oldPen = dc.SelectObject(RedPen);
+        dc.Rectangle(frame_.left, frame_.top, frame_.right, frame_.bottom);
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+        if (IsResizable) {
+            const int64_t l = frame_.left, t = frame_.top, r = frame_.right, b = frame_.bottom;
+            auto fill = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+                dc.FillRect(plat::Rect{ClampToInt32(x1), ClampToInt32(y1), ClampToInt32(x2), ClampToInt32(y2)},
+                            RedBrush);
+            };
+            fill(r - 6, b - 6, r, b);
+            fill(r - 6, (t + b - 6) / 2, r, (t + b + 6) / 2);
+            fill((l + r - 6) / 2, b - 6, (l + r + 6) / 2, b);
+        }
+    }
+    whiteOut_ = WhiteOutOf(frame_);
+}
+
+void cItem::WhiteOut() {
+    if (DrawDC) DrawDC->FillRect(whiteOut_, WhiteBrush);
+}
+
+void cItem::MoveRelative(int32_t DiffX, int32_t DiffY) {
+    if (IsLocked_) return;
+    // A size sum, size or ratio that would divide by zero, or a scale the record cannot hold,
+    // leaves the item as it is.
+    switch (dragMode_) {
+    case kMove:
+        Left = ClampToInt32(int64_t{Left} + DiffX);
+        Top = ClampToInt32(int64_t{Top} + DiffY);
+        break;
+    case kCorner: {
+        const int64_t d = RoundPixels((static_cast<double>(DiffX) + DiffY) / 2.0);
+        const int64_t s = RoundPixels((static_cast<double>(Width) + Height) / 2.0);
+        if (s + d < 7 || s == 0) break;
+        const double ratio = static_cast<double>(s + d) / static_cast<double>(s);
+        float sx = ScaleX_, sy = ScaleY_;
+        if (!Rescale(sx, ratio) || !Rescale(sy, ratio)) break;
+        ScaleX_ = sx;
+        ScaleY_ = sy;
+        SizeFromScales();
+        break;
+    }
+    case kRightEdge: {
+        const int64_t w = int64_t{Width} + DiffX;
+        if (w < 7 || Width == 0) break;
+        if (!Rescale(ScaleX_, static_cast<double>(w) / Width)) break;
+        Width = RoundPixels(static_cast<double>(ScaleX_) * picture_.Width);
+        break;
+    }
+    case kBottomEdge: {
+        const int64_t h = int64_t{Height} + DiffY;
+        if (h < 7 || Height == 0) break;
+        if (!Rescale(ScaleY_, static_cast<double>(h) / Height)) break;
+        Height = RoundPixels(static_cast<double>(ScaleY_) * picture_.Height);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool cItem::HotOrNot(int32_t PosX, int32_t PosY) {
+    const int64_t l = frame_.left, t = frame_.top, r = frame_.right, b = frame_.bottom;
+    const int64_t x = PosX, y = PosY;
+    if (x < l || x > r || y < t || y > b) return false;
+
+    dragMode_ = kMove;
+    MousePointer pointer = MousePointer::SizeAll;
+    if (IsResizable) {
+        if (x >= r - 6 && y >= b - 6) {
+            dragMode_ = kCorner;
+            pointer = MousePointer::SizeNWSE;
+        } else if (x >= r - 6 && (t + b - 6) / 2 <= y && y <= (t + b + 6) / 2) {
+            dragMode_ = kRightEdge;
+            pointer = MousePointer::SizeWE;
+        } else if ((l + r - 6) / 2 <= x && x <= (l + r + 6) / 2 && y >= b - 6) {
+            dragMode_ = kBottomEdge;
+            pointer = MousePointer::SizeNS;
+        }
+    }
+    Window().SetPagePointer(pointer);
+    return true;
+}
+
+bool cItem::HotInBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    const int64_t left = Left, top = Top;
+    const int64_t right = left + Width, bottom = top + Height;
+    auto inside = [&](int64_t x, int64_t y) { return X1 < x && x < X2 && Y1 < y && y < Y2; };
+    if (inside(left, top) || inside(right, top) || inside(left, bottom) || inside(right, bottom)) {
+        dragMode_ = kMove;
+        return true;
+    }
+    return false;
+}
+
+void cItem::Edit() {
+    // Pictures have no editor.
+    if (ItemType == kPictureType || !AddIns) return;
+    AddIns->OpenAddIn(ItemType, ItemName, ItemData);
+}
+
+void cItem::UpdateItem(const std::string& FileString, const std::string& MetafileString) {
+    picture_.Delete();
+    ItemData = FileString;
+    picture_.LoadFromString(MetafileString);
+    // The scales stay: a resized item keeps its proportion to its natural size.
+    SizeFromScales();
+}
+
+void cItem::PasteImage() {
+    plat::ClipboardBackend& clipboard = plat::Clipboard();
+    if (clipboard.IsFormatAvailable(plat::kCfEnhMetaFile)) {
+        picture_.FromClipboard();
+    } else if (clipboard.IsFormatAvailable(plat::kCfBitmap)) {
+        cBitmap bitmap;
+        if (bitmap.FromClipboard()) {
+            // Recorded without a frame, so the picture's natural size is the bitmap's.
+            picture_.Delete();
+            if (plat::DeviceContext* dc = picture_.StartRecord()) {
+                bitmap.Render(*dc);
+                picture_.EndRecord();
+            }
+        }
+        bitmap.Delete();
+    }
+    SizeFromScales();
+}
+
+void cItem::Save(storage::cBinaryFile& BinFile) const {
+    BinFile.PutString(ItemType, 1);
+    BinFile.PutInt(Left, 4);
+    BinFile.PutInt(Top, 4);
+    BinFile.PutInt(Width, 4);
+    BinFile.PutInt(Height, 4);
+    PutFlag(BinFile, SpareFlag_);
+    PutFlag(BinFile, IsAligned);
+    PutFlag(BinFile, IsOpaque);
+    PutFlag(BinFile, IsResizable);
+    PutFlag(BinFile, IsLocked_);
+    BinFile.PutFloat(ScaleX_);
+    BinFile.PutFloat(ScaleY_);
+    BinFile.PutFloat(SpareValue_);
+    BinFile.PutByteString(ItemData);
+    BinFile.PutByteString(picture_.SaveToString());
+    BinFile.ReserveBytes(40);
+}
+
+void cItem::Load(storage::cBinaryFile& BinFile) {
+    ItemType = BinFile.GetString(1);
+    Left = BinFile.GetInt(4);
+    Top = BinFile.GetInt(4);
+    Width = BinFile.GetInt(4);
+    Height = BinFile.GetInt(4);
+    SpareFlag_ = GetFlag(BinFile);
+    IsAligned = GetFlag(BinFile);
+    IsOpaque = GetFlag(BinFile);
+    IsResizable = GetFlag(BinFile);
+    IsLocked_ = GetFlag(BinFile);
+    ScaleX_ = BinFile.GetFloat();
+    ScaleY_ = BinFile.GetFloat();
+    SpareValue_ = BinFile.GetFloat();
+    ItemData = BinFile.GetByteString();
+    const std::string pictureString = BinFile.GetByteString();
+    picture_.Delete();
+    picture_.LoadFromString(pictureString);
+    BinFile.SkipBytes(40);
+    frame_ = ComputeFrame();
+}
+
+void cItem::Restore() {
+    ScaleX_ = 1.0f;
+    ScaleY_ = 1.0f;
+    Width = picture_.Width;
+    Height = picture_.Height;
+    dragMode_ = kMove;
+    if (Left < 0) Left = 0;
+    if (Top < 0) Top = 0;
+}
+
+}  // namespace host

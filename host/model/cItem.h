@@ -1,0 +1,84 @@
+// One thing placed on a host page: an add-in item (a picture plus the add-in's data string) or a
+// "Picture" item. Draws itself into DrawDC stretched to its size with its selection frame and
+// handles, answers hit tests, moves and resizes by its drag mode, and writes and reads its record.
+#pragma once
+
+#include "GdiTypes.h"
+#include "cBinaryFile.h"
+#include "cMetaFile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class cItem {
+public:
+    // Takes a new name (NewItemName) and starts at natural size (an empty picture: 0 x 0).
+    cItem();
+    ~cItem();
+    cItem(const cItem&) = delete;
+    cItem& operator=(const cItem&) = delete;
+
+    std::string ItemName;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool IsAligned = false;
+    bool IsOpaque = false;
+    bool IsSelected = false;
+    bool IsEditMode = true;
+    bool IsResizable = true;
+    std::string ItemType;
+    std::string ItemData;
+
+    enum DragMode : int32_t { kMove = 1, kCorner = 2, kRightEdge = 3, kBottomEdge = 4 };
+
+    void Redraw();
+    void WhiteOut();
+    void MoveRelative(int32_t DiffX, int32_t DiffY);
+    // True on a hit (frame edges included); sets the drag mode and the page window's pointer.
+    bool HotOrNot(int32_t PosX, int32_t PosY);
+    bool HotInBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    void Edit();
+    void UpdateItem(const std::string& FileString, const std::string& MetafileString);
+    void PasteImage();
+    void Save(storage::cBinaryFile& BinFile) const;
+    // Reads a record. A damaged record raises storage::BinaryFileError (the callers treat the
+    // whole stream as invalid); the item keeps its name.
+    void Load(storage::cBinaryFile& BinFile);
+    void Restore();
+
+    // Read access for the page, the pictures and tests.
+    float ScaleX() const { return ScaleX_; }
+    float ScaleY() const { return ScaleY_; }
+    float SpareValue() const { return SpareValue_; }
+    bool SpareFlag() const { return SpareFlag_; }
+    bool IsLocked() const { return IsLocked_; }
+    int32_t GetDragMode() const { return dragMode_; }
+    void SetDragMode(int32_t mode) { dragMode_ = mode; }
+    const plat::Rect& Frame() const { return frame_; }
+    const plat::Rect& WhiteOutArea() const { return whiteOut_; }
+    const storage::cMetaFile& Picture() const { return picture_; }
+    storage::cMetaFile& Picture() { return picture_; }
+
+private:
+    // The frame of the item at its present position, size and scales.
+    plat::Rect ComputeFrame() const;
+    // The white-out area belonging to a frame.
+    plat::Rect WhiteOutOf(const plat::Rect& frame) const;
+    void SizeFromScales();
+
+    float ScaleX_ = 1.0f;
+    float ScaleY_ = 1.0f;
+    float SpareValue_ = 0.0f;
+    bool SpareFlag_ = true;
+    bool IsLocked_ = false;
+    storage::cMetaFile picture_;
+    plat::Rect frame_;
+    plat::Rect whiteOut_;
+    int32_t dragMode_ = kMove;
+};
+
+}  // namespace host

@@ -1,0 +1,400 @@
+#include "ModelFixture.h"
+
+#include "cBinaryFile.h"
+
+#include "DialogsTesting.h"
+#include "EnhMetaFile.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+namespace host::test {
+namespace {
+
+const QString kInvalid = "Unable to open file. Invalid file format.";
+const std::string kTestData = ORV_TESTDATA;
+
+class ProjectTest : public ModelTest {
+protected:
+    // A project with three pages and a few items of both kinds.
+    cProject& MakeFilledProject() {
+        cProject& project = MakeProject("Filled");
+        AddBox(*CurrentPage, 10, 20, 100, 50, plat::Rgb(255, 0, 0), "Equation", std::string("eq\0data", 7));
+        cItem* aligned = AddBox(*CurrentPage, 200, 30, 40, 40);
+        aligned->IsAligned = true;
+        aligned->IsOpaque = true;
+        cPage* second = project.AddPage();
+        AddBox(*second, 5, 5, 300, 200, plat::Rgb(0, 128, 0), "Graph", "g");
+        project.AddPage();
+        project.GridXPixels = 12;
+        project.GridYPixels = 30;
+        return project;
+    }
+
+    // A fresh project loading `path`, as the main window's Load does.
+    cProject& Open(const std::string& path) {
+        cProject& project = MakeProject("Opened", false);
+        project.FilePath = path;
+        return project;
+    }
+
+    static int PdfPages(const std::string& path) {
+        const QString pdf = QString::fromLatin1(QByteArray::fromStdString(ReadFile(path)));
+        return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page(?!s)")));
+    }
+};
+
+TEST_F(ProjectTest, NewUntitledProjectSavesAsTheKnown180Bytes) {
+    cProject& project = MakeProject();
+    EXPECT_EQ(project.WidthPixels, 830);
+    EXPECT_EQ(project.HeightPixels, 1075);
+    EXPECT_EQ(project.GridXPixels, 24);
+    EXPECT_EQ(PageRect.right, 830);
+    project.IsUpdated = true;
+    ASSERT_FALSE(std::filesystem::exists(project.FilePath));
+    plat::ScopedDialogScript dialogs;  // no file yet: written without asking
+    ASSERT_TRUE(project.SaveProject(false));
+    EXPECT_FALSE(project.IsUpdated);
+    EXPECT_EQ(ReadFile(project.FilePath), ReadFile(kTestData + "/project/new-untitled.ovd"));
+    EXPECT_EQ(window.mainPointers, (std::vector<MousePointer>{MousePointer::Hourglass, MousePointer::Default}));
+}
+
+TEST_F(ProjectTest, LoadThenSaveIsByteIdentical) {
+    cProject& original = MakeFilledProject();
+    ASSERT_TRUE(original.SaveProject(true));
+    const std::string bytes = ReadFile(original.FilePath);
+
+    cProject& loaded = Open(original.FilePath);
+    ASSERT_TRUE(loaded.LoadProject());
+    EXPECT_FALSE(loaded.IsUpdated);
+    ASSERT_EQ(loaded.PageCount(), 3);
+    EXPECT_EQ(loaded.PageIndex, 3);  // each page loaded was shown in turn
+    EXPECT_EQ(loaded.GridXPixels, 12);
+    EXPECT_EQ(loaded.GridYPixels, 30);
+    ASSERT_EQ(loaded.Page(1)->Items.size(), 2u);
+    EXPECT_EQ(loaded.Page(1)->Items[1]->ItemData, std::string("eq\0data", 7));
+    EXPECT_TRUE(loaded.Page(1)->Items[0]->IsAligned);
+    EXPECT_EQ(loaded.Page(2)->Items[0]->Width, 300);
+    EXPECT_NE(loaded.GetItemByName("S1"), nullptr);
+    EXPECT_EQ(loaded.GetItemByName("S4"), nullptr);  // three items loaded: S1..S3
+
+    loaded.FilePath = Path("again.ovd");
+    ASSERT_TRUE(loaded.SaveProject(true));
+    EXPECT_EQ(ReadFile(loaded.FilePath), bytes);
+}
+
+TEST_F(ProjectTest, FileScaleConvertsSizesAndBecomesTheProgramScale) {
+    std::string bytes = ReadFile(kTestData + "/project/new-untitled.ovd");
+    storage::cBinaryFile field;
+    field.PutFloat(25.0f);
+    const std::string scale = field.SaveToString().substr(0, 4);
+    bytes.replace(9, 4, scale);
+    WriteFile(Path("scale25.ovd"), bytes);
+    cProject& project = Open(Path("scale25.ovd"));
+    ASSERT_TRUE(project.LoadProject());
+    EXPECT_EQ(Scale, 25.0f);
+    EXPECT_EQ(project.WidthPixels, 864);  // round(21590 / 25)
+    EXPECT_EQ(project.HeightPixels, 1118);
+    EXPECT_EQ(project.GridXPixels, 25);  // round(624 / 25)
+    EXPECT_EQ(project.PageCount(), 1);
+}
+
+TEST_F(ProjectTest, GridFromFileIsClampedToThePage) {
+    struct Case {
+        int32_t gridX, gridY;
+        int32_t pixelsX, pixelsY;
+    };
+    const Case cases[] = {
+        {624, 624, 24, 24},
+        {0, 5, 1, 1},                // rounds to 0 at scale 26: one pixel at least
+        {-2600, 26, 1, 1},
+        {1000000, 100000000, 830, 1075},  // never beyond the page
+    };
+    const std::string golden = ReadFile(kTestData + "/project/new-untitled.ovd");
+    for (const Case& c : cases) {
+        storage::cBinaryFile field;
+        field.PutInt(c.gridX, 4);
+        field.PutInt(c.gridY, 4);
+        std::string bytes = golden;
+        bytes.replace(27, 8, field.SaveToString().substr(0, 8));
+        WriteFile(Path("grid.ovd"), bytes);
+        cProject& project = Open(Path("grid.ovd"));
+        ASSERT_TRUE(project.LoadProject()) << c.gridX;
+        EXPECT_EQ(project.GridXPixels, c.pixelsX) << c.gridX;
+        EXPECT_EQ(project.GridYPixels, c.pixelsY) << c.gridY;
+    }
+}
+
+TEST_F(ProjectTest, NewerVersionIsRefusedWithItsNumber) {
+    std::string bytes = ReadFile(kTestData + "/project/new-untitled.ovd");
+    for (uint8_t version : {100, 101}) {
+        bytes[2] = static_cast<char>(version);
+        WriteFile(Path("version.ovd"), bytes);
+        cProject& project = Open(Path("version.ovd"));
+        plat::ScopedDialogScript dialogs;
+        if (version == 101) dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_EQ(project.LoadProject(), version == 100);
+        if (version == 101) {
+            ASSERT_EQ(dialogs.Calls().size(), 1u);
+            EXPECT_EQ(dialogs.Calls()[0].message.text,
+                      "Unable to open file. File was saved in a newer version (101).");
+            EXPECT_EQ(dialogs.Calls()[0].message.title, "Open");
+            EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+        }
+    }
+}
+
+// Every damaged file is refused with the invalid-format message, the program's scale and page
+// rectangle stay as they were, and the project is left without pages.
+void ExpectRefused(cProject& project, const std::string& what) {
+    Scale = 27.5f;
+    PageRect = plat::Rect{0, 0, 11, 22};
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_FALSE(project.LoadProject()) << what;
+    ASSERT_EQ(dialogs.Calls().size(), 1u) << what;
+    EXPECT_EQ(dialogs.Calls()[0].message.text, kInvalid) << what;
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Open") << what;
+    EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical) << what;
+    EXPECT_EQ(Scale, 27.5f) << what;
+    EXPECT_EQ(PageRect.right, 11) << what;
+    EXPECT_EQ(project.PageCount(), 0) << what;
+}
+
+TEST_F(ProjectTest, MalformedFilesAreRefused) {
+    int files = 0;
+    QDirIterator it(QString::fromStdString(kTestData + "/project/malformed"), QDir::Files);
+    while (it.hasNext()) {
+        const std::string path = it.next().toStdString();
+        ExpectRefused(Open(path), path);
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+    ExpectRefused(Open(Path("missing.ovd")), "missing file");
+}
+
+TEST_F(ProjectTest, TruncatedProjectFilesAreRefused) {
+    cProject& original = MakeFilledProject();
+    ASSERT_TRUE(original.SaveProject(true));
+    const std::string bytes = ReadFile(original.FilePath);
+    // Cut anywhere before the last data byte (the final byte is the spare one).
+    for (size_t cut = 0; cut + 1 < bytes.size(); cut += (cut < 400 ? 7 : 211)) {
+        WriteFile(Path("cut.ovd"), bytes.substr(0, cut));
+        ExpectRefused(Open(Path("cut.ovd")), "cut at " + std::to_string(cut));
+    }
+}
+
+TEST_F(ProjectTest, FilesWithFlippedBytesLoadSoundlyOrNotAtAll) {
+    cProject& original = MakeFilledProject();
+    ASSERT_TRUE(original.SaveProject(true));
+    const std::string bytes = ReadFile(original.FilePath);
+    std::mt19937 rng(815);
+    plat::ScriptedDialogs dialogs([](const QString&) {});
+    plat::DialogService* previous = plat::SetDialogs(&dialogs);
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = bytes;
+        // Mostly the header and the first page, where the sizes and counts are.
+        for (int flips = 0; flips < 2; ++flips)
+            damaged[rng() % std::min<size_t>(damaged.size(), 400)] = static_cast<char>(rng() & 0xFF);
+        WriteFile(Path("flipped.ovd"), damaged);
+        Scale = kDefaultScale;
+        cProject& project = Open(Path("flipped.ovd"));
+        const size_t calls = dialogs.Calls().size();
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        if (project.LoadProject()) {
+            EXPECT_GE(Scale, 1.0f) << round;
+            EXPECT_GE(project.PageCount(), 1) << round;
+            EXPECT_TRUE(project.WidthPixels >= 1 && project.WidthPixels <= 20000) << round;
+            EXPECT_TRUE(project.GridXPixels >= 1 && project.GridXPixels <= project.WidthPixels) << round;
+            EXPECT_TRUE(project.GridYPixels >= 1 && project.GridYPixels <= project.HeightPixels) << round;
+            for (const auto& page : project.Pages) page->Redraw();
+            EXPECT_EQ(dialogs.Calls().size(), calls);
+            dialogs.Message({});  // use up the unused answer
+        } else {
+            EXPECT_EQ(Scale, kDefaultScale) << round;
+            ASSERT_EQ(dialogs.Calls().size(), calls + 1) << round;
+            EXPECT_TRUE(dialogs.Calls().back().message.text.startsWith("Unable to open file.")) << round;
+        }
+        Projects.pop_back();
+        CurrentProject = nullptr;
+    }
+    plat::SetDialogs(previous);
+}
+
+TEST_F(ProjectTest, PageSizeLimitsAreInclusive) {
+    const std::string golden = ReadFile(kTestData + "/project/new-untitled.ovd");
+    storage::cBinaryFile field;
+    field.PutInt(20000 * 26, 4);  // exactly 20,000 pixels
+    field.PutInt(26, 4);          // exactly 1 pixel
+    std::string bytes = golden;
+    bytes.replace(17, 8, field.SaveToString().substr(0, 8));
+    WriteFile(Path("limits.ovd"), bytes);
+    cProject& project = Open(Path("limits.ovd"));
+    ASSERT_TRUE(project.LoadProject());
+    EXPECT_EQ(project.WidthPixels, 20000);
+    EXPECT_EQ(project.HeightPixels, 1);
+}
+
+TEST_F(ProjectTest, SaveAsksBeforeReplacingAndReportsFailures) {
+    cProject& project = MakeProject("Report");
+    WriteFile(project.FilePath, "old");
+    project.IsUpdated = true;
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::No);
+        EXPECT_FALSE(project.SaveProject(false));
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        EXPECT_EQ(dialogs.Calls()[0].message.text, "Report already exists. Do you want to replace it?");
+        EXPECT_EQ(dialogs.Calls()[0].message.title, "Save Project As");
+        EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Exclamation);
+        EXPECT_EQ(ReadFile(project.FilePath), "old");
+    }
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::Yes);
+        EXPECT_TRUE(project.SaveProject(false));
+        EXPECT_EQ(ReadFile(project.FilePath).size(), 180u);
+    }
+    project.IsUpdated = true;
+    project.FilePath = Path("no-such-folder/Report.ovd");
+    window.mainPointers.clear();
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_FALSE(project.SaveProject(true));
+    EXPECT_TRUE(project.IsUpdated);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_TRUE(dialogs.Calls()[0].message.text.contains("no-such-folder/Report.ovd"));
+    EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+    EXPECT_EQ(window.mainPointers.back(), MousePointer::Default);
+}
+
+TEST_F(ProjectTest, CloseProjectFollowsTheAnswer) {
+    struct Case {
+        plat::MsgResult answer;
+        bool savable;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {plat::MsgResult::Yes, true, true, true},
+        {plat::MsgResult::No, true, true, false},
+        {plat::MsgResult::Cancel, true, false, false},
+        {plat::MsgResult::Yes, false, false, false},  // the save failed: stays open
+    };
+    for (const Case& c : cases) {
+        cProject& project = MakeProject("Changed");
+        project.FilePath = c.savable ? Path("changed.ovd") : Path("missing/changed.ovd");
+        std::filesystem::remove(Path("changed.ovd"));
+        project.IsUpdated = true;
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(c.answer);
+        if (!c.savable) dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_EQ(project.CloseProject(), c.closes);
+        EXPECT_EQ(dialogs.Calls()[0].message.text, "Do you want to save the changes to Changed?");
+        EXPECT_EQ(dialogs.Calls()[0].message.title, "Orvanel");
+        EXPECT_EQ(std::filesystem::exists(Path("changed.ovd")), c.saved);
+    }
+    cProject& clean = MakeProject("Clean");
+    plat::ScopedDialogScript none;
+    EXPECT_TRUE(clean.CloseProject());
+}
+
+TEST_F(ProjectTest, PageNavigation) {
+    cProject& project = MakeProject();
+    cPage* one = CurrentPage;
+    cPage* two = project.AddPage();
+    cPage* three = project.AddPage();
+    EXPECT_EQ(project.PageIndex, 3);
+    EXPECT_EQ(project.PageUp(), three);
+    EXPECT_EQ(project.GotoPage(0), nullptr);
+    EXPECT_EQ(project.GotoPage(4), nullptr);
+    EXPECT_EQ(project.PageIndex, 3);
+    EXPECT_EQ(project.PageDown(), two);
+    EXPECT_EQ(project.GotoPage(1), one);
+    EXPECT_EQ(project.PageDown(), one);
+
+    EXPECT_EQ(project.DeletePage(), two);  // page 1 of 3 removed: the former page 2 is page 1
+    EXPECT_EQ(project.PageIndex, 1);
+    EXPECT_EQ(project.GotoPage(2), three);
+    EXPECT_EQ(project.DeletePage(), two);  // last page removed: the one before it
+    EXPECT_EQ(project.PageIndex, 1);
+    EXPECT_EQ(project.DeletePage(), nullptr);  // the only page stays
+    EXPECT_EQ(project.PageCount(), 1);
+    EXPECT_EQ(project.GetGUID(), 1);
+    EXPECT_EQ(project.GetGUID(), 2);
+}
+
+TEST_F(ProjectTest, ExportWritesOnePictureStringPerPage) {
+    cProject& project = MakeFilledProject();
+    ASSERT_TRUE(project.ExportProject(Path("viewer.vrd")));
+    storage::cBinaryFile file;
+    ASSERT_TRUE(file.LoadFromDisk(Path("viewer.vrd")));
+    EXPECT_EQ(file.GetInt(2), 1010);
+    EXPECT_EQ(file.GetInt(2), 100);
+    file.SkipBytes(2);
+    EXPECT_EQ(file.GetString(1), "");
+    file.SkipBytes(3);
+    for (int32_t size : {1, 2, 1, 1, 1}) EXPECT_EQ(file.GetString(size), "");
+    EXPECT_FALSE(file.GetString(1).empty());  // the date of the export
+    EXPECT_EQ(file.GetString(1), "");
+    EXPECT_EQ(file.GetInt(1), 1);
+    EXPECT_EQ(file.GetInt(1), 1);
+    EXPECT_EQ(file.GetFloat(), 26.0f);
+    EXPECT_EQ(file.GetFloat(), 26.0f);
+    file.SkipBytes(20);
+    ASSERT_EQ(file.GetInt(2), 3);
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(file.GetInt(1), 0);
+        EXPECT_EQ(file.GetString(1), "");
+        file.SkipBytes(4);
+        EXPECT_EQ(file.GetInt(4), 21590);
+        EXPECT_EQ(file.GetInt(4), 27940);
+        EXPECT_EQ(file.GetInt(1), 14);
+        const std::string picture = file.GetByteString();
+        ASSERT_GT(picture.size(), 1u);
+        EXPECT_EQ(picture.back(), '\0');
+        plat::MetaHandle handle = plat::SetEnhMetaFileBits(
+            reinterpret_cast<const uint8_t*>(picture.data()), picture.size() - 1);
+        EXPECT_NE(handle, 0u) << page;
+        plat::DeleteEnhMetaFile(handle);
+        EXPECT_EQ(file.GetInt(1), 0);
+    }
+    EXPECT_EQ(file.Position(), file.BufferSize() - 1);  // the file's own spare byte is left
+
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_FALSE(project.ExportProject(Path("missing/viewer.vrd")));
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_TRUE(dialogs.Calls()[0].message.text.contains("missing/viewer.vrd"));
+}
+
+TEST_F(ProjectTest, PrintingARangeGivesOneSheetPerPage) {
+    cProject& project = MakeFilledProject();
+    const size_t liveBefore = plat::LiveMetaFileCount();
+    {
+        PdfPagePrinter printer(Path("pages.pdf"));
+        EXPECT_TRUE(project.PrintProject(2, 3, printer));
+    }
+    EXPECT_EQ(PdfPages(Path("pages.pdf")), 2);
+    EXPECT_EQ(plat::LiveMetaFileCount(), liveBefore);
+    {
+        PdfPagePrinter printer(Path("one.pdf"));
+        EXPECT_TRUE(project.PrintProject(1, 1, printer));
+    }
+    EXPECT_EQ(PdfPages(Path("one.pdf")), 1);
+
+    PdfPagePrinter printer(Path("bad.pdf"));
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_FALSE(project.PrintProject(2, 4, printer));
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to print. Make sure you have a default printer.");
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Print");
+}
+
+}  // namespace
+}  // namespace host::test

@@ -1,0 +1,243 @@
+#include "DialogService.h"
+
+#include <algorithm>
+
+namespace plat {
+
+// ---- Message boxes ----
+
+MessageRequest MessageRequest::FromStyle(const QString& text, uint32_t style, const QString& title) {
+    MessageRequest request;
+    request.text = text;
+    request.title = title;
+    const uint32_t buttons = style & 0x7;
+    request.buttons = buttons <= 5 ? static_cast<MsgButtons>(buttons) : MsgButtons::OK;
+    const uint32_t icon = style & 0x70;
+    request.icon = icon <= 64 ? static_cast<MsgIcon>(icon) : MsgIcon::None;
+    request.defaultButton = static_cast<int>((style >> 8) & 0x3);
+    if (request.defaultButton > 2) request.defaultButton = 0;
+    return request;
+}
+
+std::vector<MsgResult> ButtonsOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::OK: return {MsgResult::OK};
+    case MsgButtons::OKCancel: return {MsgResult::OK, MsgResult::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
+    }
+    return {MsgResult::OK};
+}
+
+MsgResult DismissResult(MsgButtons buttons) {
+    const std::vector<MsgResult> set = ButtonsOf(buttons);
+    for (MsgResult preferred : {MsgResult::Cancel, MsgResult::No, MsgResult::Abort})
+        if (std::find(set.begin(), set.end(), preferred) != set.end()) return preferred;
+    return MsgResult::OK;
+}
+
+// ---- Filters ----
+
+QStringList QtNameFilters(const QString& classicFilter) {
+    QStringList filters;
+    if (classicFilter.isEmpty()) return filters;
+    const QStringList parts = classicFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList patterns;
+        if (i + 1 < parts.size()) {
+            for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString p = pattern.trimmed();
+                // "*.*" means every file; on this system it would miss names without a dot.
+                if (!p.isEmpty()) patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+            }
+            if (patterns.isEmpty()) continue;
+        } else {
+            if (description.isEmpty()) continue;
+            patterns << QStringLiteral("*");
+        }
+        // The patterns go last in parentheses, where Qt reads them; the description keeps
+        // any parentheses of its own and is shown as written.
+        filters << (description.isEmpty() ? patterns.join(QLatin1Char(' '))
+                                          : description + QStringLiteral(" (") +
+                                                patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+// ---- The process-wide service ----
+
+namespace {
+
+// Answers every dialog as a user who closes it without choosing.
+class CancellingDialogs : public DialogService {
+public:
+    MsgResult Message(const MessageRequest& request) override { return DismissResult(request.buttons); }
+    QString OpenFile(const FileRequest&) override { return {}; }
+    QString SaveFile(const FileRequest&) override { return {}; }
+    std::optional<ColorRef> ChooseColor(ColorRef) override { return std::nullopt; }
+    std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
+};
+
+DialogService& Cancelling() {
+    static CancellingDialogs service;
+    return service;
+}
+
+DialogService*& Installed() {
+    static DialogService* installed = nullptr;
+    return installed;
+}
+
+DialogService*& Default() {
+    static DialogService* fallback = &Cancelling();
+    return fallback;
+}
+
+}  // namespace
+
+DialogService& Dialogs() { return Installed() ? *Installed() : *Default(); }
+
+DialogService* SetDialogs(DialogService* service) {
+    DialogService* previous = &Dialogs();
+    Installed() = service;
+    return previous;
+}
+
+void SetDefaultDialogs(DialogService* service) { Default() = service ? service : &Cancelling(); }
+
+MsgResult MsgBox(const QString& text, uint32_t style, const QString& title) {
+    return Dialogs().Message(MessageRequest::FromStyle(text, style, title));
+}
+
+// ---- Scripted double ----
+
+namespace {
+
+const char* KindName(ScriptedDialogs::Kind kind) {
+    switch (kind) {
+    case ScriptedDialogs::Kind::Message: return "message box";
+    case ScriptedDialogs::Kind::OpenFile: return "open-file dialog";
+    case ScriptedDialogs::Kind::SaveFile: return "save-file dialog";
+    case ScriptedDialogs::Kind::Color: return "colour dialog";
+    case ScriptedDialogs::Kind::Font: return "font dialog";
+    }
+    return "dialog";
+}
+
+}  // namespace
+
+ScriptedDialogs::ScriptedDialogs(FailureHandler onFailure) : onFailure_(std::move(onFailure)) {}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    if (!answers_.empty())
+        Fail(QStringLiteral("%1 queued dialog answer(s) were never asked for").arg(answers_.size()));
+}
+
+void ScriptedDialogs::Fail(const QString& problem) {
+    failures_ << problem;
+    if (onFailure_)
+        onFailure_(problem);
+    else
+        qWarning("ScriptedDialogs: %s", qUtf8Printable(problem));
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerMessage(MsgResult result) {
+    answers_.emplace_back(result);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerFile(QString path) {
+    answers_.emplace_back(std::move(path));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerColor(std::optional<ColorRef> color) {
+    answers_.emplace_back(color);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerFont(std::optional<FontChoice> font) {
+    answers_.emplace_back(std::move(font));
+    return *this;
+}
+
+template <typename T>
+bool ScriptedDialogs::Take(const char* what, T& answer) {
+    if (answers_.empty()) {
+        Fail(QStringLiteral("unexpected %1: no answer queued").arg(QLatin1String(what)));
+        return false;
+    }
+    if (!std::holds_alternative<T>(answers_.front())) {
+        // Left in place: the call the test meant it for may still come.
+        Fail(QStringLiteral("unexpected %1: the next queued answer is for another kind of dialog")
+                 .arg(QLatin1String(what)));
+        return false;
+    }
+    answer = std::get<T>(std::move(answers_.front()));
+    answers_.pop_front();
+    return true;
+}
+
+MsgResult ScriptedDialogs::Message(const MessageRequest& request) {
+    Call call;
+    call.kind = Kind::Message;
+    call.message = request;
+    calls_.push_back(call);
+    const MsgResult dismiss = DismissResult(request.buttons);
+    const std::string what = std::string(KindName(Kind::Message)) + " \"" + request.text.toStdString() + "\"";
+    MsgResult answer = dismiss;
+    if (!Take(what.c_str(), answer)) return dismiss;
+    const std::vector<MsgResult> set = ButtonsOf(request.buttons);
+    if (std::find(set.begin(), set.end(), answer) == set.end()) {
+        Fail(QStringLiteral("queued answer %1 is not a button of the message box \"%2\"")
+                 .arg(static_cast<int>(answer))
+                 .arg(request.text));
+        return dismiss;
+    }
+    return answer;
+}
+
+QString ScriptedDialogs::OpenFile(const FileRequest& request) {
+    Call call;
+    call.kind = Kind::OpenFile;
+    call.file = request;
+    calls_.push_back(call);
+    QString path;
+    Take(KindName(Kind::OpenFile), path);
+    return path;
+}
+
+QString ScriptedDialogs::SaveFile(const FileRequest& request) {
+    Call call;
+    call.kind = Kind::SaveFile;
+    call.file = request;
+    calls_.push_back(call);
+    QString path;
+    Take(KindName(Kind::SaveFile), path);
+    return path;
+}
+
+std::optional<ColorRef> ScriptedDialogs::ChooseColor(ColorRef initial) {
+    Call call;
+    call.kind = Kind::Color;
+    call.color = initial;
+    calls_.push_back(call);
+    std::optional<ColorRef> color;
+    Take(KindName(Kind::Color), color);
+    return color;
+}
+
+std::optional<FontChoice> ScriptedDialogs::ChooseFont(const FontChoice& initial) {
+    Call call;
+    call.kind = Kind::Font;
+    call.font = initial;
+    calls_.push_back(call);
+    std::optional<FontChoice> font;
+    Take(KindName(Kind::Font), font);
+    return font;
+}
+
+}  // namespace plat
