@@ -1,0 +1,210 @@
+// The link between programs against a plain Unix socket carrying the same bytes: the latency of
+// one late-bound call, and sending a 5 MB data string. Both servers run in child processes, as
+// the programs do. Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Automation.h"
+
+namespace {
+
+constexpr const char* kProgId = "OvLinkBench.cLink";
+constexpr size_t kBigSize = 5 * 1024 * 1024;
+std::string gPlainPath;
+std::unique_ptr<plat::Dispatch> gLink;
+int gPlainFd = -1;
+
+bool ReadAll(int fd, void* into, size_t n) {
+    auto* p = static_cast<char*>(into);
+    while (n > 0) {
+        ssize_t got = ::read(fd, p, n);
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* from, size_t n) {
+    auto* p = static_cast<const char*>(from);
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The baseline peer: reads length-prefixed frames; a frame whose first byte is 'e' is echoed
+// whole, any other gets a 4-byte acknowledgement.
+[[noreturn]] void PlainServer(int listenFd) {
+    int fd = ::accept(listenFd, nullptr, nullptr);
+    std::vector<char> buffer;
+    for (;;) {
+        uint32_t n = 0;
+        if (!ReadAll(fd, &n, 4)) _exit(0);
+        buffer.resize(n);
+        if (!ReadAll(fd, buffer.data(), n)) _exit(0);
+        if (n > 0 && buffer[0] == 'e') {
+            WriteAll(fd, &n, 4);
+            WriteAll(fd, buffer.data(), n);
+        } else {
+            WriteAll(fd, &n, 4);
+        }
+    }
+}
+
+[[noreturn]] void LinkServer(int argc, char** argv, int readyFd) {
+    QCoreApplication app(argc, argv);
+    plat::AutomationServer server;
+    server.RegisterClass(kProgId, [] {
+        auto object = std::make_unique<plat::ServedObject>();
+        auto data = std::make_shared<std::string>();
+        object->AddProperty(
+            "FileString", [data] { return plat::Variant(*data); },
+            [data](const plat::Variant& v) { *data = *v.ToBytes(); });
+        object->AddMethod("Echo",
+                          [](const std::vector<plat::Variant>& args) { return args.at(0); });
+        return object;
+    });
+    char ok = 1;
+    WriteAll(readyFd, &ok, 1);
+    app.exec();
+    _exit(0);
+}
+
+// One frame out, its answer back: the frame echoed whole, or a 4-byte acknowledgement.
+void PlainRoundTrip(const std::string& frame) {
+    uint32_t n = static_cast<uint32_t>(frame.size());
+    WriteAll(gPlainFd, &n, 4);
+    WriteAll(gPlainFd, frame.data(), frame.size());
+    uint32_t back = 0;
+    ReadAll(gPlainFd, &back, 4);
+    if (!frame.empty() && frame[0] == 'e') {
+        std::string echo(back, '\0');
+        ReadAll(gPlainFd, echo.data(), back);
+        benchmark::DoNotOptimize(echo.data());
+    }
+}
+
+std::string BigData() {
+    std::string s(kBigSize, '\0');
+    for (size_t i = 0; i < s.size(); i += 3) s[i] = static_cast<char>(i);
+    return s;
+}
+
+void BM_LinkCall(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(gLink->Call("Echo", {int32_t(1097)}));
+}
+BENCHMARK(BM_LinkCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same number of bytes as the call's frame and its reply.
+void BM_PlainEchoCall(benchmark::State& state) {
+    plat::LinkMessage call;
+    call.member = "Echo";
+    call.args = {int32_t(1097)};
+    std::string frame(plat::EncodePayload(call).size(), 'e');
+    for (auto _ : state) PlainRoundTrip(frame);
+}
+BENCHMARK(BM_PlainEchoCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LinkPutFileString5MB(benchmark::State& state) {
+    const std::string data = BigData();
+    for (auto _ : state) gLink->Put("FileString", data);
+}
+BENCHMARK(BM_LinkPutFileString5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainSend5MB(benchmark::State& state) {
+    std::string frame = BigData();
+    frame[0] = 's';
+    for (auto _ : state) PlainRoundTrip(frame);
+}
+BENCHMARK(BM_PlainSend5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            // Keyed by the plain name, without "/real_time" and the like.
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find('/'));
+            if (run.run_type == Run::RT_Iteration) times[name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char dirTemplate[] = "/tmp/link_bench-XXXXXX";
+    const char* dir = ::mkdtemp(dirTemplate);
+    if (!dir) return 1;
+    ::setenv(plat::kRuntimeDirVariable, dir, 1);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    // The plain peer.
+    gPlainPath = std::string(dir) + "/plain.sock";
+    int listenFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, gPlainPath.c_str(), sizeof address.sun_path - 1);
+    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd, 1) != 0)
+        return 1;
+    pid_t plain = ::fork();
+    if (plain == 0) PlainServer(listenFd);
+    ::close(listenFd);
+
+    // The link peer, in a process of its own with its own event loop.
+    int ready[2];
+    if (::pipe(ready) != 0) return 1;
+    pid_t link = ::fork();
+    if (link == 0) LinkServer(argc, argv, ready[1]);
+    char ok = 0;
+    ReadAll(ready[0], &ok, 1);
+
+    int result = 0;
+    {
+        QCoreApplication app(argc, argv);
+        gPlainFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(gPlainFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return 1;
+        gLink = plat::CreateObject(kProgId, {.launch = false});
+
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        auto ratio = [&](const char* a, const char* b) {
+            if (reporter.times.count(a) && reporter.times.count(b) && reporter.times[b] > 0)
+                std::printf("%-26s / %-20s = %.2f\n", a, b, reporter.times[a] / reporter.times[b]);
+        };
+        std::printf("\nRatios (link / plain socket):\n");
+        ratio("BM_LinkCall", "BM_PlainEchoCall");
+        ratio("BM_LinkPutFileString5MB", "BM_PlainSend5MB");
+        gLink.reset();
+        ::close(gPlainFd);
+    }
+    ::kill(plain, SIGTERM);
+    ::kill(link, SIGTERM);
+    ::waitpid(plain, nullptr, 0);
+    ::waitpid(link, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    return result;
+}

@@ -1,0 +1,54 @@
+// Fuzz entry for the link's message decoder: the input as one payload and as a stream of frames
+// cut into pieces; every message it accepts must encode back to the very bytes it came from.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "LinkMessage.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
+
+namespace {
+
+void CheckCanonical(std::span<const uint8_t> payload) {
+    auto message = plat::DecodePayload(payload);
+    if (!message) return;
+    std::vector<uint8_t> again = plat::EncodePayload(*message);
+    if (again.size() != payload.size() ||
+        !std::equal(again.begin(), again.end(), payload.begin())) {
+        std::fprintf(stderr, "a decoded message does not encode back to its bytes\n");
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> input(data, size);
+    CheckCanonical(input);
+    // The first byte chooses the piece size, so frames straddle the pieces in many ways; pieces
+    // go in by turns through Append and through a read area, given back in part.
+    size_t piece = size > 0 ? 1 + data[0] % 17 : 1;
+    plat::FrameReader reader;
+    std::span<const uint8_t> payload;
+    bool direct = false;
+    for (size_t at = 0; at < size; at += piece) {
+        std::span<const uint8_t> bytes = input.subspan(at, std::min(piece, size - at));
+        if (direct) {
+            uint8_t* area = reader.WriteArea(bytes.size() + 3);
+            std::memcpy(area, bytes.data(), bytes.size());
+            reader.Commit(bytes.size());
+        } else {
+            reader.Append(bytes);
+        }
+        direct = !direct;
+        while (reader.Next(payload) == plat::FrameReader::Status::Frame) CheckCanonical(payload);
+    }
+    return 0;
+}

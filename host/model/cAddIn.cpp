@@ -1,0 +1,168 @@
+#include "cAddIn.h"
+
+#include "DialogService.h"
+#include "FontEngine.h"
+#include "Runtime.h"
+#include "cProject.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace host {
+
+namespace {
+
+QString Ansi(std::string_view text) { return plat::AnsiToUnicode(text); }
+
+void Critical(const QString& text) { plat::MsgBox(text, plat::kMbCritical, QString()); }
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// The lines of a text file: LF or CRLF ends, and a final line end does not start another line.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    lines = SplitAt(text, '\n');
+    if (text.back() == '\n') lines.pop_back();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+}  // namespace
+
+cAddIn::cAddIn(std::string ListPath, plat::ObjectFactory& Factory)
+    : listPath_(std::move(ListPath)), factory_(&Factory) {
+    LoadList();
+}
+
+cAddIn::cAddIn()
+    : listPath_(plat::ProgramFolder() + "/addin.ini"),
+      ownFactory_(std::make_unique<plat::LinkObjectFactory>()),
+      factory_(ownFactory_.get()) {
+    LoadList();
+}
+
+cAddIn::~cAddIn() = default;
+
+void cAddIn::LoadList() {
+    entries_.clear();
+    std::error_code ec;
+    std::ifstream in(listPath_, std::ios::binary);
+    std::string text;
+    if (in.is_open() && std::filesystem::is_regular_file(listPath_, ec))
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || !std::filesystem::is_regular_file(listPath_, ec) || in.bad()) {
+        Critical("Unable to load add-in list");
+        return;
+    }
+    for (const std::string& line : LinesOf(text)) {
+        const std::vector<std::string> fields = SplitAt(line, ',');
+        if (fields.size() < 4) {
+            Critical("Unable to load add-in list");
+            return;
+        }
+        AddInEntry entry{fields[0], fields[1], fields[2], 0};
+        // The entry is taken before its image index is read: a bad index leaves it with 0.
+        std::optional<int32_t> index;
+        if (plat::IsNumeric(fields[3])) index = plat::RoundHalfEven(plat::Val(fields[3]));
+        entries_.push_back(entry);
+        if (!index) {
+            Critical("Unable to load add-in list");
+            return;
+        }
+        entries_.back().ImageIndex = *index;
+    }
+}
+
+std::string cAddIn::FindLibraryName(const std::string& InternalName) const {
+    for (const AddInEntry& entry : entries_)
+        if (entry.InternalName == InternalName) return entry.LibraryName;
+    return {};
+}
+
+bool cAddIn::OpenAddIn(const std::string& InternalName, const std::string& ItemName, std::string& FileString) {
+    const std::string library = FindLibraryName(InternalName);
+    if (library.empty()) {
+        Critical("Unable to find add on: " + Ansi(InternalName));
+        return false;
+    }
+    try {
+        std::unique_ptr<plat::Dispatch> link = factory_->CreateObject(library + ".cLink");
+        if (!link) throw plat::AutomationError(plat::LinkErrc::LaunchFailed, "no object");
+        link->Call("CheckVersion", {kLinkVersion});
+        link->Put("SenderName", kHostLinkName);
+        link->Put("FileString", FileString);
+        link->Call("SetScale", {Scale, Scale});
+        // Before Update: the add-in may send the item back while it is still inside the call.
+        RememberEdit(InternalName, ItemName);
+        link->Call("Update", {ItemName});
+    } catch (const plat::AutomationError&) {
+        Critical("Unable to open add-in: " + Ansi(InternalName));
+        return false;
+    }
+    return true;
+}
+
+void cAddIn::OpenAddIn(const std::string& type, const std::string& name, const std::string& data) {
+    std::string fileString = data;
+    OpenAddIn(type, name, fileString);
+}
+
+void cAddIn::FillImageCombo(AddInCombo& Obj) const {
+    for (const AddInEntry& entry : entries_)
+        if (!entry.DisplayName.empty()) Obj.Items.push_back({entry.InternalName, entry.DisplayName, entry.ImageIndex});
+    if (!Obj.Items.empty()) Obj.SelectedIndex = 0;
+}
+
+void cAddIn::FillSubMenu(AddInMenu& Menu) const {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const AddInEntry& entry = entries_[i];
+        if (entry.DisplayName.empty()) continue;
+        std::string caption;
+        for (char c : entry.DisplayName) {
+            caption += c;
+            if (c == '&') caption += '&';
+        }
+        Menu.Entries.push_back({static_cast<int32_t>(i + 1), caption, entry.InternalName});
+    }
+    Menu.PlaceholderVisible = false;
+}
+
+void cAddIn::CloseAll() {
+    for (const AddInEntry& entry : entries_) {
+        try {
+            if (auto link = factory_->CreateObject(entry.LibraryName + ".cLink")) link->Call("ShutDown");
+        } catch (const plat::AutomationError&) {
+        }
+    }
+}
+
+const EditOrigin* cAddIn::LastEdit(const std::string& InternalName) const {
+    auto found = origins_.find(InternalName);
+    return found == origins_.end() ? nullptr : &found->second;
+}
+
+void cAddIn::RememberEdit(const std::string& InternalName, const std::string& ItemName) {
+    EditOrigin origin;
+    origin.ItemName = ItemName;
+    for (const auto& project : Projects)
+        if (project.get() == CurrentProject) origin.Project = project;
+    if (CurrentProject && !ItemName.empty()) origin.Item = CurrentProject->GetItemByName(ItemName);
+    origins_[InternalName] = origin;
+}
+
+}  // namespace host

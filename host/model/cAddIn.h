@@ -1,0 +1,103 @@
+// The add-in manager: reads the add-in list addin.ini from the program's folder, starts an edit
+// of an item in its add-in over the link (created by ProgID, called by member name), fills the
+// Insert menu and the add-in combo, and remembers where each add-in's document came from, so
+// that a send-back reaches the item it was opened from (see cLink).
+#pragma once
+
+#include "mMain.h"
+
+#include "Automation.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class cItem;
+class cProject;
+
+// The handshake value both sides of the link pass to CheckVersion.
+inline constexpr int16_t kLinkVersion = 1097;
+// The name the host sends as SenderName: its library name, so ProgID = name & ".cLink".
+inline constexpr const char* kHostLinkName = "Orvanel";
+
+// One line of addin.ini.
+struct AddInEntry {
+    std::string InternalName;  // equals ItemType of its items and the SenderName it sends back
+    std::string LibraryName;   // the ProgID is LibraryName & ".cLink"
+    std::string DisplayName;   // empty: offered nowhere for new items
+    int32_t ImageIndex = 0;
+};
+
+// What the main window shows in its add-in combo: one item per offered add-in.
+struct AddInCombo {
+    struct Item {
+        std::string Key;   // InternalName
+        std::string Text;  // DisplayName
+        int32_t Image = 0;
+    };
+    std::vector<Item> Items;
+    int32_t SelectedIndex = -1;  // 0-based; -1: none
+};
+
+// The Insert submenu: element Index (1-based list position) per offered add-in; element 0 is
+// the placeholder the window was designed with.
+struct AddInMenu {
+    struct Entry {
+        int32_t Index = 0;
+        std::string Caption;  // DisplayName with every "&" doubled, so it shows literally
+        std::string Tag;      // InternalName
+    };
+    std::vector<Entry> Entries;
+    bool PlaceholderVisible = true;
+};
+
+// Where an add-in's document came from: the project and item of its last OpenAddIn.
+struct EditOrigin {
+    std::weak_ptr<cProject> Project;
+    cItem* Item = nullptr;  // null for a new item (or a name the project did not have)
+    std::string ItemName;   // the name sent to the add-in
+};
+
+class cAddIn : public AddInOpener {
+public:
+    // Reads the list (LoadList) from ListPath; objects are made by Factory (not owned).
+    cAddIn(std::string ListPath, plat::ObjectFactory& Factory);
+    // The program's own: addin.ini in the program's folder, objects over the real link.
+    cAddIn();
+    ~cAddIn() override;
+
+    // Reads the list again from the start; a failure shows "Unable to load add-in list" and
+    // keeps the entries read before it.
+    void LoadList();
+
+    // Starts an edit of the item in its add-in; true when the add-in took it. FileString is the
+    // item's data string (empty for a new item), ItemName empty for a new item.
+    bool OpenAddIn(const std::string& InternalName, const std::string& ItemName, std::string& FileString);
+    // The items' way in (result not needed there).
+    void OpenAddIn(const std::string& type, const std::string& name, const std::string& data) override;
+
+    void FillImageCombo(AddInCombo& Obj) const;
+    void FillSubMenu(AddInMenu& Menu) const;
+    // Asks every listed add-in to end; errors are ignored.
+    void CloseAll();
+
+    const std::vector<AddInEntry>& Entries() const { return entries_; }
+    // The origin of the add-in's last edit, or null when this host never opened it.
+    const EditOrigin* LastEdit(const std::string& InternalName) const;
+
+private:
+    std::string FindLibraryName(const std::string& InternalName) const;
+    void RememberEdit(const std::string& InternalName, const std::string& ItemName);
+
+    std::string listPath_;
+    std::unique_ptr<plat::ObjectFactory> ownFactory_;
+    plat::ObjectFactory* factory_;
+    std::vector<AddInEntry> entries_;
+    std::map<std::string, EditOrigin> origins_;
+};
+
+}  // namespace host

@@ -1,0 +1,201 @@
+#include "FakeLinkFactory.h"
+#include "ModelFixture.h"
+#include "cAddIn.h"
+#include "cLink.h"
+
+#include "DialogsTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace host::test {
+namespace {
+
+// Counts what a send-back asks of the windows.
+class LinkWindow : public RecordingWindow {
+public:
+    int displays = 0;
+    int menuUpdates = 0;
+    void DisplayPage() override { ++displays; }
+    void UpdateMenu() override { ++menuUpdates; }
+};
+
+class HostLinkTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        PageWnd = &linkWindow;
+        DrawDC = linkWindow.PageDC();
+        const std::string list = Path("addin.ini");
+        WriteFile(list, "Sumbrel,OvSumbrel1,Equation,3\nCurvane1,OvCurvane1,Graph,4\n");
+        addIns = std::make_unique<cAddIn>(list, factory);
+    }
+    void TearDown() override {
+        addIns.reset();
+        ModelTest::TearDown();
+    }
+
+    // What an add-in does to send an item back, through the served members.
+    void SendBack(const std::string& sender, const std::string& itemName, const std::string& data,
+                  const std::string& picture) {
+        cLink link(addIns.get());
+        plat::Dispatch& d = link;
+        d.Call("CheckVersion", {int32_t(1097)});
+        d.Put("SenderName", sender);
+        d.Put("FileString", data);
+        d.Put("MetafileString", picture);
+        d.Call("Update", {itemName});
+    }
+
+    void Open(const std::string& type, const std::string& name) {
+        std::string data;
+        ASSERT_TRUE(addIns->OpenAddIn(type, name, data));
+    }
+
+    static int Count(const cPage& page) { return static_cast<int>(page.Items.size()); }
+
+    plat::ScopedDialogScript dialogs;  // no message is expected anywhere here
+    LinkWindow linkWindow;
+    FakeLinkFactory factory;
+    std::unique_ptr<cAddIn> addIns;
+};
+
+TEST_F(HostLinkTest, ANewItemLandsOnTheCurrentPageAtTheInsertPointOnTopAndSelected) {
+    cProject& project = MakeProject();
+    cItem* older = AddBox(*CurrentPage, 5, 5, 10, 10);
+    CurrentPage->CurrentX = 120;
+    CurrentPage->CurrentY = 80;
+    Open("Sumbrel", "");
+    const std::string picture = PictureString(60, 30, plat::Rgb(0, 128, 0));
+    SendBack("Sumbrel", "", std::string("eq\0", 3), picture);
+
+    ASSERT_EQ(Count(*CurrentPage), 2);
+    cItem* item = CurrentPage->Items[0].get();
+    EXPECT_NE(item, older);
+    EXPECT_EQ(item->ItemType, "Sumbrel");
+    EXPECT_EQ(item->ItemData, std::string("eq\0", 3));
+    EXPECT_EQ(item->Left, 120);
+    EXPECT_EQ(item->Top, 80);
+    storage::cMetaFile natural;
+    natural.LoadFromString(picture);
+    EXPECT_GT(natural.Width, 0);
+    EXPECT_EQ(item->Width, natural.Width);
+    EXPECT_EQ(item->Height, natural.Height);
+    natural.Delete();
+    EXPECT_EQ(CurrentPage->SelectedItems, std::vector<cItem*>{item});
+    EXPECT_TRUE(project.IsUpdated);
+    EXPECT_EQ(linkWindow.displays, 1);
+    EXPECT_EQ(linkWindow.menuUpdates, 1);
+
+    // The add-in keeps the empty name: a second send-back is another new item.
+    SendBack("Sumbrel", "", "eq2", picture);
+    ASSERT_EQ(Count(*CurrentPage), 3);
+    EXPECT_EQ(CurrentPage->Items[0]->ItemData, "eq2");
+    EXPECT_NE(CurrentPage->Items[0]->ItemName, item->ItemName);
+}
+
+TEST_F(HostLinkTest, ASendBackReplacesTheItemItWasOpenedFrom) {
+    cProject& project = MakeProject();
+    AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "old");
+    cItem* item = AddBox(*CurrentPage, 50, 60, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "old");
+    project.IsUpdated = false;
+    Open("Sumbrel", item->ItemName);
+    for (const char* data : {"first", "second"}) {
+        project.IsUpdated = false;
+        SendBack("Sumbrel", item->ItemName, data, PictureString(70 + data[0], 40, plat::Rgb(255, 0, 0)));
+        ASSERT_EQ(Count(*CurrentPage), 2) << data;
+        EXPECT_EQ(item->ItemData, data);
+        EXPECT_EQ(item->Left, 50);
+        EXPECT_EQ(item->Top, 60);
+        EXPECT_EQ(item->Width, item->Picture().Width) << "sized from the new picture";
+        EXPECT_GT(item->Width, 70);
+        EXPECT_TRUE(project.IsUpdated) << data;
+    }
+}
+
+TEST_F(HostLinkTest, ASendBackAfterASwitchOfProjectsReachesTheProjectItCameFrom) {
+    cProject& first = MakeProject("First");
+    cPage* firstPage = CurrentPage;
+    cItem* edited = AddBox(*firstPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "mine");
+    Open("Sumbrel", edited->ItemName);
+
+    // The user switches to another project whose item has the same name.
+    cProject& second = MakeProject("Second");
+    cItem* namesake = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "theirs");
+    ASSERT_EQ(namesake->ItemName, edited->ItemName);
+    first.IsUpdated = second.IsUpdated = false;
+
+    SendBack("Sumbrel", edited->ItemName, "edited", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    EXPECT_EQ(edited->ItemData, "edited");
+    EXPECT_EQ(namesake->ItemData, "theirs");
+    EXPECT_TRUE(first.IsUpdated);
+    EXPECT_FALSE(second.IsUpdated);
+
+    // The edited item was deleted meanwhile: a new item of its project, numbered there.
+    firstPage->ClearSelectedItems();
+    firstPage->AddSelectedItem(edited);
+    firstPage->DeleteSelectedItems();
+    first.IsUpdated = false;
+    SendBack("Sumbrel", namesake->ItemName, "again", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    ASSERT_EQ(Count(*firstPage), 1);
+    EXPECT_EQ(firstPage->Items[0]->ItemData, "again");
+    EXPECT_EQ(first.GetItemByName(firstPage->Items[0]->ItemName), firstPage->Items[0].get());
+    EXPECT_NE(firstPage->Items[0]->ItemName, namesake->ItemName);
+    EXPECT_EQ(Count(*CurrentPage), 1);
+    EXPECT_EQ(namesake->ItemData, "theirs");
+    EXPECT_TRUE(first.IsUpdated);
+    EXPECT_FALSE(second.IsUpdated);
+
+    // The project was closed: a new item on the current page, the namesake left alone.
+    Projects.erase(Projects.begin());
+    CurrentProjectIndex = 1;
+    SendBack("Sumbrel", namesake->ItemName, "orphan", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    ASSERT_EQ(Count(*CurrentPage), 2);
+    EXPECT_EQ(CurrentPage->Items[0]->ItemData, "orphan");
+    EXPECT_EQ(namesake->ItemData, "theirs");
+    EXPECT_TRUE(second.IsUpdated);
+}
+
+TEST_F(HostLinkTest, AnAddInThisHostNeverOpenedGoesByNameToTheCurrentProject) {
+    cProject& project = MakeProject();
+    cItem* item = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Curvane1", "old");
+    SendBack("Curvane1", item->ItemName, "new", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    EXPECT_EQ(Count(*CurrentPage), 1);
+    EXPECT_EQ(item->ItemData, "new");
+    EXPECT_TRUE(project.IsUpdated);
+    SendBack("Curvane1", "S99", "other", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    EXPECT_EQ(Count(*CurrentPage), 2);
+
+    // Without any project nothing happens, and nothing fails towards the add-in.
+    CurrentPage = nullptr;
+    CurrentProject = nullptr;
+    Projects.clear();
+    SendBack("Curvane1", "", "lost", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+}
+
+TEST_F(HostLinkTest, TheOtherMembersAreQuiet) {
+    MakeProject();
+    int shutDowns = 0;
+    cLink link(addIns.get(), [&] { ++shutDowns; });
+    plat::Dispatch& d = link;
+    EXPECT_TRUE(d.Call("CheckVersion", {int16_t(5)}).IsEmpty()) << "the host checks no version";
+    EXPECT_TRUE(d.Call("SetScale", {26.0f, 26.0f}).IsEmpty());
+    d.Put("FileString", std::string("a\0b", 3));
+    EXPECT_TRUE(d.Get("filestring") == plat::Variant(std::string("a\0b", 3)));
+    d.Call("ShutDown");
+    EXPECT_EQ(shutDowns, 1);
+    EXPECT_EQ(Count(*CurrentPage), 0);
+    EXPECT_FALSE(CurrentProject->IsUpdated);
+    try {
+        d.Put("SenderName", int32_t(3));
+        ADD_FAILURE() << "a number is not a name";
+    } catch (const plat::AutomationError& e) {
+        EXPECT_EQ(e.Code(), plat::LinkErrc::BadArguments);
+    }
+}
+
+}  // namespace
+}  // namespace host::test

@@ -1,0 +1,183 @@
+// Objects in other programs, created by ProgID and called late-bound by member name, and the
+// serving side of the same link.
+//
+// Client:   auto link = plat::CreateObject("OvSumbrel1.cLink");   // throws AutomationError
+//           link->Call("CheckVersion", {int16_t(1097)});
+//           link->Put("SenderName", "Orvanel");
+// Server:   a program registers a class (ProgID -> factory of a ServedObject) with an
+//           AutomationServer; calls arrive on the thread that owns the server (the UI thread),
+//           between events.
+//
+// Each program serves on a Unix-domain socket named after the ProgID in a private runtime
+// directory; every connection is one object. Calls are synchronous: while a caller waits for its
+// reply it keeps serving calls coming in and handling paint and timer events (user input waits),
+// so two programs calling each other never deadlock. Creating an object starts the program
+// registered for the ProgID (see Registry) when nobody serves it yet.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LinkMessage.h"
+#include "Variant.h"
+
+namespace plat {
+
+// How every failure of the link reaches the caller.
+class AutomationError : public std::runtime_error {
+public:
+    AutomationError(LinkErrc code, const std::string& what)
+        : std::runtime_error(what), code_(code) {}
+    LinkErrc Code() const { return code_; }
+
+private:
+    LinkErrc code_;
+};
+
+// The late-bound face of an object, local or remote. Member names match without regard to
+// ASCII case, as late-bound callers expect.
+class Dispatch {
+public:
+    virtual ~Dispatch() = default;
+    virtual Variant Get(std::string_view member) = 0;
+    virtual void Put(std::string_view member, const Variant& value) = 0;
+    virtual Variant Call(std::string_view member, const std::vector<Variant>& args = {}) = 0;
+};
+
+// Creates objects by ProgID: the seam where tests of a caller put a fake.
+class ObjectFactory {
+public:
+    virtual ~ObjectFactory() = default;
+    virtual std::unique_ptr<Dispatch> CreateObject(const std::string& progId) = 0;
+};
+
+// ---- Runtime directory, sockets, registry ----
+
+// Environment: ORVANEL_RUNTIME_DIR overrides the runtime directory (tests run isolated);
+// ORVANEL_AUTOMATION_REGISTRY overrides the registry file.
+inline constexpr const char* kRuntimeDirVariable = "ORVANEL_RUNTIME_DIR";
+inline constexpr const char* kRegistryVariable = "ORVANEL_AUTOMATION_REGISTRY";
+// The argument a program gets when the link starts it.
+inline constexpr const char* kAutomationFlag = "--automation";
+
+// The private runtime directory, made when missing: $ORVANEL_RUNTIME_DIR, else
+// $XDG_RUNTIME_DIR/orvanel, else /tmp/orvanel-<uid>. It must be a real directory (not a link)
+// owned by this user with no access for others (0700); one that is not is refused.
+// Throws AutomationError(NoRuntimeDir).
+std::string RuntimeDirectory();
+// The same checks for a given path (made with 0700 when missing); empty on success, else why.
+std::string EnsurePrivateDirectory(const std::string& path);
+
+// ProgIDs are letters, digits, '.', '_' and '-', at most 64 of them.
+bool IsValidProgId(std::string_view progId);
+// The socket path of a ProgID. Throws AutomationError (BadProgId, NoRuntimeDir).
+std::string SocketPath(const std::string& progId);
+
+// The registry: a text file beside the programs (automation.reg in ProgramFolder(), or
+// $ORVANEL_AUTOMATION_REGISTRY), one `ProgID=path` a line; relative paths are taken from the
+// file's folder; blank lines and lines starting with '#' are skipped; CR line ends are allowed.
+std::string RegistryPath();
+// The executable registered for the ProgID, or empty.
+std::optional<std::string> LookUpRegistry(const std::string& progId);
+
+// True when this program was started by the link (its first argument is kAutomationFlag).
+bool StartedByAutomation();
+
+// True when a server for the ProgID is listening now (a second instance check).
+bool IsServerListening(const std::string& progId);
+
+// ---- Client ----
+
+struct CreateOptions {
+    // How long a started program may take to listen.
+    std::chrono::milliseconds launchTimeout{10000};
+    // Start the registered program when nobody listens.
+    bool launch = true;
+};
+
+// Connects to the server of the ProgID, starting its registered program when needed. Fails
+// (AutomationError) when it is not registered, cannot start, ends before it listens, or does not
+// listen within the timeout (the started program is then terminated).
+std::unique_ptr<Dispatch> CreateObject(const std::string& progId,
+                                       const CreateOptions& options = {});
+
+// The real factory, over CreateObject.
+class LinkObjectFactory : public ObjectFactory {
+public:
+    explicit LinkObjectFactory(CreateOptions options = {}) : options_(options) {}
+    std::unique_ptr<Dispatch> CreateObject(const std::string& progId) override;
+
+private:
+    CreateOptions options_;
+};
+
+// ---- Server ----
+
+// An object served to other programs: a table of members, filled by the subclass (or by
+// whoever builds it). Handlers report a failure by throwing AutomationError (any other
+// exception becomes CallFailed); the caller receives it as an error.
+class ServedObject : public Dispatch {
+public:
+    using Getter = std::function<Variant()>;
+    using Setter = std::function<void(const Variant&)>;
+    using Method = std::function<Variant(const std::vector<Variant>&)>;
+
+    void AddProperty(const std::string& name, Getter getter, Setter setter);
+    void AddMethod(const std::string& name, Method method);
+
+    Variant Get(std::string_view member) override;
+    void Put(std::string_view member, const Variant& value) override;
+    Variant Call(std::string_view member, const std::vector<Variant>& args = {}) override;
+
+    // Argument helpers for handlers: the value converted, or AutomationError(BadArguments).
+    static void ExpectCount(const std::vector<Variant>& args, size_t count);
+    static int32_t ArgInt32(const std::vector<Variant>& args, size_t index);
+    static double ArgDouble(const std::vector<Variant>& args, size_t index);
+    static std::string ArgBytes(const std::vector<Variant>& args, size_t index);
+
+private:
+    struct Property {
+        Getter get;
+        Setter set;
+    };
+    std::map<std::string, Property> properties_;  // keys in lower case
+    std::map<std::string, Method> methods_;
+};
+
+using ObjectFactoryFunction = std::function<std::unique_ptr<ServedObject>()>;
+
+class AutomationServer {
+public:
+    AutomationServer();
+    ~AutomationServer();
+    AutomationServer(const AutomationServer&) = delete;
+    AutomationServer& operator=(const AutomationServer&) = delete;
+
+    // Starts serving the class: every connection gets its own object from the factory, made at
+    // its first call. Throws AutomationError: BadProgId, NoRuntimeDir, AlreadyServed (another
+    // program serves it; the single-instance check), or LaunchFailed (the socket could not be
+    // made).
+    void RegisterClass(const std::string& progId, ObjectFactoryFunction factory);
+    // Stops serving every class and closes every connection.
+    void Close();
+
+    // Connections currently open (objects alive or not yet called).
+    int ConnectionCount() const;
+
+    // Connections from other users are refused. Tests set another allowed user to see a
+    // refusal from their own connection.
+    void SetAllowedUserForTesting(unsigned uid);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat

@@ -1,0 +1,97 @@
+// The wire format of the link between programs. Every message is a frame: a 4-byte little-endian
+// payload length, then the payload. Payloads:
+//   Call   kind 1, u32 id, u8 op (1 get, 2 put, 3 method), u16 member length, member bytes,
+//          u16 argument count, the arguments
+//   Reply  kind 2, u32 id, one value
+//   Error  kind 3, u32 id, u8 error code, u32 text length, text bytes
+// A value is a u8 type tag (VarType) and its data: Boolean 1 byte (0 or 1), integers and floats
+// little-endian, byte strings a u32 length and the bytes. Anything else, trailing bytes included,
+// is malformed. A frame longer than kMaxFrame is refused before it is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+
+namespace plat {
+
+// Large enough for a data string and a picture of tens of megabytes each.
+inline constexpr uint32_t kMaxFrame = 256u * 1024 * 1024;
+// Member names are short identifiers; argument lists are short.
+inline constexpr size_t kMaxMemberName = 255;
+inline constexpr size_t kMaxArguments = 64;
+
+enum class MessageKind : uint8_t { Call = 1, Reply = 2, Error = 3 };
+enum class CallOp : uint8_t { Get = 1, Put = 2, Method = 3 };
+
+// Why a call failed. The values travel in Error messages.
+enum class LinkErrc : uint8_t {
+    NotRegistered = 1,   // no registry entry for the ProgID
+    BadProgId = 2,       // a ProgID that cannot name a socket
+    NoRuntimeDir = 3,    // the private runtime directory cannot be made or is not private
+    LaunchFailed = 4,    // the registered program could not be started
+    ProgramExited = 5,   // the started program ended before it listened
+    Timeout = 6,         // nobody listened within the launch timeout
+    ConnectionLost = 7,  // the peer closed the connection or died during a call
+    UnknownMember = 8,   // the object has no such member (or not with that access)
+    BadArguments = 9,    // wrong number or types of arguments
+    CallFailed = 10,     // the member ran and reported a failure
+    ProtocolError = 11,  // the peer sent something that is not a valid message
+    AlreadyServed = 12,  // another program already serves the ProgID
+};
+const char* LinkErrcName(LinkErrc code);
+
+struct LinkMessage {
+    MessageKind kind = MessageKind::Call;
+    uint32_t id = 0;
+    // Call
+    CallOp op = CallOp::Method;
+    std::string member;
+    std::vector<Variant> args;
+    // Reply
+    Variant value;
+    // Error
+    LinkErrc error = LinkErrc::CallFailed;
+    std::string text;
+
+    friend bool operator==(const LinkMessage&, const LinkMessage&) = default;
+};
+
+// Member names: 1 to kMaxMemberName ASCII letters, digits and underscores.
+bool IsValidMemberName(const std::string& name);
+
+// The payload of one message (without its length prefix).
+std::vector<uint8_t> EncodePayload(const LinkMessage& message);
+// The whole frame: length prefix and payload.
+std::vector<uint8_t> EncodeFrame(const LinkMessage& message);
+// Decodes one payload; empty (with the reason in `why`) when it is malformed in any way.
+std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload,
+                                         std::string* why = nullptr);
+
+// Collects bytes as they arrive and cuts them into payloads.
+class FrameReader {
+public:
+    void Append(std::span<const uint8_t> bytes);
+    // Room for `size` bytes at the end, to read into directly; then Commit what was read.
+    uint8_t* WriteArea(size_t size);
+    void Commit(size_t size);
+    enum class Status { Frame, NeedMore, TooLarge };
+    // On Frame, `payload` holds the next whole payload. TooLarge stays: the stream is unusable.
+    Status Next(std::vector<uint8_t>& payload);
+    // The same without a copy: `payload` stays valid until the reader is next changed.
+    Status Next(std::span<const uint8_t>& payload);
+    size_t Buffered() const { return buffer_.size() - start_; }
+
+private:
+    std::vector<uint8_t> buffer_;
+    size_t start_ = 0;
+    size_t pendingArea_ = 0;
+    bool broken_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,124 @@
+// The wire format: every message survives encoding; damaged ones are refused; values coerce
+// the way handlers take their arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "LinkMessage.h"
+#include "MalformedPayloads.h"
+
+namespace plat {
+namespace {
+
+std::string WithNuls(size_t size) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 31) % 7 == 0 ? 0 : i);
+    return s;
+}
+
+TEST(LinkMessage, EveryMessageSurvivesEncodingAndFraming) {
+    std::vector<LinkMessage> messages;
+    LinkMessage call;
+    call.id = 0xFFFFFFFF;
+    call.member = "Update_2";
+    call.args = {Variant(),
+                 Variant(true),
+                 Variant(int16_t(-32768)),
+                 Variant(int32_t(1097)),
+                 Variant(26.0f),
+                 Variant(std::numeric_limits<double>::quiet_NaN()),
+                 Variant(WithNuls(70000)),
+                 Variant("")};
+    messages.push_back(call);
+    LinkMessage put;
+    put.op = CallOp::Put;
+    put.member = "FileString";
+    put.args = {Variant(std::string("a\0b", 3))};
+    messages.push_back(put);
+    LinkMessage reply;
+    reply.kind = MessageKind::Reply;
+    reply.id = 3;
+    reply.value = Variant(-0.0);
+    messages.push_back(reply);
+    LinkMessage error;
+    error.kind = MessageKind::Error;
+    error.error = LinkErrc::UnknownMember;
+    error.text = "no method X";
+    messages.push_back(error);
+
+    // All frames in one stream, delivered a few bytes at a time.
+    std::vector<uint8_t> stream;
+    for (const auto& m : messages) {
+        auto f = EncodeFrame(m);
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    FrameReader reader;
+    std::vector<LinkMessage> decoded;
+    std::vector<uint8_t> payload;
+    for (size_t at = 0; at < stream.size(); at += 997) {
+        reader.Append(std::span(stream).subspan(at, std::min<size_t>(997, stream.size() - at)));
+        while (reader.Next(payload) == FrameReader::Status::Frame) {
+            std::string why;
+            auto m = DecodePayload(payload, &why);
+            ASSERT_TRUE(m) << why;
+            decoded.push_back(*m);
+        }
+    }
+    EXPECT_EQ(decoded, messages);
+    EXPECT_EQ(reader.Buffered(), 0u);
+}
+
+TEST(LinkMessage, DamagedPayloadsAreRefused) {
+    for (const auto& c : testing::MalformedPayloads()) {
+        std::string why;
+        EXPECT_FALSE(DecodePayload(c.payload, &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+}
+
+TEST(LinkMessage, OversizedFrameIsRefusedBeforeItsBytesArrive) {
+    FrameReader reader;
+    uint32_t length = kMaxFrame + 1;
+    reader.Append({reinterpret_cast<const uint8_t*>(&length), 4});
+    std::vector<uint8_t> payload;
+    EXPECT_EQ(reader.Next(payload), FrameReader::Status::TooLarge);
+    // The stream stays unusable: nothing after it is taken as a frame.
+    auto good = EncodeFrame(LinkMessage{});
+    reader.Append(good);
+    EXPECT_EQ(reader.Next(payload), FrameReader::Status::TooLarge);
+
+    FrameReader atCap;
+    length = kMaxFrame;
+    atCap.Append({reinterpret_cast<const uint8_t*>(&length), 4});
+    EXPECT_EQ(atCap.Next(payload), FrameReader::Status::NeedMore);
+}
+
+struct CoercionCase {
+    Variant value;
+    std::optional<int32_t> asInt;
+    std::optional<std::string> asBytes;
+};
+
+TEST(Variant, CoercionsTakeNumbersAsNumbersAndBytesAsBytes) {
+    const CoercionCase cases[] = {
+        {Variant(int16_t(1097)), 1097, std::nullopt},
+        {Variant(int32_t(-5)), -5, std::nullopt},
+        {Variant(2.5f), 2, std::nullopt},  // halves to even
+        {Variant(3.5), 4, std::nullopt},
+        {Variant(1e10), std::nullopt, std::nullopt},
+        {Variant(std::numeric_limits<double>::infinity()), std::nullopt, std::nullopt},
+        {Variant(true), -1, std::nullopt},
+        {Variant(), std::nullopt, std::string()},
+        {Variant("1097"), std::nullopt, std::string("1097")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.ToInt32(), c.asInt) << c.value.Describe();
+        EXPECT_EQ(c.value.ToBytes(), c.asBytes) << c.value.Describe();
+    }
+    EXPECT_EQ(Variant(std::string("a\"\0\xff", 4)).Describe(), "bytes:\"a\\\"\\x00\\xFF\"");
+    EXPECT_FALSE(Variant(int16_t(1)) == Variant(int32_t(1)));
+}
+
+}  // namespace
+}  // namespace plat
