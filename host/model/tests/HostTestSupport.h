@@ -6,7 +6,11 @@
 #include "cMetaFile.h"
 #include "mMain.h"
 
+#include "Clipboard.h"
 #include "GdiObjects.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <string>
 #include <vector>
@@ -60,6 +64,19 @@ inline std::string PictureString(int32_t width, int32_t height, plat::ColorRef c
 }
 
 // Installs the program-wide objects a test needs and puts the state back at the end.
+// Puts a solid-colour bitmap of that size on the clipboard (as the desktop offers bitmaps: PNG).
+inline bool PutBitmapOnClipboard(plat::ClipboardBackend& clipboard, int width, int height, QColor color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || !clipboard.Open()) return false;
+    const bool set = clipboard.SetData(plat::kCfBitmap, std::string_view(png.constData(), png.size()));
+    clipboard.Close();
+    return set;
+}
+
 class ProgramState {
 public:
     FakeHostWindow window;

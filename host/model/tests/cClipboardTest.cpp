@@ -1,3 +1,4 @@
+#include "HostTestSupport.h"
 #include "cBitmap.h"
 #include "cClipboard.h"
 
@@ -59,15 +60,7 @@ TEST_F(ClipboardTest, FormatNotOfferedGivesNoBlock) {
 }
 
 TEST_F(ClipboardTest, BitmapTakesAPrivateCopyAndDrawsAtItsOwnSize) {
-    QImage image(30, 20, QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
-    ASSERT_TRUE(clipboard.Open());
-    ASSERT_TRUE(clipboard.SetData(plat::kCfBitmap, std::string_view(png.constData(), png.size())));
-    clipboard.Close();
+    ASSERT_TRUE(test::PutBitmapOnClipboard(clipboard, 30, 20, QColor(255, 0, 0)));
 
     plat::RasterDC dc(60, 40, false);
     {

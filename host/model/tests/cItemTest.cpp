@@ -418,15 +418,7 @@ TEST_F(PasteImageTest, TakesTheClipboardsMetafile) {
 }
 
 TEST_F(PasteImageTest, DrawsTheClipboardsBitmapIntoAPictureOfItsSize) {
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.fill(QColor(0, 128, 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
-    ASSERT_TRUE(clipboard.Open());
-    ASSERT_TRUE(clipboard.SetData(plat::kCfBitmap, std::string_view(png.constData(), png.size())));
-    clipboard.Close();
+    ASSERT_TRUE(test::PutBitmapOnClipboard(clipboard, 200, 100, QColor(0, 128, 0)));
 
     cItem item;
     item.ItemType = "Picture";
