@@ -1,0 +1,898 @@
+#include "fMDI.h"
+
+#include "PrintDialog.h"
+#include "cAddIn.h"
+#include "cItem.h"
+#include "cPage.h"
+#include "cProject.h"
+#include "fAbout.h"
+#include "fPagePreview.h"
+#include "fPageSetup.h"
+#include "fSamples.h"
+#include "mMain.h"
+#include "mStartup.h"
+
+#include "Clipboard.h"
+#include "DialogService.h"
+#include "FontEngine.h"
+#include "Shell.h"
+
+#include "WmfConverter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <span>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+// Twips of the toolbar's placeholders, at 15 twips per pixel.
+constexpr int kPageNumberWidth = 600 / 15;
+constexpr int kAddInComboWidth = 1800 / 15;
+// The page window's distance from the top of the client area.
+constexpr int kPageTop = 8;
+// Every picture file is inserted at this point.
+constexpr int32_t kInsertAt = 10;
+
+constexpr const char* kOpenFilter = "Project Files (*.ovd)|*.ovd;*.tqe|All Files(*.*)|*.*";
+constexpr const char* kSaveFilter = "Project Files (*.ovd)|*.ovd";
+constexpr const char* kExportFilter = "Project Files (*.vrd)|*.vrd";
+constexpr const char* kPictureFilter =
+    "Pictures (*.bmp;*.gif;*.jpg;*.wmf;*.emf)|*.bmp;*.gif;*.jpg;*.wmf;*.emf|All Files (*.*)|*.*";
+constexpr const char* kInsertObject = "Insert Object";
+
+// Where the help pages of the host lie inside the bundled help folder.
+constexpr const char* kHelpStart = "orvanel/introduction.htm";
+constexpr const char* kWebPage = "orvanel/index.htm";
+constexpr const char* kUpdatesPage = "orvanel/updates.htm";
+
+QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string PathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The project's name for a file: its title, in the model's 8-bit text.
+std::string NameOfFile(const QString& path) {
+    return plat::UnicodeToAnsi(QString::fromUtf8(QByteArray::fromStdString(FileTitle(PathFromQt(path)))));
+}
+
+bool FileExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+// "x already exists. Do you want to replace it?"; true when the user answers Yes.
+bool MayReplace(const QString& path, const char* title) {
+    return plat::MsgBox(QFileInfo(path).fileName() + " already exists. Do you want to replace it?",
+                        plat::kMbExclamation | plat::kMbYesNo, title) == plat::MsgResult::Yes;
+}
+
+// Asks for a project file name and saves the project there. A failed save leaves the name and
+// the path as they were. False when cancelled or not saved.
+bool SaveProjectAsFor(cProject& project) {
+    plat::FileRequest request;
+    request.title = "Save File";
+    request.filter = kSaveFilter;
+    request.fileName = PathToQt(project.FilePath);
+    request.defaultExtension = "ovd";
+    const QString chosen = plat::Dialogs().SaveFile(request);
+    if (chosen.isEmpty()) return false;
+    if (FileExists(chosen) && !MayReplace(chosen, "Save Project As")) return false;
+
+    const std::string oldName = project.Name;
+    const std::string oldPath = project.FilePath;
+    project.Name = NameOfFile(chosen);
+    project.FilePath = PathFromQt(chosen);
+    const bool saved = project.SaveProject(true);
+    if (!saved) {
+        project.Name = oldName;
+        project.FilePath = oldPath;
+    }
+    RefreshProjectBar();
+    return saved;
+}
+
+// The kinds of picture file, told from their first bytes.
+enum class PictureKind { Emf, Wmf, Other };
+
+uint32_t Dword(const QByteArray& bytes, int at) {
+    uint32_t value = 0;
+    if (at >= 0 && at + 4 <= bytes.size()) std::memcpy(&value, bytes.constData() + at, 4);
+    return value;  // little-endian hosts only, as the metafile code
+}
+
+uint16_t Word(const QByteArray& bytes, int at) {
+    uint16_t value = 0;
+    if (at >= 0 && at + 2 <= bytes.size()) std::memcpy(&value, bytes.constData() + at, 2);
+    return value;
+}
+
+PictureKind KindOf(const QByteArray& bytes) {
+    // An enhanced metafile starts with its header record (type 1) carrying " EMF" at 40.
+    if (Dword(bytes, 0) == 1 && Dword(bytes, 40) == 0x464D4520) return PictureKind::Emf;
+    // A placeable metafile starts with its key; a plain one with its header (type 1 or 2,
+    // nine words long, version 0x100 or 0x300).
+    if (Dword(bytes, 0) == 0x9AC6CDD7) return PictureKind::Wmf;
+    if ((Word(bytes, 0) == 1 || Word(bytes, 0) == 2) && Word(bytes, 2) == 9 &&
+        (Word(bytes, 4) == 0x100 || Word(bytes, 4) == 0x300))
+        return PictureKind::Wmf;
+    return PictureKind::Other;
+}
+
+// The clipboard format and bytes of a picture file; empty when this program cannot read it.
+std::optional<std::pair<plat::ClipFormat, std::string>> PictureData(const QByteArray& bytes, QString& why) {
+    switch (KindOf(bytes)) {
+    case PictureKind::Emf: {
+        std::string emf(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (!plat::EmfRenderSize(emf)) {
+            why = "The metafile is damaged or empty.";
+            return std::nullopt;
+        }
+        return std::make_pair(plat::kCfEnhMetaFile, std::move(emf));
+    }
+    case PictureKind::Wmf: {
+        std::string reason;
+        auto converted = plat::ConvertWmfToEmf(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                     static_cast<size_t>(bytes.size())),
+            &reason);
+        if (!converted) {
+            why = "The metafile cannot be read (" + QString::fromStdString(reason) + ").";
+            return std::nullopt;
+        }
+        std::string emf(reinterpret_cast<const char*>(converted->bytes.data()), converted->bytes.size());
+        if (!plat::EmfRenderSize(emf)) {
+            why = "The metafile holds no picture.";
+            return std::nullopt;
+        }
+        return std::make_pair(plat::kCfEnhMetaFile, std::move(emf));
+    }
+    case PictureKind::Other:
+        break;
+    }
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull()) {
+        why = "It is not a BMP, GIF, JPEG, WMF or EMF picture.";
+        return std::nullopt;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        why = "The picture could not be converted.";
+        return std::nullopt;
+    }
+    return std::make_pair(plat::kCfBitmap, png.toStdString());
+}
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
+
+// The desktop theme's icon where there is one, else the style's.
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(name, StandardIcon(fallback));
+}
+
+}  // namespace
+
+std::string FileTitle(const std::string& Path) {
+    std::string title = Path;
+    const size_t slash = title.find_last_of("\\/");
+    if (slash != std::string::npos) title.erase(0, slash + 1);
+    const size_t dot = title.rfind('.');
+    if (dot != std::string::npos) title.erase(dot);
+    return title;
+}
+
+bool IsUntitled(const cProject& project) {
+    static const std::regex untitled("Untitled[0-9]+\\.ovd");
+    return std::regex_match(project.FilePath, untitled);
+}
+
+bool AskCloseProject(cProject& project) {
+    if (!project.IsUpdated || !IsUntitled(project)) return project.CloseProject();
+    const plat::MsgResult answer =
+        plat::MsgBox("Do you want to save the changes to " + plat::AnsiToUnicode(project.Name) + "?",
+                     plat::kMbExclamation | plat::kMbYesNoCancel, "Orvanel");
+    switch (answer) {
+    case plat::MsgResult::Yes:
+        return SaveProjectAsFor(project);
+    case plat::MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Building the window ----
+
+fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("fMDI");
+    setWindowTitle("Orvanel");
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("MDIClient");
+    scroll->setBackgroundRole(QPalette::Dark);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    client_ = new QWidget;
+    client_->setObjectName("MDIClientArea");
+    scroll->setWidget(client_);
+    setCentralWidget(scroll);
+
+    BuildMenus();
+    BuildToolbars();
+    FillAddIns();
+    resize(900, 700);
+}
+
+fMDI::~fMDI() {
+    // The page window belongs to start-up, which may outlive this window.
+    if (page_) {
+        page_->SetMainWindow(nullptr);
+        page_->setParent(nullptr);
+    }
+}
+
+QAction* fMDI::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                         void (fMDI::*command)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    if (command) connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    return action;
+}
+
+void fMDI::BuildMenus() {
+    auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
+    auto topMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(QString(name) + "Action");
+        return menu;
+    };
+    // Commands whose result the menu does not need.
+    auto saveAs = [this] { SaveProjectAs(); };
+    auto save = [this] { SaveProject(); };
+
+    QMenu* file = topMenu("mnuFile", "File");
+    AddAction(file, "mnuNew", "New Project", QKeySequence("Ctrl+N"), &fMDI::NewProject);
+    AddAction(file, "mnuOpen", "Open Project...", QKeySequence("Ctrl+O"), &fMDI::OpenProject);
+    AddAction(file, "mnuClose", "Close Project", {}, &fMDI::CloseProject);
+    separator(file, "mnuFileBar1");
+    connect(AddAction(file, "mnuSave", "Save Project", QKeySequence("Ctrl+S"), nullptr), &QAction::triggered, this,
+            save);
+    connect(AddAction(file, "mnuSaveAs", "Save Project As...", {}, nullptr), &QAction::triggered, this, saveAs);
+    separator(file, "mnuFileBar2");
+    AddAction(file, "mnuExport", "Export to Viewer File...", {}, &fMDI::ExportProject);
+    AddAction(file, "mnuPageSetup", "Page Setup...", {}, &fMDI::PageSetup);
+    AddAction(file, "mnuPrint", "Print...", QKeySequence("Ctrl+P"), &fMDI::PrintProject);
+    separator(file, "mnuFileBar4");
+    AddAction(file, "mnuExit", "Exit", {}, nullptr);
+    connect(findChild<QAction*>("mnuExit"), &QAction::triggered, this, [this] { close(); });
+
+    mnuEdit_ = topMenu("mnuEdit", "Edit");
+    connect(mnuEdit_, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
+    mnuInsert_ = mnuEdit_->addMenu("Insert");
+    mnuInsert_->setObjectName("mnuInsert");
+    mnuInsert_->menuAction()->setObjectName("mnuInsertAction");
+    // Element 0 as designed; FillAddIns replaces it by the listed add-ins.
+    mnuInsert_->addAction("AddIn")->setObjectName("mnuAddIns");
+    AddAction(mnuEdit_, "mnuEditItem", "Edit", QKeySequence("Ctrl+E"), &fMDI::EditItem);
+    separator(mnuEdit_, "mnuEdirBar1");
+    AddAction(mnuEdit_, "mnuCut", "Cut", QKeySequence("Ctrl+X"), &fMDI::CutItems);
+    AddAction(mnuEdit_, "mnuCopy", "Copy", QKeySequence("Ctrl+C"), &fMDI::CopyItems);
+    AddAction(mnuEdit_, "mnuPaste", "Paste", QKeySequence("Ctrl+V"), &fMDI::PasteItems);
+    AddAction(mnuEdit_, "mnuDelete", "Delete", QKeySequence(Qt::Key_Delete), &fMDI::DeleteItems);
+    AddAction(mnuEdit_, "mnuSelectAll", "Select All", QKeySequence("Ctrl+A"), &fMDI::SelectAll);
+    separator(mnuEdit_, "mnuEdirBar2");
+    AddAction(mnuEdit_, "mnuMoveFront", "Bring to Front", {}, &fMDI::BringToFront);
+    AddAction(mnuEdit_, "mnuMoveBack", "Send to Back", {}, &fMDI::SendToBack);
+    AddAction(mnuEdit_, "mnuRestore", "Restore Defaults", {}, &fMDI::RestoreDefaults);
+    separator(mnuEdit_, "mnuEdirBar4");
+    AddAction(mnuEdit_, "mnuOpaque", "Opaque Background", {}, &fMDI::ToggleOpaque)->setCheckable(true);
+    AddAction(mnuEdit_, "mnuResizable", "Resizable", {}, &fMDI::ToggleResizable)->setCheckable(true);
+    AddAction(mnuEdit_, "mnuAligned", "Aligned", {}, &fMDI::ToggleAligned)->setCheckable(true);
+    // The check marks follow the items, not the clicks.
+    for (const char* name : {"mnuOpaque", "mnuResizable", "mnuAligned"}) {
+        QAction* action = findChild<QAction*>(name);
+        connect(action, &QAction::triggered, this, [this] { UpdateMenu(); });
+    }
+
+    QMenu* page = topMenu("mnuPage", "Page");
+    AddAction(page, "mnuAddPage", "Add Page", {}, &fMDI::AddPage);
+    AddAction(page, "mnuDeletePage", "Delete Page", {}, &fMDI::DeletePage);
+    AddAction(page, "mnuPreviewPage", "Preview Page", {}, &fMDI::PreviewPage);
+    separator(page, "mnuPageBar1");
+    AddAction(page, "mnuOpenPicture", "Insert Picture...", {}, &fMDI::InsertPicture);
+
+    QMenu* help = topMenu("mnuTitleHelp", "Help");
+    AddAction(help, "mnuHelp", "Orvanel Help...", QKeySequence(Qt::Key_F1), &fMDI::ShowHelp);
+    AddAction(help, "mnuUpdates", "Check for updates...", {}, &fMDI::CheckForUpdates);
+    AddAction(help, "mnuSamples", "Sample Projects...", {}, &fMDI::ShowSamples);
+    separator(help, "mnuHelpBar1");
+    AddAction(help, "mnuWebpage", "Orvanel Web Site...", {}, &fMDI::ShowWebSite);
+    AddAction(help, "mnuAbout", "About Orvanel...", {}, &fMDI::ShowAbout);
+}
+
+void fMDI::BuildToolbars() {
+    tbrMain_ = addToolBar("Main");
+    tbrMain_->setObjectName("tbrMain");
+    tbrMain_->setMovable(false);
+    tbrMain_->setIconSize(QSize(16, 16));
+
+    struct ButtonRow {
+        const char* key;
+        const char* tooltip;
+        const char* themeIcon;
+        QStyle::StandardPixmap icon;
+        void (fMDI::*command)();
+    };
+    auto button = [this](const ButtonRow& row) {
+        QAction* action = tbrMain_->addAction(ThemeIcon(row.themeIcon, row.icon), row.tooltip);
+        action->setObjectName(row.key);
+        action->setToolTip(row.tooltip);
+        auto command = row.command;
+        connect(action, &QAction::triggered, this, [this, command] {
+            (this->*command)();
+            UpdateMenu();
+        });
+        if (QWidget* widget = tbrMain_->widgetForAction(action)) widget->setObjectName(row.key);
+    };
+    tbrMain_->addSeparator();
+    button({"New", "New", "document-new", QStyle::SP_FileIcon, &fMDI::NewProject});
+    button({"Open", "Open", "document-open", QStyle::SP_DialogOpenButton, &fMDI::OpenProject});
+    {
+        QAction* action = tbrMain_->addAction(ThemeIcon("document-save", QStyle::SP_DialogSaveButton), "Save");
+        action->setObjectName("Save");
+        action->setToolTip("Save");
+        connect(action, &QAction::triggered, this, [this] {
+            SaveProject();
+            UpdateMenu();
+        });
+        if (QWidget* widget = tbrMain_->widgetForAction(action)) widget->setObjectName("Save");
+    }
+    button({"Print", "Print", "document-print", QStyle::SP_ComputerIcon, &fMDI::PrintProject});
+    tbrMain_->addSeparator();
+    button({"Cut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton, &fMDI::CutItems});
+    button({"Copy", "Copy", "edit-copy", QStyle::SP_FileDialogContentsView, &fMDI::CopyItems});
+    button({"Paste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton, &fMDI::PasteItems});
+    tbrMain_->addSeparator();
+    button({"PageDown", "Previous Page", "go-previous", QStyle::SP_ArrowLeft, &fMDI::PreviousPage});
+
+    txtPageNumber_ = new QLineEdit("1/1", tbrMain_);
+    txtPageNumber_->setObjectName("txtPageNumber");
+    txtPageNumber_->setToolTip("Page Number");
+    txtPageNumber_->setFont(QFont("Tahoma"));
+    txtPageNumber_->setReadOnly(true);
+    txtPageNumber_->setAlignment(Qt::AlignCenter);
+    txtPageNumber_->setFixedWidth(kPageNumberWidth);
+    tbrMain_->addWidget(txtPageNumber_)->setObjectName("PageNumber");
+
+    button({"PageUp", "Next Page", "go-next", QStyle::SP_ArrowRight, &fMDI::NextPage});
+    tbrMain_->addSeparator();
+
+    cboAddIns_ = new QComboBox(tbrMain_);
+    cboAddIns_->setObjectName("cboAddIns");
+    cboAddIns_->setToolTip(kInsertObject);
+    cboAddIns_->setFont(QFont("Tahoma"));
+    cboAddIns_->setPlaceholderText(kInsertObject);
+    cboAddIns_->setMinimumWidth(kAddInComboWidth);
+    connect(cboAddIns_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        InsertAddInFromCombo(index);
+    });
+    tbrMain_->addWidget(cboAddIns_)->setObjectName("PlaceHolder1");
+
+    tbrMain_->addSeparator();
+    button({"Picture", "Insert Picture", "insert-image", QStyle::SP_FileDialogDetailedView, &fMDI::InsertPicture});
+    tbrMain_->addSeparator();
+
+    addToolBarBreak();
+    tbrProjects_ = addToolBar("Projects");
+    tbrProjects_->setObjectName("tbrProjects");
+    tbrProjects_->setMovable(false);
+    tbrProjects_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrProjects_->setIconSize(QSize(16, 16));
+}
+
+void fMDI::FillAddIns() {
+    auto* addIns = dynamic_cast<cAddIn*>(AddIns);
+    const QIcon image = StandardIcon(QStyle::SP_FileDialogNewFolder);
+
+    cboAddIns_->clear();
+    AddInCombo combo;
+    if (addIns) addIns->FillImageCombo(combo);
+    for (const AddInCombo::Item& item : combo.Items)
+        cboAddIns_->addItem(image, plat::AnsiToUnicode(item.Text), QString::fromStdString(item.Key));
+    cboAddIns_->setCurrentIndex(-1);
+
+    AddInMenu menu;
+    if (addIns) addIns->FillSubMenu(menu);
+    QAction* placeholder = mnuInsert_->findChild<QAction*>("mnuAddIns");
+    for (QAction* action : mnuInsert_->actions())
+        if (action != placeholder) mnuInsert_->removeAction(action);
+    if (placeholder) placeholder->setVisible(addIns ? menu.PlaceholderVisible : false);
+    for (const AddInMenu::Entry& entry : menu.Entries) {
+        QAction* action = mnuInsert_->addAction(plat::AnsiToUnicode(entry.Caption));
+        action->setObjectName(QString("mnuAddIns%1").arg(entry.Index));
+        action->setData(QString::fromStdString(entry.Tag));
+        const std::string tag = entry.Tag;
+        connect(action, &QAction::triggered, this, [this, tag] { InsertAddIn(tag); });
+    }
+}
+
+QToolButton* fMDI::Button(const QString& key) const {
+    for (QAction* action : tbrMain_->actions())
+        if (action->objectName() == key && !action->isSeparator())
+            return qobject_cast<QToolButton*>(tbrMain_->widgetForAction(action));
+    return nullptr;
+}
+
+// ---- The page window and the frame ----
+
+void fMDI::SetPageWindow(fPage* page) {
+    if (page_ == page) return;
+    if (page_) page_->SetMainWindow(nullptr);
+    page_ = page;
+    if (page_) {
+        page_->setParent(client_);
+        page_->SetMainWindow(this);
+        CenterPage();
+    }
+}
+
+void fMDI::SetMainPointer(MousePointer pointer) {
+    switch (pointer) {
+    case MousePointer::Default:
+        unsetCursor();
+        break;
+    case MousePointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case MousePointer::SizeAll:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    case MousePointer::SizeNWSE:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
+    case MousePointer::SizeWE:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    case MousePointer::SizeNS:
+        setCursor(Qt::SizeVerCursor);
+        break;
+    }
+}
+
+void fMDI::CenterPage() {
+    if (!page_ || !client_) return;
+    auto* scroll = qobject_cast<QScrollArea*>(centralWidget());
+    QSize view = client_->size();
+    if (scroll) {
+        // The room left beside the scroll bars the page will need.
+        view = scroll->maximumViewportSize();
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (page_->height() + 2 * kPageTop > view.height()) view.rwidth() -= bar;
+        if (page_->width() > view.width()) view.rheight() -= bar;
+    }
+    // The client area grows to hold the page, so a page larger than the frame scrolls.
+    client_->resize(std::max(view.width(), page_->width()), std::max(view.height(), page_->height() + 2 * kPageTop));
+    const int left = view.width() > page_->width() ? (view.width() - page_->width()) / 2 : 0;
+    page_->move(left, kPageTop);
+}
+
+void fMDI::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    CenterPage();
+}
+
+void fMDI::PopupEditMenu(const QPoint& globalPos) {
+    UpdateMenu();
+    mnuEdit_->popup(globalPos);
+}
+
+void fMDI::ShowProjects(const std::vector<std::string>& Names, int32_t Current) {
+    tbrProjects_->clear();
+    const QIcon logo = windowIcon().isNull() ? StandardIcon(QStyle::SP_FileIcon) : windowIcon();
+    for (size_t i = 0; i < Names.size(); ++i) {
+        const int32_t index = static_cast<int32_t>(i) + 1;
+        QAction* action = tbrProjects_->addAction(logo, plat::AnsiToUnicode(Names[i]));
+        action->setObjectName(QString("Project%1").arg(index));
+        action->setCheckable(true);
+        action->setChecked(index == Current);
+        connect(action, &QAction::triggered, this, [this, index] {
+            SwitchToProject(index);
+            // A click on the pressed button must leave it pressed.
+            RefreshProjectBar();
+        });
+    }
+    if (Current >= 1 && static_cast<size_t>(Current) <= Names.size())
+        setWindowTitle("Orvanel [" + plat::AnsiToUnicode(Names[static_cast<size_t>(Current) - 1]) + "]");
+    else
+        setWindowTitle("Orvanel");
+    if (QAction* close = findChild<QAction*>("mnuClose")) close->setEnabled(Names.size() >= 2);
+}
+
+void fMDI::closeEvent(QCloseEvent* event) {
+    if (!CloseAllProjects()) {
+        event->ignore();
+        return;
+    }
+    DeleteGdiObjects();
+    event->accept();
+}
+
+// ---- UpdateMenu ----
+
+void fMDI::UpdateMenu() {
+    auto enable = [this](const char* name, bool on) {
+        if (QAction* action = findChild<QAction*>(name)) action->setEnabled(on);
+    };
+    auto enableButton = [this](const char* key, bool on) {
+        for (QAction* action : tbrMain_->actions())
+            if (action->objectName() == key) action->setEnabled(on);
+    };
+
+    const cPage* page = CurrentPage;
+    const size_t selected = page ? page->SelectedItems.size() : 0;
+
+    const bool any = selected >= 1;
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuMoveFront", "mnuMoveBack", "mnuRestore"})
+        enable(name, any);
+    enableButton("Cut", any);
+    enableButton("Copy", any);
+
+    const plat::ClipboardBackend& clipboard = plat::Clipboard();
+    const bool paste = (ClipboardFormat != 0 && clipboard.IsFormatAvailable(ClipboardFormat)) ||
+                       clipboard.IsFormatAvailable(plat::kCfBitmap) ||
+                       clipboard.IsFormatAvailable(plat::kCfEnhMetaFile);
+    enable("mnuPaste", paste && page);
+    enableButton("Paste", paste && page);
+
+    if (selected == 1) {
+        const cItem* item = page->SelectedItems.front();
+        enable("mnuEditItem", item->ItemType != kPictureType);
+        enable("mnuOpaque", true);
+        enable("mnuResizable", true);
+        enable("mnuAligned", true);
+        findChild<QAction*>("mnuOpaque")->setChecked(item->IsOpaque);
+        findChild<QAction*>("mnuResizable")->setChecked(item->IsResizable);
+        findChild<QAction*>("mnuAligned")->setChecked(item->IsAligned);
+    } else {
+        for (const char* name : {"mnuEditItem", "mnuOpaque", "mnuResizable", "mnuAligned"}) enable(name, false);
+    }
+
+    const cProject* project = CurrentProject;
+    const int32_t count = project ? project->PageCount() : 0;
+    const int32_t index = project ? project->PageIndex : 0;
+    enable("mnuDeletePage", count >= 2);
+    enableButton("PageDown", project && index != 1);
+    enableButton("PageUp", project && index != count);
+    txtPageNumber_->setText(QString("%1/%2").arg(index).arg(count));
+}
+
+// ---- Projects ----
+
+bool fMDI::Load(const std::string& FilePath) {
+    tbrMain_->setEnabled(false);
+    tbrProjects_->setEnabled(false);
+    cProject* project = CreateProject(plat::UnicodeToAnsi(
+        QString::fromUtf8(QByteArray::fromStdString(FileTitle(FilePath)))));
+    bool loaded = false;
+    if (project) {
+        project->FilePath = FilePath;
+        loaded = project->LoadProject();
+        if (loaded) {
+            CurrentPage = project->GotoPage(1);
+            PageRect = plat::Rect{0, 0, project->WidthPixels, project->HeightPixels};
+            Window().UpdatePageSize(project->WidthPixels, project->HeightPixels);
+            Window().ClearWindow();
+            if (CurrentPage) CurrentPage->Redraw();
+            UpdateMenu();
+        } else {
+            CloseProjectAt(static_cast<int32_t>(Projects.size()));
+        }
+    }
+    tbrMain_->setEnabled(true);
+    tbrProjects_->setEnabled(true);
+    return loaded;
+}
+
+void fMDI::NewProject() {
+    NewUntitledProject();
+    // The new project is shown as switching shows one: page size, page buttons and menus.
+    SwitchToProject(static_cast<int32_t>(Projects.size()));
+}
+
+void fMDI::OpenProject() {
+    plat::FileRequest request;
+    request.title = "Open Project File";
+    request.filter = kOpenFilter;
+    if (CurrentProject) request.fileName = PathToQt(CurrentProject->FilePath);
+    const QString chosen = plat::Dialogs().OpenFile(request);
+    if (chosen.isEmpty() || !FileExists(chosen)) return;
+    Load(PathFromQt(chosen));
+}
+
+void fMDI::CloseProject() { CloseProjectAt(CurrentProjectIndex); }
+
+bool fMDI::SaveToFile(const std::string& FilePath) {
+    if (!CurrentProject) return false;
+    tbrMain_->setEnabled(false);
+    const std::string oldPath = CurrentProject->FilePath;
+    CurrentProject->FilePath = FilePath;
+    const bool saved = CurrentProject->SaveProject(true);
+    if (!saved) CurrentProject->FilePath = oldPath;
+    tbrMain_->setEnabled(true);
+    return saved;
+}
+
+bool fMDI::SaveProject() {
+    if (!CurrentProject) return false;
+    if (IsUntitled(*CurrentProject)) return SaveProjectAs();
+    return SaveToFile(CurrentProject->FilePath);
+}
+
+bool fMDI::SaveProjectAs() {
+    if (!CurrentProject) return false;
+    tbrMain_->setEnabled(false);
+    const bool saved = SaveProjectAsFor(*CurrentProject);
+    tbrMain_->setEnabled(true);
+    return saved;
+}
+
+void fMDI::ExportProject() {
+    if (!CurrentProject) return;
+    plat::FileRequest request;
+    request.title = "Export to Viewer File";
+    request.filter = kExportFilter;
+    request.defaultExtension = "vrd";
+    const QString chosen = plat::Dialogs().SaveFile(request);
+    if (chosen.isEmpty()) return;
+    if (FileExists(chosen) && !MayReplace(chosen, "Export As")) return;
+    const std::string oldName = CurrentProject->Name;
+    CurrentProject->Name = NameOfFile(chosen);
+    if (!CurrentProject->ExportProject(PathFromQt(chosen))) CurrentProject->Name = oldName;
+    RefreshProjectBar();
+}
+
+void fMDI::PageSetup() {
+    fPageSetup dialog(this);
+    dialog.Display();
+    Window().ClearWindow();
+    if (CurrentPage) CurrentPage->Redraw();
+}
+
+void fMDI::PrintProject() { ShowPrintDialog(this); }
+
+void fMDI::MarkChanged() {
+    if (CurrentProject) CurrentProject->IsUpdated = true;
+}
+
+// ---- Items ----
+
+void fMDI::EditItem() {
+    if (CurrentPage) CurrentPage->EditSelectedItem();
+}
+
+void fMDI::CutItems() {
+    if (!CurrentPage) return;
+    CurrentPage->Copy();
+    CurrentPage->DeleteSelectedItems();
+    MarkChanged();
+    UpdateMenu();
+}
+
+void fMDI::CopyItems() {
+    if (!CurrentPage) return;
+    CurrentPage->Copy();
+    UpdateMenu();
+}
+
+void fMDI::PasteItems() {
+    if (!CurrentPage) return;
+    CurrentPage->Paste();
+    MarkChanged();
+    UpdateMenu();
+}
+
+void fMDI::DeleteItems() {
+    if (!CurrentPage) return;
+    if (plat::MsgBox("Delete?", plat::kMbQuestion | plat::kMbYesNo, "Delete") != plat::MsgResult::Yes) return;
+    CurrentPage->DeleteSelectedItems();
+    MarkChanged();
+    UpdateMenu();
+}
+
+void fMDI::SelectAll() {
+    if (!CurrentPage) return;
+    // Every item, also those larger than the page, off it or on its edge.
+    CurrentPage->ClearSelectedItems();
+    for (const auto& item : CurrentPage->Items) CurrentPage->AddSelectedItem(item.get());
+    CurrentPage->CurrentX = 0;
+    CurrentPage->CurrentY = 0;
+    CurrentPage->Redraw();
+    UpdateMenu();
+}
+
+void fMDI::BringToFront() {
+    if (!CurrentPage) return;
+    CurrentPage->BringFront();
+    MarkChanged();
+}
+
+void fMDI::SendToBack() {
+    if (!CurrentPage) return;
+    CurrentPage->SendBack();
+    MarkChanged();
+}
+
+void fMDI::RestoreDefaults() {
+    if (!CurrentPage) return;
+    CurrentPage->Restore();
+    MarkChanged();
+}
+
+void fMDI::ToggleOpaque() {
+    if (!CurrentPage || CurrentPage->SelectedItems.empty()) return;
+    cItem* item = CurrentPage->SelectedItems.front();
+    item->IsOpaque = !item->IsOpaque;
+    CurrentPage->Redraw();
+    MarkChanged();
+}
+
+void fMDI::ToggleResizable() {
+    if (!CurrentPage || CurrentPage->SelectedItems.empty()) return;
+    cItem* item = CurrentPage->SelectedItems.front();
+    item->IsResizable = !item->IsResizable;
+    CurrentPage->Redraw();
+    MarkChanged();
+}
+
+void fMDI::ToggleAligned() {
+    if (!CurrentPage || CurrentPage->SelectedItems.empty()) return;
+    cItem* item = CurrentPage->SelectedItems.front();
+    item->IsAligned = !item->IsAligned;
+    if (page_ && CurrentProject && CurrentProject->GridXPixels > 0 && CurrentProject->GridYPixels > 0) {
+        int32_t left = item->Left, top = item->Top;
+        page_->Constraint(left, top);
+        item->Left = left;
+        item->Top = top;
+    }
+    CurrentPage->Redraw();
+    UpdateMenu();
+    MarkChanged();
+}
+
+// ---- Pages ----
+
+void fMDI::AddPage() {
+    if (!CurrentProject) return;
+    CurrentPage = CurrentProject->AddPage();
+    UpdateMenu();
+    MarkChanged();
+}
+
+void fMDI::DeletePage() {
+    if (!CurrentProject || CurrentProject->PageCount() < 2) return;
+    if (plat::MsgBox("Delete Page?", plat::kMbQuestion | plat::kMbYesNo, "Page") != plat::MsgResult::Yes) return;
+    if (cPage* shown = CurrentProject->DeletePage()) CurrentPage = shown;
+    UpdateMenu();
+    MarkChanged();
+}
+
+void fMDI::PreviewPage() {
+    if (fPagePreview* preview = PagePreview(this)) preview->Display();
+}
+
+void fMDI::PreviousPage() {
+    if (!CurrentProject) return;
+    if (cPage* shown = CurrentProject->PageDown()) CurrentPage = shown;
+    UpdateMenu();
+}
+
+void fMDI::NextPage() {
+    if (!CurrentProject) return;
+    if (cPage* shown = CurrentProject->PageUp()) CurrentPage = shown;
+    UpdateMenu();
+}
+
+void fMDI::InsertPicture() {
+    plat::FileRequest request;
+    request.title = "Open Picture";
+    request.filter = kPictureFilter;
+    request.fileName = lastPicturePath_;
+    const QString chosen = plat::Dialogs().OpenFile(request);
+    if (chosen.isEmpty()) return;
+    lastPicturePath_ = chosen;
+    InsertPictureFile(PathFromQt(chosen));
+}
+
+bool fMDI::InsertPictureFile(const std::string& FilePath) {
+    const QString path = PathToQt(FilePath);
+    auto refuse = [&path](const QString& why) {
+        plat::MsgBox("Unable to insert the picture " + QFileInfo(path).fileName() + ". " + why,
+                     plat::kMbExclamation, "Insert Picture");
+        return false;
+    };
+    if (!CurrentPage) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return refuse("The file cannot be read.");
+    const QByteArray bytes = file.readAll();
+    QString why;
+    const auto picture = PictureData(bytes, why);
+    if (!picture) return refuse(why);
+
+    // The picture goes in through the clipboard, as a pasted one does; what it held is lost.
+    plat::ClipboardBackend& clipboard = plat::Clipboard();
+    if (!clipboard.Open()) return refuse("The clipboard is in use.");
+    clipboard.Empty();
+    const bool put = clipboard.SetData(picture->first, picture->second);
+    clipboard.Close();
+    if (!put) return refuse("The picture could not be read.");
+
+    CurrentPage->CurrentX = kInsertAt;
+    CurrentPage->CurrentY = kInsertAt;
+    const size_t before = CurrentPage->Items.size();
+    CurrentPage->PasteImage();
+    if (CurrentPage->Items.size() == before) return refuse("The picture could not be read.");
+    MarkChanged();
+    UpdateMenu();
+    return true;
+}
+
+// ---- Add-ins ----
+
+void fMDI::InsertAddInFromCombo(int index) {
+    const QString key = cboAddIns_->itemData(index).toString();
+    cboAddIns_->setCurrentIndex(-1);  // back to "Insert Object"
+    if (key.isEmpty()) return;
+    if (CurrentPage) {
+        CurrentPage->CurrentX = kInsertAt;
+        CurrentPage->CurrentY = kInsertAt;
+    }
+    InsertAddIn(key.toStdString());
+}
+
+void fMDI::InsertAddIn(const std::string& internalName) {
+    if (AddIns) AddIns->OpenAddIn(internalName, "", "");
+}
+
+// ---- Help ----
+
+void fMDI::ShowHelp() { plat::ShellOpen(plat::HelpPage(kHelpStart)); }
+
+void fMDI::CheckForUpdates() { plat::ShellOpen(plat::HelpPage(kUpdatesPage)); }
+
+void fMDI::ShowWebSite() { plat::ShellOpen(plat::HelpPage(kWebPage)); }
+
+void fMDI::ShowSamples() {
+    fSamples dialog([this](const std::string& path) { Load(path); }, this);
+    dialog.Display();
+    UpdateMenu();
+}
+
+void fMDI::ShowAbout() {
+    fAbout dialog(this);
+    dialog.Display();
+}
+
+}  // namespace host

@@ -1,0 +1,109 @@
+// The host's page window: shows the current page at its pixel size on white and turns mouse
+// input into page commands (click selection, dragging with grid snapping, resizing through the
+// handles, box selection with a rubber band, double-click to edit, the context menu). Its
+// persistent backing image is the program-wide DrawDC whenever no picture is being recorded.
+//
+// It is also the program's HostWindow (PageWnd): the page half is its own, the main-window half
+// (pointer, menus, centring) is passed on to the main window it is given.
+#pragma once
+
+#include "HostWindow.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace plat {
+class RasterDC;
+}
+
+namespace host {
+
+class cItem;
+
+// What the page window needs of the main window (fMDI implements it; tests use a fake).
+class MainWindowSide {
+public:
+    virtual ~MainWindowSide() = default;
+    virtual void SetMainPointer(MousePointer pointer) = 0;
+    virtual void UpdateMenu() = 0;
+    // Places the page window in the main window's client area.
+    virtual void CenterPage() = 0;
+    // Pops up the Edit menu (mnuEdit) at a global screen position.
+    virtual void PopupEditMenu(const QPoint& globalPos) = 0;
+};
+
+class fPage : public QWidget, public HostWindow {
+public:
+    // Makes the backing image and installs itself as PageWnd and its context as DrawDC.
+    explicit fPage(QWidget* parent = nullptr);
+    ~fPage() override;
+
+    // The main window the main-window half of HostWindow goes to (not owned; null: nothing).
+    void SetMainWindow(MainWindowSide* mainWindow) { mainWindow_ = mainWindow; }
+    MainWindowSide* MainWindow() const { return mainWindow_; }
+
+    // Shows the window (modeless) and makes its context DrawDC.
+    void Display();
+    // Snaps the point to the current project's grid (halves round down).
+    void Constraint(int32_t& PosX, int32_t& PosY) const;
+
+    // The persistent backing image and its context.
+    plat::RasterDC& BackingDC() { return *dc_; }
+    const QImage& BackingImage();
+
+    // ---- HostWindow ----
+    plat::DeviceContext* PageDC() override;
+    // Fills PageRect of DrawDC with WhiteBrush.
+    void ClearWindow() override;
+    void InvalidatePage() override;
+    void SetPagePointer(MousePointer pointer) override;
+    // Sizes the window (and its backing image) to the page, makes its context DrawDC and lets
+    // the main window centre it.
+    void UpdatePageSize(int32_t NewWidth, int32_t NewHeight) override;
+    void DisplayPage() override { Display(); }
+    void SetMainPointer(MousePointer pointer) override;
+    void UpdateMenu() override;
+    void CenterPage() override;
+
+    // Mouse state, for the main window and tests.
+    bool IsDragging() const { return dragging_; }
+    bool IsBanding() const { return banding_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct Placement {  // a selected item's position and size at the press
+        const cItem* item;
+        int32_t left, top, width, height;
+    };
+
+    void MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos);
+    void MouseMove(int32_t x, int32_t y);
+    void MouseUp();
+    void DrawBand(int32_t x, int32_t y);
+    void EndBand();
+    void MakeCurrentDC();
+    bool SelectionChangedSincePress() const;
+
+    std::unique_ptr<plat::RasterDC> dc_;
+    MainWindowSide* mainWindow_ = nullptr;
+    int32_t mouseX_ = 0, mouseY_ = 0;
+    int32_t lastX_ = 0, lastY_ = 0;
+    int32_t bandX_ = 0, bandY_ = 0;
+    bool dragging_ = false;
+    bool banding_ = false;
+    bool busy_ = false;
+    std::vector<Placement> pressPlacements_;
+};
+
+}  // namespace host

@@ -1,0 +1,114 @@
+#include "fPagePreview.h"
+
+#include "cPage.h"
+#include "mMain.h"
+
+#include "cMetaFile.h"
+
+#include "GdiObjects.h"
+#include "PainterDC.h"
+#include "Runtime.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 860;
+// Room left below the page inside the window's outer height.
+constexpr int kBottomMargin = 45;
+constexpr int kTop = 5;
+
+QPointer<fPagePreview>& OpenPreview() {
+    static QPointer<fPagePreview> preview;
+    return preview;
+}
+
+}  // namespace
+
+fPagePreview::fPagePreview(QWidget* parent)
+    : QWidget(parent, Qt::Window), metaFile_(std::make_unique<storage::cMetaFile>()) {
+    setObjectName(QStringLiteral("fPagePreview"));
+    setWindowTitle(QStringLiteral("Page Preview"));
+    resize(kDefaultWidth, kDefaultHeight);
+}
+
+fPagePreview::~fPagePreview() { metaFile_->Delete(); }
+
+void fPagePreview::Display() {
+    show();
+    metaFile_->Delete();
+    metaFile_->hMF = CurrentPage ? CurrentPage->PageMetaFile() : 0;
+    metaFile_->GetInfo();
+    Draw();
+}
+
+void fPagePreview::Draw() {
+    const QRect outer = frameGeometry();
+    const int32_t pageHeight = plat::RoundHalfEven(static_cast<double>(outer.height()) - kBottomMargin).value_or(0);
+    int32_t pageWidth = 0;
+    if (metaFile_->Height > 0)
+        pageWidth = plat::RoundHalfEven(static_cast<double>(metaFile_->Width) / metaFile_->Height * pageHeight)
+                        .value_or(0);
+    const int32_t left = plat::RoundHalfEven((outer.width() - pageWidth) / 2.0).value_or(0);
+    pageRect_ = plat::Rect{left, kTop, left + pageWidth, kTop + pageHeight};
+
+    surface_ = std::make_unique<plat::RasterDC>(std::max(1, width()), std::max(1, height()));
+    const QColor back = palette().color(QPalette::Window);
+    const plat::GdiHandle clear = plat::CreateSolidBrush(plat::Rgb(back.red(), back.green(), back.blue()));
+    const plat::GdiHandle white = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
+    const plat::GdiHandle black = plat::CreateSolidBrush(plat::Rgb(0, 0, 0));
+    surface_->FillRect(plat::Rect{0, 0, width(), height()}, clear);
+    if (pageWidth > 0 && pageHeight > 0) {
+        surface_->FillRect(pageRect_, white);
+        surface_->FrameRect(pageRect_, black);
+        if (metaFile_->hMF) metaFile_->Play(*surface_, left, kTop, pageWidth, pageHeight);
+    }
+    plat::DeleteObject(clear);
+    plat::DeleteObject(white);
+    plat::DeleteObject(black);
+    update();
+}
+
+QImage fPagePreview::Picture() const { return surface_ ? surface_->Image() : QImage(); }
+
+void fPagePreview::CopyToClipboard() { metaFile_->ToClipboard(); }
+
+void fPagePreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (surface_)
+        painter.drawImage(0, 0, surface_->Image());
+    else
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+}
+
+void fPagePreview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F12 && (event->modifiers() & Qt::AltModifier)) {
+        CopyToClipboard();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void fPagePreview::closeEvent(QCloseEvent* event) {
+    metaFile_->Delete();
+    QWidget::closeEvent(event);
+}
+
+fPagePreview* PagePreview(QWidget* parent) {
+    QPointer<fPagePreview>& preview = OpenPreview();
+    if (!preview) {
+        preview = new fPagePreview(parent);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return preview;
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#include "fSplash.h"
+
+#include "Runtime.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+constexpr int kTextShift = 3;
+// Product, version label, maker, place and rights notice, each code raised by kTextShift.
+constexpr const char* kProduct = "Ruydqho";
+constexpr const char* kVersionLabel = "Yhuvlrq#";
+constexpr const char* kCompany = "Ruydqho#Whdp";
+constexpr const char* kLocation = "Pdgh#iru#wkh#Olqx{#ghvnwrs";
+constexpr const char* kRights = "Frs|uljkw#+F,#wkh#Ruydqho#dxwkruv1#Doo#uljkwv#uhvhuyhg1";
+
+QString Restored(const char* text) {
+    return QString::fromLatin1(fSplash::ShiftText(text, -kTextShift));
+}
+
+}  // namespace
+
+fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName("fSplash");
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 24, 32, 24);
+    QLabel** labels[] = {&lbl1, &lbl2, &lbl3, &lbl4, &lbl5};
+    int n = 1;
+    for (QLabel** label : labels) {
+        *label = new QLabel(this);
+        (*label)->setObjectName(QString("lbl%1").arg(n++));
+        layout->addWidget(*label);
+    }
+    QFont big = lbl1->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    lbl1->setFont(big);
+    tmrSplash = new QTimer(this);
+    tmrSplash->setObjectName("tmrSplash");
+    tmrSplash->setSingleShot(true);
+    connect(tmrSplash, &QTimer::timeout, this, [this] { done(QDialog::Accepted); });
+}
+
+fSplash::~fSplash() = default;
+
+std::string fSplash::ShiftText(const std::string& text, int shift) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(static_cast<unsigned char>(c) + shift);
+    return out;
+}
+
+void fSplash::Display(int Milliseconds) {
+    // Code 153 of the ANSI code page is the trademark sign.
+    lbl1->setText(Restored(kProduct) + QChar(0x2122));
+    lbl2->setText(Restored(kVersionLabel) + QString::fromStdString(plat::AppVersion().Text()));
+    lbl3->setText(Restored(kCompany));
+    lbl4->setText(Restored(kLocation));
+    lbl5->setText(Restored(kRights));
+    tmrSplash->setInterval(std::max(0, Milliseconds));
+    tmrSplash->start();
+    exec();
+}
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// The splash window shown at start-up: product, version, maker and rights notice, closed by its
+// timer's first tick.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QLabel;
+class QTimer;
+
+namespace host {
+
+class fSplash : public QDialog {
+public:
+    static constexpr int kDisplayMilliseconds = 2300;
+
+    explicit fSplash(QWidget* parent = nullptr);
+    ~fSplash() override;
+
+    // Fills the labels and shows the window modally until the timer's first tick.
+    void Display(int Milliseconds = kDisplayMilliseconds);
+
+    // The texts are kept shifted so they do not read plainly in the program file; this adds
+    // the signed shift to every character code.
+    static std::string ShiftText(const std::string& text, int shift);
+
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLabel* lbl4 = nullptr;
+    QLabel* lbl5 = nullptr;
+    QTimer* tmrSplash = nullptr;
+};
+
+}  // namespace host

@@ -1,0 +1,594 @@
+// Printing through the print dialog, the page preview, page setup, the sample projects window,
+// the About box, and the shipped sample project.
+#include "PrintDialog.h"
+#include "fAbout.h"
+#include "fPagePreview.h"
+#include "fPageSetup.h"
+#include "fSamples.h"
+
+#include "../../model/tests/ModelFixture.h"
+
+#include "DialogsTesting.h"
+#include "Runtime.h"
+#include "Shell.h"
+#include "ModalDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace host::test {
+namespace {
+
+// ---- The sample project: made with the model, as a user would compose it ----
+
+std::string TextPicture(const std::string& text, int32_t pixelHeight, int32_t w, int32_t h, int weight) {
+    storage::cMetaFile picture;
+    plat::DeviceContext* dc = picture.StartRecordBox(0, 0, w, h);
+    plat::LogFont font;
+    font.height = -pixelHeight;
+    font.weight = weight;
+    font.faceName = "Times New Roman";
+    const plat::GdiHandle handle = plat::CreateFontIndirect(font);
+    const plat::GdiHandle old = dc->SelectObject(handle);
+    dc->SetBkMode(plat::kTransparent);
+    dc->SetTextColor(plat::Rgb(0, 0, 0));
+    dc->TextOut(0, 0, text);
+    dc->SelectObject(old);
+    picture.EndRecord();
+    std::string bytes = picture.SaveToString();
+    picture.Delete();
+    plat::DeleteObject(handle);
+    return bytes;
+}
+
+// One period of a sine over axes: the kind of graph the suite's pages carry.
+std::string GraphPicture(int32_t w, int32_t h) {
+    storage::cMetaFile picture;
+    plat::DeviceContext* dc = picture.StartRecordBox(0, 0, w, h);
+    const plat::GdiHandle axis = plat::CreatePen(plat::kPsSolid, 1, plat::Rgb(0, 0, 0));
+    const plat::GdiHandle curve = plat::CreatePen(plat::kPsSolid, 2, plat::Rgb(0, 0, 200));
+    plat::GdiHandle old = dc->SelectObject(axis);
+    dc->MoveTo(0, h / 2);
+    dc->LineTo(w, h / 2);
+    dc->MoveTo(10, 0);
+    dc->LineTo(10, h);
+    dc->SelectObject(curve);
+    std::vector<plat::Point> points;
+    for (int32_t x = 10; x <= w; x += 4)
+        points.push_back({x, static_cast<int32_t>(h / 2 - std::lround((h / 2 - 8) * std::sin((x - 10) * 6.2832 / (w - 10))))});
+    dc->Polyline(points);
+    dc->SelectObject(old);
+    picture.EndRecord();
+    std::string bytes = picture.SaveToString();
+    picture.Delete();
+    plat::DeleteObject(axis);
+    plat::DeleteObject(curve);
+    return bytes;
+}
+
+void AddPicture(cPage& page, int32_t x, int32_t y, const std::string& picture) {
+    page.CurrentX = x;
+    page.CurrentY = y;
+    page.AddItem(kPictureType)->UpdateItem("", picture);
+}
+
+// "Welcome": a title page and a page with a graph.
+void BuildWelcomeSample(cProject& project) {
+    cPage* first = project.Page(1);
+    AddPicture(*first, 60, 60, TextPicture("Welcome to Orvanel", 40, 420, 50, plat::kFwBold));
+    AddPicture(*first, 60, 140, TextPicture("A project holds pages; a page holds items.", 20, 420, 26, plat::kFwNormal));
+    AddPicture(*first, 60, 180, TextPicture("Insert an equation or a graph from the Insert menu,", 20, 480, 26, plat::kFwNormal));
+    AddPicture(*first, 60, 210, TextPicture("then drag it where it belongs on the page.", 20, 480, 26, plat::kFwNormal));
+    cPage* second = project.AddPage();
+    AddPicture(*second, 60, 60, TextPicture("y = sin x", 28, 200, 36, plat::kFwNormal));
+    AddPicture(*second, 60, 120, GraphPicture(400, 200));
+    project.GotoPage(1);
+}
+
+// The shipped samples in the source tree.
+QString ShippedSamples() { return QDir::cleanPath(QStringLiteral(ORV_TESTDATA "/../../../../data/samples")); }
+
+int PdfPages(const std::string& bytes) {
+    const QString pdf = QString::fromLatin1(QByteArray::fromStdString(bytes));
+    return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page(?!s)")));
+}
+
+// Width and height of the first page box of a PDF.
+std::pair<double, double> PdfPageBox(const std::string& bytes) {
+    const QString pdf = QString::fromLatin1(QByteArray::fromStdString(bytes));
+    const auto match = QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(pdf);
+    if (!match.hasMatch()) return {0, 0};
+    return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+}
+
+// ---- Printing ----
+
+// The members the host sent, kept after the dialog is gone.
+struct SentFields : PrintDialogObject {
+    bool ShowPrinter(QWidget*) override { return false; }
+};
+
+// The dialog double: records what the host sent and answers as the test says.
+struct DialogScript {
+    bool created = true;
+    bool confirm = true;
+    bool throwOnShow = false;
+    std::string device;  // empty: keep what was sent
+    int32_t orientation = 0;
+    int32_t from = 0, to = 0;
+    PrintSettings settings{3, 1, 2, 300, 0};
+    // What the host sent.
+    SentFields sent;
+    bool trackDefaultWhenShown = true;
+    int shows = 0;
+};
+
+class ScriptedPrintDialog : public PrintDialogObject {
+public:
+    explicit ScriptedPrintDialog(DialogScript& script) : script_(script) {}
+    bool ShowPrinter(QWidget*) override {
+        ++script_.shows;
+        static_cast<PrintDialogObject&>(script_.sent) = *this;
+        script_.trackDefaultWhenShown = Printer().TrackDefault;
+        if (script_.throwOnShow) throw std::runtime_error("no dialog");
+        if (!script_.confirm) return false;
+        if (!script_.device.empty()) DeviceName = script_.device;
+        if (script_.orientation) Orientation = script_.orientation;
+        if (script_.from) FromPage = script_.from;
+        if (script_.to) ToPage = script_.to;
+        Settings = script_.settings;
+        return true;
+    }
+
+private:
+    DialogScript& script_;
+};
+
+class PrintTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        previous_ = SetPrintDialogFactory([this]() -> std::unique_ptr<PrintDialogObject> {
+            if (!script.created) return nullptr;
+            return std::make_unique<ScriptedPrintDialog>(script);
+        });
+        CurrentPrinter printer;
+        printer.Printers = {{"Office Laser", kCupsDriver, "Office Laser"},
+                            {kPdfPrinterName, kPdfDriver, Path("out.pdf")},
+                            {"Spare", kCupsDriver, "first"},
+                            {"SPARE", kCupsDriver, "second"}};
+        printer.Select(printer.Printers[1]);
+        InstallPrinter(printer);
+    }
+    void TearDown() override {
+        SetPrintDialogFactory(previous_);
+        InstallPrinter(CurrentPrinter{});
+        ModelTest::TearDown();
+    }
+    cProject& ThreePages() {
+        cProject& project = MakeProject();
+        AddBox(*project.Page(1), 10, 10, 50, 40);
+        AddBox(*project.AddPage(), 20, 20, 60, 30);
+        AddBox(*project.AddPage(), 30, 30, 40, 80);
+        return project;
+    }
+
+    DialogScript script;
+    // Any message a test does not expect fails it rather than waiting for a click.
+    plat::ScopedDialogScript dialogs;
+
+private:
+    PrintDialogFactory previous_;
+};
+
+TEST_F(PrintTest, PrintsTheChosenRangeToPdfInTheChosenOrientation) {
+    for (int32_t orientation : {2, 1}) {
+        SCOPED_TRACE(orientation);
+        ThreePages();
+        QFile::remove(QString::fromStdString(Path("out.pdf")));
+        script.orientation = orientation;
+        script.from = 2;
+        script.to = 3;
+        EXPECT_TRUE(ShowPrintDialog(nullptr));
+
+        // What the dialog was given.
+        EXPECT_EQ(script.sent.DeviceName, kPdfPrinterName);
+        EXPECT_EQ(script.sent.Port, Path("out.pdf"));
+        EXPECT_EQ(script.sent.Flags, 0x100104u);
+        EXPECT_EQ(script.sent.Orientation, 1);
+        EXPECT_EQ(script.sent.Min, 1);
+        EXPECT_EQ(script.sent.Max, 3);
+        EXPECT_EQ(script.sent.FromPage, 1);
+        EXPECT_EQ(script.sent.ToPage, 3);
+        EXPECT_FALSE(script.trackDefaultWhenShown);
+
+        // What the printer took back.
+        EXPECT_EQ(Printer().Orientation, orientation);
+        EXPECT_EQ(Printer().Settings, script.settings);
+        EXPECT_EQ(Printer().DeviceName, kPdfPrinterName);
+
+        const std::string pdf = ReadFile(Path("out.pdf"));
+        EXPECT_EQ(PdfPages(pdf), 2);
+        const auto [width, height] = PdfPageBox(pdf);
+        if (orientation == 2)
+            EXPECT_GT(width, height);
+        else
+            EXPECT_LT(width, height);
+        Projects.clear();
+    }
+}
+
+TEST_F(PrintTest, CancellingPrintsNothingAndKeepsThePrinter) {
+    ThreePages();
+    script.confirm = false;
+    script.device = "Office Laser";
+    script.orientation = 2;
+    EXPECT_FALSE(ShowPrintDialog(nullptr));
+    EXPECT_EQ(script.shows, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out.pdf"))));
+    EXPECT_EQ(Printer().DeviceName, kPdfPrinterName);
+    EXPECT_EQ(Printer().Orientation, 1);
+    EXPECT_EQ(Printer().Settings, PrintSettings{});
+}
+
+TEST_F(PrintTest, ChoosesThePrinterByUpperCasedDeviceName) {
+    struct Case {
+        const char* chosen;
+        const char* device;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"no such printer", kPdfPrinterName, nullptr},  // keeps the current one
+        {"print to pdf", kPdfPrinterName, nullptr},      // the current one again
+        {"spare", "SPARE", "second"},                     // several match: the last stays
+    };
+    // "SPARE" is not a printer of this system: printing on it fails with the project's message.
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    ThreePages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        InstallPrinter([&] {
+            CurrentPrinter printer = Printer();
+            printer.Select(printer.Printers[1]);
+            return printer;
+        }());
+        script.device = c.chosen;
+        script.from = 1;
+        script.to = 1;
+        ShowPrintDialog(nullptr);
+        EXPECT_EQ(Printer().DeviceName, c.device);
+        if (c.port) EXPECT_EQ(Printer().Port, c.port);
+        else EXPECT_EQ(Printer().Port, Path("out.pdf"));
+    }
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to print. Make sure you have a default printer.");
+}
+
+TEST_F(PrintTest, ADialogThatFailsShowsTheMessageAndPrintsNothing) {
+    ThreePages();
+    for (bool created : {false, true}) {
+        SCOPED_TRACE(created);
+        script.created = created;
+        script.throwOnShow = true;
+        const size_t before = dialogs.Calls().size();
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(ShowPrintDialog(nullptr));
+        ASSERT_EQ(dialogs.Calls().size(), before + 1);
+        EXPECT_EQ(dialogs.Calls().back().message.text, "Unable to process print dialog");
+        EXPECT_EQ(dialogs.Calls().back().message.title, "Print");
+        EXPECT_EQ(dialogs.Calls().back().message.icon, plat::MsgIcon::Critical);
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out.pdf"))));
+}
+
+TEST_F(PrintTest, TheQtDialogCancelsAndPrintsToThePdfPrinter) {
+    SetPrintDialogFactory({});
+    ThreePages();
+    {
+        plat::test::ModalDriver<QPrintDialog> driver([](QPrintDialog* dialog) { dialog->reject(); });
+        EXPECT_FALSE(ShowPrintDialog(nullptr));
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out.pdf"))));
+    {
+        plat::test::ModalDriver<QPrintDialog> driver([](QPrintDialog* dialog) { dialog->accept(); });
+        EXPECT_TRUE(ShowPrintDialog(nullptr));
+    }
+    EXPECT_EQ(Printer().DeviceName, kPdfPrinterName);
+    EXPECT_EQ(PdfPages(ReadFile(Path("out.pdf"))), 3);
+}
+
+// ---- Preview ----
+
+class PreviewTest : public ModelTest {
+protected:
+    plat::ScopedDialogScript dialogs;
+};
+
+TEST_F(PreviewTest, KeepsThePageProportionsAtOneHeight) {
+    cProject& project = MakeProject();
+    AddBox(*CurrentPage, 0, 0, 100, 100, plat::Rgb(255, 0, 0));
+    fPagePreview portrait;
+    portrait.Display();
+    const plat::Rect p = portrait.PageRect();
+    EXPECT_EQ(p.top, 5);
+    EXPECT_EQ(p.bottom - p.top, portrait.frameGeometry().height() - 45);
+    EXPECT_LT(p.right - p.left, p.bottom - p.top);
+
+    // White sheet, black outline, the page's picture at its top-left corner.
+    const QImage image = portrait.Picture();
+    EXPECT_EQ(image.pixelColor(p.left, p.top + 200), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(p.right - 20, p.bottom - 20), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(p.left + 20, p.top + 20), QColor(Qt::red));
+
+    project.Orientation = 2;
+    project.SetPageSize(27940, 21590);
+    fPagePreview landscape;
+    landscape.Display();
+    const plat::Rect l = landscape.PageRect();
+    EXPECT_GT(l.right - l.left, l.bottom - l.top);
+    EXPECT_EQ(l.bottom - l.top, p.bottom - p.top);
+    EXPECT_NEAR((l.left + l.right) / 2.0, (p.left + p.right) / 2.0, 1.0);
+}
+
+TEST_F(PreviewTest, AltF12PutsThePictureOnTheClipboard) {
+    MakeProject();
+    AddBox(*CurrentPage, 10, 10, 30, 30);
+    fPagePreview preview;
+    preview.Display();
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QApplication::sendEvent(&preview, &plain);
+    EXPECT_FALSE(clipboard.IsFormatAvailable(plat::kCfEnhMetaFile));
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_F12, Qt::AltModifier);
+    QApplication::sendEvent(&preview, &alt);
+    EXPECT_TRUE(clipboard.IsFormatAvailable(plat::kCfEnhMetaFile));
+}
+
+// ---- Page setup ----
+
+class SizeRecordingWindow : public RecordingWindow {
+public:
+    void UpdatePageSize(int32_t w, int32_t h) override { sizes.emplace_back(w, h); }
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+};
+
+class PageSetupTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        PageWnd = &sized;
+    }
+    SizeRecordingWindow sized;
+    plat::ScopedDialogScript dialogs;
+};
+
+TEST_F(PageSetupTest, ShowsTheGridInCentimetresAndKeepsAnUneditedPage) {
+    cProject& project = MakeProject();
+    ASSERT_EQ(project.GridXPixels, 24);
+    project.GridYPixels = 20;
+    fPageSetup setup;
+    setup.Fill();
+    EXPECT_EQ(setup.txtX->text(), "0.62");
+    EXPECT_EQ(setup.txtY->text(), "0.52");
+    EXPECT_TRUE(setup.optPortrait->isChecked());
+
+    setup.Apply();
+    EXPECT_EQ(project.WidthHiM, 21590);
+    EXPECT_EQ(project.HeightHiM, 27940);
+    EXPECT_EQ(project.GridXPixels, 24);
+    EXPECT_EQ(project.GridYPixels, 20);
+    EXPECT_FALSE(project.IsUpdated);
+    ASSERT_EQ(sized.sizes.size(), 1u);
+    EXPECT_EQ(sized.sizes[0], std::make_pair(830, 1075));
+}
+
+TEST_F(PageSetupTest, LandscapeSwapsThePageAndMarksTheProjectChanged) {
+    cProject& project = MakeProject();
+    fPageSetup setup;
+    setup.Fill();
+    setup.optLandscape->setChecked(true);
+    setup.Apply();
+    EXPECT_EQ(project.Orientation, 2);
+    EXPECT_EQ(project.WidthHiM, 27940);
+    EXPECT_EQ(project.HeightHiM, 21590);
+    EXPECT_EQ(project.PaperSize, 1);
+    EXPECT_TRUE(project.IsUpdated);
+    ASSERT_EQ(sized.sizes.size(), 1u);
+    EXPECT_EQ(sized.sizes[0], std::make_pair(1075, 830));
+}
+
+TEST_F(PageSetupTest, GridEntries) {
+    struct Case {
+        const char* entry;
+        int32_t pixels;  // 24 = unchanged
+    };
+    const Case cases[] = {
+        {"abc", 24}, {"", 24}, {"0", 24}, {"-1", 24}, {"1,5", 24}, {"0.00", 24},
+        {"1.04", 40}, {" 0.26 ", 10},
+        {"0.001", 1},     // below one pixel
+        {"1e9", 830},     // past the page: the page's width
+        {"21.58", 830},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        cProject& project = MakeProject();
+        fPageSetup setup;
+        setup.Fill();
+        setup.txtX->setText(QString::fromLatin1(c.entry));
+        setup.txtY->setText(QString::fromLatin1(c.entry));
+        setup.Apply();
+        EXPECT_EQ(project.GridXPixels, c.pixels);
+        EXPECT_EQ(project.GridYPixels, c.entry == std::string("1e9") ? 1075 : c.pixels);
+        EXPECT_EQ(project.IsUpdated, c.pixels != 24);
+        Projects.clear();
+    }
+}
+
+TEST_F(PageSetupTest, OkAndCancelOnTheShownDialog) {
+    cProject& project = MakeProject();
+    {
+        fPageSetup setup;
+        plat::test::ModalDriver<fPageSetup> driver([](fPageSetup* dialog) {
+            dialog->optLandscape->setChecked(true);
+            dialog->txtX->setText("1.04");
+            dialog->cmdCancel->click();
+        });
+        setup.Display();
+    }
+    EXPECT_EQ(project.Orientation, 1);
+    EXPECT_EQ(project.GridXPixels, 24);
+    {
+        fPageSetup setup;
+        plat::test::ModalDriver<fPageSetup> driver([](fPageSetup* dialog) {
+            dialog->optLandscape->setChecked(true);
+            dialog->cmdOK->click();
+        });
+        setup.Display();
+    }
+    EXPECT_EQ(project.Orientation, 2);
+    EXPECT_EQ(project.WidthHiM, 27940);
+    EXPECT_TRUE(project.IsUpdated);
+}
+
+// ---- Samples ----
+
+QStringList Entries(const QListWidget& list) {
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i) names << list.item(i)->text();
+    names.sort();
+    return names;
+}
+
+TEST(SamplesTest, ListsProjectsWithoutExtensionsAndOpensTheChosenOne) {
+    plat::ScopedDialogScript dialogs;
+    QTemporaryDir dir;
+    for (const char* name : {"Alpha.tqe", "b.c.tqe", "notes.txt", "old.ovd"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<std::string> opened;
+    fSamples samples([&](const std::string& path) { opened.push_back(path); }, nullptr, dir.path().toStdString());
+    samples.Fill();
+    EXPECT_EQ(Entries(*samples.lstFiles), QStringList({"Alpha", "b.c"}));
+
+    samples.cmdOpen->click();  // nothing chosen
+    EXPECT_TRUE(opened.empty());
+    samples.lstFiles->setCurrentRow(samples.lstFiles->row(samples.lstFiles->findItems("b.c", Qt::MatchExactly)[0]));
+    samples.cmdOpen->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], dir.path().toStdString() + "/b.c.tqe");
+    EXPECT_FALSE(samples.isVisible());
+
+    fSamples missing([&](const std::string& path) { opened.push_back(path); }, nullptr, dir.filePath("none").toStdString());
+    missing.Fill();
+    EXPECT_EQ(missing.lstFiles->count(), 0);
+    missing.cmdOpen->click();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(SamplesTest, TheShownWindowOpensAShippedSampleByDoubleClick) {
+    plat::ScopedDialogScript dialogs;
+    // The samples beside the test program are the shipped ones.
+    const QDir shipped(ShippedSamples());
+    QStringList expected;
+    for (const QString& file : shipped.entryList({"*.tqe"}, QDir::Files)) expected << file.chopped(4);
+    expected.sort();
+    ASSERT_FALSE(expected.isEmpty());
+
+    std::vector<std::string> opened;
+    fSamples samples([&](const std::string& path) { opened.push_back(path); });
+    plat::test::ModalDriver<fSamples> driver([&](fSamples* dialog) {
+        EXPECT_EQ(Entries(*dialog->lstFiles), expected);
+        QListWidgetItem* first = dialog->lstFiles->item(0);
+        dialog->lstFiles->setCurrentItem(first);
+        emit dialog->lstFiles->itemDoubleClicked(first);
+    });
+    samples.Display();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], fSamples::SamplesFolder() + samples.lstFiles->item(0)->text().toStdString() + ".tqe");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(opened[0])));
+}
+
+// The shipped sample is made by BuildWelcomeSample; ORV_WRITE_SAMPLES=<folder> writes it anew.
+class SampleProjectTest : public ModelTest {
+protected:
+    plat::ScopedDialogScript dialogs;
+};
+
+TEST_F(SampleProjectTest, TheShippedSampleIsTheModelsOwnAndLoads) {
+    cProject& made = MakeProject("Welcome");
+    BuildWelcomeSample(made);
+    if (const char* folder = std::getenv("ORV_WRITE_SAMPLES")) {
+        made.FilePath = std::string(folder) + "/Welcome.tqe";
+        ASSERT_TRUE(made.SaveProject(true));
+    }
+    Projects.push_back(std::make_shared<cProject>());
+    cProject& shipped = *Projects.back();
+    shipped.FilePath = (ShippedSamples() + "/Welcome.tqe").toStdString();
+    ASSERT_TRUE(shipped.LoadProject());
+    ASSERT_EQ(shipped.PageCount(), made.PageCount());
+    for (int32_t i = 1; i <= made.PageCount(); ++i)
+        EXPECT_EQ(shipped.Page(i)->Items.size(), made.Page(i)->Items.size());
+    EXPECT_EQ(shipped.WidthHiM, 21590);
+}
+
+// ---- About ----
+
+TEST(AboutTest, ShowsTheSuitesTextsAndOpensTheBundledHelp) {
+    EXPECT_EQ(RestoreText("", 2, 5), "");
+    EXPECT_EQ(RestoreText("\x8B\x8D", 2, 5), "HI");  // (139 + 5) / 2, (141 + 5) / 2
+    EXPECT_EQ(RestoreText("\x8C", 2, 5), "H");        // truncated: (140 + 5) / 2
+    EXPECT_EQ(RestoreText("abc", 0, 5), "");
+
+    fAbout about;
+    about.Fill();
+    EXPECT_EQ(about.windowTitle(), "About Orvanel");
+    EXPECT_TRUE(about.lbl2->text().endsWith(QString::fromStdString(plat::AppVersion().Text())));
+    EXPECT_EQ(about.lbl5->text(), "Orvanel Team");
+    EXPECT_EQ(about.txt1->text().toStdString(), ProductId());
+    EXPECT_FALSE(ProductId().empty());
+
+    QUrl opened;
+    const plat::UrlOpener previous = plat::SetShellOpener([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(about.lbl3, &press);
+    plat::SetShellOpener(previous);
+    EXPECT_TRUE(opened.isLocalFile());
+    EXPECT_TRUE(opened.path().endsWith("/help/index.html"));
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue("pid").toStdString(), ProductId());
+
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(about.Image1, &twice);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Information);
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Orvanel Team");
+}
+
+TEST(AboutTest, OkClosesTheShownBox) {
+    fAbout about;
+    plat::test::ModalDriver<fAbout> driver([](fAbout* box) { box->cmdOK->click(); });
+    about.Display();
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace host::test

@@ -1,0 +1,643 @@
+#include "fMDI.h"
+
+#include "DialogsTesting.h"
+#include "Shell.h"
+#include "EmfRecorder.h"
+#include "cAddIn.h"
+#include "cItem.h"
+#include "cPage.h"
+#include "cProject.h"
+#include "fPage.h"
+#include "mMain.h"
+#include "mStartup.h"
+
+#include "Clipboard.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace host {
+namespace {
+
+// A main window and a page window as start-up makes them, with Untitled1 open.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ClipboardFormat = plat::RegisterClipboardFormat(kClipboardFormatName);
+        plat::Clipboard().Open();
+        plat::Clipboard().Empty();
+        plat::Clipboard().Close();
+        CreateGdiObjects();
+        mdi_ = std::make_unique<fMDI>();
+        page_ = std::make_unique<fPage>();
+        mdi_->SetPageWindow(page_.get());
+        InstallForms(mdi_.get(), page_.get());
+        NewUntitledProject();
+        SwitchToProject(1);
+    }
+    void TearDown() override {
+        ShutDown();
+        page_.reset();
+        mdi_.reset();
+    }
+
+    QAction* Menu(const char* name) const {
+        QAction* action = mdi_->findChild<QAction*>(name);
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    bool Enabled(const char* name) const { return Menu(name) && Menu(name)->isEnabled(); }
+    bool ButtonEnabled(const char* key) const {
+        QToolButton* button = mdi_->Button(key);
+        EXPECT_NE(button, nullptr) << key;
+        return button && button->isEnabled();
+    }
+    QString PageBox() const { return mdi_->findChild<QLineEdit*>("txtPageNumber")->text(); }
+    cItem* AddItem(const char* type, int32_t x, int32_t y, int32_t w, int32_t h) {
+        CurrentPage->CurrentX = x;
+        CurrentPage->CurrentY = y;
+        cItem* item = CurrentPage->AddItem(type);
+        item->Width = w;
+        item->Height = h;
+        return item;
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<fMDI> mdi_;
+    std::unique_ptr<fPage> page_;
+};
+
+TEST_F(MainWindowTest, MenuStatesFollowTheSelection) {
+    CurrentPage->ClearSelectedItems();
+    mdi_->UpdateMenu();
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuMoveFront", "mnuMoveBack", "mnuRestore",
+                             "mnuEditItem", "mnuOpaque", "mnuResizable", "mnuAligned", "mnuPaste"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(ButtonEnabled("Cut"));
+    EXPECT_FALSE(ButtonEnabled("Copy"));
+    EXPECT_FALSE(ButtonEnabled("Paste"));
+
+    // One picture: the check items follow it, but a picture has no add-in to edit it in.
+    cItem* picture = AddItem(kPictureType, 10, 10, 50, 40);
+    picture->IsOpaque = true;
+    picture->IsResizable = false;
+    picture->IsAligned = true;
+    mdi_->UpdateMenu();
+    EXPECT_TRUE(Enabled("mnuCut"));
+    EXPECT_TRUE(ButtonEnabled("Copy"));
+    EXPECT_FALSE(Enabled("mnuEditItem"));
+    for (const char* name : {"mnuOpaque", "mnuResizable", "mnuAligned"}) EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_TRUE(Menu("mnuOpaque")->isChecked());
+    EXPECT_FALSE(Menu("mnuResizable")->isChecked());
+    EXPECT_TRUE(Menu("mnuAligned")->isChecked());
+
+    // One add-in item can be edited.
+    AddItem("Equation", 100, 10, 50, 40);
+    mdi_->UpdateMenu();
+    EXPECT_TRUE(Enabled("mnuEditItem"));
+
+    // Two items: cut and copy, but nothing that acts on one item.
+    CurrentPage->AddSelectedItem(picture);
+    mdi_->UpdateMenu();
+    EXPECT_TRUE(Enabled("mnuCut"));
+    EXPECT_TRUE(ButtonEnabled("Cut"));
+    EXPECT_TRUE(Enabled("mnuDelete"));
+    for (const char* name : {"mnuEditItem", "mnuOpaque", "mnuResizable", "mnuAligned"})
+        EXPECT_FALSE(Enabled(name)) << name;
+
+    // Copy puts the items on the clipboard: Paste becomes possible.
+    mdi_->CopyItems();
+    EXPECT_TRUE(Enabled("mnuPaste"));
+    EXPECT_TRUE(ButtonEnabled("Paste"));
+}
+
+TEST_F(MainWindowTest, PageButtonsAndPageBox) {
+    mdi_->UpdateMenu();
+    EXPECT_EQ(PageBox(), "1/1");
+    EXPECT_FALSE(Enabled("mnuDeletePage"));
+    EXPECT_FALSE(ButtonEnabled("PageDown"));
+    EXPECT_FALSE(ButtonEnabled("PageUp"));
+
+    mdi_->AddPage();
+    mdi_->AddPage();
+    EXPECT_EQ(PageBox(), "3/3");
+    EXPECT_TRUE(Enabled("mnuDeletePage"));
+    EXPECT_TRUE(ButtonEnabled("PageDown"));
+    EXPECT_FALSE(ButtonEnabled("PageUp"));
+    EXPECT_TRUE(CurrentProject->IsUpdated);
+
+    mdi_->Button("PageDown")->click();
+    EXPECT_EQ(PageBox(), "2/3");
+    EXPECT_TRUE(ButtonEnabled("PageDown"));
+    EXPECT_TRUE(ButtonEnabled("PageUp"));
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(2));
+
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::Yes);
+        mdi_->DeletePage();
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        EXPECT_EQ(dialogs.Calls()[0].message.text, "Delete Page?");
+        EXPECT_EQ(dialogs.Calls()[0].message.title, "Page");
+    }
+    EXPECT_EQ(PageBox(), "1/2");
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(1));
+}
+
+TEST_F(MainWindowTest, NewProjectIsShownAsSwitchingShowsIt) {
+    mdi_->AddPage();
+    mdi_->NewProject();
+    ASSERT_EQ(Projects.size(), 2u);
+    EXPECT_EQ(CurrentProject->Name, "Untitled2");
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled2.ovd");
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(1));
+    EXPECT_EQ(PageBox(), "1/1");
+    EXPECT_FALSE(Enabled("mnuDeletePage"));
+    EXPECT_FALSE(ButtonEnabled("PageUp"));
+    EXPECT_TRUE(Enabled("mnuClose"));
+    EXPECT_EQ(mdi_->windowTitle(), "Orvanel [Untitled2]");
+    EXPECT_EQ(PageRect, (plat::Rect{0, 0, CurrentProject->WidthPixels, CurrentProject->HeightPixels}));
+    // Delete Page cannot leave the new project without a current page.
+    mdi_->DeletePage();
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(1));
+}
+
+TEST_F(MainWindowTest, OpenLoadsAProjectAndABadFileIsClosedAgain) {
+    mdi_->AddPage();
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("two.ovd"));
+        ASSERT_TRUE(mdi_->SaveProjectAs());
+    }
+    {
+        QFile junk(Path("junk.ovd"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("no project");
+    }
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("absent.ovd"));  // ignored
+        dialogs.AnswerFile(Path("two.ovd"));
+        mdi_->OpenProject();
+        EXPECT_EQ(Projects.size(), 1u);
+        mdi_->OpenProject();
+        EXPECT_EQ(dialogs.Calls()[0].file.title, "Open Project File");
+        EXPECT_EQ(dialogs.Calls()[0].file.filter, "Project Files (*.ovd)|*.ovd;*.tqe|All Files(*.*)|*.*");
+    }
+    ASSERT_EQ(Projects.size(), 2u);
+    EXPECT_EQ(CurrentProjectIndex, 2);
+    EXPECT_EQ(CurrentProject->Name, "two");
+    EXPECT_EQ(CurrentProject->PageCount(), 2);
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(1));
+    EXPECT_EQ(PageBox(), "1/2");
+    EXPECT_EQ(mdi_->windowTitle(), "Orvanel [two]");
+
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(mdi_->Load(Path("junk.ovd").toStdString()));
+    }
+    EXPECT_EQ(Projects.size(), 2u);
+    EXPECT_EQ(CurrentProject->Name, "two");
+    EXPECT_TRUE(mdi_->ProjectBar()->isEnabled());
+    EXPECT_TRUE(mdi_->Button("New")->isEnabled());
+}
+
+TEST_F(MainWindowTest, SelectAllTakesEveryItemAndSetsTheInsertPoint) {
+    const int32_t width = CurrentProject->WidthPixels;
+    AddItem("Equation", 50, 50, 40, 30);
+    AddItem("Equation", -20, -20, width + 100, 40);  // larger than the page
+    AddItem("Equation", width + 10, 10, 40, 30);     // off the page
+    AddItem("Equation", 0, 0, 40, 30);               // on its edge
+    CurrentPage->ClearSelectedItems();
+    CurrentPage->CurrentX = 70;
+    CurrentPage->CurrentY = 80;
+    mdi_->SelectAll();
+    EXPECT_EQ(CurrentPage->SelectedItems.size(), 4u);
+    EXPECT_EQ(CurrentPage->CurrentX, 0);
+    EXPECT_EQ(CurrentPage->CurrentY, 0);
+    EXPECT_TRUE(Enabled("mnuCut"));
+}
+
+TEST_F(MainWindowTest, ItemCommandsActOnTheFirstSelectedItem) {
+    CurrentProject->GridXPixels = 24;
+    CurrentProject->GridYPixels = 24;
+    cItem* item = AddItem("Equation", 100, 110, 40, 30);
+    mdi_->ToggleAligned();  // snaps: 100 -> 96, 110 -> 120
+    EXPECT_TRUE(item->IsAligned);
+    EXPECT_EQ(item->Left, 96);
+    EXPECT_EQ(item->Top, 120);
+    EXPECT_TRUE(Menu("mnuAligned")->isChecked());
+    mdi_->ToggleOpaque();
+    mdi_->ToggleResizable();
+    EXPECT_TRUE(item->IsOpaque);
+    EXPECT_FALSE(item->IsResizable);
+    EXPECT_TRUE(CurrentProject->IsUpdated);
+
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::No).AnswerMessage(plat::MsgResult::Yes);
+    mdi_->DeleteItems();
+    EXPECT_EQ(CurrentPage->Items.size(), 1u);
+    mdi_->DeleteItems();
+    EXPECT_TRUE(CurrentPage->Items.empty());
+    ASSERT_EQ(dialogs.Calls().size(), 2u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Delete?");
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Delete");
+    EXPECT_FALSE(Enabled("mnuCut"));
+}
+
+TEST_F(MainWindowTest, ExportRenamesTheProjectButKeepsItsFile) {
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerFile(Path("view.vrd"));
+    mdi_->ExportProject();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].file.title, "Export to Viewer File");
+    EXPECT_EQ(dialogs.Calls()[0].file.filter, "Project Files (*.vrd)|*.vrd");
+    EXPECT_EQ(dialogs.Calls()[0].file.defaultExtension, "vrd");
+    EXPECT_TRUE(QFile::exists(Path("view.vrd")));
+    EXPECT_EQ(CurrentProject->Name, "view");
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled1.ovd");
+    EXPECT_EQ(mdi_->windowTitle(), "Orvanel [view]");
+}
+
+TEST_F(MainWindowTest, HelpCommandsOpenTheBundledPages) {
+    std::vector<QUrl> opened;
+    const plat::UrlOpener previous = plat::SetShellOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    mdi_->ShowHelp();
+    mdi_->ShowWebSite();
+    mdi_->CheckForUpdates();
+    plat::SetShellOpener(previous);
+    ASSERT_EQ(opened.size(), 3u);
+    for (const QUrl& url : opened) {
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_TRUE(QFile::exists(url.toLocalFile())) << url.toString().toStdString();
+    }
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("help/orvanel/introduction.htm"));
+}
+
+TEST_F(MainWindowTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
+    const QString existing = Path("kept.ovd");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerFile(existing).AnswerMessage(plat::MsgResult::No);
+    EXPECT_FALSE(mdi_->SaveProjectAs());
+    ASSERT_EQ(dialogs.Calls().size(), 2u);
+    EXPECT_EQ(dialogs.Calls()[0].file.title, "Save File");
+    EXPECT_EQ(dialogs.Calls()[0].file.filter, "Project Files (*.ovd)|*.ovd");
+    EXPECT_EQ(dialogs.Calls()[0].file.defaultExtension, "ovd");
+    EXPECT_EQ(dialogs.Calls()[0].file.fileName, "Untitled1.ovd");
+    EXPECT_EQ(dialogs.Calls()[1].message.title, "Save Project As");
+    EXPECT_EQ(dialogs.Calls()[1].message.text, "kept.ovd already exists. Do you want to replace it?");
+
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep");
+    EXPECT_EQ(CurrentProject->Name, "Untitled1");
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled1.ovd");
+}
+
+TEST_F(MainWindowTest, SavingAnUntitledProjectAsksForAName) {
+    // Run in the temporary folder, where an "Untitled1.ovd" would land.
+    struct Folder {
+        QString before = QDir::currentPath();
+        ~Folder() { QDir::setCurrent(before); }
+    } folder;
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile("");  // cancelled
+        EXPECT_FALSE(mdi_->SaveProject());
+        EXPECT_EQ(dialogs.Calls().size(), 1u);
+    }
+    EXPECT_FALSE(QFile::exists(Path("Untitled1.ovd")));
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled1.ovd");
+
+    // A failed save leaves name and path as they were.
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("missing/folder/x.ovd")).AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(mdi_->SaveProject());
+    }
+    EXPECT_EQ(CurrentProject->Name, "Untitled1");
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled1.ovd");
+
+    const QString chosen = Path("my.notes.ovd");
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(chosen);
+        EXPECT_TRUE(mdi_->SaveProject());
+    }
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_EQ(CurrentProject->Name, "my.notes");
+    EXPECT_EQ(mdi_->windowTitle(), "Orvanel [my.notes]");
+    EXPECT_FALSE(IsUntitled(*CurrentProject));
+
+    // Saved once, Save writes to its file without asking.
+    CurrentProject->IsUpdated = true;
+    {
+        plat::ScopedDialogScript dialogs;
+        EXPECT_TRUE(mdi_->SaveProject());
+        EXPECT_TRUE(dialogs.Calls().empty());
+    }
+    EXPECT_FALSE(CurrentProject->IsUpdated);
+}
+
+TEST_F(MainWindowTest, ExitWithCancelKeepsEveryProjectOpen) {
+    // The second project's question is cancelled: the first was declined, nothing closes.
+    mdi_->NewProject();
+    Projects[0]->IsUpdated = true;
+    Projects[1]->IsUpdated = true;
+    mdi_->show();
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::No).AnswerMessage(plat::MsgResult::Cancel);
+        EXPECT_FALSE(mdi_->close());
+        EXPECT_EQ(dialogs.Calls().size(), 2u);
+        EXPECT_EQ(dialogs.Calls()[1].message.text, "Do you want to save the changes to Untitled2?");
+    }
+    EXPECT_EQ(Projects.size(), 2u);
+    EXPECT_TRUE(mdi_->isVisible());
+    EXPECT_NE(WhiteBrush, 0u);
+
+    // Yes on an untitled project asks for a file name; cancelling it cancels the exit.
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::Yes).AnswerFile("");
+        EXPECT_FALSE(mdi_->close());
+    }
+    EXPECT_EQ(Projects.size(), 2u);
+    EXPECT_EQ(Projects[0]->FilePath, "Untitled1.ovd");
+    EXPECT_TRUE(mdi_->isVisible());
+
+    // Yes with a name saves it there; No lets the other go.
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::Yes).AnswerFile(Path("one.ovd")).AnswerMessage(plat::MsgResult::No);
+        EXPECT_TRUE(mdi_->close());
+    }
+    EXPECT_TRUE(QFile::exists(Path("one.ovd")));
+    EXPECT_EQ(WhiteBrush, 0u);
+}
+
+// Makes link objects that only note which add-in was started.
+class NotingFactory : public plat::ObjectFactory {
+public:
+    std::vector<std::string> created;
+    std::unique_ptr<plat::Dispatch> CreateObject(const std::string& progId) override {
+        created.push_back(progId);
+        return std::make_unique<Silent>();
+    }
+
+private:
+    class Silent : public plat::Dispatch {
+    public:
+        plat::Variant Get(std::string_view) override { return {}; }
+        void Put(std::string_view, const plat::Variant&) override {}
+        plat::Variant Call(std::string_view, const std::vector<plat::Variant>&) override { return {}; }
+    };
+};
+
+TEST_F(MainWindowTest, AddInsAreOfferedInTheComboAndTheInsertMenu) {
+    {
+        QFile list(Path("addin.ini"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("Sumbrel,OvSumbrel1,Equation,3\nHidden,OvHidden1,,1\nCurvane1,OvCurvane1,Graph & Plot,4\n");
+    }
+    NotingFactory factory;
+    cAddIn addIns(Path("addin.ini").toStdString(), factory);
+    AddIns = &addIns;
+    mdi_->FillAddIns();
+
+    auto* combo = mdi_->findChild<QComboBox*>("cboAddIns");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), "Graph & Plot");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->placeholderText(), "Insert Object");
+    EXPECT_EQ(combo->toolTip(), "Insert Object");
+
+    QMenu* insert = mdi_->findChild<QMenu*>("mnuInsert");
+    ASSERT_NE(insert, nullptr);
+    QStringList captions;
+    for (QAction* action : insert->actions())
+        if (action->isVisible()) captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"Equation", "Graph && Plot"}));
+
+    // From the combo: at (10, 10), and the combo shows "Insert Object" again.
+    CurrentPage->CurrentX = 300;
+    CurrentPage->CurrentY = 200;
+    emit combo->activated(1);
+    EXPECT_EQ(CurrentPage->CurrentX, 10);
+    EXPECT_EQ(CurrentPage->CurrentY, 10);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    // From the menu: at the insert point.
+    CurrentPage->CurrentX = 300;
+    for (QAction* action : insert->actions())
+        if (action->text() == "Equation") action->trigger();
+    EXPECT_EQ(CurrentPage->CurrentX, 300);
+    EXPECT_EQ(factory.created, (std::vector<std::string>{"OvCurvane1.cLink", "OvSumbrel1.cLink"}));
+    AddIns = nullptr;
+}
+
+// ---- Insert Picture ----
+
+std::vector<uint8_t> Le16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+
+// A placeable metafile of 200 x 100 units at 1440 units per inch with one rectangle.
+QByteArray PlaceableWmf() {
+    std::vector<uint8_t> b;
+    auto w = [&b](uint16_t v) { for (uint8_t x : Le16(v)) b.push_back(x); };
+    auto d = [&w](uint32_t v) {
+        w(static_cast<uint16_t>(v));
+        w(static_cast<uint16_t>(v >> 16));
+    };
+    d(0x9AC6CDD7);
+    w(0);                           // handle
+    w(0); w(0); w(3000); w(1500);  // bounding box
+    w(1440);                        // units per inch
+    d(0);                           // reserved
+    // Checksum: XOR of the ten words before it.
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 20; i += 2) sum ^= static_cast<uint16_t>(b[i] | (b[i + 1] << 8));
+    w(sum);
+    // Header: disk metafile, 9 words, version 0x300, size, objects, max record, no params.
+    const uint32_t records[] = {5, 5, 7, 3};  // SetWindowOrg, SetWindowExt, Rectangle, EOF (words)
+    uint32_t total = 9;
+    for (uint32_t r : records) total += r;
+    w(1); w(9); w(0x300); d(total); w(0); d(7); w(0);
+    d(5); w(0x020B); w(0); w(0);        // SetWindowOrg(0, 0)
+    d(5); w(0x020C); w(1500); w(3000);  // SetWindowExt(3000, 1500)
+    d(7); w(0x041B); w(1400); w(2900); w(100); w(100);  // Rectangle(100, 100, 2900, 1400)
+    d(3); w(0);                         // EOF
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+// A one-colour GIF (Qt reads GIF but does not write it): 8-bit codes, each pixel a literal,
+// with a clear code often enough that the code width never grows.
+QByteArray SolidGif(int width, int height) {
+    QByteArray b("GIF89a");
+    auto w16 = [&b](int v) {
+        b.append(static_cast<char>(v & 0xFF));
+        b.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    w16(width);
+    w16(height);
+    b.append(static_cast<char>(0xF6));  // a global table of 128 colours
+    b.append('\0');
+    b.append('\0');
+    for (int i = 0; i < 128; ++i) b.append(i == 0 ? QByteArray("\x00\x00\xff", 3) : QByteArray(3, '\0'));
+    b.append(static_cast<char>(0x2C));
+    w16(0);
+    w16(0);
+    w16(width);
+    w16(height);
+    b.append('\0');
+    b.append(static_cast<char>(7));  // minimum code size: clear 128, end 129
+    QByteArray codes;
+    for (int i = 0; i < width * height; ++i) {
+        if (i % 100 == 0) codes.append(static_cast<char>(128));
+        codes.append('\0');
+    }
+    codes.append(static_cast<char>(129));
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        b.append(static_cast<char>(block.size()));
+        b.append(block);
+    }
+    b.append('\0');
+    b.append(static_cast<char>(0x3B));
+    return b;
+}
+
+QByteArray RecordedEmf() {
+    plat::EmfRecorder recorder(plat::Rect{0, 0, 5200, 2600});
+    recorder.Rectangle(10, 10, 190, 90);
+    const plat::EmfImage image = recorder.Finish();
+    return QByteArray(reinterpret_cast<const char*>(image.bytes.data()), static_cast<qsizetype>(image.bytes.size()));
+}
+
+TEST_F(MainWindowTest, InsertPictureReadsEveryListedFormat) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    struct Case {
+        const char* file;
+        const char* format;  // null: the bytes are written as they are
+        QByteArray bytes;
+        int width, height;  // the picture's natural size at 96 pixels per inch
+    };
+    std::vector<Case> cases = {
+        {"a.bmp", "BMP", {}, 200, 100},
+        {"a.gif", nullptr, SolidGif(200, 100), 200, 100},
+        {"a.jpg", "JPEG", {}, 200, 100},
+        {"a.emf", nullptr, RecordedEmf(), 197, 98},  // a frame of 52 x 26 mm
+        {"a.wmf", nullptr, PlaceableWmf(), 200, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = Path(c.file);
+        if (c.format) {
+            ASSERT_TRUE(image.save(path, c.format));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        CurrentProject->IsUpdated = false;
+        const size_t before = CurrentPage->Items.size();
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(path);
+        mdi_->InsertPicture();
+        ASSERT_EQ(CurrentPage->Items.size(), before + 1);
+        const cItem& item = *CurrentPage->Items.front();
+        EXPECT_EQ(item.ItemType, kPictureType);
+        EXPECT_EQ(item.Left, 10);
+        EXPECT_EQ(item.Top, 10);
+        EXPECT_NEAR(item.Width, c.width, 1);
+        EXPECT_NEAR(item.Height, c.height, 1);
+        EXPECT_TRUE(CurrentProject->IsUpdated);
+    }
+}
+
+TEST_F(MainWindowTest, InsertPictureRemembersThePathAndUsesTheFilter) {
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(Path("p.bmp"), "BMP"));
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerFile(Path("p.bmp")).AnswerFile("");
+    mdi_->InsertPicture();
+    mdi_->InsertPicture();  // cancelled: nothing happens
+    ASSERT_EQ(dialogs.Calls().size(), 2u);
+    EXPECT_EQ(dialogs.Calls()[0].file.title, "Open Picture");
+    EXPECT_EQ(dialogs.Calls()[0].file.filter,
+              "Pictures (*.bmp;*.gif;*.jpg;*.wmf;*.emf)|*.bmp;*.gif;*.jpg;*.wmf;*.emf|All Files (*.*)|*.*");
+    EXPECT_EQ(dialogs.Calls()[1].file.fileName, Path("p.bmp"));
+    EXPECT_EQ(CurrentPage->Items.size(), 1u);
+}
+
+TEST_F(MainWindowTest, UnreadablePictureGivesAMessageAndInsertsNothing) {
+    {
+        QFile file(Path("junk.bmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is no picture at all");
+    }
+    QByteArray brokenEmf = RecordedEmf();
+    brokenEmf.truncate(100);
+    {
+        QFile file(Path("broken.emf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(brokenEmf);
+    }
+    QByteArray brokenWmf = PlaceableWmf();
+    brokenWmf.truncate(30);
+    {
+        QFile file(Path("broken.wmf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(brokenWmf);
+    }
+    for (const char* name : {"junk.bmp", "broken.emf", "broken.wmf", "absent.gif"}) {
+        SCOPED_TRACE(name);
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(mdi_->InsertPictureFile(Path(name).toStdString()));
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        EXPECT_TRUE(dialogs.Calls()[0].message.text.startsWith(QString("Unable to insert the picture ") + name))
+            << dialogs.Calls()[0].message.text.toStdString();
+        EXPECT_TRUE(CurrentPage->Items.empty());
+        EXPECT_FALSE(CurrentProject->IsUpdated);
+    }
+}
+
+TEST(FileTitleTest, DropsFolderAndLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"c:\\a\\b.c.ovd", "b.c"}, {"/home/u/b.c.ovd", "b.c"}, {"name", "name"},
+        {"dir.x/name", "name"},    {"a\\b/c.ovd", "c"},         {"", ""},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(FileTitle(path), title) << path;
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,250 @@
+// The page window's mouse handling: grid-snapped dragging, clamping to the page, group drags,
+// the rubber band, the context menu and double-click editing.
+#include "cItem.h"
+#include "cPage.h"
+#include "cProject.h"
+#include "fPage.h"
+#include "mMain.h"
+#include "mStartup.h"
+#include "PainterDC.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+class FakeMainWindow : public MainWindowSide {
+public:
+    void SetMainPointer(MousePointer) override {}
+    void UpdateMenu() override { ++menuUpdates; }
+    void CenterPage() override {}
+    void PopupEditMenu(const QPoint&) override { ++popups; }
+    int menuUpdates = 0;
+    int popups = 0;
+};
+
+class RecordingOpener : public AddInOpener {
+public:
+    void OpenAddIn(const std::string& type, const std::string& name, const std::string&) override {
+        opened.push_back(type + ":" + name);
+    }
+    std::vector<std::string> opened;
+};
+
+class PageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateGdiObjects();
+        page_ = std::make_unique<fPage>();
+        page_->SetMainWindow(&main_);
+        NewUntitledProject();
+        SwitchToProject(1);
+        CurrentProject->GridXPixels = CurrentProject->GridYPixels = 24;
+    }
+    void TearDown() override {
+        AddIns = nullptr;
+        page_.reset();
+        ShutDown();
+    }
+
+    cItem* AddItem(int32_t left, int32_t top, bool aligned = false, const char* type = kPictureType) {
+        CurrentPage->CurrentX = left;
+        CurrentPage->CurrentY = top;
+        cItem* item = CurrentPage->AddItem(type);
+        item->Width = 50;
+        item->Height = 50;
+        item->IsAligned = aligned;
+        // Hit tests use the frame of the last selected drawing.
+        CurrentPage->Redraw();
+        CurrentPage->ClearSelectedItems();
+        return item;
+    }
+
+    void Send(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        const QPointF at(x, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, page_->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, Qt::NoModifier);
+        QCoreApplication::sendEvent(page_.get(), &event);
+    }
+    void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { Send(QEvent::MouseButtonPress, x, y, b); }
+    void Move(int x, int y) { Send(QEvent::MouseMove, x, y); }
+    void Release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { Send(QEvent::MouseButtonRelease, x, y, b); }
+
+    int RedOrInvertedInColumn(int x, int y1, int y2) {
+        const QImage& image = page_->BackingImage();
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
+        return n;
+    }
+
+    FakeMainWindow main_;
+    std::unique_ptr<fPage> page_;
+};
+
+TEST_F(PageWindowTest, AlignedItemsMoveInWholeGridStepsAndOnlyRealMovesMarkTheProject) {
+    struct Case {
+        int to;
+        int32_t expectedLeft;
+        bool changed;
+    };
+    const Case cases[] = {
+        {100, 100, false},  // a plain click
+        {105, 100, false},  // both ends snap to 96
+        {110, 124, true},   // 110 snaps to 120, 100 to 96
+    };
+    for (const Case& c : cases) {
+        CurrentProject->IsUpdated = false;
+        CurrentPage->Items.clear();
+        CurrentPage->SelectedItems.clear();
+        cItem* item = AddItem(100, 100, true);
+        Press(100, 120);
+        if (c.to != 100) Move(c.to, 120);
+        Release(c.to, 120);
+        EXPECT_EQ(item->Left, c.expectedLeft) << c.to;
+        EXPECT_EQ(item->Top, 100) << c.to;
+        EXPECT_EQ(CurrentProject->IsUpdated, c.changed) << c.to;
+    }
+}
+
+TEST_F(PageWindowTest, GridConstraintRoundsHalvesDown) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {12, 0}, {13, 24}, {23, 24}, {36, 24}, {37, 48}};
+    for (auto [in, out] : cases) {
+        int32_t x = in, y = in;
+        page_->Constraint(x, y);
+        EXPECT_EQ(x, out) << in;
+        EXPECT_EQ(y, out) << in;
+    }
+}
+
+TEST_F(PageWindowTest, DraggingOutToTheLeftStopsAtTheEdge) {
+    cItem* item = AddItem(30, 100);
+    Press(30, 120);
+    Move(-50, 120);
+    Move(-400, 125);
+    Release(-400, 125);
+    EXPECT_EQ(item->Left, 0);
+    EXPECT_EQ(item->Top, 105);
+    EXPECT_TRUE(CurrentProject->IsUpdated);
+}
+
+TEST_F(PageWindowTest, PressOnOneOfSeveralSelectedDragsThemAllWithoutResizingTheOthers) {
+    cItem* a = AddItem(100, 100);
+    cItem* b = AddItem(300, 100);
+    cItem* c = AddItem(500, 100);
+    CurrentPage->AddSelectedItem(a);
+    CurrentPage->AddSelectedItem(b);
+    // B's last hover left it in resize mode; the drag of A must still move it.
+    b->SetDragMode(cItem::kCorner);
+    Press(110, 110);
+    Move(130, 115);
+    Release(130, 115);
+    EXPECT_EQ(a->Left, 120);
+    EXPECT_EQ(b->Left, 320);
+    EXPECT_EQ(b->Width, 50);
+    EXPECT_EQ(c->Left, 500);
+
+    // A press on an unselected item selects it alone.
+    Press(510, 110);
+    Release(510, 110);
+    ASSERT_EQ(CurrentPage->SelectedItems.size(), 1u);
+    EXPECT_EQ(CurrentPage->SelectedItems.front(), c);
+}
+
+TEST_F(PageWindowTest, BandSelectsItemsWithACornerStrictlyInside) {
+    struct Case {
+        int x1, y1, x2, y2;
+        bool selected;
+    };
+    const Case cases[] = {
+        {90, 90, 160, 160, true},    // top-left corner inside
+        {160, 160, 140, 140, true},  // drawn backwards over the bottom-right corner
+        {50, 50, 100, 100, false},   // corner on the band's edge
+        {90, 90, 90, 90, false},     // no band at all
+    };
+    for (const Case& c : cases) {
+        CurrentPage->Items.clear();
+        CurrentPage->SelectedItems.clear();
+        AddItem(100, 100);
+        AddItem(400, 400);
+        Press(c.x1, c.y1);
+        EXPECT_TRUE(page_->IsBanding());
+        Move(c.x2, c.y2);
+        Release(c.x2, c.y2);
+        EXPECT_FALSE(page_->IsBanding());
+        EXPECT_EQ(CurrentPage->SelectedItems.size(), c.selected ? 1u : 0u) << c.x1 << "," << c.y1;
+        if (!c.selected) {
+            // The insert point stays at the press.
+            EXPECT_EQ(CurrentPage->CurrentX, c.x1);
+            EXPECT_EQ(CurrentPage->CurrentY, c.y1);
+        }
+    }
+}
+
+TEST_F(PageWindowTest, RubberBandDrawnTwiceIsErased) {
+    Press(20, 20);
+    Move(80, 80);
+    EXPECT_GT(RedOrInvertedInColumn(79, 22, 78), 0);
+    Move(60, 60);
+    EXPECT_EQ(RedOrInvertedInColumn(79, 22, 78), 0);
+    EXPECT_GT(RedOrInvertedInColumn(59, 22, 58), 0);
+    Release(60, 60);
+    EXPECT_EQ(RedOrInvertedInColumn(59, 22, 58), 0);
+}
+
+TEST_F(PageWindowTest, AMoveArrivingWhileAMoveIsHandledIsDropped) {
+    cItem* item = AddItem(100, 100);
+    Press(110, 110);
+    // Delivered by the first move's letting pending events run: it must be dropped.
+    const QPointF later(200, 110);
+    QCoreApplication::postEvent(page_.get(), new QMouseEvent(QEvent::MouseMove, later, page_->mapToGlobal(later),
+                                                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+    Move(120, 110);
+    EXPECT_EQ(item->Left, 110);
+    Release(120, 110);
+}
+
+TEST_F(PageWindowTest, RightPressPopsUpTheEditMenuAtTheNewInsertPoint) {
+    Press(300, 400, Qt::RightButton);
+    Release(300, 400, Qt::RightButton);
+    EXPECT_EQ(main_.popups, 1);
+    EXPECT_EQ(CurrentPage->CurrentX, 300);
+    EXPECT_EQ(CurrentPage->CurrentY, 400);
+}
+
+TEST_F(PageWindowTest, DoubleClickEditsTheItemUnderTheMouseOnly) {
+    RecordingOpener opener;
+    AddIns = &opener;
+    cItem* item = AddItem(100, 100, false, "Equation");
+    // Empty spot: nothing opens.
+    Press(600, 600);
+    Release(600, 600);
+    Send(QEvent::MouseButtonDblClick, 600, 600);
+    Release(600, 600);
+    EXPECT_TRUE(opener.opened.empty());
+    Press(120, 120);
+    Release(120, 120);
+    Send(QEvent::MouseButtonDblClick, 120, 120);
+    Release(120, 120);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened.front(), "Equation:" + item->ItemName);
+    EXPECT_FALSE(CurrentProject->IsUpdated);
+}
+
+TEST_F(PageWindowTest, PageSizeFollowsTheProjectAndTheContextIsDrawDC) {
+    EXPECT_EQ(DrawDC, page_->PageDC());
+    EXPECT_EQ(page_->width(), CurrentProject->WidthPixels);
+    EXPECT_EQ(page_->height(), CurrentProject->HeightPixels);
+    EXPECT_EQ(page_->BackingImage().size(), page_->size());
+}
+
+}  // namespace
+}  // namespace host

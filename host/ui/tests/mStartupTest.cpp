@@ -1,0 +1,224 @@
+// Start-up and the project list: the command line, a second instance, a document that cannot
+// be loaded, untitled names, the project bar and caption, closing and switching, the splash.
+#include "Automation.h"
+#include "DialogsTesting.h"
+#include "cItem.h"
+#include "cLink.h"
+#include "cPage.h"
+#include "cProject.h"
+#include "fMDI.h"
+#include "fPage.h"
+#include "fSplash.h"
+#include "mMain.h"
+#include "mStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace host {
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // A private runtime directory: no host running elsewhere on the machine interferes.
+        const QString run = dir_.filePath("run");
+        ASSERT_TRUE(QDir().mkpath(run));
+        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (const char* old = std::getenv(plat::kRuntimeDirVariable)) oldRuntime_ = old;
+        setenv(plat::kRuntimeDirVariable, run.toLocal8Bit().constData(), 1);
+        QFile list(dir_.filePath("addin.ini"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        options_.SplashMilliseconds = 0;
+        options_.ServeLink = false;
+        options_.InstallClipboard = false;
+        options_.ShowWindows = false;
+        options_.AddInListPath = dir_.filePath("addin.ini").toStdString();
+    }
+    void TearDown() override {
+        ShutDown();
+        if (oldRuntime_)
+            setenv(plat::kRuntimeDirVariable, oldRuntime_->c_str(), 1);
+        else
+            unsetenv(plat::kRuntimeDirVariable);
+    }
+
+    std::string Caption() const { return MainForm()->windowTitle().toStdString(); }
+
+    QTemporaryDir dir_;
+    std::optional<std::string> oldRuntime_;
+    StartOptions options_;
+};
+
+TEST(DocumentPath, EveryQuoteIsRemoved) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"\"/home/a/My Doc.ovd\"", "/home/a/My Doc.ovd"},
+        {"\"a.ovd\" \"b.ovd\"", "a.ovd b.ovd"},
+        {"plain.ovd", "plain.ovd"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(DocumentPath(in), out) << in;
+}
+
+TEST_F(StartUpTest, WithoutADocumentStartsWithUntitled1) {
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    ASSERT_EQ(Projects.size(), 1u);
+    EXPECT_EQ(CurrentProject->Name, "Untitled1");
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled1.ovd");
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_EQ(CurrentProjectIndex, 1);
+    EXPECT_EQ(Caption(), "Orvanel [Untitled1]");
+    EXPECT_EQ(DrawDC, PageForm()->PageDC());
+    EXPECT_EQ(PageWnd, PageForm());
+    EXPECT_NE(ClipboardFormat, 0u);
+    EXPECT_EQ(PageRect.right, CurrentProject->WidthPixels);
+}
+
+TEST_F(StartUpTest, ADocumentOnTheCommandLineIsOpened) {
+    const std::string path = dir_.filePath("My Doc.ovd").toStdString();
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    CurrentPage->AddItem(kPictureType);
+    CurrentProject->FilePath = path;
+    ASSERT_TRUE(CurrentProject->SaveProject(true));
+    ShutDown();
+
+    ASSERT_EQ(StartUp("\"" + path + "\"", options_), StartResult::Running);
+    ASSERT_EQ(Projects.size(), 1u);
+    EXPECT_EQ(CurrentProject->Name, "My Doc");
+    EXPECT_EQ(CurrentProject->FilePath, path);
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_EQ(CurrentPage->Items.size(), 1u);
+    EXPECT_EQ(UntitledCount, 0);
+    EXPECT_EQ(Caption(), "Orvanel [My Doc]");
+}
+
+TEST_F(StartUpTest, ADocumentThatCannotBeLoadedEndsInAUsableUntitled1) {
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    ASSERT_EQ(StartUp(dir_.filePath("missing.ovd").toStdString(), options_), StartResult::Running);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_TRUE(dialogs.Calls()[0].message.text.startsWith("Unable to open file"));
+    ASSERT_EQ(Projects.size(), 1u);
+    EXPECT_EQ(CurrentProject->Name, "Untitled1");
+    EXPECT_EQ(CurrentProject->PageCount(), 1);
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(1));
+    EXPECT_EQ(Caption(), "Orvanel [Untitled1]");
+}
+
+TEST_F(StartUpTest, ASecondInstanceSaysSoAndEnds) {
+    plat::AutomationServer running;
+    running.RegisterClass(kHostProgId, [] { return std::make_unique<plat::ServedObject>(); });
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_EQ(StartUp("", options_), StartResult::AlreadyRunning);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    const plat::MessageRequest& box = dialogs.Calls()[0].message;
+    EXPECT_EQ(box.text, "Orvanel is already open.");
+    EXPECT_EQ(box.title, "Orvanel");
+    EXPECT_EQ(box.icon, plat::MsgIcon::Exclamation);
+    EXPECT_EQ(box.buttons, plat::MsgButtons::OK);
+    EXPECT_EQ(MainForm(), nullptr);
+    EXPECT_TRUE(Projects.empty());
+}
+
+TEST_F(StartUpTest, TheHostServesItsLinkWhileItRuns) {
+    options_.ServeLink = true;
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    EXPECT_TRUE(plat::IsServerListening(kHostProgId));
+    ShutDown();
+    EXPECT_FALSE(plat::IsServerListening(kHostProgId));
+}
+
+TEST_F(StartUpTest, UntitledProjectsAreNumberedForTheLifeOfTheProcess) {
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    MainForm()->NewProject();
+    EXPECT_EQ(CurrentProject->Name, "Untitled2");
+    EXPECT_EQ(CurrentProject->FilePath, "Untitled2.ovd");
+    EXPECT_EQ(Caption(), "Orvanel [Untitled2]");
+    const QList<QAction*> buttons = MainForm()->ProjectBar()->actions();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), "Untitled1");
+    EXPECT_FALSE(buttons[0]->isChecked());
+    EXPECT_TRUE(buttons[1]->isChecked());
+
+    ASSERT_TRUE(CloseProjectAt(2));
+    EXPECT_EQ(Caption(), "Orvanel [Untitled1]");
+    MainForm()->NewProject();
+    EXPECT_EQ(CurrentProject->Name, "Untitled3");
+}
+
+TEST_F(StartUpTest, ClosingKeepsTheLastProjectAndShowsTheOneBefore) {
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    EXPECT_FALSE(CloseProjectAt(1));
+    EXPECT_EQ(Projects.size(), 1u);
+    MainForm()->NewProject();
+    MainForm()->NewProject();
+    ASSERT_EQ(CurrentProjectIndex, 3);
+    EXPECT_FALSE(CloseProjectAt(4));
+    ASSERT_TRUE(CloseProjectAt(3));
+    EXPECT_EQ(Projects.size(), 2u);
+    EXPECT_EQ(CurrentProjectIndex, 2);
+    EXPECT_EQ(CurrentProject->Name, "Untitled2");
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(CurrentProject->PageIndex));
+    EXPECT_EQ(SwitchToProject(3), nullptr);
+    EXPECT_EQ(SwitchToProject(1)->Name, "Untitled1");
+    EXPECT_EQ(Caption(), "Orvanel [Untitled1]");
+    EXPECT_TRUE(CloseAllProjects());
+}
+
+TEST_F(StartUpTest, SwitchingFollowsTheProjectsPageSize) {
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    MainForm()->NewProject();
+    CurrentProject->SetPageSize(27940, 21590);  // landscape
+    SwitchToProject(1);
+    SwitchToProject(2);
+    EXPECT_EQ(PageRect.right, CurrentProject->WidthPixels);
+    EXPECT_EQ(PageRect.bottom, CurrentProject->HeightPixels);
+    EXPECT_EQ(PageForm()->width(), CurrentProject->WidthPixels);
+    EXPECT_GT(PageForm()->width(), PageForm()->height());
+}
+
+TEST_F(StartUpTest, RightPressOnThePagePopsUpTheEditMenu) {
+    options_.ShowWindows = true;
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    const QPointF at(200, 300);
+    QMouseEvent press(QEvent::MouseButtonPress, at, PageForm()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(PageForm(), &press);
+    QMenu* menu = MainForm()->EditMenu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(CurrentPage->CurrentX, 200);
+    EXPECT_EQ(CurrentPage->CurrentY, 300);
+    menu->hide();
+}
+
+TEST_F(StartUpTest, TheSplashShowsItsTextsAndClosesItself) {
+    fSplash splash;
+    splash.Display(10);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(splash.lbl1->text(), QString("Orvanel") + QChar(0x2122));
+    EXPECT_EQ(splash.lbl2->text(), "Version 1.1.5");
+    EXPECT_FALSE(splash.lbl5->text().isEmpty());
+    EXPECT_EQ(fSplash::ShiftText(fSplash::ShiftText("Orvanel", 3), -3), "Orvanel");
+
+    options_.SplashMilliseconds = 10;
+    EXPECT_EQ(StartUp("", options_), StartResult::Running);
+}
+
+}  // namespace
+}  // namespace host
