@@ -2,6 +2,7 @@
 
 #include "Runtime.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,7 +46,6 @@ fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::Frame
     tmrSplash = new QTimer(this);
     tmrSplash->setObjectName("tmrSplash");
     tmrSplash->setSingleShot(true);
-    connect(tmrSplash, &QTimer::timeout, this, [this] { done(QDialog::Accepted); });
 }
 
 fSplash::~fSplash() = default;
@@ -63,9 +63,16 @@ void fSplash::Display(int Milliseconds) {
     lbl3->setText(Restored(kCompany));
     lbl4->setText(Restored(kLocation));
     lbl5->setText(Restored(kRights));
+    // Shown modally for its time. The timer starts only once the window is up and the wait
+    // begins right after, so a slow first show cannot let the timer fire before anyone waits.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop wait;
+    connect(tmrSplash, &QTimer::timeout, &wait, &QEventLoop::quit);
     tmrSplash->setInterval(std::max(0, Milliseconds));
     tmrSplash->start();
-    exec();
+    wait.exec();
+    hide();
 }
 
 }  // namespace host
