@@ -1,0 +1,78 @@
+// One axis's tick sequence: the step between ticks in graph units, the tick indices inside the
+// visible range, and the label of each tick. The step is a multiple of the axis constant (1,
+// pi, or a custom value), and the multiple is given as text: a decimal number ("0.5"), a
+// fraction ("1/2", drawn stacked) or a comma-separated list of words (one per tick). A constant
+// symbol can follow every label.
+#pragma once
+
+#include "cBinaryFile.h"
+#include "cFont.h"
+#include "cRational.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace graph {
+
+class cIncrement {
+public:
+    cIncrement();
+
+    // Tick step in graph units: ConstantValue times the multiplier of the text.
+    double IncrementValue = 1;
+    double ConstantValue = 1;
+    // Symbol drawn after each label; empty for none.
+    std::string ConstantText;
+    std::string ConstantFontName = "Times New Roman";
+    // Rebuilt by CreateConstant.
+    cFont ConstantFont;
+    // Labels on every n-th tick (index divisible by n); 0: no labels.
+    int32_t SkipInterval = 1;
+    // Placement of the label block against the point given to Draw: 0 starts (top) at it,
+    // 1 centred on it, 2 ends (bottom) at it.
+    int32_t AlignX = 0;
+    int32_t AlignY = 0;
+    // The labels' font, shared with the grid that owns this increment.
+    std::shared_ptr<cFont> Font = std::make_shared<cFont>();
+    bool EndOfRange = false;
+
+    // The tick indices from MinValue / IncrementValue to MaxValue / IncrementValue, truncated.
+    // A step of 0, or indices beyond 32 bits, give an empty range.
+    void SetRange(double MinValue, double MaxValue);
+    // The value of the first tick; EndOfRange tells whether the range has any.
+    double MoveFirst();
+    // The value of the next tick, also past the end, where EndOfRange becomes true.
+    double MoveNext();
+    // The label of the current tick at the given pixel point.
+    void Draw(int32_t PosX, int32_t PosY);
+    // Always false.
+    bool SetValue(const std::string& Text);
+    void CreateConstant();
+    std::string ToString() const { return text_; }
+    void Save(storage::cBinaryFile& BinFile) const;
+    void Load(storage::cBinaryFile& BinFile);
+
+    int32_t CurrentIndex() const { return current_; }
+
+private:
+    enum LabelKind { kDecimal = 0, kFraction = 1, kList = 2 };
+
+    void GetLabelText();
+
+    std::string text_ = "1";
+    LabelKind kind_ = kDecimal;
+    double multiplier_ = 1;
+    int32_t decimals_ = 0;
+    cRational rational_;
+    std::string labelText_;
+    int32_t labelWidth_ = 0;
+    int32_t labelHeight_ = 0;
+    int32_t symbolWidth_ = 0;
+    int32_t symbolHeight_ = 0;
+    int32_t first_ = 0;
+    int32_t last_ = 0;
+    int32_t current_ = 0;
+};
+
+}  // namespace graph

@@ -1,0 +1,45 @@
+// The graph's one coordinate space: the visible x and y ranges in graph units, the pixels per
+// unit on each axis and the pixel position of the graph origin. Every model object converts
+// graph units to drawing pixels through it. Pixels grow right and down, graph units right and up.
+#pragma once
+
+#include "cBinaryFile.h"
+
+#include <cstdint>
+
+namespace graph {
+
+class cSpace {
+public:
+    double PixelsPerUnitX = 40;
+    double PixelsPerUnitY = 40;
+    double MinX = -5;
+    double MaxX = 5;
+    double MinY = -5;
+    double MaxY = 5;
+    // Stored and restored only.
+    uint8_t ScaleX = 1;
+    uint8_t ScaleY = 1;
+
+    // Places the origin so that MinX lands on pixel column Left and MaxY on pixel row Top.
+    void SetOffset(int32_t Left, int32_t Top);
+    // Pixel values beyond the 32-bit range are clamped to it (a not-finite value gives 0), so
+    // a curve running far off the page still draws toward the right edge.
+    int32_t XUnitToScreen(double x) const;
+    int32_t YUnitToScreen(double y) const;
+    // y is first held within MinY..MaxY, so shaded outlines never leave the visible band.
+    int32_t YUnitToScreenClip(double y) const;
+
+    // The space record; Load raises storage::BinaryFileError on short data.
+    void Save(storage::cBinaryFile& BinFile) const;
+    void Load(storage::cBinaryFile& BinFile);
+
+    int32_t OriginX() const { return originX_; }
+    int32_t OriginY() const { return originY_; }
+
+private:
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
+};
+
+}  // namespace graph
