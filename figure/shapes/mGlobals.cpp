@@ -1,0 +1,8 @@
+#include "mGlobals.h"
+
+namespace figure {
+
+plat::DeviceContext* DrawingDC = nullptr;
+int32_t Scale = 0;
+
+}  // namespace figure
