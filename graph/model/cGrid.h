@@ -1,0 +1,113 @@
+// The graph's one grid: rectangular grid lines or concentric polar ellipses, the two axes
+// through the origin with arrow heads, tick marks, tick labels and the axis names. It owns the
+// tick sequence of each axis and, from those and its tick spacing in pixels, sets the pixels per
+// unit of the coordinate space (GraphSpace) before each drawing. It draws into DrawDC.
+#pragma once
+
+#include "GdiTypes.h"
+#include "cArrow.h"
+#include "cBinaryFile.h"
+#include "cFont.h"
+#include "cIncrement.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace graph {
+
+class cGrid {
+public:
+    cGrid();
+    cGrid(const cGrid&) = delete;
+    cGrid& operator=(const cGrid&) = delete;
+
+    std::string Name;
+    bool IsVisible = true;
+    // 0: rectangular grid lines; any other value: polar ellipses.
+    int32_t GridSystem = 0;
+    // The grid dialog's kind (1 rectangular, 2 trigonometric, 3 polar, 4 custom); not drawn.
+    int32_t GridType = 1;
+    int32_t GridStyle = 0;
+    cIncrement IncrementX;
+    cIncrement IncrementY;
+    // Pixels between two ticks (one increment) on each axis.
+    int32_t SizeX = 30;
+    int32_t SizeY = 30;
+    // Read by the graph: the grid is drawn after the sets.
+    bool GridOnTop = true;
+    // Labels and axis names; both increments share this font.
+    std::shared_ptr<cFont> GridFont;
+    bool HasGrid = true;
+    bool HasXAxis = true;
+    bool HasYAxis = true;
+    bool HasTickMarks = true;
+    int32_t GridPenStyle = 1;
+    plat::ColorRef GridPenColor = plat::Rgb(170, 170, 170);
+    int32_t GridPenWidth = 1;
+    int32_t AxisPenStyle = 0;
+    plat::ColorRef AxisPenColor = 0;
+    int32_t AxisPenWidth = 2;
+    std::string AxisLabelX = "x";
+    std::string AxisLabelY = "y";
+    std::string CenterLabelX;
+    std::string CenterLabelY;
+    bool HasLeftArrow = true;
+    bool HasRightArrow = true;
+    bool HasTopArrow = true;
+    bool HasBottomArrow = true;
+    bool HasBorder = true;
+
+    // More grid lines, ellipses or ticks than this in one direction are not drawn: they would
+    // lie closer than a pixel on any page, and a tiny step must not stall drawing.
+    static constexpr int32_t kMaxLines = 4096;
+    // Margins and tick lengths read from a record are held within this many pixels.
+    static constexpr int32_t kMaxMargin = 1000;
+
+    // The grid dialog, installed by the editor's user interface; Edit does nothing without it.
+    static std::function<void(cGrid&)> Editor;
+
+    void Edit();
+    // The graph's margin left of and above the visible range.
+    int32_t GetBorderSize() const;
+    // Sets the space's pixels per unit and the axes' tick ranges and caches the pixel edges of
+    // the visible range; the graph places the space's origin (SetOffset) first. An increment
+    // value of 0 or one that gives no finite scale leaves that axis's pixels per unit as it was.
+    void Update();
+    void Draw();
+    std::string ToString() const { return "Grid"; }
+    // The grid record. Load raises storage::BinaryFileError on short data and then leaves the
+    // grid as it was; it ends with Update.
+    void Save(storage::cBinaryFile& BinFile) const;
+    void Load(storage::cBinaryFile& BinFile);
+
+    // Pixel edges of the visible range and the origin, as of the last Update.
+    int32_t Left() const { return left_; }
+    int32_t Top() const { return top_; }
+    int32_t Right() const { return right_; }
+    int32_t Bottom() const { return bottom_; }
+    int32_t OriginX() const { return originX_; }
+    int32_t OriginY() const { return originY_; }
+
+private:
+    void DrawRectangularGrid();
+    void DrawPolarGrid();
+    void DrawXAxis();
+    void DrawYAxis();
+    void DrawAxisNames();
+    void SetAxisPen();
+
+    int32_t border_ = 8;
+    int32_t reserved_ = 0;
+    int32_t tickLength_ = 5;
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    int32_t right_ = 0;
+    int32_t bottom_ = 0;
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
+    cArrow arrow_;
+};
+
+}  // namespace graph

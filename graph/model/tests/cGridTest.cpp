@@ -1,0 +1,481 @@
+#include "cGrid.h"
+
+#include "DrawLogDC.h"
+#include "PainterDC.h"
+#include "cBinaryFile.h"
+#include "mGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace graph {
+namespace {
+
+using testing::DrawLogDC;
+
+constexpr plat::ColorRef kAxisColor = plat::Rgb(0, 0, 200);
+constexpr plat::ColorRef kGridColor = plat::Rgb(170, 170, 170);
+
+struct PenLine {
+    plat::Point from;
+    plat::Point to;
+    plat::ColorRef color = 0;
+};
+
+// The log with each line's pen colour and the ellipses, to tell grid from axes.
+class GridLogDC : public DrawLogDC {
+public:
+    std::vector<PenLine> penLines;
+    std::vector<plat::Rect> ellipses;
+    std::vector<uint32_t> ellipseBrushStyles;
+
+    std::vector<PenLine> LinesOf(plat::ColorRef color) const {
+        std::vector<PenLine> result;
+        for (const auto& l : penLines)
+            if (l.color == color) result.push_back(l);
+        return result;
+    }
+    bool HasText(const std::string& text) const {
+        return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text; });
+    }
+
+protected:
+    void OnLineTo(int32_t x, int32_t y) override {
+        DrawLogDC::OnLineTo(x, y);
+        penLines.push_back({CurrentPosition(), {x, y}, Pen().color});
+    }
+    void OnEllipse(const plat::Rect& r) override {
+        ellipses.push_back(r);
+        ellipseBrushStyles.push_back(Brush().style);
+    }
+};
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GraphSpace = cSpace();
+        Scale = 26;
+    }
+    void TearDown() override {
+        GraphSpace = cSpace();
+        Scale = kDefaultScale;
+    }
+    // As the graph does before each drawing.
+    static void Place(cGrid& grid) {
+        const int32_t b = grid.GetBorderSize();
+        GraphSpace.SetOffset(b, b);
+        grid.Update();
+    }
+    static void SetRange(double minX, double maxX, double minY, double maxY) {
+        GraphSpace.MinX = minX;
+        GraphSpace.MaxX = maxX;
+        GraphSpace.MinY = minY;
+        GraphSpace.MaxY = maxY;
+    }
+};
+
+bool Contains(const std::vector<plat::Point>& points, plat::Point p) {
+    return std::find(points.begin(), points.end(), p) != points.end();
+}
+
+TEST_F(GridTest, DefaultGridLaysAxesTicksAndLinesOnThePixelsOfTheRange) {
+    cGrid grid;
+    grid.AxisPenColor = kAxisColor;
+    Place(grid);
+    EXPECT_EQ(grid.GetBorderSize(), 16);
+    EXPECT_DOUBLE_EQ(GraphSpace.PixelsPerUnitX, 30);
+    EXPECT_DOUBLE_EQ(GraphSpace.PixelsPerUnitY, 30);
+    EXPECT_EQ(grid.Left(), 16);
+    EXPECT_EQ(grid.Right(), 316);
+    EXPECT_EQ(grid.Top(), 16);
+    EXPECT_EQ(grid.Bottom(), 316);
+    EXPECT_EQ(grid.OriginX(), 166);
+    EXPECT_EQ(grid.OriginY(), 166);
+
+    GridLogDC dc;
+    grid.Draw();
+
+    // Grid lines every 30 pixels from edge to edge, through the origin.
+    std::vector<PenLine> gridLines = dc.LinesOf(kGridColor);
+    ASSERT_EQ(gridLines.size(), 22u);
+    std::vector<int32_t> columns;
+    std::vector<int32_t> rows;
+    for (const auto& l : gridLines) {
+        if (l.from.x == l.to.x) {
+            EXPECT_EQ(l.from.y, 16);
+            EXPECT_EQ(l.to.y, 316);
+            columns.push_back(l.from.x);
+        } else {
+            EXPECT_EQ(l.from.x, 16);
+            EXPECT_EQ(l.to.x, 316);
+            rows.push_back(l.from.y);
+        }
+    }
+    std::sort(columns.begin(), columns.end());
+    std::sort(rows.begin(), rows.end());
+    const std::vector<int32_t> kSteps = {16, 46, 76, 106, 136, 166, 196, 226, 256, 286, 316};
+    EXPECT_EQ(columns, kSteps);
+    EXPECT_EQ(rows, kSteps);
+
+    // Axes, their extensions to 2 x border beyond the range, and tick marks 5 pixels either side.
+    std::vector<PenLine> axisLines = dc.LinesOf(kAxisColor);
+    auto hasLine = [&](plat::Point a, plat::Point b) {
+        return std::any_of(axisLines.begin(), axisLines.end(),
+                           [&](const PenLine& l) { return l.from == a && l.to == b; });
+    };
+    EXPECT_TRUE(hasLine({16, 166}, {316, 166}));
+    EXPECT_TRUE(hasLine({316, 166}, {332, 166}));
+    EXPECT_TRUE(hasLine({16, 166}, {0, 166}));
+    EXPECT_TRUE(hasLine({166, 16}, {166, 316}));
+    EXPECT_TRUE(hasLine({166, 316}, {166, 332}));
+    EXPECT_TRUE(hasLine({166, 16}, {166, 0}));
+    for (int32_t x : kSteps) {
+        EXPECT_EQ(hasLine({x, 161}, {x, 171}), x != 166) << x;
+        EXPECT_EQ(hasLine({161, x}, {171, x}), x != 166) << x;
+    }
+
+    // Four arrow heads of size 8 in the axis colour; the right one's tip is at 340.
+    ASSERT_EQ(dc.polygons.size(), 4u);
+    std::vector<plat::Point> tips;
+    for (const auto& p : dc.polygons) {
+        EXPECT_EQ(p.brush.color, kAxisColor);
+        tips.insert(tips.end(), p.points.begin(), p.points.end());
+    }
+    EXPECT_TRUE(Contains(tips, {340, 166}));
+    EXPECT_TRUE(Contains(tips, {-8, 166}));
+    EXPECT_TRUE(Contains(tips, {166, -8}));
+    EXPECT_TRUE(Contains(tips, {166, 340}));
+
+    // Labels 1..5 and -1..-5 on each axis, none at 0, and the two names.
+    for (const char* label : {"1", "2", "3", "4", "5", "-1", "-2", "-3", "-4", "-5"})
+        EXPECT_EQ(std::count_if(dc.texts.begin(), dc.texts.end(),
+                                [&](const auto& t) { return t.text == label; }),
+                  2)
+            << label;
+    EXPECT_FALSE(dc.HasText("0"));
+    ASSERT_TRUE(dc.HasText("x"));
+    ASSERT_TRUE(dc.HasText("y"));
+    int xLabels = 0;
+    for (const auto& t : dc.texts) {
+        if (t.text == "x") {
+            // Ends at the tip of the extended axis, above it.
+            EXPECT_LT(t.x, 332);
+            EXPECT_LT(t.y, 166 - 8 - 5);
+        } else if (t.text == "y") {
+            EXPECT_EQ(t.x, 166 + 8 + 5);
+            EXPECT_EQ(t.y, 0);
+        } else if (t.y == 171) {
+            // An x label: below the tick mark.
+            ++xLabels;
+        } else {
+            // A y label: ends left of the tick mark.
+            EXPECT_LT(t.x, 161) << t.text;
+        }
+    }
+    EXPECT_EQ(xLabels, 10);
+}
+
+TEST_F(GridTest, AxesOutsideOrOnTheEdgeOfTheRange) {
+    struct Case {
+        double minX, maxX, minY, maxY;
+        size_t arrows;
+        bool xAxis, yAxis;  // the axis line itself
+        bool leftAndBottomArrows;
+    };
+    const Case kCases[] = {
+        // First quadrant: the left and bottom arrows are switched off, the axes lie on the edges.
+        {0, 10, 0, 10, 2, true, true, false},
+        // The y axis (origin left of the range) is not drawn, its name still is.
+        {1, 10, -5, 5, 2, true, false, true},
+        {-5, 5, 1, 10, 2, false, true, true},
+    };
+    for (const auto& c : kCases) {
+        SetRange(c.minX, c.maxX, c.minY, c.maxY);
+        cGrid grid;
+        grid.AxisPenColor = kAxisColor;
+        grid.HasGrid = false;
+        Place(grid);
+        EXPECT_EQ(grid.HasLeftArrow, c.leftAndBottomArrows);
+        EXPECT_EQ(grid.HasBottomArrow, c.leftAndBottomArrows);
+        GridLogDC dc;
+        grid.Draw();
+        EXPECT_EQ(dc.polygons.size(), c.arrows) << c.minX << " " << c.minY;
+        std::vector<PenLine> axisLines = dc.LinesOf(kAxisColor);
+        auto hasLine = [&](plat::Point a, plat::Point b) {
+            return std::any_of(axisLines.begin(), axisLines.end(),
+                               [&](const PenLine& l) { return l.from == a && l.to == b; });
+        };
+        EXPECT_EQ(hasLine({grid.Left(), grid.OriginY()}, {grid.Right(), grid.OriginY()}), c.xAxis);
+        EXPECT_EQ(hasLine({grid.OriginX(), grid.Top()}, {grid.OriginX(), grid.Bottom()}), c.yAxis);
+        EXPECT_TRUE(dc.HasText("x"));
+        EXPECT_TRUE(dc.HasText("y"));
+        if (c.minX == 0) {
+            EXPECT_EQ(grid.OriginX(), grid.Left());
+            EXPECT_EQ(grid.OriginY(), grid.Bottom());
+        }
+    }
+}
+
+TEST_F(GridTest, SwitchesLeaveOutTheirParts) {
+    cGrid grid;
+    grid.AxisPenColor = kAxisColor;
+    Place(grid);
+    {
+        grid.IsVisible = false;
+        GridLogDC dc;
+        grid.Draw();
+        EXPECT_TRUE(dc.penLines.empty());
+        EXPECT_TRUE(dc.texts.empty());
+        EXPECT_TRUE(dc.polygons.empty());
+        grid.IsVisible = true;
+    }
+    {
+        grid.HasGrid = false;
+        grid.HasTickMarks = false;
+        grid.HasTopArrow = false;
+        GridLogDC dc;
+        grid.Draw();
+        EXPECT_TRUE(dc.LinesOf(kGridColor).empty());
+        // Two axes and three extensions, no tick marks; the labels stay.
+        EXPECT_EQ(dc.LinesOf(kAxisColor).size(), 5u);
+        EXPECT_EQ(dc.polygons.size(), 3u);
+        EXPECT_TRUE(dc.HasText("5"));
+    }
+    {
+        grid.HasXAxis = false;
+        grid.HasYAxis = false;
+        GridLogDC dc;
+        grid.Draw();
+        EXPECT_TRUE(dc.penLines.empty());
+        EXPECT_TRUE(dc.texts.empty());
+    }
+}
+
+TEST_F(GridTest, PolarGridDrawsHollowRingsOneStepApartInsideTheRange) {
+    struct Case {
+        int32_t sizeX, sizeY;
+        std::vector<int32_t> radiiX;
+    };
+    const Case kCases[] = {
+        {30, 30, {30, 60, 90, 120, 150}},
+        // The step of the increment follows the size, so the range stays 10 units wide; rings
+        // stop before the first box that leaves it on either axis.
+        {30, 40, {30, 60, 90, 120, 150}},
+    };
+    for (const auto& c : kCases) {
+        cGrid grid;
+        grid.GridSystem = 1;
+        // The arrow heads choose their own brush; only the rings are looked at here.
+        grid.HasXAxis = false;
+        grid.HasYAxis = false;
+        grid.SizeX = c.sizeX;
+        grid.SizeY = c.sizeY;
+        Place(grid);
+        GridLogDC dc;
+        const plat::GdiHandle brushBefore = dc.CurrentBrushHandle();
+        grid.Draw();
+        EXPECT_TRUE(dc.LinesOf(kGridColor).empty());
+        ASSERT_EQ(dc.ellipses.size(), c.radiiX.size());
+        for (size_t i = 0; i < c.radiiX.size(); ++i) {
+            const int32_t rx = c.radiiX[i];
+            const int32_t ry = rx / c.sizeX * c.sizeY;
+            EXPECT_EQ(dc.ellipses[i], (plat::Rect{grid.OriginX() - rx, grid.OriginY() - ry,
+                                                  grid.OriginX() + rx, grid.OriginY() + ry}));
+            EXPECT_EQ(dc.ellipseBrushStyles[i], plat::kBsNull);
+        }
+        EXPECT_EQ(dc.CurrentBrushHandle(), brushBefore);
+    }
+}
+
+TEST_F(GridTest, HostileStepsAndSizesNeitherHangNorDivideByZero) {
+    struct Case {
+        const char* unit;
+        int32_t sizeX;
+        int32_t gridSystem;
+        double range;
+        bool ticksDrawn;
+    };
+    const Case kCases[] = {
+        {"0", 30, 0, 5, false},          // no step: the scale stays, no ticks
+        {"0.000001", 30, 0, 5, false},   // ten million ticks and lines
+        {"1", 1, 0, 100000, false},      // a pixel apart over 200000 pixels
+        {"1", 0, 0, 5, true},            // no size: every tick on the origin
+        {"1", -30, 0, 5, true},          // a negative size mirrors the axis
+        {"1", 0, 1, 5, true},            // rings that never grow
+        {"1", 1, 1, 100000, false},
+        {"1e-300", 30, 0, 5, false},
+    };
+    for (const auto& c : kCases) {
+        SetRange(-c.range, c.range, -c.range, c.range);
+        cGrid grid;
+        grid.AxisPenColor = kAxisColor;
+        grid.GridSystem = c.gridSystem;
+        grid.IncrementX.SetValue(c.unit);
+        grid.IncrementY.SetValue(c.unit);
+        grid.SizeX = c.sizeX;
+        grid.SizeY = c.sizeX;
+        GraphSpace.PixelsPerUnitX = 40;
+        GraphSpace.PixelsPerUnitY = 40;
+        Place(grid);
+        if (std::string(c.unit) == "0") {
+            EXPECT_DOUBLE_EQ(GraphSpace.PixelsPerUnitX, 40);
+        }
+        GridLogDC dc;
+        grid.Draw();
+        EXPECT_LE(dc.LinesOf(kGridColor).size(), 2u * cGrid::kMaxLines) << c.unit << " " << c.sizeX;
+        EXPECT_LE(dc.ellipses.size(), static_cast<size_t>(cGrid::kMaxLines));
+        EXPECT_EQ(dc.HasText("1"), c.ticksDrawn) << c.unit << " " << c.sizeX;
+        EXPECT_TRUE(dc.HasText("x"));
+    }
+}
+
+TEST_F(GridTest, DrawsIntoPixels) {
+    cGrid grid;
+    grid.AxisPenColor = plat::Rgb(255, 0, 0);
+    grid.GridPenStyle = 0;
+    grid.GridPenColor = plat::Rgb(0, 0, 255);
+    Place(grid);
+    plat::RasterDC dc(360, 360, false);
+    plat::DeviceContext* previous = DrawDC;
+    DrawDC = &dc;
+    grid.Draw();
+    DrawDC = previous;
+    const QImage& image = dc.Image();
+    EXPECT_EQ(QColor(image.pixel(100, 166)), QColor(Qt::red));   // x axis
+    EXPECT_EQ(QColor(image.pixel(166, 100)), QColor(Qt::red));   // y axis
+    EXPECT_EQ(QColor(image.pixel(334, 166)), QColor(Qt::red));   // right arrow head
+    EXPECT_EQ(QColor(image.pixel(46, 100)), QColor(Qt::blue));   // a grid column
+    EXPECT_EQ(QColor(image.pixel(100, 226)), QColor(Qt::blue));  // a grid row
+    EXPECT_EQ(QColor(image.pixel(100, 100)), QColor(Qt::white));
+}
+
+void SetEveryField(cGrid& grid) {
+    grid.Name = "Mine";
+    grid.IsVisible = false;
+    grid.GridOnTop = false;
+    grid.GridSystem = 1;
+    grid.GridType = 3;
+    grid.GridStyle = 2;
+    grid.IncrementX.SetValue("1/2");
+    grid.IncrementY.SkipInterval = 2;
+    grid.SizeX = 50;
+    grid.SizeY = 25;
+    grid.GridFont->Name = "Arial";
+    grid.GridFont->Size = 20;
+    grid.HasGrid = false;
+    grid.HasXAxis = false;
+    grid.HasYAxis = false;
+    grid.HasTickMarks = false;
+    grid.GridPenStyle = 2;
+    grid.GridPenWidth = 3;
+    grid.GridPenColor = plat::Rgb(1, 2, 3);
+    grid.AxisPenStyle = 1;
+    grid.AxisPenWidth = 4;
+    grid.AxisPenColor = plat::Rgb(4, 5, 6);
+    grid.AxisLabelX = "t";
+    grid.AxisLabelY = "f(t)";
+    grid.CenterLabelX = "cx";
+    grid.CenterLabelY = "cy";
+    grid.HasLeftArrow = false;
+    grid.HasRightArrow = false;
+    grid.HasTopArrow = false;
+    grid.HasBottomArrow = false;
+    grid.HasBorder = false;
+}
+
+std::string Record(const cGrid& grid) {
+    storage::cBinaryFile file;
+    grid.Save(file);
+    return file.SaveToString();
+}
+
+TEST_F(GridTest, RecordHoldsSizesInHiMetricAndRoundTrips) {
+    cGrid grid;
+    storage::cBinaryFile file;
+    grid.Save(file);
+    file.Reset();
+    EXPECT_EQ(file.GetString(1), "");
+    EXPECT_EQ(file.GetInt(1), 255);  // visible
+    EXPECT_EQ(file.GetInt(1), 255);  // on top
+    file.SkipBytes(3);
+    cIncrement skipped;
+    skipped.Load(file);
+    skipped.Load(file);
+    EXPECT_EQ(file.GetInt(4), 780);
+    EXPECT_EQ(file.GetInt(4), 780);
+    // The record ends with the margin, the private byte, the tick length and 60 zeros.
+    const std::string bytes = file.SaveToString();
+    const size_t end = bytes.size() - 1;
+    EXPECT_EQ(bytes.substr(end - 69, 9), std::string("\xD0\x00\x00\x00\x00\x82\x00\x00\x00", 9));
+    EXPECT_EQ(bytes.substr(end - 60, 60), std::string(60, '\0'));
+
+    cGrid edited;
+    SetEveryField(edited);
+    const std::string record = Record(edited);
+    storage::cBinaryFile in;
+    in.LoadFromString(record);
+    cGrid loaded;
+    loaded.Load(in);
+    EXPECT_EQ(in.Position(), in.BufferSize());
+    EXPECT_EQ(Record(loaded), record);
+    EXPECT_EQ(loaded.SizeX, 50);
+    EXPECT_EQ(loaded.AxisLabelY, "f(t)");
+    EXPECT_EQ(loaded.GridFont->Name, "Arial");
+    EXPECT_EQ(loaded.GridFont->Size, 20);
+    // The increments still share the grid's font.
+    EXPECT_EQ(loaded.IncrementX.Font, loaded.GridFont);
+    EXPECT_EQ(loaded.IncrementY.Font, loaded.GridFont);
+    EXPECT_EQ(loaded.IncrementX.ToString(), "1/2");
+}
+
+TEST_F(GridTest, ShortRecordIsRefusedAndLeavesTheGridAsItWas) {
+    cGrid edited;
+    SetEveryField(edited);
+    const std::string record = Record(edited);
+    const std::string data = record.substr(0, record.size() - 1);
+    cGrid grid;
+    const std::string before = Record(grid);
+    for (size_t n = 0; n < data.size(); ++n) {
+        storage::cBinaryFile in;
+        in.LoadFromString(data.substr(0, n) + std::string(1, '\0'));
+        EXPECT_THROW(grid.Load(in), storage::BinaryFileError) << n;
+    }
+    EXPECT_EQ(Record(grid), before);
+    EXPECT_EQ(grid.IncrementX.Font, grid.GridFont);
+}
+
+TEST_F(GridTest, MarginsFromADamagedRecordAreHeldToASaneSize) {
+    std::string record = Record(cGrid());
+    const size_t end = record.size() - 1;
+    // Margin and tick length set to the largest 32-bit value.
+    record.replace(end - 69, 4, "\xFF\xFF\xFF\x7F");
+    record.replace(end - 64, 4, "\xFF\xFF\xFF\x7F");
+    storage::cBinaryFile in;
+    in.LoadFromString(record);
+    cGrid grid;
+    grid.Load(in);
+    EXPECT_EQ(grid.GetBorderSize(), 2 * cGrid::kMaxMargin);
+    Place(grid);
+    GridLogDC dc;
+    grid.Draw();
+    EXPECT_EQ(dc.polygons.size(), 4u);
+}
+
+TEST_F(GridTest, EditGoesToTheInstalledDialog) {
+    cGrid grid;
+    EXPECT_EQ(grid.ToString(), "Grid");
+    grid.Edit();  // nothing installed: nothing happens
+    cGrid* edited = nullptr;
+    cGrid::Editor = [&](cGrid& g) { edited = &g; };
+    grid.Edit();
+    cGrid::Editor = nullptr;
+    EXPECT_EQ(edited, &grid);
+}
+
+}  // namespace
+}  // namespace graph
