@@ -1,0 +1,61 @@
+#include "FigureShape.h"
+
+#include <algorithm>
+
+namespace figure {
+
+namespace {
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool ShapeCollection::Add(std::string_view Key, const std::shared_ptr<FigureShape>& Shape) {
+    if (!Shape) return false;
+    // An entry whose shape is gone gives its key up.
+    std::erase_if(items_, [](const auto& e) { return e.second.expired(); });
+    if (Contains(Key)) return false;
+    items_.emplace_back(std::string(Key), Shape);
+    return true;
+}
+
+bool ShapeCollection::Remove(std::string_view Key) {
+    const auto it = std::find_if(items_.begin(), items_.end(),
+                                 [&](const auto& e) { return SameKey(e.first, Key); });
+    if (it == items_.end()) return false;
+    items_.erase(it);
+    return true;
+}
+
+std::shared_ptr<FigureShape> ShapeCollection::Item(std::string_view Key) const {
+    for (const auto& e : items_)
+        if (SameKey(e.first, Key)) return e.second.lock();
+    return nullptr;
+}
+
+bool ShapeCollection::Contains(std::string_view Key) const { return Item(Key) != nullptr; }
+
+bool ShapeCollection::ContainsShape(const FigureShape* Shape) const {
+    if (Shape == nullptr) return false;
+    for (const auto& e : items_)
+        if (e.second.lock().get() == Shape) return true;
+    return false;
+}
+
+size_t ShapeCollection::Count() const {
+    return static_cast<size_t>(
+        std::count_if(items_.begin(), items_.end(), [](const auto& e) { return !e.second.expired(); }));
+}
+
+std::vector<std::shared_ptr<FigureShape>> ShapeCollection::Items() const {
+    std::vector<std::shared_ptr<FigureShape>> out;
+    out.reserve(items_.size());
+    for (const auto& e : items_)
+        if (auto s = e.second.lock()) out.push_back(std::move(s));
+    return out;
+}
+
+}  // namespace figure

@@ -1,0 +1,108 @@
+// The protocol every figure shape follows. The page, the main window and the shapes themselves
+// drive shapes through these same-named members; a class overrides the members that apply to
+// it, and the defaults make a call on a shape without that member harmless.
+//
+// Shapes are owned by the page's collection (shared ownership, so a shape that removes itself
+// from the page during one of its own calls survives until the call returns). Links between
+// shapes are weak: a link to a shape that has left the page resolves to nothing.
+#pragma once
+
+#include "GdiTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace storage {
+class cBinaryFile;
+}
+
+namespace figure {
+
+class cPoint;
+
+class FigureShape : public std::enable_shared_from_this<FigureShape> {
+public:
+    FigureShape() = default;
+    virtual ~FigureShape() = default;
+    FigureShape(const FigureShape&) = delete;
+    FigureShape& operator=(const FigureShape&) = delete;
+
+    // Properties that mean the same in every class that has them; a class ignores the ones it
+    // does not have and sets its own defaults for Radius, Style, Left, Top and FillStyle.
+    std::string ObjName;
+    bool IsSelected = false;
+    bool IsVisible = true;
+    int32_t PenWidth = 1;
+    int32_t PenStyle = 0;
+    plat::ColorRef PenColor = 0;
+    int32_t FillStyle = 0;
+    plat::ColorRef FillColor = 0;
+    int32_t Radius = 0;
+    int32_t Style = 0;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t LockLevel = 0;
+
+    // The class name as the page file's directory writes it ("cPoint", "cLine", ...).
+    virtual std::string_view ClassName() const = 0;
+
+    virtual void Redraw() = 0;
+    virtual void MoveRelative(int32_t /*DiffX*/, int32_t /*DiffY*/) {}
+    // Sender is the object that caused the update, or null (the page, the main window).
+    virtual void Update(FigureShape* /*Sender*/) {}
+    virtual bool HotOrNot(int32_t /*PosX*/, int32_t /*PosY*/) { return false; }
+    virtual bool CheckDrop(int32_t /*PosX*/, int32_t /*PosY*/, const std::shared_ptr<cPoint>& /*Point*/) {
+        return false;
+    }
+    virtual void AddPoint(const std::shared_ptr<cPoint>& /*Point*/) {}
+    // Moves (PosX, PosY) to the nearest position allowed on the shape and stores the point's
+    // parameter in its PositionX/PositionY.
+    virtual void ConstrainPoint(int32_t& /*PosX*/, int32_t& /*PosY*/,
+                                const std::shared_ptr<cPoint>& /*Point*/) {}
+    virtual void ReplacePoint(const std::shared_ptr<cPoint>& /*OldPoint*/,
+                              const std::shared_ptr<cPoint>& /*NewPoint*/) {}
+    virtual void RemovePoint(const std::shared_ptr<cPoint>& /*Point*/) {}
+    virtual void Delete() {}
+    // Direction of the shape at a position in radians; empty where it has none.
+    virtual std::optional<float> GetTangent(int32_t /*PosX*/, int32_t /*PosY*/) {
+        return std::nullopt;
+    }
+    virtual void MouseOver() {}
+    virtual void Edit() {}
+    virtual void Save(storage::cBinaryFile& BinFile) = 0;
+    // Reads the record Save writes. False when the record is damaged; the shape is then as it
+    // was and the stream's position is undefined.
+    virtual bool Load(storage::cBinaryFile& BinFile) = 0;
+};
+
+// An ordered collection of shapes keyed by name, as the page's collections are: keys compare
+// without regard to ASCII case, a key is held once, and entries are weak links.
+class ShapeCollection {
+public:
+    // False (and no change) when the key is already held or the shape is null.
+    bool Add(std::string_view Key, const std::shared_ptr<FigureShape>& Shape);
+    bool Remove(std::string_view Key);
+    // The shape under the key, or null when the key is not held or its shape is gone.
+    std::shared_ptr<FigureShape> Item(std::string_view Key) const;
+    bool Contains(std::string_view Key) const;
+    bool ContainsShape(const FigureShape* Shape) const;
+    // Live entries; Count() and Items() skip shapes that are gone.
+    size_t Count() const;
+    bool Empty() const { return Count() == 0; }
+    // A snapshot in collection order, so callers may walk it while the calls they make change
+    // the collection.
+    std::vector<std::shared_ptr<FigureShape>> Items() const;
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<std::pair<std::string, std::weak_ptr<FigureShape>>> items_;
+};
+
+bool SameKey(std::string_view a, std::string_view b);
+
+}  // namespace figure

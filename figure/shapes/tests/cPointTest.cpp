@@ -1,0 +1,620 @@
+#include "cPoint.h"
+
+#include "DeviceContext.h"
+#include "FigurePage.h"
+#include "GdiObjects.h"
+#include "ShapeRecord.h"
+#include "cBinaryFile.h"
+#include "mGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace figure {
+namespace {
+
+// A shape built on points, standing in for the line and its kin: it logs the calls the points
+// make, projects positions onto the horizontal line y = kRailY and has a fixed direction.
+class FakeShape : public FigureShape {
+public:
+    static constexpr int32_t kRailY = 50;
+
+    std::vector<std::string> calls;
+    std::optional<float> tangent;
+
+    std::string_view ClassName() const override { return "cFake"; }
+    void Redraw() override {}
+    void Update(FigureShape* Sender) override {
+        calls.push_back("Update " + (Sender ? Sender->ObjName : std::string("-")));
+    }
+    void ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr<cPoint>& Point) override {
+        PosY = kRailY;
+        Point->PositionX = static_cast<float>(PosX) / 100;
+        calls.push_back("Constrain " + Point->ObjName);
+    }
+    void ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) override {
+        calls.push_back("Replace " + OldPoint->ObjName + " " + NewPoint->ObjName);
+    }
+    void RemovePoint(const std::shared_ptr<cPoint>& Point) override {
+        calls.push_back("Remove " + Point->ObjName);
+        Point->ConstraintObject.reset();
+        Point->TangentObject.reset();
+    }
+    std::optional<float> GetTangent(int32_t, int32_t) override { return tangent; }
+    void Save(storage::cBinaryFile&) override {}
+    bool Load(storage::cBinaryFile&) override { return true; }
+};
+
+// The page's collection and callbacks, installed as the shapes' page while it lives.
+class FakePage : public FigurePage {
+public:
+    FakePage() : previous_(Page) { Page = this; }
+    ~FakePage() override { Page = previous_; }
+
+    std::vector<std::shared_ptr<FigureShape>> objects;
+    std::vector<std::string> status = {"", ""};
+    int counter = 0;
+
+    std::shared_ptr<cPoint> AddPoint(int32_t x, int32_t y, int32_t style = 0) {
+        auto p = std::make_shared<cPoint>();
+        p->Create(x, y, style, "Point" + std::to_string(++counter));
+        objects.push_back(p);
+        return p;
+    }
+    std::shared_ptr<FakeShape> AddShape(const std::string& name) {
+        auto s = std::make_shared<FakeShape>();
+        s->ObjName = name;
+        objects.push_back(s);
+        return s;
+    }
+    bool Holds(const std::string& name) { return GetGeometricObject(name) != nullptr; }
+
+    std::shared_ptr<FigureShape> GetGeometricObject(std::string_view ObjName) override {
+        for (const auto& o : objects)
+            if (SameKey(o->ObjName, ObjName)) return o;
+        return nullptr;
+    }
+    void RemoveScreenObject(std::string_view ObjName) override {
+        std::erase_if(objects, [&](const auto& o) { return SameKey(o->ObjName, ObjName); });
+    }
+    std::shared_ptr<FigureShape> CreateScreenObject(std::string_view ObjType, int32_t PosX, int32_t PosY,
+                                                    bool) override {
+        if (ObjType != "Point") return nullptr;
+        return AddPoint(PosX, PosY);
+    }
+    void SetStatusText(std::string_view Text, int32_t Panel) override {
+        if (Panel >= 1 && Panel <= 2) status[static_cast<size_t>(Panel - 1)] = std::string(Text);
+    }
+    bool ShowEditDialog(FigureShape&) override { return false; }
+
+private:
+    FigurePage* previous_;
+};
+
+class ScaleIs {
+public:
+    explicit ScaleIs(int32_t value) : previous_(Scale) { Scale = value; }
+    ~ScaleIs() { Scale = previous_; }
+
+private:
+    int32_t previous_;
+};
+
+TEST(Point, CreateSizesDotsAndMarkersByScale) {
+    struct Case {
+        int32_t scale;
+        int32_t style;
+        int32_t radius;
+    };
+    const Case cases[] = {
+        {26, 0, 3}, {26, 1, 6}, {25, 0, 3}, {1, 0, 70}, {80, 0, 2}, {80, 6, 2}, {200, 1, 2},
+        // No scale yet: the lower bound instead of a division by zero.
+        {0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        ScaleIs scale(c.scale);
+        cPoint p;
+        p.Create(10, 20, c.style, "Arrow1");
+        EXPECT_EQ(p.Radius, c.radius) << "scale " << c.scale << " style " << c.style;
+        EXPECT_EQ(p.Left, 10);
+        EXPECT_EQ(p.Top, 20);
+        EXPECT_EQ(p.FillStyle, 1);
+        EXPECT_TRUE(p.IsVisible);
+        EXPECT_EQ(p.ObjName, "Arrow1");
+    }
+}
+
+TEST(Point, HitsOnlyStrictlyInsideRadiusPlusFive) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto target = page.AddPoint(100, 100);  // radius 3: reach 8
+    const auto dropped = page.AddPoint(0, 0);
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    };
+    const Case cases[] = {{100, 100, true}, {107, 100, true}, {108, 100, false}, {100, 92, false},
+                          {105, 106, true}, {106, 106, false}, {-2000000000, 2000000000, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(target->HotOrNot(c.x, c.y), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(target->CheckDrop(c.x, c.y, dropped), c.hit) << c.x << "," << c.y;
+    }
+}
+
+TEST(Point, CheckDropRefusesMergesThatWouldBreakLinks) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto target = page.AddPoint(100, 100);
+    const auto dropped = page.AddPoint(0, 0);
+    const auto shared = page.AddShape("Line9");
+    EXPECT_TRUE(target->CheckDrop(100, 100, dropped));
+    EXPECT_FALSE(target->CheckDrop(100, 100, target));
+    EXPECT_FALSE(target->CheckDrop(100, 100, nullptr));
+
+    dropped->ConstraintObject = shared;  // an attached point cannot be dropped
+    EXPECT_FALSE(target->CheckDrop(100, 100, dropped));
+    dropped->ConstraintObject.reset();
+
+    // The other end of the same line.
+    target->UpdateObjects.Add(shared->ObjName, shared);
+    dropped->UpdateObjects.Add(shared->ObjName, shared);
+    EXPECT_FALSE(target->CheckDrop(100, 100, dropped));
+    target->UpdateObjects.Clear();
+
+    // The target slides on a shape built on the dropped point.
+    target->ConstraintObject = shared;
+    EXPECT_FALSE(target->CheckDrop(100, 100, dropped));
+}
+
+// Markers at (100, 100) with r = 6, turned by rotation (and the tangent shape when given).
+TEST(Point, MarkersAreBuiltBehindTheTipAndTurnWithTheTangent) {
+    ScaleIs scale(26);
+    using V = std::vector<plat::Point>;
+    struct Case {
+        int32_t style;
+        std::optional<float> tangent;
+        bool reverse;
+        float rotation;
+        V vertices;
+        bool filled;
+    };
+    const float kHalfPi = 1.5707964f;
+    const Case cases[] = {
+        {2, 0.0f, false, 0, V{{88, 94}, {100, 100}, {88, 106}, {88, 94}}, true},
+        {2, 0.0f, true, 0, V{{112, 106}, {100, 100}, {112, 94}, {112, 106}}, true},
+        {1, kHalfPi, false, 0, V{{100, 100}, {106, 88}, {100, 94}, {94, 88}, {100, 100}}, true},
+        {3, std::nullopt, false, 0, V{{100, 94}, {100, 106}}, false},
+        {4, std::nullopt, false, 0, V{{94, 94}, {106, 94}, {106, 106}, {94, 106}, {94, 94}}, true},
+        {5, std::nullopt, false, 0, V{{100, 94}, {106, 100}, {100, 106}, {94, 100}, {100, 94}}, true},
+        {6, std::nullopt, false, kHalfPi, V{{106, 88}, {100, 100}, {94, 88}}, false},
+        // A free marker keeps the angle it was given, reversed or not.
+        {6, std::nullopt, true, 0, V{{88, 94}, {100, 100}, {88, 106}}, false},
+        {0, std::nullopt, false, 0, V{}, false},
+        {9, std::nullopt, false, 0, V{}, false},
+    };
+    for (const Case& c : cases) {
+        FakePage page;
+        const auto shape = page.AddShape("Line1");
+        shape->tangent = c.tangent;
+        auto p = std::make_shared<cPoint>();
+        p->Create(100, 100, 1, "Arrow1");
+        p->Style = c.style;
+        p->Rotation = c.rotation;
+        p->ReverseDirection = c.reverse;
+        p->TangentObject = shape;
+        p->Update(nullptr);
+        p->Update(nullptr);  // a second update must not turn it again
+        const auto marker = p->Marker();
+        EXPECT_EQ(V(marker.begin(), marker.end()), c.vertices) << "style " << c.style;
+        EXPECT_EQ(p->MarkerFilled(), c.filled) << "style " << c.style;
+    }
+}
+
+TEST(Point, MoveUpdatesDependantsAndProjectsAttachedPoints) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto p = page.AddPoint(10, 20);
+    const auto rail = page.AddShape("Line5");
+    const auto dependant = page.AddShape("Circle6");
+    p->UpdateObjects.Add(dependant->ObjName, dependant);
+
+    p->MoveRelative(5, -3);
+    EXPECT_EQ(p->Left, 15);
+    EXPECT_EQ(p->Top, 17);
+    EXPECT_EQ(dependant->calls, std::vector<std::string>{"Update Point1"});
+
+    // Attached: a drag slides the point along its shape and ends its grid alignment.
+    p->ConstraintObject = rail;
+    p->IsAligned = true;
+    p->MoveRelative(20, 7);
+    EXPECT_EQ(p->Left, 35);
+    EXPECT_EQ(p->Top, FakeShape::kRailY);
+    EXPECT_FLOAT_EQ(p->PositionX, 0.35f);
+    EXPECT_FALSE(p->IsAligned);
+
+    // Its own shape and the page's transforms (no sender) place it as given.
+    p->IsAligned = true;
+    p->Move(70, 80, rail.get());
+    EXPECT_EQ(p->Top, 80);
+    p->Move(71, 81, nullptr);
+    EXPECT_EQ(p->Top, 81);
+    EXPECT_TRUE(p->IsAligned);
+    EXPECT_EQ(rail->calls, std::vector<std::string>{"Constrain Point1"});
+    EXPECT_EQ(dependant->calls.size(), 4u);
+}
+
+TEST(Point, DroppedPointTakesThePlaceAndShapesOfTheTarget) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto target = page.AddPoint(100, 100);
+    const auto dropped = page.AddPoint(90, 95);
+    const auto rail = page.AddShape("Line3");
+    const auto line = page.AddShape("Line4");
+    target->ConstraintObject = rail;
+    target->TangentObject = line;
+    target->PositionX = 0.25f;
+    target->UpdateObjects.Add(line->ObjName, line);
+
+    target->AddPoint(dropped);
+    EXPECT_FALSE(page.Holds("Point1"));
+    EXPECT_EQ(dropped->Left, 100);
+    EXPECT_EQ(dropped->Top, 100);
+    EXPECT_FLOAT_EQ(dropped->PositionX, 0.25f);
+    EXPECT_EQ(dropped->ConstraintObject.lock(), rail);
+    EXPECT_EQ(dropped->TangentObject.lock(), line);
+    EXPECT_EQ(dropped->UpdateObjects.Item("Line4"), line);
+    EXPECT_EQ(rail->calls, std::vector<std::string>{"Replace Point1 Point2"});
+    EXPECT_EQ(line->calls, std::vector<std::string>{"Replace Point1 Point2"});
+}
+
+TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto p = page.AddPoint(40, 60);
+    const auto rail = page.AddShape("Circle2");
+    p->ConstraintObject = rail;
+    std::vector<std::shared_ptr<FakeShape>> shapes;
+    for (const char* name : {"Line7", "Arc8", "Line9"}) {
+        shapes.push_back(page.AddShape(name));
+        p->UpdateObjects.Add(name, shapes.back());
+    }
+    p->DetachPoint();
+    EXPECT_FALSE(page.Holds("Point1"));
+    EXPECT_EQ(rail->calls, std::vector<std::string>{"Remove Point1"});
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const std::string fresh = "Point" + std::to_string(i + 2);
+        const auto q = std::dynamic_pointer_cast<cPoint>(page.GetGeometricObject(fresh));
+        ASSERT_TRUE(q) << fresh;
+        EXPECT_EQ(q->Left, 40);
+        EXPECT_EQ(q->Top, 60);
+        EXPECT_EQ(q->TangentObject.lock(), shapes[i]);
+        EXPECT_EQ(q->UpdateObjects.Items(), std::vector<std::shared_ptr<FigureShape>>{shapes[i]});
+        EXPECT_EQ(shapes[i]->calls, std::vector<std::string>{"Replace Point1 " + fresh});
+    }
+
+    // Without dependants it is only freed from its shape.
+    const auto lone = page.AddPoint(5, 5);
+    lone->ConstraintObject = rail;
+    lone->DetachPoint();
+    EXPECT_TRUE(page.Holds(lone->ObjName));
+    EXPECT_TRUE(lone->ConstraintObject.expired());
+}
+
+TEST(Point, DeleteRefusesWhileShapesAreBuiltOnThePoint) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto p = page.AddPoint(1, 2);
+    const auto line = page.AddShape("Line2");
+    const auto rail = page.AddShape("Line3");
+    p->UpdateObjects.Add(line->ObjName, line);
+    p->ConstraintObject = rail;
+    p->Delete();
+    EXPECT_TRUE(page.Holds("Point1"));
+    EXPECT_TRUE(rail->calls.empty());
+
+    p->UpdateObjects.Remove("line2");
+    p->Delete();
+    EXPECT_FALSE(page.Holds("Point1"));
+    EXPECT_EQ(rail->calls, std::vector<std::string>{"Remove Point1"});
+}
+
+TEST(Point, MouseOverNamesPointsAndArrows) {
+    ScaleIs scale(26);
+    FakePage page;
+    page.AddPoint(0, 0, 0)->MouseOver();
+    EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Point"}));
+    page.AddPoint(0, 0, 3)->MouseOver();
+    EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Arrow"}));
+}
+
+// Ellipses, polygons and polylines with the pen and brush in effect, installed as DrawingDC.
+class DrawLog : public plat::DeviceContext {
+public:
+    struct Item {
+        std::string kind;
+        std::vector<plat::Point> points;  // an ellipse's box as two corners
+        plat::ColorRef pen = 0;
+        uint32_t brushStyle = 0;
+        plat::ColorRef brush = 0;
+    };
+    std::vector<Item> items;
+
+    DrawLog() : previous_(DrawingDC) { DrawingDC = this; }
+    ~DrawLog() override { DrawingDC = previous_; }
+
+protected:
+    void OnEllipse(const plat::Rect& r) override {
+        items.push_back({"ellipse", {{r.left, r.top}, {r.right, r.bottom}}, Pen().color, Brush().style, Brush().color});
+    }
+    void OnPolygon(std::span<const plat::Point> pts) override {
+        items.push_back({"polygon", {pts.begin(), pts.end()}, Pen().color, Brush().style, Brush().color});
+    }
+    void OnPolyline(std::span<const plat::Point> pts) override {
+        items.push_back({"polyline", {pts.begin(), pts.end()}, Pen().color, Brush().style, Brush().color});
+    }
+
+private:
+    plat::DeviceContext* previous_;
+};
+
+TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
+    ScaleIs scale(26);
+    const plat::ColorRef kGreen = 0x00FF00;
+    {
+        DrawLog log;
+        cPoint p;
+        p.Create(50, 40, 0, "Point1");
+        p.PenColor = kGreen;
+        p.Redraw();
+        ASSERT_EQ(log.items.size(), 1u);
+        EXPECT_EQ(log.items[0].kind, "ellipse");
+        EXPECT_EQ(log.items[0].points, (std::vector<plat::Point>{{47, 37}, {54, 44}}));
+        EXPECT_EQ(log.items[0].pen, kGreen);
+        EXPECT_EQ(log.items[0].brushStyle, plat::kBsSolid);
+        EXPECT_EQ(log.items[0].brush, kGreen);
+
+        p.IsVisible = false;
+        p.Redraw();
+        EXPECT_EQ(log.items.size(), 1u);  // hidden unless selected
+    }
+    {
+        DrawLog log;
+        cPoint p;
+        p.Create(50, 40, 0, "Point1");
+        p.IsSelected = true;
+        p.IsVisible = false;
+        p.CanDrop = true;
+        p.Redraw();
+        ASSERT_EQ(log.items.size(), 2u);
+        EXPECT_EQ(log.items[0].points, (std::vector<plat::Point>{{42, 32}, {59, 49}}));
+        EXPECT_EQ(log.items[0].pen, 16711680u);
+        EXPECT_EQ(log.items[0].brush, 16761024u);
+        EXPECT_EQ(log.items[1].pen, 255u);
+        EXPECT_EQ(log.items[1].brush, 255u);
+        EXPECT_FALSE(p.CanDrop);
+        p.Redraw();
+        EXPECT_EQ(log.items.size(), 3u);  // the ring shows once
+    }
+    {
+        DrawLog log;
+        cPoint p;
+        p.Create(100, 100, 6, "Arrow1");
+        p.PenColor = kGreen;
+        p.Redraw();
+        p.Style = 2;
+        p.Update(nullptr);
+        p.Redraw();
+        ASSERT_EQ(log.items.size(), 2u);
+        EXPECT_EQ(log.items[0].kind, "polyline");
+        EXPECT_EQ(log.items[0].points, (std::vector<plat::Point>{{88, 94}, {100, 100}, {88, 106}}));
+        EXPECT_EQ(log.items[0].pen, kGreen);
+        EXPECT_EQ(log.items[1].kind, "polygon");
+        EXPECT_EQ(log.items[1].brush, kGreen);
+    }
+}
+
+// Where RichPoint's record holds its dependant count: after the name, position, flags,
+// pen/fill/radius/style/reverse, floats and the two references.
+constexpr int32_t kCountAt = (1 + 6) + 8 + 3 + 18 + 12 + (1 + 5) + (1 + 7);
+
+// A point with every field set and every link pointing at a page shape.
+std::shared_ptr<cPoint> RichPoint(FakePage& page) {
+    const auto p = page.AddPoint(100, 200, 2);
+    const auto rail = page.AddShape("Line7");
+    const auto a = page.AddShape("Circle8");
+    const auto b = page.AddShape("Arc9");
+    p->IsAligned = true;
+    p->IsVisible = false;
+    p->PenStyle = 2;
+    p->PenWidth = 300;
+    p->PenColor = 0x123456;
+    p->FillStyle = 5;
+    p->FillColor = 0xABCDEF;
+    p->Radius = 7;
+    p->ReverseDirection = true;
+    p->Rotation = 1.25f;
+    p->PositionX = 0.5f;
+    p->PositionY = -0.75f;
+    p->ConstraintObject = rail;
+    p->TangentObject = a;
+    p->UpdateObjects.Add("Circle8", a);
+    p->UpdateObjects.Add("Arc9", b);
+    return p;
+}
+
+TEST(Point, RecordStoresPixelsAsHimetricAndKeepsEveryLink) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto p = RichPoint(page);
+    storage::cBinaryFile file;
+    p->Save(file);
+    // name, position, flags, pen/fill/radius/style/reverse, floats, references, count, the
+    // dependants' names, reserved
+    ASSERT_EQ(file.BufferSize(), kCountAt + 2 + (1 + 7) + (1 + 4) + 20);
+
+    file.Reset();
+    EXPECT_EQ(file.GetString(1), "Point1");
+    EXPECT_EQ(file.GetInt(4), 2600);
+    EXPECT_EQ(file.GetInt(4), 5200);
+    EXPECT_EQ(file.GetInt(1), 0);    // hidden
+    EXPECT_EQ(file.GetInt(1), 255);  // aligned
+    file.SkipBytes(1 + 1 + 2 + 4 + 1 + 4);
+    EXPECT_EQ(file.GetInt(4), 7 * 26);
+
+    auto q = std::make_shared<cPoint>();
+    q->IsSelected = true;
+    file.Reset();
+    ASSERT_TRUE(q->Load(file));
+    EXPECT_EQ(file.Position(), file.BufferSize());
+    EXPECT_EQ(q->ObjName, "Point1");
+    EXPECT_EQ(q->Left, 100);
+    EXPECT_EQ(q->Top, 200);
+    EXPECT_FALSE(q->IsVisible);
+    EXPECT_TRUE(q->IsAligned);
+    EXPECT_FALSE(q->IsSelected);
+    EXPECT_EQ(q->PenStyle, 2);
+    EXPECT_EQ(q->PenWidth, 300);
+    EXPECT_EQ(q->PenColor, 0x123456u);
+    EXPECT_EQ(q->FillStyle, 5);
+    EXPECT_EQ(q->FillColor, 0xABCDEFu);
+    EXPECT_EQ(q->Radius, 7);
+    EXPECT_EQ(q->Style, 2);
+    EXPECT_TRUE(q->ReverseDirection);
+    EXPECT_FLOAT_EQ(q->Rotation, 1.25f);
+    EXPECT_FLOAT_EQ(q->PositionX, 0.5f);
+    EXPECT_FLOAT_EQ(q->PositionY, -0.75f);
+    EXPECT_EQ(q->ConstraintObject.lock(), page.GetGeometricObject("Line7"));
+    EXPECT_EQ(q->TangentObject.lock(), page.GetGeometricObject("Circle8"));
+    EXPECT_EQ(q->UpdateObjects.Items(), p->UpdateObjects.Items());
+
+    // Saved again, the record is the same bytes.
+    storage::cBinaryFile again;
+    q->Save(again);
+    EXPECT_EQ(again.SaveToString(), file.SaveToString());
+}
+
+TEST(Point, RecordReadsUnderAnotherScaleAndDropsUnknownNames) {
+    FakePage page;
+    storage::cBinaryFile file;
+    {
+        ScaleIs scale(26);
+        cPoint p;
+        p.Create(501, 3, 0, "Point4");
+        p.Radius = 3;
+        p.Save(file);
+    }
+    // 13026 / 25 = 521.04, 78 / 25 = 3.12; Radius 78 / 25
+    ScaleIs scale(25);
+    cPoint q;
+    file.Reset();
+    ASSERT_TRUE(q.Load(file));
+    EXPECT_EQ(q.Left, 521);
+    EXPECT_EQ(q.Top, 3);
+    EXPECT_EQ(q.Radius, 3);
+    EXPECT_TRUE(q.ConstraintObject.expired());  // "!" names nothing
+    EXPECT_TRUE(q.TangentObject.expired());
+
+    // Halves round to even: 2 x 26 + 13 = 65 -> 2.5 -> 2.
+    storage::cBinaryFile halves;
+    ScaleIs scale26(26);
+    record::PutName(halves, "P");
+    halves.PutInt(65, 4);
+    halves.PutInt(-65, 4);
+    halves.LoadFromString(halves.SaveToString());
+    record::GetName(halves);
+    EXPECT_EQ(record::GetPixels(halves), 2);
+    EXPECT_EQ(record::GetPixels(halves), -2);
+
+    // Dependants the page does not hold are left out.
+    storage::cBinaryFile deps;
+    cPoint r;
+    r.ObjName = "Point5";
+    const auto known = page.AddShape("Line1");
+    r.UpdateObjects.Add("Line1", known);
+    r.Save(deps);
+    page.objects.clear();
+    cPoint s;
+    deps.Reset();
+    ASSERT_TRUE(s.Load(deps));
+    EXPECT_TRUE(s.UpdateObjects.Empty());
+}
+
+TEST(Point, SavedPixelsSaturateInsteadOfOverflowing) {
+    ScaleIs scale(26);
+    cPoint p;
+    p.Create(100000000, -100000000, 0, "Point1");
+    storage::cBinaryFile file;
+    p.Save(file);
+    file.Reset();
+    file.GetString(1);
+    EXPECT_EQ(file.GetInt(4), INT32_MAX);
+    EXPECT_EQ(file.GetInt(4), INT32_MIN);
+}
+
+TEST(Point, DamagedRecordsAreRefusedAndLeaveThePointAsItWas) {
+    ScaleIs scale(26);
+    FakePage page;
+    const auto full = RichPoint(page);
+    storage::cBinaryFile good;
+    full->Save(good);
+    const std::string bytes = good.SaveToString();  // data and the spare zero byte
+
+    // Every cut short of the whole record.
+    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
+        storage::cBinaryFile cut;
+        cut.LoadFromString(bytes.substr(0, keep) + '\0');
+        cPoint q;
+        q.Create(7, 8, 0, "Keep");
+        EXPECT_FALSE(q.Load(cut)) << keep;
+        EXPECT_EQ(q.ObjName, "Keep");
+        EXPECT_EQ(q.Left, 7);
+        EXPECT_TRUE(q.UpdateObjects.Empty());
+    }
+    // A dependant count far beyond the data.
+    {
+        std::string huge = bytes;
+        huge[kCountAt] = '\xFF';
+        huge[kCountAt + 1] = '\xFF';
+        storage::cBinaryFile file;
+        file.LoadFromString(huge);
+        cPoint q;
+        EXPECT_FALSE(q.Load(file));
+    }
+    // No scale to read lengths with.
+    {
+        ScaleIs none(0);
+        storage::cBinaryFile file;
+        file.LoadFromString(bytes);
+        cPoint q;
+        EXPECT_FALSE(q.Load(file));
+        EXPECT_EQ(q.ObjName, "");
+    }
+}
+
+TEST(ShapeCollection, KeysAreUniqueWithoutRegardToCaseAndLinksAreWeak) {
+    ShapeCollection c;
+    auto a = std::make_shared<FakeShape>();
+    auto b = std::make_shared<FakeShape>();
+    EXPECT_TRUE(c.Add("Line1", a));
+    EXPECT_FALSE(c.Add("LINE1", b));
+    EXPECT_FALSE(c.Add("Line2", nullptr));
+    EXPECT_TRUE(c.Add("Line2", b));
+    EXPECT_EQ(c.Item("line1"), a);
+    EXPECT_EQ(c.Items(), (std::vector<std::shared_ptr<FigureShape>>{a, b}));
+    a.reset();
+    EXPECT_EQ(c.Count(), 1u);
+    EXPECT_FALSE(c.Contains("Line1"));
+    EXPECT_TRUE(c.Add("Line1", b));  // a gone shape's key is free again
+    EXPECT_TRUE(c.Remove("line2"));
+    EXPECT_FALSE(c.Remove("line2"));
+    EXPECT_EQ(c.Count(), 1u);
+}
+
+}  // namespace
+}  // namespace figure
