@@ -1,0 +1,34 @@
+#include "mCursor.h"
+
+#include "mFont.h"
+#include "mGraphics.h"
+
+namespace equation {
+
+int32_t CaretX = 0;
+int32_t CaretY = 0;
+int32_t CaretHeight = 0;
+
+std::function<void(const plat::Rect&)> InvalidateArea;
+std::function<void(int32_t, void (*)())> StartWindowTimer;
+
+void SetCaret(int32_t X, int32_t Y, int32_t Height) {
+    CaretX = X;
+    CaretY = Y;
+    CaretHeight = Height;
+}
+
+void StartCaretBlink() {
+    if (StartWindowTimer) StartWindowTimer(kCaretBlinkMs, &CaretTimerProc);
+}
+
+void CaretTimerProc() {
+    if (!EditDecorations || DrawDC == nullptr) return;
+    storage::mGraphics::SetPen(*DrawDC, 0, 1, 0);
+    DrawDC->SetROP2(plat::kR2Not);
+    storage::mGraphics::DrawLine(*DrawDC, CaretX, CaretY, CaretX, CaretY + CaretHeight);
+    DrawDC->SetROP2(plat::kR2CopyPen);
+    if (InvalidateArea) InvalidateArea({CaretX, CaretY, CaretX + 1, CaretY + CaretHeight});
+}
+
+}  // namespace equation

@@ -1,0 +1,90 @@
+// The equation editor's fonts and colours, and the program-wide values every part of the
+// editor reads: the drawing context, the scale, the root and active lines, the current format.
+// Items name their face and colour by small indexes into two tables that travel with the
+// equation; SelectFont turns an item's format into the selected font of the drawing context,
+// keeping a one-entry cache so that a run of characters in one format creates one font.
+#pragma once
+
+#include "DeviceContext.h"
+#include "GdiTypes.h"
+#include "cBinaryFile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace equation {
+
+class cLine;
+
+// Where everything is drawn: the editor window's context, or the context of the picture being
+// recorded. Null draws and measures nothing.
+extern plat::DeviceContext* DrawDC;
+
+// HIMETRIC per pixel, as the host passes it (a float here, unlike the other add-ins).
+extern float Scale;
+inline constexpr float kDefaultScale = 26.0f;
+
+// The equation, and the line that holds the caret and the selection.
+extern cLine* RootLine;
+extern cLine* ActiveLine;
+
+// Caret, selection and line boxes are drawn; off only while a picture is recorded.
+extern bool EditDecorations;
+// Pasted items take the current format (re-pasting a selection to apply a format).
+extern bool ApplyCurrentFormat;
+
+// The format given to new items.
+struct TextFormat {
+    int32_t FontIndex = 1;
+    int32_t Size = 16;  // em height in pixels
+    int32_t Weight = 400;
+    int32_t Italic = 0;
+    int32_t Underline = 0;
+    int32_t Strikeout = 0;
+    int32_t ColorIndex = 1;
+};
+extern TextFormat CurrentFormat;
+
+// Metrics of the font SelectFont created last; line measuring reads its descent.
+extern plat::TextMetrics SelectedMetrics;
+
+// Font table = {"Times New Roman", "Symbol"}, colour table = {black}.
+void InitFontTable();
+
+// Selects the font of an item's format (a negative Height asks for that em height, a positive
+// one for a cell height) and sets the text colour. A negative FontIndex only clears the cache,
+// so that the next call creates its font anew.
+void SelectFont(int32_t FontIndex, int32_t Height, int32_t Weight, int32_t Italic,
+                int32_t Underline, int32_t Strikeout, int32_t ColorIndex);
+// Selects the "Symbol" face; a ColorIndex of -1 leaves the text colour as it is.
+void SelectSymbolFont(int32_t Height, int32_t Weight, int32_t ColorIndex);
+
+// Index of a face among the user's entries (3 and up; exact comparison), appended when missing.
+// A full table (255 entries, all a record can count) answers the equation face, 1.
+int32_t FontIndexOf(std::string_view Name);
+// The face of an entry; "" for an index outside the table.
+std::string FontName(int32_t Index);
+int32_t FontCount();
+
+// Index of a colour among all entries, appended when missing. Items keep colour indexes in
+// four bits, so once 15 colours are in use a new one answers the nearest of them.
+int32_t ColorIndexOf(plat::ColorRef Color);
+// The colour of an entry; black for an index outside the table.
+plat::ColorRef ColorOf(int32_t Index);
+int32_t ColorCount();
+inline constexpr int32_t kMaxColors = 15;
+
+// The tables in the equation record: a 1-byte count, then the entries in index order. Loading
+// replaces the whole table, or leaves it untouched when the record is cut short (the buffer's
+// error propagates).
+void SaveFontTable(storage::cBinaryFile& Binfile);
+void LoadFontTable(storage::cBinaryFile& Binfile);
+void SaveColorTable(storage::cBinaryFile& Binfile);
+void LoadColorTable(storage::cBinaryFile& Binfile);
+
+// 700 for a non-zero argument, else 400; and back: 1 for any weight but 400.
+int32_t WeightFromBold(int32_t Bold);
+int32_t IsBold(int32_t Weight);
+
+}  // namespace equation
