@@ -1,0 +1,77 @@
+#include "cEquationSet.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace graph {
+
+cEquation* cEquationSet::CreateItem() {
+    std::string name;
+    do {
+        itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
+        name = "Equation" + std::to_string(itemCounter_);
+    } while (Find(name));
+    auto curve = std::make_unique<cEquation>();
+    curve->Name = name;
+    curve->Operator = 0;
+    Equations.push_back(std::move(curve));
+    return Equations.back().get();
+}
+
+void cEquationSet::DeleteItem(std::string_view Name) {
+    for (auto it = Equations.begin(); it != Equations.end(); ++it)
+        if ((*it)->Name == Name) {
+            Equations.erase(it);
+            return;
+        }
+}
+
+cEquation* cEquationSet::Find(std::string_view Name) const {
+    for (const auto& curve : Equations)
+        if (curve->Name == Name) return curve.get();
+    return nullptr;
+}
+
+void cEquationSet::Draw() {
+    for (const auto& curve : Equations) curve->Draw();
+}
+
+void cEquationSet::Save(storage::cBinaryFile& BinFile) const {
+    BinFile.PutInt(itemCounter_, 4);
+    BinFile.PutString(Name, 1);
+    BinFile.PutString(Label, 1);
+    BinFile.PutInt(IsVisible ? -1 : 0, 1);
+    BinFile.PutInt(SetOperation, 1);
+    // The count field holds at most this many; more could never be read back.
+    const size_t count = std::min<size_t>(Equations.size(), 0xFFFF);
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+    for (size_t i = 0; i < count; ++i) Equations[i]->Save(BinFile);
+    BinFile.ReserveBytes(20);
+}
+
+void cEquationSet::Load(storage::cBinaryFile& BinFile) {
+    const int32_t counter = BinFile.GetInt(4);
+    std::string name = BinFile.GetString(1);
+    std::string label = BinFile.GetString(1);
+    const bool visible = BinFile.GetInt(1) != 0;
+    const int32_t operation = BinFile.GetInt(1);
+    const int32_t count = BinFile.GetInt(2);
+    std::vector<std::unique_ptr<cEquation>> curves;
+    for (int32_t i = 0; i < count; ++i) {
+        auto curve = std::make_unique<cEquation>();
+        curve->Load(BinFile);
+        for (const auto& other : curves)
+            if (other->Name == curve->Name) throw storage::BinaryFileError("duplicate curve name");
+        curves.push_back(std::move(curve));
+    }
+    BinFile.SkipBytes(20);
+    itemCounter_ = counter < 0 ? 0 : counter;
+    Name = std::move(name);
+    Label = std::move(label);
+    IsVisible = visible;
+    SetOperation = operation;
+    Equations = std::move(curves);
+}
+
+}  // namespace graph

@@ -1,0 +1,34 @@
+// A set of curves drawn one after another, each with its own pen.
+#pragma once
+
+#include "cEquation.h"
+#include "cGraphSet.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace graph {
+
+class cEquationSet : public cGraphSet {
+public:
+    // In creation order; names are unique within the set.
+    std::vector<std::unique_ptr<cEquation>> Equations;
+
+    const char* ClassName() const override { return "cEquationSet"; }
+    // "Equation" followed by the raised item counter; a name still in use (from a damaged
+    // record) is skipped.
+    cEquation* CreateItem() override;
+    void DeleteItem(std::string_view Name) override;
+    cEquation* Find(std::string_view Name) const;
+    void Edit() override {}
+    void Draw() override;
+    void Save(storage::cBinaryFile& BinFile) const override;
+    // Two curves of one name are refused.
+    void Load(storage::cBinaryFile& BinFile) override;
+
+private:
+    int32_t itemCounter_ = 0;
+};
+
+}  // namespace graph
