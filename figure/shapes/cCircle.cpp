@@ -1,0 +1,276 @@
+#include "cCircle.h"
+
+#include "DeviceContext.h"
+#include "FigurePage.h"
+#include "GdiObjects.h"
+#include "Runtime.h"
+#include "ShapeRecord.h"
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace figure {
+
+namespace {
+
+constexpr double kPi = 3.141592654;
+constexpr double kHalfPi = 1.570796327;
+constexpr plat::ColorRef kSelectedColour = 255;
+// Half the side of the resize handle's square, and half the width of the ring's hit band.
+constexpr int64_t kHandleReach = 8;
+constexpr double kRingReach = 4;
+
+int32_t Pixel(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::clamp(v, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
+    return plat::RoundHalfEven(v).value_or(v < 0 ? std::numeric_limits<int32_t>::min()
+                                                 : std::numeric_limits<int32_t>::max());
+}
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+std::shared_ptr<cPoint> AsPoint(const std::shared_ptr<FigureShape>& shape) {
+    return std::dynamic_pointer_cast<cPoint>(shape);
+}
+
+}  // namespace
+
+std::shared_ptr<cCircle> cCircle::Self() { return std::static_pointer_cast<cCircle>(weak_from_this().lock()); }
+
+void cCircle::Create(const std::shared_ptr<cPoint>& CircleCenter, int32_t CircleRadius, std::string_view Name) {
+    ObjName = std::string(Name);
+    Radius = CircleRadius;
+    center_ = CircleCenter;
+    if (const std::shared_ptr<cCircle> self = Self(); self && CircleCenter)
+        CircleCenter->UpdateObjects.Add(ObjName, self);
+    Update(this);
+}
+
+void cCircle::Update(FigureShape* /*Sender*/) {
+    const std::shared_ptr<cPoint> centre = center_.lock();
+    if (updating_) {
+        // The centre hangs, directly or through other shapes, on something built on this
+        // circle: free it from its shape instead of going round again.
+        if (centre)
+            if (const std::shared_ptr<FigureShape> constraint = centre->ConstraintObject.lock())
+                constraint->RemovePoint(centre);
+        updating_ = false;
+        return;
+    }
+    updating_ = true;
+    if (centre) {
+        Left = centre->Left;
+        Top = centre->Top;
+    }
+    handleX_ = Clamp32(int64_t{Left} + Radius);
+    handleY_ = Top;
+    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
+        const std::shared_ptr<cPoint> p = AsPoint(shape);
+        if (!p || p->IsSelected) continue;
+        p->Move(Pixel(double(p->PositionX) * Radius + Left), Pixel(double(p->PositionY) * Radius + Top), this);
+    }
+    updating_ = false;
+}
+
+void cCircle::ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr<cPoint>& Point) {
+    const std::shared_ptr<cPoint> centre = center_.lock();
+    if (centre && centre->IsSelected) return;
+    const double dx = double(PosX) - Left, dy = double(PosY) - Top;
+    const double d = std::nearbyint(std::hypot(dx, dy));
+    if (d == 0 || Radius == 0) {
+        // No direction from the centre: the point keeps the one it had (or the handle's).
+        if (!Point) return;
+        if (Point->PositionX == 0 && Point->PositionY == 0) Point->PositionX = 1;
+        PosX = Pixel(double(Point->PositionX) * Radius + Left);
+        PosY = Pixel(double(Point->PositionY) * Radius + Top);
+        return;
+    }
+    PosX = Pixel(dx * Radius / d + Left);
+    PosY = Pixel(dy * Radius / d + Top);
+    if (Point) {
+        Point->PositionX = static_cast<float>((double(PosX) - Left) / Radius);
+        Point->PositionY = static_cast<float>((double(PosY) - Top) / Radius);
+    }
+}
+
+void cCircle::AddPoint(const std::shared_ptr<cPoint>& Point) {
+    const std::shared_ptr<cCircle> self = Self();
+    if (!self || !Point || !Point->ConstraintObject.expired()) return;
+    if (!attached_.Add(Point->ObjName, Point)) return;
+    Point->ConstraintObject = self;
+    if (Point->TangentObject.expired()) Point->TangentObject = self;
+    Point->IsSelected = false;
+    int32_t x = Point->Left, y = Point->Top;
+    ConstrainPoint(x, y, Point);
+    Update(this);
+}
+
+void cCircle::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
+    if (!OldPoint || !NewPoint) return;
+    if (OldPoint == center_.lock()) {
+        center_ = NewPoint;
+        NewPoint->Move(Left, Top, this);
+    } else if (attached_.ContainsShape(OldPoint.get())) {
+        attached_.Remove(OldPoint->ObjName);
+        attached_.Add(NewPoint->ObjName, NewPoint);
+    }
+}
+
+void cCircle::RemovePoint(const std::shared_ptr<cPoint>& Point) {
+    if (!Point || !attached_.ContainsShape(Point.get())) return;
+    attached_.Remove(Point->ObjName);
+    Point->ConstraintObject.reset();
+    Point->TangentObject.reset();
+}
+
+void cCircle::Delete() {
+    // The page may drop its hold on the circle during this call.
+    const std::shared_ptr<cCircle> keep = Self();
+    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
+        const std::shared_ptr<cPoint> p = AsPoint(shape);
+        if (!p) continue;
+        p->Delete();
+        p->ConstraintObject.reset();
+        p->TangentObject.reset();
+    }
+    attached_.Clear();
+    if (const std::shared_ptr<cPoint> centre = center_.lock()) {
+        centre->UpdateObjects.Remove(ObjName);
+        centre->Delete();
+    }
+    center_.reset();
+    page::RemoveScreenObject(ObjName);
+}
+
+void cCircle::MoveRelative(int32_t DiffX, int32_t DiffY) {
+    const std::shared_ptr<cPoint> centre = center_.lock();
+    // A selected centre is moved by the page.
+    if (centre && centre->IsSelected) return;
+    if (dragMode_ == kDragResize) {
+        Radius = std::max(Clamp32(int64_t{Radius} + DiffX), kMinRadius);
+        Update(this);
+    } else if (dragMode_ == kDragMove) {
+        if (centre && !centre->IsAligned)
+            centre->Move(Clamp32(int64_t{centre->Left} + DiffX), Clamp32(int64_t{centre->Top} + DiffY), this);
+    }
+}
+
+bool cCircle::HotOrNot(int32_t PosX, int32_t PosY) {
+    dragMode_ = kDragNone;
+    // The handle first, so a click near it resizes.
+    if (PosX > handleX_ - kHandleReach && PosX < handleX_ + kHandleReach && PosY > handleY_ - kHandleReach &&
+        PosY < handleY_ + kHandleReach) {
+        dragMode_ = kDragResize;
+        return true;
+    }
+    if (CheckDrop(PosX, PosY, nullptr)) {
+        dragMode_ = kDragMove;
+        return true;
+    }
+    return false;
+}
+
+bool cCircle::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& /*Point*/) {
+    const double d = std::nearbyint(std::hypot(double(PosX) - Left, double(PosY) - Top));
+    return double(Radius) - kRingReach < d && d < double(Radius) + kRingReach;
+}
+
+std::optional<float> cCircle::GetTangent(int32_t PosX, int32_t PosY) {
+    const double dx = double(PosX) - Left, dy = double(PosY) - Top;
+    // Straight above the centre the ring runs right (0), straight below it runs left (pi);
+    // the centre itself has no direction and answers downwards.
+    if (dx == 0) return static_cast<float>(dy < 0 ? 0 : dy > 0 ? kPi : kHalfPi);
+    double angle = std::atan(dy / dx) + kHalfPi;
+    if (dx < 0) angle += kPi;
+    return static_cast<float>(angle);
+}
+
+void cCircle::Redraw() {
+    if (DrawingDC == nullptr) return;
+    if (!IsSelected && !IsVisible) return;
+    plat::DeviceContext& dc = *DrawingDC;
+    const plat::ColorRef colour = IsSelected ? kSelectedColour : PenColor;
+    mGraphics::SetStyledPen(dc, PenStyle, PenWidth, colour);
+    const bool filled = FillStyle > 0;
+    if (filled) {
+        mGraphics::SetBrush(dc, FillColor, FillStyle);
+    } else if (dc.Brush().style != plat::kBsNull) {
+        // An unfilled circle must not paint with whatever brush the context holds.
+        dc.SelectObject(plat::GetStockObject(plat::kNullBrush));
+    }
+    const int64_t left = Left, top = Top, radius = Radius;
+    dc.Ellipse(Clamp32(left - radius), Clamp32(top - radius), Clamp32(left + radius + 1), Clamp32(top + radius + 1));
+    if (filled) mGraphics::ReleaseBrush(dc);
+    if (IsSelected) mGraphics::DrawHandle(dc, 1, handleX_, handleY_);
+}
+
+void cCircle::MouseOver() {
+    page::SetStatusText(dragMode_ == kDragResize ? "Resize" : "Select", 1);
+    page::SetStatusText("Circle (Radius = " + plat::FormatFixed(double(Radius) * Scale / 1000, 1) + " cm)", 2);
+}
+
+void cCircle::Save(storage::cBinaryFile& BinFile) {
+    record::PutName(BinFile, ObjName);
+    BinFile.PutInt(LockLevel, 1);
+    record::PutFlag(BinFile, IsVisible);
+    BinFile.PutInt(PenStyle, 1);
+    BinFile.PutInt(PenWidth, 2);
+    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    BinFile.PutInt(FillStyle, 1);
+    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    record::PutPixels(BinFile, Radius);
+    record::PutReference(BinFile, center_.lock());
+    const std::vector<std::shared_ptr<FigureShape>> points = attached_.Items();
+    // The count field holds at most 65535 names.
+    const size_t count = std::min<size_t>(points.size(), 0xFFFF);
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+    for (size_t i = 0; i < count; ++i) record::PutName(BinFile, points[i]->ObjName);
+    BinFile.ReserveBytes(20);
+}
+
+bool cCircle::Load(storage::cBinaryFile& BinFile) {
+    try {
+        const std::string name = record::GetName(BinFile);
+        const int32_t lockLevel = BinFile.GetInt(1);
+        const bool visible = record::GetFlag(BinFile);
+        const int32_t penStyle = BinFile.GetInt(1);
+        const int32_t penWidth = BinFile.GetInt(2);
+        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        const int32_t fillStyle = BinFile.GetInt(1);
+        const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        const int32_t radius = record::GetPixels(BinFile);
+        const std::shared_ptr<cPoint> centre = AsPoint(record::GetReference(BinFile));
+        const int32_t count = BinFile.GetInt(2);
+        ShapeCollection attached;
+        for (int32_t i = 0; i < count; ++i) {
+            if (const std::shared_ptr<cPoint> p = AsPoint(record::GetReference(BinFile)))
+                attached.Add(p->ObjName, p);
+        }
+        BinFile.SkipBytes(20);
+
+        ObjName = name;
+        LockLevel = lockLevel;
+        IsVisible = visible;
+        PenStyle = penStyle;
+        PenWidth = penWidth;
+        PenColor = penColor;
+        FillStyle = fillStyle;
+        FillColor = fillColor;
+        Radius = radius;
+        center_ = centre;
+        attached_ = std::move(attached);
+        IsSelected = false;
+        dragMode_ = kDragNone;
+        return true;
+    } catch (const storage::BinaryFileError&) {
+        return false;
+    }
+}
+
+}  // namespace figure
