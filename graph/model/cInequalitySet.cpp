@@ -1,0 +1,228 @@
+#include "cInequalitySet.h"
+
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace graph {
+
+namespace {
+
+// The float field holds ten-thousandths in 32 bits; a wider or undefined value would make the
+// whole save fail, so it is held within what the field can carry.
+void PutFloatHeld(storage::cBinaryFile& f, double v) {
+    constexpr double kLimit = 214748.0;
+    if (!std::isfinite(v)) v = 0;
+    if (v > kLimit) v = kLimit;
+    if (v < -kLimit) v = -kLimit;
+    f.PutFloat(static_cast<float>(v));
+}
+
+}  // namespace
+
+cEquation* cInequalitySet::CreateItem() {
+    std::string name;
+    do {
+        itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
+        name = "Equation" + std::to_string(itemCounter_);
+    } while (Find(name));
+    auto curve = std::make_unique<cEquation>();
+    curve->Name = name;
+    curve->Operator = -2;
+    Equations.push_back(std::move(curve));
+    return Equations.back().get();
+}
+
+void cInequalitySet::DeleteItem(std::string_view Name) {
+    for (auto it = Equations.begin(); it != Equations.end(); ++it)
+        if ((*it)->Name == Name) {
+            Equations.erase(it);
+            return;
+        }
+}
+
+cEquation* cInequalitySet::Find(std::string_view Name) const {
+    for (const auto& curve : Equations)
+        if (curve->Name == Name) return curve.get();
+    return nullptr;
+}
+
+void cInequalitySet::Edit() {
+    if (EditHandler) EditHandler(*this);
+}
+
+void cInequalitySet::Draw() {
+    if (!DrawDC) return;
+    if (SetOperation == 1) {
+        if (!HasMinX) MinX = GraphSpace.MinX;
+        if (!HasMaxX) MaxX = GraphSpace.MaxX;
+        fineStep_ = 1.0 / GraphSpace.PixelsPerUnitX;
+        // A column too fine for the domain is widened so the scan stays bounded.
+        const double width = MaxX - MinX;
+        if (std::isfinite(width) && width / fineStep_ > kMaxColumns) fineStep_ = width / kMaxColumns;
+        coarseStep_ = 4 * fineStep_;
+        lessThan_.clear();
+        greaterThan_.clear();
+        for (const auto& curve : Equations) {
+            if (curve->Operator > 0)
+                greaterThan_.push_back(&curve->Expression);
+            else if (curve->Operator < 0)
+                lessThan_.push_back(&curve->Expression);
+        }
+        if (std::isfinite(fineStep_) && fineStep_ > 0 && std::isfinite(width)) ShadeRegion();
+        // The collections point into the curves, which the caller may delete before the next
+        // drawing.
+        lessThan_.clear();
+        greaterThan_.clear();
+    }
+    for (const auto& curve : Equations) curve->Draw();
+}
+
+double cInequalitySet::UpperBound(double x) {
+    double bound = GraphSpace.MaxY;
+    for (cExpression* e : lessThan_) {
+        double v = e->EvaluateX(x);
+        if (e->IsUndefined) v = GraphSpace.MinY;
+        if (v < bound) bound = v;
+    }
+    return bound;
+}
+
+double cInequalitySet::LowerBound(double x) {
+    double bound = GraphSpace.MinY;
+    for (cExpression* e : greaterThan_) {
+        double v = e->EvaluateX(x);
+        if (e->IsUndefined) v = GraphSpace.MaxY;
+        if (v > bound) bound = v;
+    }
+    return bound;
+}
+
+void cInequalitySet::ShadeRegion() {
+    if (lessThan_.empty() && greaterThan_.empty()) return;
+    const std::vector<double> list = FindIntervals(MinX, MaxX);
+    for (size_t i = 1; i < list.size(); i += 2) FillInterval(list[i - 1], list[i]);
+}
+
+std::vector<double> cInequalitySet::FindIntervals(double a, double b) {
+    std::vector<double> list;
+    if (!(coarseStep_ > 0) || !std::isfinite(a) || !std::isfinite(b)) return list;
+    double x = a;
+    bool inside = Inside(x);
+    if (inside) list.push_back(a);
+    double prevX = x;
+    // The count bounds the scan even where rounding would stall x.
+    for (int64_t n = 0; x <= b && n <= int64_t{kMaxColumns} + 4; ++n) {
+        const bool now = Inside(x);
+        if (now != inside) {
+            list.push_back(FindEdge(prevX, x));
+            inside = now;
+        }
+        prevX = x;
+        const double next = x + coarseStep_;
+        if (!(next > x)) break;
+        x = next;
+    }
+    if (inside) list.push_back(b);
+    return list;
+}
+
+double cInequalitySet::FindEdge(double a, double b) {
+    for (int i = 0; i < 10; ++i) {
+        const double m = (a + b) / 2;
+        if (Inside(a) != Inside(m))
+            b = m;
+        else
+            a = m;
+    }
+    return b;
+}
+
+void cInequalitySet::FillInterval(double x1, double x2) {
+    plat::DeviceContext& dc = *DrawDC;
+    const int64_t kMaxSteps = 4 * int64_t{kMaxColumns} + 8;
+    dc.BeginPath();
+    dc.MoveTo(GraphSpace.XUnitToScreen(x1), GraphSpace.YUnitToScreenClip(LowerBound(x1)));
+    double x = x1;
+    for (int64_t n = 0; x <= x2 && n < kMaxSteps; ++n) {
+        dc.LineTo(GraphSpace.XUnitToScreen(x), GraphSpace.YUnitToScreenClip(LowerBound(x)));
+        const double next = x + fineStep_;
+        if (!(next > x)) break;
+        x = next;
+    }
+    x = x2;
+    for (int64_t n = 0; x >= x1 && n < kMaxSteps; ++n) {
+        dc.LineTo(GraphSpace.XUnitToScreen(x), GraphSpace.YUnitToScreenClip(UpperBound(x)));
+        const double next = x - fineStep_;
+        if (!(next < x)) break;
+        x = next;
+    }
+    dc.EndPath();
+    storage::mGraphics::SetBrush(dc, ShadeColor, ShadeStyle);
+    dc.FillPath();
+    storage::mGraphics::ReleaseBrush(dc);
+}
+
+void cInequalitySet::Save(storage::cBinaryFile& BinFile) const {
+    BinFile.PutInt(itemCounter_, 4);
+    BinFile.PutString(Name, 1);
+    BinFile.PutString(Label, 1);
+    BinFile.PutInt(HasMinX ? -1 : 0, 1);
+    PutFloatHeld(BinFile, MinX);
+    BinFile.PutInt(HasMaxX ? -1 : 0, 1);
+    PutFloatHeld(BinFile, MaxX);
+    BinFile.PutInt(SetOperation, 1);
+    BinFile.PutInt(IsVisible ? -1 : 0, 1);
+    BinFile.PutInt(ShadeStyle, 1);
+    BinFile.PutInt(static_cast<int32_t>(ShadeColor), 4);
+    BinFile.PutInt(static_cast<int32_t>(ShadeColor2), 4);
+    // The count field holds at most this many; more could never be read back.
+    const size_t count = std::min<size_t>(Equations.size(), 0xFFFF);
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+    for (size_t i = 0; i < count; ++i) Equations[i]->Save(BinFile);
+    BinFile.ReserveBytes(20);
+}
+
+void cInequalitySet::Load(storage::cBinaryFile& BinFile) {
+    const int32_t counter = BinFile.GetInt(4);
+    std::string name = BinFile.GetString(1);
+    std::string label = BinFile.GetString(1);
+    const bool hasMin = BinFile.GetInt(1) != 0;
+    const double minX = BinFile.GetFloat();
+    const bool hasMax = BinFile.GetInt(1) != 0;
+    const double maxX = BinFile.GetFloat();
+    const int32_t operation = BinFile.GetInt(1);
+    const bool visible = BinFile.GetInt(1) != 0;
+    const int32_t style = BinFile.GetInt(1);
+    const auto color = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    const auto color2 = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    const int32_t count = BinFile.GetInt(2);
+    std::vector<std::unique_ptr<cEquation>> curves;
+    for (int32_t i = 0; i < count; ++i) {
+        auto curve = std::make_unique<cEquation>();
+        curve->Load(BinFile);
+        for (const auto& other : curves)
+            if (other->Name == curve->Name) throw storage::BinaryFileError("duplicate curve name");
+        curves.push_back(std::move(curve));
+    }
+    BinFile.SkipBytes(20);
+    itemCounter_ = counter < 0 ? 0 : counter;
+    Name = std::move(name);
+    Label = std::move(label);
+    HasMinX = hasMin;
+    MinX = minX;
+    HasMaxX = hasMax;
+    MaxX = maxX;
+    SetOperation = operation;
+    IsVisible = visible;
+    ShadeStyle = style;
+    ShadeColor = color;
+    ShadeColor2 = color2;
+    Equations = std::move(curves);
+}
+
+}  // namespace graph
