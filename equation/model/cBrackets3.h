@@ -1,0 +1,55 @@
+// Fences around one line: parentheses, brackets, bars, braces, or an integral sign. Around a
+// line not much taller than its font a single text glyph a side is stretched to the line's
+// height; around a taller one each side is stacked from three Symbol-face pieces.
+#pragma once
+
+#include "EquationStructure.h"
+#include "cLine.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace equation {
+
+class cBrackets3 : public EquationStructure {
+public:
+    cBrackets3();
+    ~cBrackets3() override;
+
+    bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
+    void Update() override;
+    void Redraw(int32_t PosX, int32_t PosY) override;
+    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
+    void Save(storage::cBinaryFile& Binfile) const override;
+    // Refuses a record of a code that is not a fence; damaged data leaves the fence as it was.
+    void Load(storage::cBinaryFile& Binfile) override;
+
+    int32_t OType() const { return oType_; }
+    cLine& Content() { return *line_; }
+    // After Update: True when each side is stacked from pieces.
+    bool Pieces() const { return pieces_; }
+    int32_t GlyphWidth() const { return gw_; }
+    int32_t PieceHeight() const { return p_; }
+    const std::array<int32_t, 3>& PieceOffsets() const { return offsets_; }
+    // The glyphs of the code: single left, right; pieces left top..bottom, right top..bottom.
+    char LeftGlyph() const { return left_; }
+    char RightGlyph() const { return right_; }
+    const std::array<char, 6>& PieceGlyphs() const { return pieceGlyphs_; }
+
+private:
+    void SetGlyphs();
+
+    int32_t oType_ = 130;
+    std::unique_ptr<cLine> line_;
+    bool pieces_ = false;
+    char left_ = '(';
+    char right_ = ')';
+    std::array<char, 6> pieceGlyphs_{};
+    int32_t gw_ = 0;
+    int32_t cellHeight_ = 0;
+    int32_t p_ = 0;
+    std::array<int32_t, 3> offsets_{};
+};
+
+}  // namespace equation

@@ -1,0 +1,66 @@
+// A table: a grid of cell lines, each cell aligned in its column and row, with optional grid
+// lines. The whole table is centred on the baseline of the line that holds it.
+#pragma once
+
+#include "EquationStructure.h"
+#include "cLine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace equation {
+
+class cTable;
+
+// The table properties dialog: shown on a table, answers True when the user confirmed (the
+// dialog has then rebuilt the grid through DefineTable). Set by the editor; while it is unset
+// a new table takes its current size and a double-click does nothing.
+extern std::function<bool(cTable&)> TableDialog;
+
+class cTable : public EquationStructure {
+public:
+    cTable();
+    ~cTable() override;
+
+    // Empties the grid and asks the dialog for the size; FScale and the cut items are not used.
+    bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
+    void Update() override;
+    void Redraw(int32_t PosX, int32_t PosY) override;
+    // Reason 5 (double-click) opens the dialog instead.
+    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
+    void Save(storage::cBinaryFile& Binfile) const override;
+    // Refuses a record of another type code; damaged data leaves the table as it was.
+    void Load(storage::cBinaryFile& Binfile) override;
+
+    // Resizes the grid, keeping the cells that lie inside both the old and the new size.
+    void DefineTable(int32_t Cols, int32_t Rows);
+
+    int32_t RowCount = 3;
+    int32_t ColCount = 3;
+    int32_t PrevRowCount = 0;
+    int32_t PrevColCount = 0;
+    int32_t HAlign = 1;  // 0 left, 1 centre, 2 right
+    int32_t VAlign = 1;  // 0 top, 1 middle, 2 bottom
+    bool HasBorder = true;
+    int32_t BorderWidth = 1;
+
+    int32_t OType() const { return oType_; }
+    // Null outside the grid (0-based row and column).
+    cLine* Cell(int32_t row, int32_t col);
+    int32_t ColumnWidth(int32_t col) const;
+    int32_t RowHeight(int32_t row) const;
+    int32_t HMargin() const { return hMargin_; }
+    int32_t VMargin() const { return vMargin_; }
+
+private:
+    int32_t oType_ = 50;
+    int32_t hMargin_ = 5;
+    int32_t vMargin_ = 5;
+    std::vector<std::vector<std::unique_ptr<cLine>>> cells_;  // [row][column]
+    std::vector<int32_t> colWidths_;
+    std::vector<int32_t> rowHeights_;
+};
+
+}  // namespace equation
