@@ -1,0 +1,233 @@
+#include "cAngle.h"
+
+#include "DeviceContext.h"
+#include "FigurePage.h"
+#include "Runtime.h"
+#include "ShapeRecord.h"
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace figure {
+
+namespace {
+
+constexpr double kPi = 3.141592654;
+constexpr double kHalfPi = 1.570796327;
+constexpr plat::ColorRef kSelectedColour = 255;
+constexpr double kRingReach = 4;
+// A right angle within this many radians gets the square under the automatic style.
+constexpr double kRightAngleTolerance = 0.05;
+// The record holds the count in one byte; more ticks or arcs than that are not drawn.
+constexpr int32_t kMaxMarks = 255;
+
+int32_t Pixel(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::clamp(v, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
+    return plat::RoundHalfEven(v).value_or(v < 0 ? std::numeric_limits<int32_t>::min()
+                                                 : std::numeric_limits<int32_t>::max());
+}
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Direction of (dx, dy) with y pointing up, in (-pi/2, 3pi/2].
+double VectorAngle(double dx, double dy) {
+    if (std::abs(dx) < 0.01) return dy >= 0 ? kHalfPi : -kHalfPi;
+    double a = std::atan(dy / dx);
+    if (dx < 0) a += kPi;
+    return a;
+}
+
+std::shared_ptr<cPoint> AsPoint(const std::shared_ptr<FigureShape>& shape) {
+    return std::dynamic_pointer_cast<cPoint>(shape);
+}
+
+}  // namespace
+
+void cAngle::Create(const std::shared_ptr<cPoint>& PntA, const std::shared_ptr<cPoint>& PntB,
+                    const std::shared_ptr<cPoint>& PntC, std::string_view Name) {
+    ObjName = std::string(Name);
+    if (Scale > 0) Radius = Pixel(750.0 / Scale);
+    PointA = PntA;
+    PointB = PntB;
+    PointC = PntC;
+    if (const std::shared_ptr<FigureShape> self = weak_from_this().lock())
+        for (const std::shared_ptr<cPoint>& p : {PntA, PntB, PntC})
+            if (p) p->UpdateObjects.Add(ObjName, self);
+    Update(this);
+}
+
+void cAngle::Update(FigureShape* /*Sender*/) {
+    Spacing = Pixel(Radius * 0.4);
+    const std::shared_ptr<cPoint> a = PointA.lock(), b = PointB.lock(), c = PointC.lock();
+    if (!a || !b || !c) return;
+    const double angleA = VectorAngle(double(a->Left) - b->Left, double(b->Top) - a->Top);
+    const double angleC = VectorAngle(double(c->Left) - b->Left, double(b->Top) - c->Top);
+    // Run counter-clockwise over at most a half turn.
+    if ((angleC > angleA && angleC - angleA <= 3.1415927) || (angleC <= angleA && angleA - angleC > 3.1415927)) {
+        start_ = static_cast<float>(angleA);
+        end_ = static_cast<float>(angleC);
+        startRadial_ = a;
+        endRadial_ = c;
+    } else {
+        start_ = static_cast<float>(angleC);
+        end_ = static_cast<float>(angleA);
+        startRadial_ = c;
+        endRadial_ = a;
+    }
+    double theta = double(end_) - start_;
+    if (end_ <= start_) theta += 6.283185308;
+    theta_ = static_cast<float>(theta);
+}
+
+int32_t cAngle::EffectiveStyle() const {
+    if (Style == kTicks || Style == kArcs || Style == kSquare) return Style;
+    return std::abs(double(theta_) - kHalfPi) < kRightAngleTolerance ? kSquare : kTicks;
+}
+
+void cAngle::Redraw() {
+    if (DrawingDC == nullptr) return;
+    if (!IsSelected && !IsVisible) return;
+    const std::shared_ptr<cPoint> b = PointB.lock(), s = startRadial_.lock(), e = endRadial_.lock();
+    if (!b || !s || !e) return;
+    plat::DeviceContext& dc = *DrawingDC;
+    mGraphics::SetStyledPen(dc, PenStyle, PenWidth, IsSelected ? kSelectedColour : PenColor);
+    const int64_t bx = b->Left, by = b->Top;
+    const int32_t n = std::clamp(AngleNumber, 0, kMaxMarks);
+    const auto arc = [&](int64_t r) {
+        dc.Arc(Clamp32(bx - r), Clamp32(by - r), Clamp32(bx + r + 1), Clamp32(by + r + 1), s->Left, s->Top, e->Left,
+               e->Top);
+    };
+    const auto at = [&](double rho, double phi) {
+        return plat::Point{Pixel(rho * std::cos(phi) + double(bx)), Pixel(double(by) - rho * std::sin(phi))};
+    };
+    const int previousDirection = dc.SetArcDirection(plat::kCounterClockwise);
+    switch (EffectiveStyle()) {
+    case kTicks: {
+        arc(Radius);
+        const double theta = theta_;
+        const double span = std::min(0.15 * (n + 1), theta);
+        const double first = start_ + (theta - span) / 2;
+        const double step = span / (n + 1);
+        const double inner = double(Radius) - Spacing / 2, outer = double(Radius) + Spacing / 2;
+        for (int32_t i = 1; i <= n; ++i) {
+            const double phi = first + i * step;
+            const plat::Point p1 = at(inner, phi), p2 = at(outer, phi);
+            mGraphics::DrawLine(dc, p1.x, p1.y, p2.x, p2.y);
+        }
+        break;
+    }
+    case kArcs:
+        for (int32_t i = 0; i < n; ++i) arc(int64_t{Radius} + int64_t{i} * Spacing);
+        break;
+    default: {
+        const double r = Radius;
+        const double d = Pixel(r / std::sqrt(2.0));
+        const plat::Point k = at(r, double(start_) + double(theta_) / 2);
+        const plat::Point p1 = at(d, start_), p2 = at(d, end_);
+        mGraphics::DrawLine(dc, k.x, k.y, p1.x, p1.y);
+        mGraphics::DrawLine(dc, k.x, k.y, p2.x, p2.y);
+        break;
+    }
+    }
+    dc.SetArcDirection(previousDirection);
+}
+
+bool cAngle::HotOrNot(int32_t PosX, int32_t PosY) {
+    const std::shared_ptr<cPoint> b = PointB.lock();
+    if (!b) return false;
+    const double dx = double(PosX) - b->Left, dy = double(b->Top) - PosY;
+    const double d = std::nearbyint(std::hypot(dx, dy));
+    if (!(double(Radius) - kRingReach < d && d < double(Radius) + kRingReach)) return false;
+    const double m = VectorAngle(dx, dy);
+    if (end_ > start_) return start_ < m && m < end_;
+    return m <= end_ || m >= start_;
+}
+
+void cAngle::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
+    if (!OldPoint || !NewPoint) return;
+    for (std::weak_ptr<cPoint>* link : {&PointA, &PointB, &PointC}) {
+        if (link->lock() == OldPoint) {
+            *link = NewPoint;
+            break;
+        }
+    }
+}
+
+void cAngle::Delete() {
+    const std::shared_ptr<FigureShape> keep = weak_from_this().lock();
+    for (std::weak_ptr<cPoint>* link : {&PointA, &PointB, &PointC}) {
+        if (const std::shared_ptr<cPoint> p = link->lock()) p->UpdateObjects.Remove(ObjName);
+        link->reset();
+    }
+    startRadial_.reset();
+    endRadial_.reset();
+    page::RemoveScreenObject(ObjName);
+}
+
+void cAngle::MouseOver() {
+    page::SetStatusText("Select", 1);
+    page::SetStatusText("Angle (" + plat::FormatFixed(double(theta_) * 180 / kPi, 1) + " deg)", 2);
+}
+
+void cAngle::Save(storage::cBinaryFile& BinFile) {
+    record::PutName(BinFile, ObjName);
+    BinFile.PutInt(LockLevel, 1);
+    record::PutFlag(BinFile, IsVisible);
+    BinFile.PutInt(PenStyle, 1);
+    BinFile.PutInt(PenWidth, 2);
+    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    BinFile.PutInt(Style, 1);
+    record::PutPixels(BinFile, Radius);
+    record::PutPixels(BinFile, Spacing);
+    BinFile.PutInt(AngleNumber, 1);
+    BinFile.ReserveBytes(19);
+    record::PutReference(BinFile, PointA.lock());
+    record::PutReference(BinFile, PointB.lock());
+    record::PutReference(BinFile, PointC.lock());
+}
+
+bool cAngle::Load(storage::cBinaryFile& BinFile) {
+    try {
+        const std::string name = record::GetName(BinFile);
+        const int32_t lockLevel = BinFile.GetInt(1);
+        const bool visible = record::GetFlag(BinFile);
+        const int32_t penStyle = BinFile.GetInt(1);
+        const int32_t penWidth = BinFile.GetInt(2);
+        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        const int32_t style = BinFile.GetInt(1);
+        const int32_t radius = record::GetPixels(BinFile);
+        const int32_t spacing = record::GetPixels(BinFile);
+        const int32_t angleNumber = BinFile.GetInt(1);
+        BinFile.SkipBytes(19);
+        const std::shared_ptr<cPoint> a = AsPoint(record::GetReference(BinFile));
+        const std::shared_ptr<cPoint> b = AsPoint(record::GetReference(BinFile));
+        const std::shared_ptr<cPoint> c = AsPoint(record::GetReference(BinFile));
+
+        ObjName = name;
+        LockLevel = lockLevel;
+        IsVisible = visible;
+        PenStyle = penStyle;
+        PenWidth = penWidth;
+        PenColor = penColor;
+        Style = style;
+        Radius = radius;
+        Spacing = spacing;
+        AngleNumber = angleNumber;
+        PointA = a;
+        PointB = b;
+        PointC = c;
+        IsSelected = false;
+        return true;
+    } catch (const storage::BinaryFileError&) {
+        return false;
+    }
+}
+
+}  // namespace figure

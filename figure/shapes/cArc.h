@@ -1,0 +1,69 @@
+// A circular arc (with a fill, a pie slice) about a centre point, running counter-clockwise on
+// the screen from a start point to an end point. Both end points are defining points of the arc
+// and slide along its circle; further points can be attached anywhere on the full circle. A
+// handle on the circle in the direction of the chord's midpoint resizes it.
+#pragma once
+
+#include "FigureShape.h"
+#include "cPoint.h"
+
+namespace figure {
+
+class cArc : public FigureShape {
+public:
+    // Left, Top: the centre; Radius in pixels. Width, Height and Layer only travel with the shape.
+    cArc() = default;
+
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Layer = 2;
+
+    enum DragMode : int32_t { kDragNone = 0, kDragResize = 1, kDragMove = 2 };
+    static constexpr int32_t kMinRadius = 10;
+
+    std::string_view ClassName() const override { return "cArc"; }
+
+    void Create(const std::shared_ptr<cPoint>& CenterPnt, const std::shared_ptr<cPoint>& StartPnt,
+                const std::shared_ptr<cPoint>& EndPnt, int32_t CircleRadius, std::string_view Name);
+    void Redraw() override;
+    void MoveRelative(int32_t DiffX, int32_t DiffY) override;
+    void Update(FigureShape* Sender) override;
+    // Projects onto the circle; the point's PositionX/PositionY become the cosine and sine of its
+    // direction from the centre.
+    void ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr<cPoint>& Point) override;
+    void AddPoint(const std::shared_ptr<cPoint>& Point) override;
+    // The clockwise direction along the circle on the screen.
+    std::optional<float> GetTangent(int32_t PosX, int32_t PosY) override;
+    bool HotOrNot(int32_t PosX, int32_t PosY) override;
+    bool CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& Point) override;
+    void ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) override;
+    void RemovePoint(const std::shared_ptr<cPoint>& Point) override;
+    void Delete() override;
+    void MouseOver() override;
+    void Edit() override {}
+    void Save(storage::cBinaryFile& BinFile) override;
+    bool Load(storage::cBinaryFile& BinFile) override;
+
+    std::shared_ptr<cPoint> Center() const { return center_.lock(); }
+    std::shared_ptr<cPoint> StartPoint() const { return start_.lock(); }
+    std::shared_ptr<cPoint> EndPoint() const { return end_.lock(); }
+    const ShapeCollection& AttachedPoints() const { return attached_; }
+    int32_t DragMode() const { return dragMode_; }
+    int32_t HandleX() const { return handleX_; }
+    int32_t HandleY() const { return handleY_; }
+
+private:
+    std::shared_ptr<cArc> Self();
+    void PlaceHandle();
+    void Place(const std::shared_ptr<cPoint>& Point);
+
+    std::weak_ptr<cPoint> center_;
+    std::weak_ptr<cPoint> start_;
+    std::weak_ptr<cPoint> end_;
+    ShapeCollection attached_;
+    int32_t dragMode_ = kDragNone;
+    bool updating_ = false;
+    int32_t handleX_ = 0, handleY_ = 0;
+};
+
+}  // namespace figure
