@@ -1,0 +1,168 @@
+#include "cPolygon.h"
+
+#include "DeviceContext.h"
+#include "FigurePage.h"
+#include "ShapeRecord.h"
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace figure {
+
+namespace {
+
+constexpr plat::ColorRef kSelectedColour = 255;
+// The count field holds at most this many names.
+constexpr size_t kMaxVertices = 0xFFFF;
+
+std::shared_ptr<cPoint> AsPoint(const std::shared_ptr<FigureShape>& shape) {
+    return std::dynamic_pointer_cast<cPoint>(shape);
+}
+
+double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
+// The line's test: whole-pixel distances give the edge its width.
+bool EdgeHit(const plat::Point& a, const plat::Point& b, int32_t x, int32_t y) {
+    const double length = std::nearbyint(Distance(a.x, a.y, b.x, b.y));
+    const double d1 = std::nearbyint(Distance(x, y, a.x, a.y));
+    const double d2 = std::nearbyint(Distance(x, y, b.x, b.y));
+    return std::abs(length - d1 - d2) < 1;
+}
+
+}  // namespace
+
+std::shared_ptr<cPolygon> cPolygon::Self() { return std::static_pointer_cast<cPolygon>(weak_from_this().lock()); }
+
+void cPolygon::Create(std::string_view Name) { ObjName = std::string(Name); }
+
+void cPolygon::AddPoint(const std::shared_ptr<cPoint>& Point) {
+    if (!Point || vertices_.Count() >= kMaxVertices) return;
+    if (!vertices_.Add(Point->ObjName, Point)) return;
+    if (const std::shared_ptr<cPolygon> self = Self()) Point->UpdateObjects.Add(ObjName, self);
+    Update(this);
+}
+
+void cPolygon::Update(FigureShape* /*Sender*/) {
+    array_.clear();
+    for (const std::shared_ptr<FigureShape>& v : vertices_.Items()) array_.push_back({v->Left, v->Top});
+}
+
+void cPolygon::Redraw() {
+    if (DrawingDC == nullptr || !IsVisible || array_.empty()) return;
+    const plat::ColorRef colour = IsSelected ? kSelectedColour : PenColor;
+    mGraphics::SetStyledPen(*DrawingDC, PenStyle, PenWidth, colour);
+    const bool filled = FillStyle > 0;
+    if (filled) mGraphics::SetBrush(*DrawingDC, FillColor, FillStyle);
+    DrawingDC->Polygon(array_);
+    if (filled) mGraphics::ReleaseBrush(*DrawingDC);
+}
+
+void cPolygon::MoveRelative(int32_t DiffX, int32_t DiffY) {
+    for (const std::shared_ptr<FigureShape>& shape : vertices_.Items()) {
+        const std::shared_ptr<cPoint> p = AsPoint(shape);
+        // Selected vertices are moved by the page.
+        if (!p || p->IsSelected) continue;
+        p->IsAligned = false;
+        p->MoveRelative(DiffX, DiffY);
+    }
+}
+
+bool cPolygon::HotOrNot(int32_t PosX, int32_t PosY) {
+    const size_t n = array_.size();
+    if (n == 0) return false;
+    if (EdgeHit(array_[n - 1], array_[0], PosX, PosY)) return true;
+    for (size_t i = 1; i < n; ++i)
+        if (EdgeHit(array_[i - 1], array_[i], PosX, PosY)) return true;
+    return false;
+}
+
+void cPolygon::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
+    if (!OldPoint || !NewPoint || !vertices_.ContainsShape(OldPoint.get())) return;
+    ShapeCollection rebuilt;
+    for (const std::shared_ptr<FigureShape>& v : vertices_.Items()) {
+        if (v == OldPoint) rebuilt.Add(NewPoint->ObjName, NewPoint);
+        else rebuilt.Add(v->ObjName, v);
+    }
+    vertices_ = std::move(rebuilt);
+    NewPoint->Move(NewPoint->Left, NewPoint->Top, this);
+    Update(this);
+}
+
+void cPolygon::Delete() {
+    // The page may drop its hold on the polygon during this call.
+    const std::shared_ptr<cPolygon> keep = Self();
+    for (const std::shared_ptr<FigureShape>& shape : vertices_.Items()) {
+        const std::shared_ptr<cPoint> p = AsPoint(shape);
+        if (!p) continue;
+        p->UpdateObjects.Remove(ObjName);
+        p->Delete();
+    }
+    vertices_.Clear();
+    array_.clear();
+    page::RemoveScreenObject(ObjName);
+}
+
+void cPolygon::MouseOver() {
+    page::SetStatusText("Select", 1);
+    page::SetStatusText("Polygon", 2);
+}
+
+void cPolygon::Save(storage::cBinaryFile& BinFile) {
+    record::PutName(BinFile, ObjName);
+    BinFile.PutInt(LockLevel, 1);
+    record::PutFlag(BinFile, IsVisible);
+    BinFile.PutInt(PenStyle, 1);
+    BinFile.PutInt(PenWidth, 2);
+    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    BinFile.PutInt(FillStyle, 1);
+    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    record::PutFlag(BinFile, IsOutlined);
+    const std::vector<std::shared_ptr<FigureShape>> points = vertices_.Items();
+    const size_t count = std::min(points.size(), kMaxVertices);
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+    for (size_t i = 0; i < count; ++i) record::PutName(BinFile, points[i]->ObjName);
+    BinFile.ReserveBytes(30);
+}
+
+bool cPolygon::Load(storage::cBinaryFile& BinFile) {
+    try {
+        const std::string name = record::GetName(BinFile);
+        const int32_t lockLevel = BinFile.GetInt(1);
+        const bool visible = record::GetFlag(BinFile);
+        const int32_t penStyle = BinFile.GetInt(1);
+        const int32_t penWidth = BinFile.GetInt(2);
+        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        const int32_t fillStyle = BinFile.GetInt(1);
+        const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        const bool outlined = record::GetFlag(BinFile);
+        const int32_t count = BinFile.GetInt(2);
+        ShapeCollection vertices;
+        for (int32_t i = 0; i < count; ++i) {
+            // Names of no point, or of the same point twice, add no vertex.
+            if (const std::shared_ptr<cPoint> p = AsPoint(record::GetReference(BinFile)))
+                vertices.Add(p->ObjName, p);
+        }
+        BinFile.SkipBytes(30);
+
+        ObjName = name;
+        LockLevel = lockLevel;
+        IsVisible = visible;
+        PenStyle = penStyle;
+        PenWidth = penWidth;
+        PenColor = penColor;
+        FillStyle = fillStyle;
+        FillColor = fillColor;
+        IsOutlined = outlined;
+        vertices_ = std::move(vertices);
+        // The page's Update after loading fills the array.
+        array_.assign(vertices_.Count(), plat::Point{0, 0});
+        IsSelected = false;
+        return true;
+    } catch (const storage::BinaryFileError&) {
+        return false;
+    }
+}
+
+}  // namespace figure

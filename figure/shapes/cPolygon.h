@@ -1,0 +1,51 @@
+// A closed polygon, optionally filled, through an ordered list of figure points. The vertices
+// are ordinary points; the polygon is one of their dependants and follows them.
+#pragma once
+
+#include "FigureShape.h"
+#include "cPoint.h"
+
+#include <vector>
+
+namespace figure {
+
+class cPolygon : public FigureShape {
+public:
+    cPolygon() = default;
+
+    // Stored in the record; nothing else reads it.
+    bool IsOutlined = true;
+
+    std::string_view ClassName() const override { return "cPolygon"; }
+
+    // Only names the polygon; the vertices come by AddPoint.
+    void Create(std::string_view Name);
+    // Appends a vertex.
+    void AddPoint(const std::shared_ptr<cPoint>& Point) override;
+    void Redraw() override;
+    void MoveRelative(int32_t DiffX, int32_t DiffY) override;
+    // Copies the vertex positions into the drawing array.
+    void Update(FigureShape* Sender) override;
+    // Hit on an edge only, never in the interior.
+    bool HotOrNot(int32_t PosX, int32_t PosY) override;
+    // Keeps the vertex's place in the polygon's order.
+    void ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) override;
+    bool CheckDrop(int32_t, int32_t, const std::shared_ptr<cPoint>&) override { return false; }
+    void Delete() override;
+    void MouseOver() override;
+    void Edit() override {}
+    void Save(storage::cBinaryFile& BinFile) override;
+    bool Load(storage::cBinaryFile& BinFile) override;
+
+    const ShapeCollection& Vertices() const { return vertices_; }
+    // The drawing copy of the vertex positions, as the last Update left it.
+    const std::vector<plat::Point>& VertexArray() const { return array_; }
+
+private:
+    std::shared_ptr<cPolygon> Self();
+
+    ShapeCollection vertices_;
+    std::vector<plat::Point> array_;
+};
+
+}  // namespace figure
