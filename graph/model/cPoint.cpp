@@ -1,0 +1,141 @@
+#include "cPoint.h"
+
+#include "Runtime.h"
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace graph {
+namespace {
+
+// The float field is fixed-point: coordinates beyond it, or not finite, are held so that a
+// save never fails on one far-off point.
+void PutFloatHeld(storage::cBinaryFile& f, double v) {
+    constexpr double kLimit = 214748.0;
+    if (!std::isfinite(v)) v = 0;
+    f.PutFloat(static_cast<float>(std::clamp(v, -kLimit, kLimit)));
+}
+
+// A scale of 0 would make every stored length infinite; the usual value stands in for it.
+double ScaleValue() { return Scale > 0 ? Scale : kDefaultScale; }
+
+int32_t ToHiMetric(int32_t pixels) {
+    const double value = static_cast<double>(pixels) * ScaleValue();
+    return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+int32_t FromHiMetric(int32_t stored) {
+    return plat::RoundHalfEven(stored / ScaleValue()).value_or(0);
+}
+
+}  // namespace
+
+void cPoint::SetPoint(const std::string& XValue, const std::string& YValue) {
+    x = plat::Val(XValue);
+    y = plat::Val(YValue);
+    hasCoordinates_ = plat::IsNumeric(XValue) && plat::IsNumeric(YValue);
+}
+
+void cPoint::Edit() {
+    if (EditHandler) EditHandler(*this);
+}
+
+void cPoint::Draw() {
+    if (!DrawDC) return;
+    plat::DeviceContext& dc = *DrawDC;
+    const int32_t px = GraphSpace.XUnitToScreen(x);
+    const int32_t py = GraphSpace.YUnitToScreen(y);
+    // Held so that a hostile radius cannot overflow the marker's corners.
+    const int32_t r = std::clamp(Radius, -1000000, 1000000);
+    storage::mGraphics::SetStyledPen(dc, 0, PenWidth, PenColor);
+    switch (Style) {
+    case 0:
+        storage::mGraphics::SetBrush(dc, FillColor, FillStyle);
+        dc.Ellipse(px - r, py - r, px + r + 1, py + r + 1);
+        storage::mGraphics::ReleaseBrush(dc);
+        break;
+    case 1:
+        dc.Ellipse(px - r, py - r, px + r + 1, py + r + 1);
+        break;
+    case 2:
+    case 3:
+        if (Style == 2)
+            vertices_ = {{{px - r, py - r}, {px + r, py - r}, {px + r, py + r}, {px - r, py + r}, {px - r, py - r}}};
+        else
+            vertices_ = {{{px - r, py}, {px, py - r}, {px + r, py}, {px, py + r}, {px - r, py}}};
+        storage::mGraphics::SetStyledPen(dc, 0, 1, 4);
+        storage::mGraphics::SetBrush(dc, FillColor, FillStyle);
+        dc.Polygon(vertices_);
+        storage::mGraphics::ReleaseBrush(dc);
+        break;
+    case 4:
+        dc.MoveTo(px - r, py - r);
+        dc.LineTo(px + r, py + r);
+        dc.MoveTo(px + r, py - r);
+        dc.LineTo(px - r, py + r);
+        break;
+    default:
+        break;
+    }
+    if (!Label.empty()) {
+        LabelFont.Create();
+        LabelFont.DrawText(px + r, py + r, Label);
+        LabelFont.Destroy();
+    }
+}
+
+std::string cPoint::ToString() const {
+    if (!hasCoordinates_) return "";
+    return "(" + plat::NumberToText(x) + "," + plat::NumberToText(y) + ")";
+}
+
+void cPoint::Save(storage::cBinaryFile& BinFile) const {
+    BinFile.PutString(Name, 1);
+    BinFile.PutString(Label, 1);
+    PutFloatHeld(BinFile, x);
+    PutFloatHeld(BinFile, y);
+    BinFile.PutInt(ToHiMetric(Radius), 4);
+    BinFile.PutInt(Style, 1);
+    BinFile.PutInt(IsVisible ? 255 : 0, 1);
+    BinFile.PutInt(PenWidth, 2);
+    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    BinFile.PutInt(FillStyle, 1);
+    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    BinFile.PutInt(LabelLocation, 1);
+    BinFile.ReserveBytes(10);
+}
+
+void cPoint::Load(storage::cBinaryFile& BinFile) {
+    std::string name = BinFile.GetString(1);
+    std::string label = BinFile.GetString(1);
+    const double px = BinFile.GetFloat();
+    const double py = BinFile.GetFloat();
+    const int32_t radius = FromHiMetric(BinFile.GetInt(4));
+    const int32_t style = BinFile.GetInt(1);
+    const bool visible = BinFile.GetInt(1) != 0;
+    const int32_t penWidth = BinFile.GetInt(2);
+    const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    const int32_t fillStyle = BinFile.GetInt(1);
+    const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    const int32_t labelLocation = BinFile.GetInt(1);
+    BinFile.SkipBytes(10);
+    // Kept even though the fixed-point field cannot give NaN: no coordinate may carry one.
+    if (!std::isfinite(px) || !std::isfinite(py)) throw storage::BinaryFileError("point coordinate not finite");
+    Name = std::move(name);
+    Label = std::move(label);
+    x = px;
+    y = py;
+    Radius = radius;
+    Style = style;
+    IsVisible = visible;
+    PenWidth = penWidth;
+    PenColor = penColor;
+    FillStyle = fillStyle;
+    FillColor = fillColor;
+    LabelLocation = labelLocation;
+    hasCoordinates_ = true;
+}
+
+}  // namespace graph

@@ -1,0 +1,52 @@
+// One plotted point: a coordinate pair in graph units, a marker and an optional label.
+#pragma once
+
+#include "GdiTypes.h"
+#include "cFont.h"
+#include "cGraphSet.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace graph {
+
+class cPoint : public cGraphItem {
+public:
+    std::string Label;
+    double x = 0;
+    double y = 0;
+    // 0 filled circle, 1 hollow circle, 2 square, 3 diamond, 4 cross; others draw no marker.
+    int32_t Style = 0;
+    int32_t Radius = 4;
+    int32_t PenWidth = 2;
+    plat::ColorRef PenColor = 0;
+    int32_t FillStyle = 1;
+    plat::ColorRef FillColor = 0;
+    // Stored and restored only.
+    bool IsVisible = true;
+    int32_t LabelLocation = 0;
+    // Not part of the record.
+    cFont LabelFont;
+
+    // Opens the point dialog on this point; the editor installs it. Without one, nothing.
+    inline static void (*EditHandler)(cPoint&) = nullptr;
+
+    // Each coordinate is the leading number of its text ("" gives 0); the point has
+    // coordinates only when both texts are whole numbers.
+    void SetPoint(const std::string& XValue, const std::string& YValue);
+    void Edit() override;
+    void Draw() override;
+    // "(x,y)", or "" while the point has no coordinates.
+    std::string ToString() const override;
+    void Save(storage::cBinaryFile& BinFile) const override;
+    void Load(storage::cBinaryFile& BinFile) override;
+
+    bool HasCoordinates() const { return hasCoordinates_; }
+
+private:
+    bool hasCoordinates_ = false;
+    std::array<plat::Point, 5> vertices_{};
+};
+
+}  // namespace graph

@@ -1,0 +1,146 @@
+#include "cPointSet.h"
+
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace graph {
+
+cPoint* cPointSet::CreateItem() {
+    std::string name;
+    do {
+        itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
+        name = "Point" + std::to_string(itemCounter_);
+    } while (Find(name));
+    auto point = std::make_unique<cPoint>();
+    point->Name = name;
+    Points.push_back(std::move(point));
+    return Points.back().get();
+}
+
+void cPointSet::DeleteItem(std::string_view Name) {
+    for (auto it = Points.begin(); it != Points.end(); ++it)
+        if ((*it)->Name == Name) {
+            Points.erase(it);
+            return;
+        }
+}
+
+cPoint* cPointSet::Find(std::string_view Name) const {
+    for (const auto& point : Points)
+        if (point->Name == Name) return point.get();
+    return nullptr;
+}
+
+void cPointSet::ClearPoints() { Points.clear(); }
+
+void cPointSet::Edit() {
+    if (EditHandler) EditHandler(*this);
+}
+
+void cPointSet::Draw() {
+    if (!DrawDC) return;
+    if (SetOperation == 1) DrawConnectingLine();
+    else if (SetOperation == 2) DrawRegressionLine();
+    for (const auto& point : Points) point->Draw();
+}
+
+void cPointSet::DrawConnectingLine() {
+    plat::DeviceContext& dc = *DrawDC;
+    storage::mGraphics::SetStyledPen(dc, LineStyle, LineWidth, LineColor);
+    dc.BeginPath();
+    if (!Points.empty())
+        dc.MoveTo(GraphSpace.XUnitToScreen(Points.front()->x), GraphSpace.YUnitToScreen(Points.front()->y));
+    for (const auto& point : Points)
+        dc.LineTo(GraphSpace.XUnitToScreen(point->x), GraphSpace.YUnitToScreen(point->y));
+    dc.EndPath();
+    dc.StrokePath();
+}
+
+void cPointSet::DrawRegressionLine() {
+    if (Points.empty()) return;
+    // All x equal: the line would be vertical, with no slope to draw.
+    bool oneX = true;
+    for (const auto& point : Points) oneX = oneX && point->x == Points.front()->x;
+    if (oneX) return;
+    const double n = static_cast<double>(Points.size());
+    double sumX = 0, sumY = 0;
+    for (const auto& point : Points) {
+        sumX += point->x;
+        sumY += point->y;
+    }
+    const double meanX = sumX / n;
+    const double meanY = sumY / n;
+    // The least-squares sums taken about the means: the same slope as from the raw sums,
+    // without their cancellation for points far from the origin.
+    double sxx = 0, sxy = 0;
+    for (const auto& point : Points) {
+        sxx += (point->x - meanX) * (point->x - meanX);
+        sxy += (point->x - meanX) * (point->y - meanY);
+    }
+    if (!(sxx > 0)) return;
+    const double slope = sxy / sxx;
+    const double intercept = meanY - slope * meanX;
+    const double y1 = intercept + slope * GraphSpace.MinX;
+    const double y2 = intercept + slope * GraphSpace.MaxX;
+    if (!std::isfinite(y1) || !std::isfinite(y2)) return;
+    plat::DeviceContext& dc = *DrawDC;
+    storage::mGraphics::SetStyledPen(dc, LineStyle, LineWidth, LineColor);
+    dc.MoveTo(GraphSpace.XUnitToScreen(GraphSpace.MinX), GraphSpace.YUnitToScreen(y1));
+    dc.LineTo(GraphSpace.XUnitToScreen(GraphSpace.MaxX), GraphSpace.YUnitToScreen(y2));
+}
+
+void cPointSet::Save(storage::cBinaryFile& BinFile) const {
+    BinFile.PutInt(itemCounter_, 4);
+    BinFile.PutString(Name, 1);
+    BinFile.PutString(Label, 1);
+    BinFile.PutInt(IsVisible ? 255 : 0, 1);
+    BinFile.PutInt(SetOperation, 1);
+    BinFile.PutInt(LineStyle, 1);
+    BinFile.PutInt(LineWidth, 1);
+    BinFile.PutInt(static_cast<int32_t>(LineColor), 4);
+    BinFile.PutString(LineLabel, 1);
+    // The count field holds at most this many; more could never be read back.
+    const size_t count = std::min<size_t>(Points.size(), 0xFFFF);
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+    for (size_t i = 0; i < count; ++i) Points[i]->Save(BinFile);
+    BinFile.ReserveBytes(20);
+}
+
+void cPointSet::Load(storage::cBinaryFile& BinFile) {
+    const int32_t counter = BinFile.GetInt(4);
+    std::string name = BinFile.GetString(1);
+    std::string label = BinFile.GetString(1);
+    const bool visible = BinFile.GetInt(1) != 0;
+    const int32_t operation = BinFile.GetInt(1);
+    const int32_t lineStyle = BinFile.GetInt(1);
+    const int32_t lineWidth = BinFile.GetInt(1);
+    const auto lineColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    std::string lineLabel = BinFile.GetString(1);
+    const int32_t count = BinFile.GetInt(2);
+    std::vector<std::unique_ptr<cPoint>> points;
+    for (int32_t i = 0; i < count; ++i) {
+        auto point = std::make_unique<cPoint>();
+        point->Load(BinFile);
+        for (const auto& other : points)
+            if (other->Name == point->Name) throw storage::BinaryFileError("duplicate point name");
+        points.push_back(std::move(point));
+    }
+    BinFile.SkipBytes(20);
+    itemCounter_ = counter < 0 ? 0 : counter;
+    Name = std::move(name);
+    Label = std::move(label);
+    IsVisible = visible;
+    SetOperation = operation;
+    LineStyle = lineStyle;
+    LineWidth = lineWidth;
+    LineColor = lineColor;
+    LineLabel = std::move(lineLabel);
+    Points = std::move(points);
+}
+
+}  // namespace graph

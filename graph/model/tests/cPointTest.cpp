@@ -1,0 +1,288 @@
+#include "cPoint.h"
+#include "cPointSet.h"
+
+#include "DrawLogDC.h"
+#include "cBinaryFile.h"
+#include "mGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace graph {
+namespace {
+
+// Adds ellipses, moves and stroked paths to the log.
+class MarkerLogDC : public testing::DrawLogDC {
+public:
+    std::vector<plat::Rect> ellipses;
+    std::vector<plat::LogBrush> ellipseBrushes;
+    std::vector<plat::Point> moves;
+    int pathsStroked = 0;
+
+protected:
+    void OnEllipse(const plat::Rect& r) override {
+        ellipses.push_back(r);
+        ellipseBrushes.push_back(Brush());
+    }
+    void OnMoveTo(int32_t x, int32_t y) override { moves.push_back({x, y}); }
+    void OnStrokePath(const QPainterPath&) override { ++pathsStroked; }
+};
+
+class PointTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GraphSpace = cSpace();
+        GraphSpace.SetOffset(16, 16);
+        Scale = kDefaultScale;
+    }
+    void TearDown() override {
+        GraphSpace = cSpace();
+        Scale = kDefaultScale;
+    }
+    static void Add(cPointSet& set, double x, double y) {
+        cPoint* p = set.CreateItem();
+        p->x = x;
+        p->y = y;
+    }
+};
+
+TEST_F(PointTest, SetPointTakesLeadingNumbers) {
+    struct Case {
+        const char* x;
+        const char* y;
+        double ex, ey;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1.5", "abc", 1.5, 0, ""},
+        {"1.5", "-2", 1.5, -2, "(1.5,-2)"},
+        {"", "3", 0, 3, ""},
+        {"2x", "0.25", 2, 0.25, ""},
+        {" 1e3 ", "-0", 1000, 0, "(1000,0)"},
+    };
+    for (const Case& c : cases) {
+        cPoint p;
+        p.SetPoint(c.x, c.y);
+        EXPECT_EQ(p.x, c.ex) << c.x;
+        EXPECT_EQ(p.y, c.ey) << c.y;
+        EXPECT_EQ(p.ToString(), c.text) << c.x << " " << c.y;
+    }
+}
+
+TEST_F(PointTest, MarkersByStyle) {
+    MarkerLogDC dc;
+    cPoint p;
+    p.Radius = 4;
+    p.FillColor = plat::Rgb(0, 0, 200);
+    // Filled circle at the origin, with a margin of 16 in the default space.
+    p.Draw();
+    ASSERT_EQ(dc.ellipses.size(), 1u);
+    EXPECT_EQ(dc.ellipses[0].left, 212);
+    EXPECT_EQ(dc.ellipses[0].top, 212);
+    EXPECT_EQ(dc.ellipses[0].right, 221);
+    EXPECT_EQ(dc.ellipses[0].bottom, 221);
+    EXPECT_EQ(dc.ellipseBrushes[0].color, plat::Rgb(0, 0, 200));
+    // Hollow circle: no brush.
+    p.Style = 1;
+    p.Draw();
+    ASSERT_EQ(dc.ellipses.size(), 2u);
+    EXPECT_NE(dc.ellipseBrushes[1].style, dc.ellipseBrushes[0].style);
+    // Square and diamond: closed five-vertex outlines with the thin pen of colour 4.
+    p.Style = 2;
+    p.Draw();
+    p.Style = 3;
+    p.Draw();
+    ASSERT_EQ(dc.polygons.size(), 2u);
+    const std::vector<plat::Point> square = {{212, 212}, {220, 212}, {220, 220}, {212, 220}, {212, 212}};
+    const std::vector<plat::Point> diamond = {{212, 216}, {216, 212}, {220, 216}, {216, 220}, {212, 216}};
+    EXPECT_EQ(dc.polygons[0].points, square);
+    EXPECT_EQ(dc.polygons[1].points, diamond);
+    EXPECT_EQ(dc.polygons[0].pen.color, 4u);
+    // Cross: two lines.
+    p.Style = 4;
+    p.Draw();
+    ASSERT_EQ(dc.lines.size(), 2u);
+    EXPECT_EQ(dc.lines[0].from, (plat::Point{212, 212}));
+    EXPECT_EQ(dc.lines[0].to, (plat::Point{220, 220}));
+    EXPECT_EQ(dc.lines[1].from, (plat::Point{220, 212}));
+    EXPECT_EQ(dc.lines[1].to, (plat::Point{212, 220}));
+    // Unknown style: nothing; a label is drawn at the lower right corner.
+    dc.Clear();
+    p.Style = 9;
+    p.Label = "A";
+    p.Draw();
+    EXPECT_TRUE(dc.lines.empty());
+    EXPECT_TRUE(dc.polygons.empty());
+    ASSERT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.texts[0].text, "A");
+}
+
+TEST_F(PointTest, ConnectingLine) {
+    MarkerLogDC dc;
+    cPointSet set;
+    set.SetOperation = 1;
+    Add(set, 0, 0);
+    set.Draw();
+    // One point: a zero-length stroke, then its marker.
+    ASSERT_EQ(dc.lines.size(), 1u);
+    EXPECT_EQ(dc.lines[0].from, dc.lines[0].to);
+    EXPECT_EQ(dc.pathsStroked, 1);
+    EXPECT_EQ(dc.ellipses.size(), 1u);
+    dc.Clear();
+    Add(set, 1, 1);
+    Add(set, 2, 0);
+    set.Draw();
+    ASSERT_EQ(dc.lines.size(), 3u);
+    EXPECT_EQ(dc.lines[2].to, (plat::Point{296, 216}));  // not closed back to the first
+}
+
+TEST_F(PointTest, RegressionLines) {
+    struct Case {
+        std::vector<std::pair<double, double>> points;
+        double slope, intercept;
+    };
+    const Case cases[] = {
+        {{{0, 1}, {1, 3}, {2, 5}}, 2, 1},
+        {{{1, 1}, {2, 2}, {3, 4}}, 1.5, -2.0 / 3},
+    };
+    for (const Case& c : cases) {
+        MarkerLogDC dc;
+        cPointSet set;
+        set.SetOperation = 2;
+        for (auto [x, y] : c.points) Add(set, x, y);
+        set.Draw();
+        ASSERT_EQ(dc.lines.size(), 1u);
+        EXPECT_EQ(dc.lines[0].from,
+                  (plat::Point{GraphSpace.XUnitToScreen(-5), GraphSpace.YUnitToScreen(c.intercept - 5 * c.slope)}));
+        EXPECT_EQ(dc.lines[0].to,
+                  (plat::Point{GraphSpace.XUnitToScreen(5), GraphSpace.YUnitToScreen(c.intercept + 5 * c.slope)}));
+    }
+    // No points, one point, all x equal: no line and no crash, markers still drawn.
+    const std::vector<std::vector<std::pair<double, double>>> degenerate = {
+        {}, {{1, 2}}, {{1, 2}, {1, 5}, {1, -3}}};
+    for (const auto& pts : degenerate) {
+        MarkerLogDC dc;
+        cPointSet set;
+        set.SetOperation = 2;
+        for (auto [x, y] : pts) Add(set, x, y);
+        set.Draw();
+        EXPECT_TRUE(dc.lines.empty()) << pts.size();
+        EXPECT_EQ(dc.ellipses.size(), pts.size());
+    }
+}
+
+TEST_F(PointTest, SetNamesAndClears) {
+    cPointSet set;
+    EXPECT_STREQ(set.ClassName(), "cPointSet");
+    EXPECT_EQ(set.CreateItem()->Name, "Point1");
+    EXPECT_EQ(set.CreateItem()->Name, "Point2");
+    set.DeleteItem("Point1");
+    set.DeleteItem("nothing");
+    ASSERT_EQ(set.Points.size(), 1u);
+    set.ClearPoints();
+    EXPECT_TRUE(set.Points.empty());
+    EXPECT_EQ(set.CreateItem()->Name, "Point3");
+}
+
+TEST_F(PointTest, RecordRoundTrip) {
+    cPointSet set;
+    set.Name = "Data";
+    set.Label = "lab";
+    set.IsVisible = false;
+    set.SetOperation = 2;
+    set.LineStyle = 1;
+    set.LineWidth = 3;
+    set.LineColor = plat::Rgb(1, 2, 3);
+    set.LineLabel = "fit";
+    cPoint* p = set.CreateItem();
+    p->SetPoint("1.5", "-2");
+    p->Label = "P";
+    p->Style = 3;
+    p->Radius = 4;
+    p->PenWidth = 5;
+    p->PenColor = plat::Rgb(9, 8, 7);
+    p->FillStyle = 4;
+    p->FillColor = plat::Rgb(6, 5, 4);
+    p->IsVisible = false;
+    p->LabelLocation = 2;
+    set.CreateItem();
+    storage::cBinaryFile f;
+    set.Save(f);
+    const std::string bytes = f.SaveToString();
+    // Counter, two names, flags and colour, line label, count; first point's radius field.
+    const size_t radiusAt = 4 + 5 + 4 + 4 + 4 + 4 + 2 + 7 + 2 + 8;
+    EXPECT_EQ(static_cast<uint8_t>(bytes[radiusAt]), 104);
+    f.Reset();
+    cPointSet r;
+    r.Load(f);
+    EXPECT_EQ(f.Position(), f.BufferSize());
+    EXPECT_EQ(r.Name, "Data");
+    EXPECT_EQ(r.Label, "lab");
+    EXPECT_FALSE(r.IsVisible);
+    EXPECT_EQ(r.SetOperation, 2);
+    EXPECT_EQ(r.LineStyle, 1);
+    EXPECT_EQ(r.LineWidth, 3);
+    EXPECT_EQ(r.LineColor, plat::Rgb(1, 2, 3));
+    EXPECT_EQ(r.LineLabel, "fit");
+    ASSERT_EQ(r.Points.size(), 2u);
+    const cPoint& q = *r.Points[0];
+    EXPECT_EQ(q.Name, "Point1");
+    EXPECT_EQ(q.Label, "P");
+    EXPECT_EQ(q.ToString(), "(1.5,-2)");
+    EXPECT_EQ(q.Style, 3);
+    EXPECT_EQ(q.Radius, 4);
+    EXPECT_EQ(q.PenWidth, 5);
+    EXPECT_EQ(q.PenColor, plat::Rgb(9, 8, 7));
+    EXPECT_EQ(q.FillStyle, 4);
+    EXPECT_EQ(q.FillColor, plat::Rgb(6, 5, 4));
+    EXPECT_FALSE(q.IsVisible);
+    EXPECT_EQ(q.LabelLocation, 2);
+    // A loaded point has coordinates even when it was saved without.
+    EXPECT_EQ(r.Points[1]->ToString(), "(0,0)");
+    EXPECT_EQ(r.CreateItem()->Name, "Point3");
+}
+
+TEST_F(PointTest, DamagedRecordsRefused) {
+    cPointSet set;
+    set.Name = "Data";
+    set.CreateItem()->SetPoint("1", "2");
+    set.CreateItem()->SetPoint("3", "4");
+    storage::cBinaryFile f;
+    set.Save(f);
+    const std::string good = f.SaveToString();
+    for (size_t n = 0; n < good.size(); ++n) {
+        storage::cBinaryFile cut;
+        cut.LoadFromString(good.substr(0, n));
+        cPointSet r;
+        r.Name = "keep";
+        EXPECT_THROW(r.Load(cut), storage::BinaryFileError) << n;
+        EXPECT_EQ(r.Name, "keep");
+        EXPECT_TRUE(r.Points.empty());
+    }
+    // Two points of one name.
+    cPointSet twin;
+    twin.CreateItem()->Name = "Same";
+    twin.CreateItem()->Name = "Same";
+    storage::cBinaryFile t;
+    twin.Save(t);
+    t.Reset();
+    cPointSet r;
+    EXPECT_THROW(r.Load(t), storage::BinaryFileError);
+    // Coordinates beyond the field are held, not lost with the whole save.
+    cPoint far;
+    far.x = 1e12;
+    far.y = -1e12;
+    storage::cBinaryFile ff;
+    ASSERT_NO_THROW(far.Save(ff));
+    ff.Reset();
+    cPoint back;
+    back.Load(ff);
+    EXPECT_GT(back.x, 200000);
+    EXPECT_LT(back.y, -200000);
+}
+
+}  // namespace
+}  // namespace graph
