@@ -168,13 +168,19 @@ void cTable::Save(storage::cBinaryFile& Binfile) const {
         for (const auto& cell : row) cell->Save(Binfile);
 }
 
+namespace {
+constexpr int32_t kMaxMargin = 1000;
+}  // namespace
+
 void cTable::Load(storage::cBinaryFile& Binfile) {
     const int32_t oType = Binfile.GetInt(2);
     if (oType != 50) throw storage::BinaryFileError("not a table record");
     const int32_t rows = Binfile.GetInt(2);
     const int32_t cols = Binfile.GetInt(2);
-    const int32_t hMargin = Binfile.GetInt(4);
-    const int32_t vMargin = Binfile.GetInt(4);
+    // The table writes margins of a few pixels; a damaged record's wild margin must not
+    // overflow the layout sums.
+    const int32_t hMargin = std::clamp(Binfile.GetInt(4), 0, kMaxMargin);
+    const int32_t vMargin = std::clamp(Binfile.GetInt(4), 0, kMaxMargin);
     const int32_t hAlign = Binfile.GetInt(1);
     const int32_t vAlign = Binfile.GetInt(1);
     const bool border = Binfile.GetInt(1) != 0;
