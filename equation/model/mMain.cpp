@@ -1,0 +1,177 @@
+#include "mMain.h"
+
+#include "DialogService.h"
+#include "Runtime.h"
+#include "cBrackets3.h"
+#include "cFraction.h"
+#include "cLine.h"
+#include "cLongDiv.h"
+#include "cOverBelow.h"
+#include "cOverText.h"
+#include "cRadical.h"
+#include "cScript.h"
+#include "cTable.h"
+#include "mFont.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace equation {
+
+namespace {
+
+struct StructureKey {
+    int32_t code;
+    std::string_view key;
+};
+
+constexpr std::array<StructureKey, 26> kStructureKeys{{
+    {50, "Table"},        {100, "Fraction"},   {110, "Radical"},  {111, "RadicalN"},
+    {115, "LongDiv"},     {120, "Exponent"},   {221, "Subscript"}, {222, "Bothscript"},
+    {123, "Over"},        {224, "Below"},      {225, "OverBelow"}, {130, "Parenthesis"},
+    {131, "Brackets"},    {132, "PBracket"},   {133, "BracketP"},  {134, "Absolute"},
+    {137, "BracesLR"},    {138, "BracesL"},    {139, "Integral"},  {140, "Segment"},
+    {141, "Line"},        {142, "LeftRay"},    {143, "Ray"},       {144, "Arc"},
+    {145, "TopBrace"},    {0, ""},
+}};
+
+int32_t RoundOrZero(double value) {
+    if (!std::isfinite(value)) return 0;
+    return plat::RoundHalfEven(value).value_or(0);
+}
+
+constexpr double kHiMetricPerPoint = 35.27;
+
+}  // namespace
+
+std::unique_ptr<EquationStructure> CreateStructure(int32_t OType) {
+    switch (OType) {
+    case 50: return std::make_unique<cTable>();
+    case 100: return std::make_unique<cFraction>();
+    case 110: case 111: return std::make_unique<cRadical>();
+    case 115: return std::make_unique<cLongDiv>();
+    case 120: case 221: case 222: return std::make_unique<cScript>();
+    case 123: case 224: case 225: return std::make_unique<cOverBelow>();
+    case 130: case 131: case 132: case 133: case 134: case 137: case 138: case 139:
+        return std::make_unique<cBrackets3>();
+    case 140: case 141: case 142: case 143: case 144: case 145:
+        return std::make_unique<cOverText>();
+    default:
+        plat::MsgBox(QStringLiteral("Invalid Symbol Code"), plat::kMbOKOnly,
+                     QStringLiteral("Sumbrel"));
+        return nullptr;
+    }
+}
+
+int32_t StructureCodeFromName(std::string_view Key) {
+    if (Key.empty()) return 0;
+    for (const StructureKey& entry : kStructureKeys)
+        if (entry.key == Key) return entry.code;
+    return 0;
+}
+
+void InstallStructureFactory() { StructureFactoryHook = &CreateStructure; }
+
+int32_t PixelsToHiMetric(double Pixels) { return RoundOrZero(Pixels * Scale); }
+int32_t HiMetricToPixels(double HiMetric) { return RoundOrZero(HiMetric / Scale); }
+int32_t PointsToPixels(float Points) {
+    return RoundOrZero(static_cast<double>(Points) * kHiMetricPerPoint / Scale);
+}
+int32_t PixelsToPoints(double Pixels) { return RoundOrZero(Pixels * Scale / kHiMetricPerPoint); }
+
+void NewEquation(std::unique_ptr<cLine>& Root) {
+    InstallStructureFactory();
+    InitFontTable();
+    CurrentFormat = TextFormat{};
+    CurrentFormat.FontIndex = FontIndexOf("Times New Roman");
+    CurrentFormat.Size = PointsToPixels(12.0f);
+    EditDecorations = true;
+    // Point the globals at the new line before the old one goes.
+    auto fresh = std::make_unique<cLine>();
+    RootLine = fresh.get();
+    ActiveLine = fresh.get();
+    Root = std::move(fresh);
+}
+
+void SaveEquation(storage::cBinaryFile& Binfile, const cLine& Root, int32_t AreaRight,
+                  int32_t AreaBottom) {
+    Binfile.PutInt(kEquationMagic, 2);
+    Binfile.PutInt(kEquationVersion, 2);
+    Binfile.PutInt(kWriterVersion, 4);
+    Binfile.PutString("", 1);
+    Binfile.PutFloat(Scale);
+    Binfile.PutFloat(Scale);
+    Binfile.PutInt(PixelsToHiMetric(AreaRight), 4);
+    Binfile.PutInt(PixelsToHiMetric(AreaBottom), 4);
+    Binfile.ReserveBytes(40);
+    SaveFontTable(Binfile);
+    SaveColorTable(Binfile);
+    Binfile.PutInt(CurrentFormat.FontIndex, 1);
+    Binfile.PutInt(CurrentFormat.Size, 2);
+    Binfile.PutInt(CurrentFormat.Weight, 2);
+    Binfile.PutInt(CurrentFormat.Italic != 0 ? 1 : 0, 1);
+    Binfile.PutInt(CurrentFormat.Underline != 0 ? 1 : 0, 1);
+    Binfile.PutInt(CurrentFormat.Strikeout != 0 ? 1 : 0, 1);
+    Binfile.PutInt(CurrentFormat.ColorIndex, 1);
+    Root.Save(Binfile);
+}
+
+LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root) {
+    NewEquation(Root);
+    try {
+        if (Binfile.GetInt(2) != kEquationMagic) {
+            plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."),
+                         plat::kMbCritical, QStringLiteral("Open"));
+            return LoadResult::BadMagic;
+        }
+        const int32_t version = Binfile.GetInt(2);
+        if (version > kEquationVersion) {
+            plat::MsgBox(QStringLiteral("Unable to open file. File was saved in a newer version (%1).")
+                             .arg(version),
+                         plat::kMbCritical, QStringLiteral("Open"));
+            return LoadResult::NewerVersion;
+        }
+    } catch (const storage::BinaryFileError&) {
+        // Too short to hold even the magic number: not an equation.
+        plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."),
+                     plat::kMbCritical, QStringLiteral("Open"));
+        return LoadResult::BadMagic;
+    }
+    try {
+        Binfile.GetInt(4);
+        Binfile.GetString(1);
+        Binfile.GetFloat();
+        Binfile.GetFloat();
+        Binfile.GetInt(4);
+        Binfile.GetInt(4);
+        Binfile.SkipBytes(40);
+        LoadFontTable(Binfile);
+        LoadColorTable(Binfile);
+        TextFormat format;
+        format.FontIndex = Binfile.GetInt(1);
+        format.Size = Binfile.GetInt(2);
+        format.Weight = Binfile.GetInt(2);
+        format.Italic = Binfile.GetInt(1);
+        format.Underline = Binfile.GetInt(1);
+        format.Strikeout = Binfile.GetInt(1);
+        format.ColorIndex = Binfile.GetInt(1);
+        CurrentFormat = format;
+        Root->Load(Binfile);
+    } catch (const storage::BinaryFileError&) {
+        return LoadResult::Truncated;
+    }
+    return LoadResult::Loaded;
+}
+
+LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root) {
+    if (Data.empty()) {
+        NewEquation(Root);
+        return LoadResult::Loaded;
+    }
+    storage::cBinaryFile file;
+    file.LoadFromString(Data);
+    return LoadEquation(file, Root);
+}
+
+}  // namespace equation

@@ -1,0 +1,55 @@
+// The structure factory, the unit conversions, and the equation data string: the record the
+// host keeps for an equation item without looking inside.
+#pragma once
+
+#include "EquationStructure.h"
+#include "cBinaryFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace equation {
+
+class cLine;
+
+// A new, empty structure of a type code's class; any other code shows "Invalid Symbol Code"
+// and answers null.
+std::unique_ptr<EquationStructure> CreateStructure(int32_t OType);
+// The type code of a structure button's key (exact comparison), 0 for any other text.
+int32_t StructureCodeFromName(std::string_view Key);
+// Lets lines create structures (through CreateStructure); idempotent.
+void InstallStructureFactory();
+
+// Pixel, HIMETRIC and point conversions through the program-wide Scale, rounded half to even.
+// Results outside the 32-bit range answer 0.
+int32_t PixelsToHiMetric(double Pixels);
+int32_t HiMetricToPixels(double HiMetric);
+int32_t PointsToPixels(float Points);
+int32_t PixelsToPoints(double Pixels);
+
+inline constexpr int32_t kEquationMagic = 1200;
+inline constexpr int32_t kEquationVersion = 101;
+inline constexpr int32_t kWriterVersion = 1 * 1000000 + 0 * 10000 + 0;
+
+// Starts a new, empty equation: the default tables and format, and an empty root line that
+// becomes RootLine and ActiveLine.
+void NewEquation(std::unique_ptr<cLine>& Root);
+
+// The whole equation, from the magic number to the root line. AreaRight and AreaBottom are the
+// drawing area's edges in pixels.
+void SaveEquation(storage::cBinaryFile& Binfile, const cLine& Root, int32_t AreaRight,
+                  int32_t AreaBottom);
+
+enum class LoadResult {
+    Loaded,
+    BadMagic,      // "Invalid file format" shown; the new, empty equation stays
+    NewerVersion,  // "newer version" shown; the new, empty equation stays
+    Truncated,     // read as far as the data went
+};
+// Starts a new equation, then reads the data into it. Scale is never changed.
+LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root);
+// The host's data string: an empty one starts an empty equation without a message.
+LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root);
+
+}  // namespace equation

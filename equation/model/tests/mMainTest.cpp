@@ -1,0 +1,266 @@
+#include "mMain.h"
+
+#include "DialogService.h"
+#include "cBrackets3.h"
+#include "cFraction.h"
+#include "cLine.h"
+#include "cLongDiv.h"
+#include "cOverBelow.h"
+#include "cOverText.h"
+#include "cRadical.h"
+#include "cScript.h"
+#include "cTable.h"
+#include "mFont.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <typeinfo>
+
+namespace equation {
+namespace {
+
+// Every message is answered OK and recorded; nothing ever blocks.
+class DataFormatFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Scale = 26.0f;
+        DrawDC = nullptr;
+        previous_ = plat::SetDialogs(&dialogs_);
+        NewEquation(root_);
+    }
+    void TearDown() override {
+        plat::SetDialogs(previous_);
+        RootLine = nullptr;
+        ActiveLine = nullptr;
+        root_.reset();
+    }
+    void ExpectMessages(int n) {
+        for (int i = 0; i < n; ++i) dialogs_.AnswerMessage(plat::MsgResult::OK);
+    }
+    std::string SaveRoot() {
+        storage::cBinaryFile file;
+        SaveEquation(file, *root_, 400, 300);
+        return file.SaveToString();
+    }
+    LoadResult LoadString(const std::string& data) {
+        storage::cBinaryFile file;
+        file.LoadFromString(data);
+        return LoadEquation(file, root_);
+    }
+
+    plat::ScriptedDialogs dialogs_{[](const QString&) {}};
+    plat::DialogService* previous_ = nullptr;
+    std::unique_ptr<cLine> root_;
+};
+
+TEST_F(DataFormatFixture, EveryCodeCreatesItsClassAndKeysMapToCodes) {
+    struct Case { int32_t code; const char* key; const std::type_info& type; };
+    const Case cases[] = {
+        {50, "Table", typeid(cTable)},         {100, "Fraction", typeid(cFraction)},
+        {110, "Radical", typeid(cRadical)},    {111, "RadicalN", typeid(cRadical)},
+        {115, "LongDiv", typeid(cLongDiv)},    {120, "Exponent", typeid(cScript)},
+        {221, "Subscript", typeid(cScript)},   {222, "Bothscript", typeid(cScript)},
+        {123, "Over", typeid(cOverBelow)},     {224, "Below", typeid(cOverBelow)},
+        {225, "OverBelow", typeid(cOverBelow)}, {130, "Parenthesis", typeid(cBrackets3)},
+        {131, "Brackets", typeid(cBrackets3)}, {132, "PBracket", typeid(cBrackets3)},
+        {133, "BracketP", typeid(cBrackets3)}, {134, "Absolute", typeid(cBrackets3)},
+        {137, "BracesLR", typeid(cBrackets3)}, {138, "BracesL", typeid(cBrackets3)},
+        {139, "Integral", typeid(cBrackets3)}, {140, "Segment", typeid(cOverText)},
+        {141, "Line", typeid(cOverText)},      {142, "LeftRay", typeid(cOverText)},
+        {143, "Ray", typeid(cOverText)},       {144, "Arc", typeid(cOverText)},
+        {145, "TopBrace", typeid(cOverText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto s = CreateStructure(c.code);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(typeid(*s), c.type);
+        EXPECT_EQ(StructureCodeFromName(c.key), c.code);
+    }
+    EXPECT_TRUE(dialogs_.Calls().empty());
+    for (const char* other : {"", "fraction", "Fraction ", "Unknown"})
+        EXPECT_EQ(StructureCodeFromName(other), 0) << other;
+
+    for (int32_t bad : {0, 10, 135, 136, 146, 220, -1}) {
+        ExpectMessages(1);
+        EXPECT_EQ(CreateStructure(bad), nullptr) << bad;
+    }
+    ASSERT_EQ(dialogs_.Calls().size(), 7u);
+    EXPECT_EQ(dialogs_.Calls()[0].message.text, "Invalid Symbol Code");
+    EXPECT_EQ(dialogs_.Calls()[0].message.icon, plat::MsgIcon::None);
+}
+
+TEST_F(DataFormatFixture, UnitConversionsRoundHalfToEven) {
+    EXPECT_EQ(PointsToPixels(12.0f), 16);
+    EXPECT_EQ(PixelsToHiMetric(3), 78);
+    EXPECT_EQ(HiMetricToPixels(39), 2);   // 1.5 -> 2
+    EXPECT_EQ(HiMetricToPixels(65), 2);   // 2.5 -> 2
+    EXPECT_EQ(PixelsToPoints(16), 12);
+    EXPECT_EQ(PixelsToHiMetric(1e12), 0);  // beyond 32 bits: no value
+}
+
+TEST_F(DataFormatFixture, EmptyEquationHasTheDocumentedBytes) {
+    const std::string data = SaveRoot();
+    storage::cBinaryFile r;
+    r.LoadFromString(data);
+    EXPECT_EQ(r.GetInt(2), 1200);
+    EXPECT_EQ(r.GetInt(2), 101);
+    EXPECT_EQ(r.GetInt(4), kWriterVersion);
+    EXPECT_EQ(r.GetString(1), "");
+    EXPECT_FLOAT_EQ(r.GetFloat(), 26.0f);
+    EXPECT_FLOAT_EQ(r.GetFloat(), 26.0f);
+    EXPECT_EQ(r.GetInt(4), 400 * 26);
+    EXPECT_EQ(r.GetInt(4), 300 * 26);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(r.GetInt(1), 0);
+    EXPECT_EQ(r.GetInt(1), 3);
+    EXPECT_EQ(r.GetString(1), "Times New Roman");
+    EXPECT_EQ(r.GetString(1), "Symbol");
+    EXPECT_EQ(r.GetString(1), "Times New Roman");
+    EXPECT_EQ(r.GetInt(1), 1);
+    EXPECT_EQ(r.GetInt(4), 0);
+    for (int expected : {3, 16, 400, 0, 0, 0, 1}) {
+        const int size = (expected == 16 || expected == 400) ? 2 : 1;
+        EXPECT_EQ(r.GetInt(size), expected);
+    }
+    // The root line record follows; an empty equation loads back as itself.
+    const std::string rootBytes = data.substr(static_cast<size_t>(r.Position()));
+    cLine empty;
+    storage::cBinaryFile line;
+    empty.Save(line);
+    EXPECT_EQ(rootBytes, line.SaveToString());
+    EXPECT_EQ(LoadString(data), LoadResult::Loaded);
+    EXPECT_EQ(SaveRoot(), data);
+}
+
+TEST_F(DataFormatFixture, EmptyDataStringStartsAnEmptyEquation) {
+    root_->AddItem(1, 'x');
+    EXPECT_EQ(LoadEquationData("", root_), LoadResult::Loaded);
+    EXPECT_EQ(root_->ItemCount, 0);
+    EXPECT_EQ(RootLine, root_.get());
+    EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+// "a+" then a fraction whose numerator holds a square root of "x" and whose denominator holds
+// a table with a parenthesis in one cell, then an exponent and a segment mark, in several
+// fonts and colours.
+std::string BuildFullEquation(std::unique_ptr<cLine>& root) {
+    cLine& line = *root;
+    ActiveLine = &line;
+    line.AddItem(1, 'a');
+    CurrentFormat.Weight = 700;
+    CurrentFormat.ColorIndex = ColorIndexOf(0x0000FF);
+    line.AddItem(1, '+');
+    line.AddItem(100, 0);
+    auto* f = dynamic_cast<cFraction*>(line.Item(3).Structure.get());
+    f->Numerator().AddItem(110, 0);
+    auto* r = dynamic_cast<cRadical*>(f->Numerator().Item(1).Structure.get());
+    r->Radicand().AddItem(1, 'x');
+    CurrentFormat.FontIndex = FontIndexOf("Arial");
+    f->Denominator().AddItem(50, 0);
+    auto* t = dynamic_cast<cTable*>(f->Denominator().Item(1).Structure.get());
+    t->DefineTable(2, 2);
+    t->Cell(1, 1)->AddItem(130, 0);
+    t->Cell(0, 0)->AddItem(2, 'p');
+    ActiveLine = &line;
+    line.AddItem(222, 0);
+    ActiveLine = &line;
+    line.AddItem(140, 0);
+    line.Update();
+    storage::cBinaryFile file;
+    SaveEquation(file, line, 500, 200);
+    return file.SaveToString();
+}
+
+TEST_F(DataFormatFixture, FullEquationRoundTripsByteIdentical) {
+    const std::string data = BuildFullEquation(root_);
+    ASSERT_EQ(root_->ItemCount, 5);
+    NewEquation(root_);
+    ASSERT_EQ(LoadString(data), LoadResult::Loaded);
+    EXPECT_EQ(root_->ItemCount, 5);
+    EXPECT_EQ(FontName(4), "Arial");
+    EXPECT_EQ(CurrentFormat.Weight, 700);
+    EXPECT_EQ(dynamic_cast<cTable*>(dynamic_cast<cFraction&>(*root_->Item(3).Structure)
+                                        .Denominator().Item(1).Structure.get())->RowCount, 2);
+    storage::cBinaryFile again;
+    SaveEquation(again, *root_, 500, 200);
+    EXPECT_EQ(again.SaveToString(), data);
+    EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+TEST_F(DataFormatFixture, HeaderChecksRefuseAndLeaveAnEmptyEquation) {
+    const std::string good = SaveRoot();
+    struct Case { int32_t magic, version; LoadResult result; const char* message; };
+    const Case cases[] = {
+        {1200, 100, LoadResult::Loaded, nullptr},
+        {1200, 101, LoadResult::Loaded, nullptr},
+        {1100, 101, LoadResult::BadMagic, "Unable to open file. Invalid file format."},
+        {1200, 102, LoadResult::NewerVersion,
+         "Unable to open file. File was saved in a newer version (102)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::string data = good;
+        data[0] = static_cast<char>(c.magic & 0xFF);
+        data[1] = static_cast<char>(c.magic >> 8);
+        data[2] = static_cast<char>(c.version & 0xFF);
+        data[3] = static_cast<char>(c.version >> 8);
+        root_->AddItem(1, 'q');
+        FontIndexOf("Courier");
+        Scale = 30.0f;
+        const size_t before = dialogs_.Calls().size();
+        if (c.message) ExpectMessages(1);
+        EXPECT_EQ(LoadString(data), c.result);
+        EXPECT_EQ(Scale, 30.0f);  // loading never changes the scale
+        Scale = 26.0f;
+        EXPECT_EQ(root_->ItemCount, 0);
+        EXPECT_EQ(FontCount(), 3);
+        if (c.message) {
+            ASSERT_EQ(dialogs_.Calls().size(), before + 1);
+            EXPECT_EQ(dialogs_.Calls().back().message.text, c.message);
+            EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
+            EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
+        } else {
+            EXPECT_EQ(dialogs_.Calls().size(), before);
+        }
+    }
+}
+
+TEST_F(DataFormatFixture, TruncatedAndMutatedDataNeverCrash) {
+    const std::string data = BuildFullEquation(root_);
+    // The byte-string form ends in a spare zero: cut the payload at every offset.
+    const std::string payload = data.substr(0, data.size() - 1);
+    for (size_t cut = 0; cut < payload.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        if (cut < 2) ExpectMessages(1);
+        const LoadResult result = LoadString(payload.substr(0, cut) + '\0');
+        EXPECT_NE(result, LoadResult::Loaded);
+        ASSERT_NE(root_, nullptr);
+        EXPECT_EQ(RootLine, root_.get());
+        EXPECT_EQ(root_->ItemCount, 0);  // a damaged root record leaves the new, empty line
+        root_->Update();
+    }
+    std::mt19937 rng(1200);
+    for (int round = 0; round < 400; ++round) {
+        std::string mutated = data;
+        for (int n = 0; n < 3; ++n) {
+            const size_t at = 4 + rng() % (mutated.size() - 5);  // past the header checks
+            mutated[at] = static_cast<char>(rng());
+        }
+        plat::ScriptedDialogs quiet{[](const QString&) {}};
+        for (int i = 0; i < 40; ++i) quiet.AnswerMessage(plat::MsgResult::OK);
+        plat::SetDialogs(&quiet);
+        LoadString(mutated);
+        plat::SetDialogs(&dialogs_);
+        ASSERT_NE(root_, nullptr);
+        root_->Update();
+        root_->Redraw(0, 0);
+        storage::cBinaryFile out;
+        SaveEquation(out, *root_, 10, 10);
+        NewEquation(root_);
+    }
+}
+
+}  // namespace
+}  // namespace equation
