@@ -1,5 +1,7 @@
 #include "cCircle.h"
 
+#include "ShapeMath.h"
+
 #include "DeviceContext.h"
 #include "FigurePage.h"
 #include "GdiObjects.h"
@@ -16,28 +18,9 @@ namespace figure {
 
 namespace {
 
-constexpr double kPi = 3.141592654;
-constexpr double kHalfPi = 1.570796327;
-constexpr plat::ColorRef kSelectedColour = 255;
 // Half the side of the resize handle's square, and half the width of the ring's hit band.
 constexpr int64_t kHandleReach = 8;
 constexpr double kRingReach = 4;
-
-int32_t Pixel(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::clamp(v, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
-    return plat::RoundHalfEven(v).value_or(v < 0 ? std::numeric_limits<int32_t>::min()
-                                                 : std::numeric_limits<int32_t>::max());
-}
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-std::shared_ptr<cPoint> AsPoint(const std::shared_ptr<FigureShape>& shape) {
-    return std::dynamic_pointer_cast<cPoint>(shape);
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "cLine.h"
 
+#include "ShapeMath.h"
+
 #include "DeviceContext.h"
 #include "FigurePage.h"
 #include "Runtime.h"
@@ -15,29 +17,11 @@ namespace figure {
 
 namespace {
 
-constexpr double kPi = 3.141592654;
-constexpr plat::ColorRef kSelectedColour = 255;
 // Stands in for the length of a line whose ends coincide, so fractions stay defined.
 constexpr double kNoLength = 0.01;
 
 // Nearest pixel, halves to even; beyond the coordinate range the range's end, no number 0.
-int32_t Pixel(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::clamp(v, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
-    return plat::RoundHalfEven(v).value_or(v < 0 ? std::numeric_limits<int32_t>::min()
-                                                 : std::numeric_limits<int32_t>::max());
-}
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
-
-std::shared_ptr<cPoint> AsPoint(const std::shared_ptr<FigureShape>& shape) {
-    return std::dynamic_pointer_cast<cPoint>(shape);
-}
 
 }  // namespace
 

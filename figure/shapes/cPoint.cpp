@@ -1,5 +1,7 @@
 #include "cPoint.h"
 
+#include "ShapeMath.h"
+
 #include "DeviceContext.h"
 #include "FigurePage.h"
 #include "Runtime.h"
@@ -15,8 +17,7 @@ namespace figure {
 
 namespace {
 
-constexpr float kPi = 3.141592654f;
-constexpr plat::ColorRef kSelectedColour = 255;
+constexpr float kPiF = 3.141592654f;  // the rotation is single precision
 constexpr plat::ColorRef kDropRingPen = 16711680;
 constexpr plat::ColorRef kDropRingFill = 16761024;
 // Extra reach of the hit test beyond the marker.
@@ -79,7 +80,7 @@ void cPoint::Update(FigureShape* /*Sender*/) {
         // The reversal turns the shape's direction; a free marker keeps the angle it was given.
         if (const std::optional<float> tangent = tangentShape->GetTangent(Left, Top)) {
             Rotation = *tangent;
-            if (ReverseDirection) Rotation += kPi;
+            if (ReverseDirection) Rotation += kPiF;
         }
     }
     BuildMarker();

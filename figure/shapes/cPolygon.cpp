@@ -1,5 +1,7 @@
 #include "cPolygon.h"
 
+#include "ShapeMath.h"
+
 #include "DeviceContext.h"
 #include "FigurePage.h"
 #include "ShapeRecord.h"
@@ -13,13 +15,8 @@ namespace figure {
 
 namespace {
 
-constexpr plat::ColorRef kSelectedColour = 255;
 // The count field holds at most this many names.
 constexpr size_t kMaxVertices = 0xFFFF;
-
-std::shared_ptr<cPoint> AsPoint(const std::shared_ptr<FigureShape>& shape) {
-    return std::dynamic_pointer_cast<cPoint>(shape);
-}
 
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
