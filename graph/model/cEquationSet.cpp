@@ -20,17 +20,11 @@ cEquation* cEquationSet::CreateItem() {
 }
 
 void cEquationSet::DeleteItem(std::string_view Name) {
-    for (auto it = Equations.begin(); it != Equations.end(); ++it)
-        if ((*it)->Name == Name) {
-            Equations.erase(it);
-            return;
-        }
+    EraseNamed(Equations, Name);
 }
 
 cEquation* cEquationSet::Find(std::string_view Name) const {
-    for (const auto& curve : Equations)
-        if (curve->Name == Name) return curve.get();
-    return nullptr;
+    return FindNamed(Equations, Name);
 }
 
 void cEquationSet::Draw() {

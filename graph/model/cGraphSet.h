@@ -6,8 +6,10 @@
 #include "cBinaryFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace graph {
 
@@ -52,5 +54,22 @@ public:
     // Raises storage::BinaryFileError on short or damaged data and then leaves the set as it was.
     virtual void Load(storage::cBinaryFile& BinFile) = 0;
 };
+
+// The item of a set's list with that name, or null; and removing it (nothing when absent).
+template <class Item>
+Item* FindNamed(const std::vector<std::unique_ptr<Item>>& items, std::string_view name) {
+    for (const auto& item : items)
+        if (item->Name == name) return item.get();
+    return nullptr;
+}
+
+template <class Item>
+void EraseNamed(std::vector<std::unique_ptr<Item>>& items, std::string_view name) {
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if ((*it)->Name == name) {
+            items.erase(it);
+            return;
+        }
+}
 
 }  // namespace graph

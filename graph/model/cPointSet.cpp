@@ -23,17 +23,11 @@ cPoint* cPointSet::CreateItem() {
 }
 
 void cPointSet::DeleteItem(std::string_view Name) {
-    for (auto it = Points.begin(); it != Points.end(); ++it)
-        if ((*it)->Name == Name) {
-            Points.erase(it);
-            return;
-        }
+    EraseNamed(Points, Name);
 }
 
 cPoint* cPointSet::Find(std::string_view Name) const {
-    for (const auto& point : Points)
-        if (point->Name == Name) return point.get();
-    return nullptr;
+    return FindNamed(Points, Name);
 }
 
 void cPointSet::ClearPoints() { Points.clear(); }
