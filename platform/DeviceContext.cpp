@@ -738,6 +738,16 @@ bool DeviceContext::AbortPath() {
     return true;
 }
 
+void DeviceContext::RestorePathState(const PathState& saved) {
+    if (saved.open == pathOpen_ && saved.figureOpen == figureOpen_ && saved.path == path_) return;
+    AbortPath();
+    if (!saved.open && saved.path.isEmpty()) return;
+    pathOpen_ = saved.open;
+    figureOpen_ = saved.figureOpen;
+    path_ = saved.path;
+    OnRestorePath(path_, pathOpen_);
+}
+
 bool DeviceContext::CloseFigure() {
     if (!pathOpen_) return false;
     path_.closeSubpath();

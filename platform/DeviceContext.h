@@ -166,6 +166,16 @@ public:
     bool InPath() const { return pathOpen_; }
     // The closed (EndPath) or open path, in logical coordinates.
     const QPainterPath& CurrentPath() const { return path_; }
+    // The path bracket is not part of the saved state (SaveDC/RestoreDC leave it alone), so a
+    // caller that lets other code draw (the metafile player) takes it and puts it back.
+    // Putting back a different path aborts the present one first, as AbortPath does.
+    struct PathState {
+        bool open = false;
+        bool figureOpen = false;
+        QPainterPath path;
+    };
+    PathState SavePathState() const { return PathState{pathOpen_, figureOpen_, path_}; }
+    void RestorePathState(const PathState& saved);
 
     // ---- Bounds accumulation (device pixels; right/bottom exclusive) ------------------------
     uint32_t SetBoundsRect(const Rect* rect, uint32_t flags);
@@ -268,6 +278,9 @@ protected:
     virtual void OnEndPath() {}
     virtual void OnAbortPath() {}
     virtual void OnCloseFigure() {}
+    // A saved path was put back (after the present one was aborted): `open` tells whether the
+    // bracket is still open.
+    virtual void OnRestorePath(const QPainterPath&, bool open) {}
     virtual void OnStrokePath(const QPainterPath&) {}
     virtual void OnFillPath(const QPainterPath&) {}
     virtual void OnStrokeAndFillPath(const QPainterPath&) {}

@@ -477,6 +477,8 @@ private:
     QTransform callerToDevice_;  // caller logical units -> target device pixels
     GdiHandle callerClip_ = 0;   // the caller's clip, which every picture clip stays inside
     int callerLevel_ = 0;        // target save level holding the caller's state
+    // The caller's path bracket: saved levels do not hold it, so it is put back by hand.
+    DeviceContext::PathState callerPath_;
 
     PictureState st_;
     std::vector<PictureState> saved_;
@@ -527,7 +529,8 @@ bool Player::SetUpMapping() {
 
 void Player::ResetToDefaults() {
     // Pictures are recorded against a fresh context: their records assume its defaults, not
-    // whatever the caller has selected.
+    // whatever the caller has selected, and no path bracket of the caller's.
+    if (t_.InPath() || !t_.CurrentPath().isEmpty()) t_.AbortPath();
     DeviceContext fresh;
     for (GdiHandle h : {fresh.CurrentPenHandle(), fresh.CurrentBrushHandle(),
                         fresh.CurrentFontHandle()}) {
@@ -553,6 +556,7 @@ bool Player::Run() {
     callerToDevice_ = t_.LogicalToDevice();
     if (t_.ClipRegion()) callerClip_ = CreateRegion(*t_.ClipRegion());
 
+    callerPath_ = t_.SavePathState();
     callerLevel_ = t_.SaveDC();
     bool ok = false;
     try {
@@ -582,6 +586,9 @@ bool Player::Run() {
 void Player::Finish() {
     // Relative levels only: that is the form a recording target can write as a record.
     t_.RestoreDC(callerLevel_ - 1 - t_.SaveDepth());
+    // A path the picture left open (or built and never used) would swallow or join whatever
+    // the caller draws next.
+    t_.RestorePathState(callerPath_);
     // Only now, with the caller's objects selected again, are the picture's objects free.
     for (GdiHandle h : objects_) {
         if (h) DeleteObject(h);

@@ -815,6 +815,39 @@ void EmfRecorder::OnAbortPath() {
 void EmfRecorder::OnCloseFigure() {
     if (!impl_->finished) impl_->Simple(emf::kCloseFigure);
 }
+void EmfRecorder::OnRestorePath(const QPainterPath& path, bool open) {
+    Impl& m = *impl_;
+    if (m.finished) return;
+    m.Simple(emf::kBeginPath);
+    // The figures as one point-and-kind record: moves start figures, curves keep their control
+    // points, and a figure that returns to its start is closed.
+    constexpr uint8_t kClose = 1, kLine = 2, kBezier = 4, kMove = 6;
+    const int n = path.elementCount();
+    if (n > 0) {
+        std::vector<Point> points(static_cast<size_t>(n));
+        std::vector<uint8_t> kinds(static_cast<size_t>(n));
+        int figure = 0;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            points[static_cast<size_t>(i)] = Point{Sat32(e.x), Sat32(e.y)};
+            kinds[static_cast<size_t>(i)] = e.isMoveTo() ? kMove : e.isLineTo() ? kLine : kBezier;
+            if (e.isMoveTo()) figure = i;
+            const bool last = i + 1 == n || path.elementAt(i + 1).isMoveTo();
+            if (last && i > figure + 1 && points[static_cast<size_t>(i)] == points[static_cast<size_t>(figure)])
+                kinds[static_cast<size_t>(i)] |= kClose;
+        }
+        const QRectF area = LogicalToDevice().map(path).boundingRect();
+        const size_t at = m.Begin(emf::kPolyDraw);
+        m.RectL(Rect{Sat32(std::floor(area.left())), Sat32(std::floor(area.top())),
+                     Sat32(std::ceil(area.right())), Sat32(std::ceil(area.bottom()))});
+        m.U32(static_cast<uint32_t>(n));
+        for (const Point& p : points) m.PointL(p);
+        m.Bytes(kinds.data(), kinds.size());
+        m.End(at);
+    }
+    if (!open) m.Simple(emf::kEndPath);
+}
+
 void EmfRecorder::OnStrokePath(const QPainterPath&) {
     if (!impl_->finished) impl_->BoxRecord(emf::kStrokePath, OpBounds());
 }

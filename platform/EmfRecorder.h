@@ -74,6 +74,7 @@ protected:
     void OnEndPath() override;
     void OnAbortPath() override;
     void OnCloseFigure() override;
+    void OnRestorePath(const QPainterPath& path, bool open) override;
     void OnStrokePath(const QPainterPath&) override;
     void OnFillPath(const QPainterPath&) override;
     void OnStrokeAndFillPath(const QPainterPath&) override;

@@ -360,6 +360,13 @@ std::vector<Case> MalformedCases(int deepSaves) {
               Words(emf::kStrokeAndFillPath, {0, 0, 0, 0}), Words(emf::kAbortPath, {})}),
         Outcome::kPlays);
 
+    // A path left open when a damaged record stops the picture: the caller's later drawing
+    // must not go into it.
+    add("path_left_open_by_damaged_record",
+        With({Words(emf::kBeginPath, {}), Words(emf::kMoveToEx, {5, 5}), Words(emf::kLineTo, {50, 50}),
+              Words(emf::kPolyline, {0, 0, 0, 0, 1000000, 1, 2})}),
+        Outcome::kStops);
+
     // ---- Text ---------------------------------------------------------------------------
     add("text_count_beyond_record", With({Text(0x7FFFFFFF, 76, 0)}), Outcome::kStops);
     add("text_string_offset_wraps", With({Text(4, 0xFFFFFFFC, 0)}), Outcome::kStops);
@@ -476,6 +483,8 @@ Outcome ParseAndPlay(const std::vector<uint8_t>& bytes, const std::string& name)
     EXPECT_EQ(dc.TextColor(), Rgb(1, 2, 3)) << name;
     EXPECT_EQ(dc.WorldTransform(), XForm{}) << name;
     EXPECT_EQ(dc.ClipRegion(), clip) << name;
+    EXPECT_FALSE(dc.InPath()) << name;
+    EXPECT_TRUE(dc.CurrentPath().isEmpty()) << name;
     EXPECT_EQ(LiveObjectCount(), objects) << name;
     return played ? Outcome::kPlays : Outcome::kStops;
 }

@@ -24,6 +24,7 @@ namespace {
 
 using test::ClipRegionRecord;
 using test::EmfBuilder;
+using test::Objects;
 using test::FontRecord;
 using test::RecordBytes;
 using test::RectangleRecord;
@@ -157,6 +158,120 @@ TEST(EmfPlayer, CallerStateIsUntouched) {
     dc.SelectObject(GetStockObject(kWhiteBrush));
     DeleteObject(pen);
     DeleteObject(brush);
+}
+
+// What the caller draws after a picture: a red square with a black outline and a line.
+void DrawAfter(DeviceContext& dc) {
+    dc.Rectangle(20, 20, 80, 80);
+    dc.MoveTo(10, 90);
+    dc.LineTo(90, 90);
+}
+
+struct LeftoverCase {
+    const char* name;
+    std::vector<std::vector<uint8_t>> records;
+    bool withEof = true;
+};
+
+TEST(EmfPlayer, WhatAPictureLeavesBehindNeverReachesLaterDrawing) {
+    auto words = [](uint32_t type, std::initializer_list<int32_t> w) {
+        return RecordBytes(type).Words(w).End();
+    };
+    // A polyline whose point count reaches far past its record: playback stops there.
+    const std::vector<uint8_t> broken = words(emf::kPolyline, {0, 0, 0, 0, 1000000, 1, 2});
+    const LeftoverCase cases[] = {
+        {"open path", {words(emf::kBeginPath, {}), words(emf::kMoveToEx, {5, 5}),
+                       words(emf::kLineTo, {50, 50})}},
+        {"closed path never used", {words(emf::kBeginPath, {}), RectangleRecord(1, 1, 9, 9),
+                                    words(emf::kEndPath, {})}},
+        {"open path, no end of file", {words(emf::kBeginPath, {}), words(emf::kMoveToEx, {5, 5})},
+         false},
+        {"open path, then a damaged record", {words(emf::kBeginPath, {}), broken,
+                                              RectangleRecord(1, 1, 9, 9)}},
+        {"clip", {words(emf::kIntersectClipRect, {0, 0, 5, 5})}},
+        {"transform", {XFormRecord(emf::kSetWorldTransform, 0.1f, 0, 0, 0.1f, 90, 90)}},
+        {"mapping", {words(emf::kSetMapMode, {kMmAnisotropic}),
+                     words(emf::kSetWindowExtEx, {1000, 1000}),
+                     words(emf::kSetViewportExtEx, {1, 1})}},
+        {"null pen and brush", {StockRecord(kNullPen), StockRecord(kNullBrush)}},
+        {"raster operations", {words(emf::kSetRop2, {kR2Nop})}},
+        {"inverting raster operation", {words(emf::kSetRop2, {kR2Not})}},
+        {"unbalanced saves", {words(emf::kSaveDc, {}), words(emf::kSaveDc, {}),
+                              words(emf::kBeginPath, {}), words(emf::kSaveDc, {}),
+                              words(emf::kExcludeClipRect, {0, 0, 100, 100})}},
+        {"restores beyond its saves", {words(emf::kBeginPath, {}), words(emf::kRestoreDc, {-3}),
+                                       StockRecord(kNullPen)}},
+    };
+    auto callerState = [](DeviceContext& dc, Objects& o) {
+        dc.SelectObject(o(CreateSolidBrush(Rgb(255, 0, 0))));
+        dc.SelectObject(GetStockObject(kBlackPen));
+    };
+    Objects o;
+    RasterDC reference(100, 100, false);
+    callerState(reference, o);
+    DrawAfter(reference);
+    const QImage expected = reference.Image().copy();
+    for (const LeftoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder b;
+        for (const auto& r : c.records) b.Add(r);
+        auto image = ParseEmf(b.Bytes());
+        ASSERT_TRUE(image.has_value());
+        // The parser refuses pictures without an end record; images handed over directly may
+        // still lack one.
+        if (!c.withEof) image->bytes.resize(image->bytes.size() - 20);
+
+        RasterDC dc(100, 100, false);
+        callerState(dc, o);
+        PlayEnhMetaFile(dc, *image, {0, 0, 100, 100});
+        EXPECT_FALSE(dc.InPath());
+        EXPECT_TRUE(dc.CurrentPath().isEmpty());
+        EXPECT_EQ(dc.ROP2(), kR2CopyPen);
+        EXPECT_EQ(dc.SaveDepth(), 0);
+        DrawAfter(dc);
+        EXPECT_EQ(test::CompareImages(dc.Image(), expected, 0).differing, 0)
+            << test::SaveForInspection(dc.Image(), QString("leftover-") + c.name).toStdString();
+
+        // Played into a recording, the picture must leave any reader in the same clean state.
+        EmfRecorder recorder(Rect{0, 0, 2646, 2646});
+        callerState(recorder, o);
+        PlayEnhMetaFile(recorder, *image, {0, 0, 100, 100});
+        DrawAfter(recorder);
+        EmfImage rerecorded = recorder.Finish();
+        RasterDC replayed(100, 100, false);
+        ASSERT_TRUE(PlayEnhMetaFile(replayed, rerecorded, {0, 0, 100, 100}));
+        EXPECT_LE(test::CountUnmatched(replayed.Image(), expected, 0, 1), 0)
+            << test::SaveForInspection(replayed.Image(), QString("leftover-rec-") + c.name)
+                   .toStdString();
+    }
+
+    // A caller that is building a path of its own keeps it, whatever the picture does.
+    EmfBuilder b;
+    b.Add(words(emf::kBeginPath, {})).Add(RectangleRecord(1, 1, 9, 9));
+    b.Add(words(emf::kEndPath, {})).Add(words(emf::kMoveToEx, {40, 40}));
+    const EmfImage picture = Parsed(b.Bytes());
+    auto withCallerPath = [&](DeviceContext& dc) {
+        callerState(dc, o);
+        dc.BeginPath();
+        dc.MoveTo(10, 10);
+        dc.LineTo(60, 10);
+        const QPainterPath before = dc.CurrentPath();
+        EXPECT_TRUE(PlayEnhMetaFile(dc, picture, {0, 0, 100, 100}));
+        EXPECT_TRUE(dc.InPath());
+        EXPECT_EQ(dc.CurrentPath(), before);
+        dc.LineTo(60, 60);
+        dc.EndPath();
+        dc.StrokePath();
+    };
+    RasterDC dc(100, 100, false);
+    withCallerPath(dc);
+    EXPECT_GT(CountIn(dc.Image(), QRect(58, 10, 3, 50), kBlack), 40);
+    EmfRecorder recorder(Rect{0, 0, 2646, 2646});
+    withCallerPath(recorder);
+    RasterDC replayed(100, 100, false);
+    ASSERT_TRUE(PlayEnhMetaFile(replayed, recorder.Finish(), {0, 0, 100, 100}));
+    // The recording's frame is a fraction of a pixel larger than 100 pixels: ends may shift.
+    EXPECT_EQ(test::CountUnmatched(replayed.Image(), dc.Image(), 0, 1), 0);
 }
 
 TEST(EmfPlayer, PictureStartsFromDefaultState) {
