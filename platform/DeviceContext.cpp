@@ -3,6 +3,7 @@
 #include "DcGeometry.h"
 #include "FontEngine.h"
 
+#include <QPainterPathStroker>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -409,16 +410,16 @@ bool DeviceContext::RestoreDC(int which) {
 // ---- Figures ---------------------------------------------------------------------------------
 
 void DeviceContext::AppendToPath(const QPainterPath& figure, bool connect) {
-    if (connect) {
-        if (!figureOpen_) {
-            path_.moveTo(state_.position.x, state_.position.y);
-            figureOpen_ = true;
-        }
+    // Connected figures begin with a move to the current position. After a MoveTo, a closed
+    // figure or a figure of its own, that move starts a new figure: it is kept as a move
+    // (joining would draw a line from the last figure's end, and QPainterPath::connectPath
+    // turns a trailing move into exactly that line).
+    if (connect && figureOpen_) {
         path_.connectPath(figure);
-    } else {
-        path_.addPath(figure);
-        figureOpen_ = false;
+        return;
     }
+    path_.addPath(figure);
+    figureOpen_ = connect;
 }
 
 void DeviceContext::Figure(const QPainterPath& figure, bool connect, bool stroked, bool filled) {
@@ -768,6 +769,61 @@ bool DeviceContext::FinishPath(int which) {
     default: OnStrokeAndFillPath(path); break;
     }
     path_ = QPainterPath();
+    return true;
+}
+
+bool DeviceContext::FlattenPath() {
+    if (pathOpen_) return false;
+    QPainterPath flat;
+    for (const QPolygonF& figure : path_.toSubpathPolygons()) {
+        if (figure.isEmpty()) continue;
+        flat.moveTo(figure.front());
+        for (qsizetype i = 1; i < figure.size(); ++i) flat.lineTo(figure[i]);
+    }
+    path_ = flat;
+    OnFlattenPath();
+    return true;
+}
+
+bool DeviceContext::WidenPath() {
+    if (pathOpen_ || path_.isEmpty()) return false;
+    const LogPen& pen = Pen();
+    if ((pen.style & kPsStyleMask) == kPsNull) return false;
+    const QTransform xf = LogicalToDevice();
+    bool invertible = false;
+    const QTransform back = xf.inverted(&invertible);
+    if (!invertible) return false;
+    const bool geometric = pen.extended && (pen.style & kPsTypeMask) == kPsGeometric;
+    const double width = pen.width * std::sqrt(std::abs(xf.determinant()));
+    if (!std::isfinite(width) || (!geometric && !(width > 1))) return false;
+    // Widened in device pixels, where the pen's width is measured, then taken back.
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::clamp(width, 1.0, double{1 << 14}));
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (geometric) {
+        switch (pen.style & kPsEndCapMask) {
+        case kPsEndCapSquare: cap = Qt::SquareCap; break;
+        case kPsEndCapFlat: cap = Qt::FlatCap; break;
+        default: break;
+        }
+        switch (pen.style & kPsJoinMask) {
+        case kPsJoinBevel: join = Qt::BevelJoin; break;
+        case kPsJoinMiter: join = Qt::MiterJoin; break;
+        default: break;
+        }
+    }
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(join);
+    stroker.setMiterLimit(10);
+    QPainterPath outline = stroker.createStroke(xf.map(path_));
+    // The stroke's pieces overlap; merged into one outline they fill alike under either fill
+    // mode. Merging takes time growing faster than the size, so huge paths stay as they are.
+    constexpr int kMergeLimit = 4096;
+    if (outline.elementCount() <= kMergeLimit) outline = outline.simplified();
+    path_ = back.map(outline);
+    figureOpen_ = false;
+    OnWidenPath();
     return true;
 }
 

@@ -163,6 +163,11 @@ public:
     bool StrokePath();
     bool FillPath();
     bool StrokeAndFillPath();
+    // Turns the closed path's curves into lines.
+    bool FlattenPath();
+    // Replaces the closed path by the area a stroke with the selected pen would paint; only
+    // geometric pens and pens wider than a device pixel widen (solid, whatever their style).
+    bool WidenPath();
     bool InPath() const { return pathOpen_; }
     // The closed (EndPath) or open path, in logical coordinates.
     const QPainterPath& CurrentPath() const { return path_; }
@@ -278,6 +283,8 @@ protected:
     virtual void OnEndPath() {}
     virtual void OnAbortPath() {}
     virtual void OnCloseFigure() {}
+    virtual void OnFlattenPath() {}
+    virtual void OnWidenPath() {}
     // A saved path was put back (after the present one was aborted): `open` tells whether the
     // bracket is still open.
     virtual void OnRestorePath(const QPainterPath&, bool open) {}

@@ -1272,6 +1272,10 @@ void Player::Play(const Record& r) {
     case emf::kEndPath: t_.EndPath(); break;
     case emf::kAbortPath: t_.AbortPath(); break;
     case emf::kCloseFigure: t_.CloseFigure(); break;
+    case emf::kFlattenPath: t_.FlattenPath(); break;
+    case emf::kWidenPath:
+        if (ToLogical()) t_.WidenPath();
+        break;
     case emf::kFillPath:
         if (ToLogical()) t_.FillPath();
         break;

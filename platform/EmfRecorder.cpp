@@ -815,6 +815,13 @@ void EmfRecorder::OnAbortPath() {
 void EmfRecorder::OnCloseFigure() {
     if (!impl_->finished) impl_->Simple(emf::kCloseFigure);
 }
+void EmfRecorder::OnFlattenPath() {
+    if (!impl_->finished) impl_->Simple(emf::kFlattenPath);
+}
+void EmfRecorder::OnWidenPath() {
+    if (!impl_->finished) impl_->Simple(emf::kWidenPath);
+}
+
 void EmfRecorder::OnRestorePath(const QPainterPath& path, bool open) {
     Impl& m = *impl_;
     if (m.finished) return;

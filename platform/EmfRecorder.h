@@ -75,6 +75,8 @@ protected:
     void OnAbortPath() override;
     void OnCloseFigure() override;
     void OnRestorePath(const QPainterPath& path, bool open) override;
+    void OnFlattenPath() override;
+    void OnWidenPath() override;
     void OnStrokePath(const QPainterPath&) override;
     void OnFillPath(const QPainterPath&) override;
     void OnStrokeAndFillPath(const QPainterPath&) override;

@@ -274,6 +274,97 @@ TEST(EmfPlayer, WhatAPictureLeavesBehindNeverReachesLaterDrawing) {
     EXPECT_EQ(test::CountUnmatched(replayed.Image(), dc.Image(), 0, 1), 0);
 }
 
+// Points in the 16-bit form after bounds and count (POLYLINETO16, POLYBEZIERTO16, ...).
+std::vector<uint8_t> Points16(uint32_t type, std::initializer_list<Point> points) {
+    RecordBytes r(type);
+    r.Words({0, 0, 0, 0}).U32(static_cast<uint32_t>(points.size()));
+    for (const Point& p : points) {
+        r.U16(static_cast<uint16_t>(p.x)).U16(static_cast<uint16_t>(p.y));
+    }
+    return r.End();
+}
+
+struct FigureCase {
+    const char* name;
+    std::vector<std::vector<uint8_t>> records;
+    std::vector<QRect> figures;  // each must be drawn in; nothing may be drawn outside them
+};
+
+TEST(EmfPlayer, EveryMoveInAPathStartsAFigureOfItsOwn) {
+    auto words = [](uint32_t type, std::initializer_list<int32_t> w) {
+        return RecordBytes(type).Words(w).End();
+    };
+    const auto begin = words(emf::kBeginPath, {});
+    const auto end = words(emf::kEndPath, {});
+    const auto stroke = words(emf::kStrokePath, {0, 0, 0, 0});
+    const auto fill = words(emf::kFillPath, {0, 0, 0, 0});
+    const auto close = words(emf::kCloseFigure, {});
+    // Two horizontal strokes, (10,20)-(40,20) and (60,80)-(90,80): a join would run across the
+    // middle of the picture.
+    const std::vector<QRect> strokes = {QRect(7, 17, 36, 7), QRect(57, 77, 36, 7)};
+    RecordBytes polyDraw(emf::kPolyDraw);
+    polyDraw.Words({0, 0, 0, 0}).U32(4).Words({10, 20, 40, 20, 60, 80, 90, 80});
+    polyDraw.U8(6).U8(2).U8(6).U8(2);
+    // Two squares as closed figures, and two triangles left open.
+    std::vector<std::vector<uint8_t>> squares = {
+        begin, words(emf::kMoveToEx, {10, 10}), Points16(emf::kPolylineTo16, {{40, 10}, {40, 40}, {10, 40}}),
+        close, words(emf::kMoveToEx, {60, 60}), Points16(emf::kPolylineTo16, {{90, 60}, {90, 90}, {60, 90}}),
+        close, end};
+    const std::vector<QRect> squareAreas = {QRect(9, 9, 33, 33), QRect(59, 59, 33, 33)};
+    std::vector<std::vector<uint8_t>> clipped = squares;
+    clipped.push_back(words(emf::kSelectClipPath, {kRgnCopy}));
+    clipped.push_back(StockRecord(kNullPen));
+    clipped.push_back(RectangleRecord(0, 0, 100, 100));
+    std::vector<std::vector<uint8_t>> filledSquares = squares;
+    filledSquares.push_back(fill);
+    const FigureCase cases[] = {
+        {"moves and lines, stroked",
+         {begin, words(emf::kMoveToEx, {10, 20}), words(emf::kLineTo, {40, 20}),
+          words(emf::kMoveToEx, {60, 80}), words(emf::kLineTo, {90, 80}), end, stroke},
+         strokes},
+        {"16-bit polylines to, stroked",
+         {begin, words(emf::kMoveToEx, {10, 20}), Points16(emf::kPolylineTo16, {{25, 20}, {40, 20}}),
+          words(emf::kMoveToEx, {60, 80}), Points16(emf::kPolylineTo16, {{75, 80}, {90, 80}}), end,
+          stroke},
+         strokes},
+        {"16-bit beziers to, stroked",
+         {begin, words(emf::kMoveToEx, {10, 20}),
+          Points16(emf::kPolyBezierTo16, {{20, 20}, {30, 20}, {40, 20}}),
+          words(emf::kMoveToEx, {60, 80}),
+          Points16(emf::kPolyBezierTo16, {{70, 80}, {80, 80}, {90, 80}}), end, stroke},
+         strokes},
+        {"point-and-kind record, stroked", {begin, polyDraw.End(), end, stroke}, strokes},
+        {"widened and filled",
+         {test::PenRecord(2, kPsSolid, 5, 0), SelectRecord(2), begin,
+          words(emf::kMoveToEx, {10, 20}), words(emf::kLineTo, {40, 20}),
+          words(emf::kMoveToEx, {60, 80}), words(emf::kLineTo, {90, 80}), end,
+          words(emf::kWidenPath, {}), fill},
+         strokes},
+        {"open triangles, filled",
+         {begin, words(emf::kMoveToEx, {10, 10}), words(emf::kLineTo, {40, 10}),
+          words(emf::kLineTo, {10, 40}), words(emf::kMoveToEx, {60, 90}),
+          words(emf::kLineTo, {90, 90}), words(emf::kLineTo, {90, 60}), end, fill},
+         squareAreas},
+        {"closed squares, filled", filledSquares, squareAreas},
+        {"closed squares as the clip", clipped, squareAreas},
+    };
+    for (const FigureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder b;
+        b.Add(StockRecord(kBlackBrush)).Add(test::PenRecord(1, kPsSolid, 3, 0)).Add(SelectRecord(1));
+        for (const auto& r : c.records) b.Add(r);
+        const QImage out = Play(b.Bytes());
+        int inside = 0;
+        for (const QRect& area : c.figures) {
+            const int here = CountIn(out, area, kBlack);
+            EXPECT_GT(here, area.width() * 2) << area.x() << "," << area.y();
+            inside += here;
+        }
+        EXPECT_EQ(test::CountColor(out, kBlack) - inside, 0)
+            << test::SaveForInspection(out, QString("figures-") + c.name).toStdString();
+    }
+}
+
 TEST(EmfPlayer, PictureStartsFromDefaultState) {
     // The caller's blue brush, null pen and red text must not leak into the picture.
     RasterDC dc(100, 100, false);
