@@ -53,6 +53,7 @@ plat::Rect cItem::WhiteOutOf(const plat::Rect& frame) const {
 }
 
 void cItem::SizeFromScales() {
+    if (IsPictureDamaged()) return;
     Width = RoundPixels(static_cast<double>(ScaleX_) * picture_.Width);
     Height = RoundPixels(static_cast<double>(ScaleY_) * picture_.Height);
 }
@@ -66,7 +67,9 @@ void cItem::Redraw() {
 
     // A size from a damaged record whose far edge lies beyond 32 bits is not drawn.
     const int64_t right = int64_t{Left} + Width, bottom = int64_t{Top} + Height;
-    if (right >= INT32_MIN && right <= INT32_MAX && bottom >= INT32_MIN && bottom <= INT32_MAX)
+    if (IsPictureDamaged())
+        DrawPlaceholder(dc);
+    else if (right >= INT32_MIN && right <= INT32_MAX && bottom >= INT32_MIN && bottom <= INT32_MAX)
         picture_.Play(dc, Left, Top, Width, Height);
 
     if (IsSelected && IsEditMode) {
@@ -90,6 +93,24 @@ void cItem::Redraw() {
     whiteOut_ = WhiteOutOf(frame_);
 }
 
+void cItem::DrawPlaceholder(plat::DeviceContext& dc) const {
+    // A picture that could not be read still shows where it is, so it can be found, moved
+    // or deleted; it prints and exports the same way.
+    const plat::Rect frame = ComputeFrame();
+    const plat::GdiHandle oldBrush = dc.SelectObject(NullBrush);
+    const plat::GdiHandle oldPen = dc.SelectObject(plat::GetStockObject(plat::kBlackPen));
+    dc.Rectangle(frame.left, frame.top, frame.right, frame.bottom);
+    const int32_t right = frame.right > frame.left ? frame.right - 1 : frame.right;
+    const int32_t bottom = frame.bottom > frame.top ? frame.bottom - 1 : frame.bottom;
+    const plat::Point oldPosition = dc.MoveTo(frame.left, frame.top);
+    dc.LineTo(right, bottom);
+    dc.MoveTo(frame.left, bottom);
+    dc.LineTo(right, frame.top);
+    dc.MoveTo(oldPosition.x, oldPosition.y);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
 void cItem::WhiteOut() {
     if (DrawDC) DrawDC->FillRect(whiteOut_, WhiteBrush);
 }
@@ -97,7 +118,8 @@ void cItem::WhiteOut() {
 void cItem::MoveRelative(int32_t DiffX, int32_t DiffY) {
     if (IsLocked_) return;
     // A size sum, size or ratio that would divide by zero, or a scale the record cannot hold,
-    // leaves the item as it is.
+    // leaves the item as it is; so does resizing a picture whose natural size is unknown.
+    if (dragMode_ != kMove && IsPictureDamaged()) return;
     switch (dragMode_) {
     case kMove:
         Left = ClampToInt32(int64_t{Left} + DiffX);
@@ -174,10 +196,22 @@ void cItem::Edit() {
     AddIns->OpenAddIn(ItemType, ItemName, ItemData);
 }
 
-void cItem::UpdateItem(const std::string& FileString, const std::string& MetafileString) {
+void cItem::TakePictureString(std::string_view bytes) {
     picture_.Delete();
+    picture_.LoadFromString(bytes);
+    storedHandle_ = picture_.hMF;
+    pictureDamaged_ = picture_.hMF == 0 && bytes.size() > 1;
+    // Bytes the reader refuses, or that it would write back otherwise (bytes after the
+    // picture's end, a spare byte that is not zero), are kept as they came.
+    if (picture_.SaveToString() == bytes)
+        storedPicture_.reset();
+    else
+        storedPicture_ = std::string(bytes);
+}
+
+void cItem::UpdateItem(const std::string& FileString, const std::string& MetafileString) {
     ItemData = FileString;
-    picture_.LoadFromString(MetafileString);
+    TakePictureString(MetafileString);
     // The scales stay: a resized item keeps its proportion to its natural size.
     SizeFromScales();
 }
@@ -198,6 +232,12 @@ void cItem::PasteImage() {
         }
         bitmap.Delete();
     }
+    // A picture taken from the clipboard replaces whatever bytes were kept.
+    if (picture_.hMF != storedHandle_) {
+        storedPicture_.reset();
+        storedHandle_ = picture_.hMF;
+        pictureDamaged_ = false;
+    }
     SizeFromScales();
 }
 
@@ -216,7 +256,10 @@ void cItem::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutFloat(ScaleY_);
     BinFile.PutFloat(SpareValue_);
     BinFile.PutByteString(ItemData);
-    BinFile.PutByteString(picture_.SaveToString());
+    if (storedPicture_ && picture_.hMF == storedHandle_)
+        BinFile.PutByteString(*storedPicture_);
+    else
+        BinFile.PutByteString(picture_.SaveToString());
     BinFile.ReserveBytes(40);
 }
 
@@ -235,18 +278,19 @@ void cItem::Load(storage::cBinaryFile& BinFile) {
     ScaleY_ = BinFile.GetFloat();
     SpareValue_ = BinFile.GetFloat();
     ItemData = BinFile.GetByteString();
-    const std::string pictureString = BinFile.GetByteString();
-    picture_.Delete();
-    picture_.LoadFromString(pictureString);
+    TakePictureString(BinFile.GetByteString());
     BinFile.SkipBytes(40);
     frame_ = ComputeFrame();
 }
 
 void cItem::Restore() {
-    ScaleX_ = 1.0f;
-    ScaleY_ = 1.0f;
-    Width = picture_.Width;
-    Height = picture_.Height;
+    // Without a readable picture there is no natural size to go back to: the size stays.
+    if (!IsPictureDamaged()) {
+        ScaleX_ = 1.0f;
+        ScaleY_ = 1.0f;
+        Width = picture_.Width;
+        Height = picture_.Height;
+    }
     dragMode_ = kMove;
     if (Left < 0) Left = 0;
     if (Top < 0) Top = 0;

@@ -1,6 +1,8 @@
 // One thing placed on a host page: an add-in item (a picture plus the add-in's data string) or a
 // "Picture" item. Draws itself into DrawDC stretched to its size with its selection frame and
 // handles, answers hit tests, moves and resizes by its drag mode, and writes and reads its record.
+// Picture bytes the metafile reader refuses are kept and written back unchanged; such an item
+// draws a crossed box at its frame and keeps the size its record gave.
 #pragma once
 
 #include "GdiTypes.h"
@@ -8,7 +10,9 @@
 #include "cMetaFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -62,6 +66,9 @@ public:
     const plat::Rect& WhiteOutArea() const { return whiteOut_; }
     const storage::cMetaFile& Picture() const { return picture_; }
     storage::cMetaFile& Picture() { return picture_; }
+    // True while the item holds picture bytes that are no sound metafile: it draws a crossed
+    // box instead, and its size does not follow the (unknown) natural size.
+    bool IsPictureDamaged() const { return pictureDamaged_ && picture_.hMF == 0; }
 
 private:
     // The frame of the item at its present position, size and scales.
@@ -69,6 +76,10 @@ private:
     // The white-out area belonging to a frame.
     plat::Rect WhiteOutOf(const plat::Rect& frame) const;
     void SizeFromScales();
+    // Replaces the picture with the one in a metafile string, keeping the string itself when
+    // writing the picture back would not give the same bytes.
+    void TakePictureString(std::string_view bytes);
+    void DrawPlaceholder(plat::DeviceContext& dc) const;
 
     float ScaleX_ = 1.0f;
     float ScaleY_ = 1.0f;
@@ -76,6 +87,11 @@ private:
     bool SpareFlag_ = true;
     bool IsLocked_ = false;
     storage::cMetaFile picture_;
+    // The picture string as read, while the picture taken from it (handle storedHandle_, 0
+    // when none could be) is still the item's; written back instead of the picture's bytes.
+    std::optional<std::string> storedPicture_;
+    plat::MetaHandle storedHandle_ = 0;
+    bool pictureDamaged_ = false;
     plat::Rect frame_;
     plat::Rect whiteOut_;
     int32_t dragMode_ = kMove;

@@ -1,9 +1,11 @@
 #include "HostTestSupport.h"
+#include "ModelFixture.h"
 #include "cBitmap.h"
 #include "cItem.h"
 #include "mMain.h"
 
 #include "Clipboard.h"
+#include "EmfPlayer.h"
 #include "PainterDC.h"
 #include "TestImages.h"
 #include "cBinaryFile.h"
@@ -441,6 +443,184 @@ TEST_F(PasteImageTest, EmptyClipboardLeavesThePicture) {
     item->PasteImage();
     EXPECT_EQ(item->Width, 30);
     EXPECT_NE(item->Picture().hMF, 0u);
+}
+
+// ---- Pictures the metafile reader refuses ----
+
+// Picture strings that are no sound metafile: the item keeps them as they were read.
+struct DamagedPicture {
+    const char* what;
+    std::string bytes;
+};
+std::vector<DamagedPicture> DamagedPictures() {
+    const std::string good = PictureString(80, 40);
+    std::string badSignature = good;
+    badSignature[41] = 'X';  // " EMF" at 40
+    return {
+        {"header cut short", good.substr(0, 100) + std::string(1, '\0')},
+        {"garbage", std::string("not a picture at all", 20) + std::string(1, '\0')},
+        {"signature broken", badSignature},
+    };
+}
+
+// An item record at (100, 50), 80 x 40, scales 1.0, holding that picture string.
+std::string RecordWithPicture(const std::string& picture) {
+    storage::cBinaryFile file;
+    file.PutString("Equation", 1);
+    for (int32_t v : {100, 50, 80, 40}) file.PutInt(v, 4);
+    for (int32_t flag : {255, 0, 0, 255, 0}) file.PutInt(flag, 1);
+    file.PutFloat(1.0f);
+    file.PutFloat(1.0f);
+    file.PutFloat(0.0f);
+    file.PutByteString("eq-data");
+    file.PutByteString(picture);
+    file.ReserveBytes(40);
+    return file.SaveToString();
+}
+
+std::string SavedRecord(const cItem& item) {
+    storage::cBinaryFile file;
+    item.Save(file);
+    return file.SaveToString();
+}
+
+bool DarkNear(const QImage& image, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (qGray(image.pixel(x + dx, y + dy)) < 100) return true;
+    return false;
+}
+
+// The crossed box of an item at (100, 50), 80 x 40, scales 1: frame (98, 48) - (182, 92).
+void ExpectCrossedBox(const QImage& image, const char* what) {
+    EXPECT_TRUE(DarkNear(image, 140, 48)) << what << ": top edge";
+    EXPECT_TRUE(DarkNear(image, 140, 91)) << what << ": bottom edge";
+    EXPECT_TRUE(DarkNear(image, 98, 70)) << what << ": left edge";
+    EXPECT_TRUE(DarkNear(image, 181, 70)) << what << ": right edge";
+    EXPECT_TRUE(DarkNear(image, 119, 59)) << what << ": falling diagonal";
+    EXPECT_TRUE(DarkNear(image, 161, 59)) << what << ": rising diagonal";
+    EXPECT_TRUE(DarkNear(image, 140, 70)) << what << ": crossing";
+    EXPECT_FALSE(DarkNear(image, 120, 70)) << what << ": between the diagonals";
+    EXPECT_FALSE(DarkNear(image, 140, 54)) << what << ": between the diagonals";
+}
+
+TEST_F(ItemTest, DamagedPictureIsKeptByteForByteAtItsStoredSize) {
+    for (const DamagedPicture& c : DamagedPictures()) {
+        const std::string record = RecordWithPicture(c.bytes);
+        storage::cBinaryFile in;
+        in.LoadFromString(record);
+        cItem item;
+        item.Load(in);
+        EXPECT_EQ(item.Picture().hMF, 0u) << c.what;
+        EXPECT_TRUE(item.IsPictureDamaged()) << c.what;
+        EXPECT_EQ(SavedRecord(item), record) << c.what;
+
+        // Nothing that would size it from its unknown natural size changes it.
+        item.Restore();
+        for (int mode : {cItem::kCorner, cItem::kRightEdge, cItem::kBottomEdge}) {
+            item.SetDragMode(mode);
+            item.MoveRelative(20, 10);
+        }
+        EXPECT_EQ(item.Width, 80) << c.what;
+        EXPECT_EQ(item.Height, 40) << c.what;
+        EXPECT_EQ(SavedRecord(item), record) << c.what;
+        // It still moves.
+        item.SetDragMode(cItem::kMove);
+        item.MoveRelative(5, 0);
+        EXPECT_EQ(item.Left, 105) << c.what;
+
+        // A new picture from its add-in replaces the kept bytes.
+        item.UpdateItem("new", PictureString(30, 20));
+        EXPECT_FALSE(item.IsPictureDamaged()) << c.what;
+        EXPECT_EQ(item.Width, 30) << c.what;
+        cItem fresh;
+        storage::cBinaryFile again;
+        again.LoadFromString(SavedRecord(item));
+        fresh.Load(again);
+        EXPECT_EQ(fresh.Picture().Width, 30) << c.what;
+    }
+}
+
+TEST_F(ItemTest, DamagedPictureDrawsACrossedBoxAtItsFrame) {
+    for (const DamagedPicture& c : DamagedPictures()) {
+        dc.FillRect(plat::Rect{0, 0, 400, 300}, WhiteBrush);
+        storage::cBinaryFile in;
+        in.LoadFromString(RecordWithPicture(c.bytes));
+        cItem item;
+        item.Load(in);
+        item.Redraw();
+        ExpectCrossedBox(dc.Image(), c.what);
+    }
+    // A sound picture draws itself and no box.
+    dc.FillRect(plat::Rect{0, 0, 400, 300}, WhiteBrush);
+    auto sound = MakeItem(80, 40, 100, 50);
+    sound->Redraw();
+    EXPECT_EQ(PixelAt(120, 70), 0x0000FFu);
+    EXPECT_FALSE(sound->IsPictureDamaged());
+}
+
+TEST_F(ItemTest, SoundPictureIsWrittenBackAsReadEvenWithBytesAfterItsEnd) {
+    const std::string good = PictureString(80, 40);
+    for (const std::string& bytes : {good.substr(0, good.size() - 1) + "x", good + "tail"}) {
+        const std::string record = RecordWithPicture(bytes);
+        storage::cBinaryFile in;
+        in.LoadFromString(record);
+        cItem item;
+        item.Load(in);
+        EXPECT_NE(item.Picture().hMF, 0u);
+        EXPECT_FALSE(item.IsPictureDamaged());
+        EXPECT_EQ(SavedRecord(item), record);
+    }
+}
+
+class DamagedPictureTest : public test::ModelTest {};
+
+TEST_F(DamagedPictureTest, SurvivesProjectFileAndPrivateClipboardByteForByte) {
+    const DamagedPicture damaged = DamagedPictures()[0];
+    const std::string record = RecordWithPicture(damaged.bytes);
+
+    cProject& project = MakeProject("Damaged");
+    AddBox(*CurrentPage, 300, 300, 50, 50);
+    // The damaged item arrives as the private clipboard stream carries it, at its own place:
+    // anchor (0, 0), one item.
+    const std::string stream = std::string(8, '\0') + std::string("\x01\x00", 2) + record;
+    CurrentPage->CurrentX = 0;
+    CurrentPage->CurrentY = 0;
+    ASSERT_TRUE(CurrentPage->PasteItems(stream));
+    ASSERT_EQ(SavedRecord(*CurrentPage->Items.back()), record);
+
+    ASSERT_TRUE(project.SaveProject(true));
+    const std::string saved = ReadFile(project.FilePath);
+    EXPECT_NE(saved.find(damaged.bytes), std::string::npos);
+
+    cProject& reopened = MakeProject("Reopened", false);
+    reopened.FilePath = project.FilePath;
+    ASSERT_TRUE(reopened.LoadProject());
+    reopened.FilePath = Path("again.ovd");
+    ASSERT_TRUE(reopened.SaveProject(true));
+    EXPECT_EQ(ReadFile(reopened.FilePath), saved);
+
+    // The page's picture (print, export, preview) shows the crossed box.
+    cPage& page = *reopened.Page(1);
+    const plat::MetaHandle picture = page.PageMetaFile();
+    plat::RasterDC raster(reopened.WidthPixels, reopened.HeightPixels, false);
+    raster.FillRect(plat::Rect{0, 0, reopened.WidthPixels, reopened.HeightPixels}, WhiteBrush);
+    plat::PlayEnhMetaFile(raster, picture, plat::Rect{0, 0, reopened.WidthPixels, reopened.HeightPixels});
+    plat::DeleteEnhMetaFile(picture);
+    ExpectCrossedBox(raster.Image(), "page picture");
+
+    // Copy and paste through the clipboard keep the bytes as well.
+    cItem* loaded = page.Items.back().get();
+    ASSERT_TRUE(loaded->IsPictureDamaged());
+    page.ClearSelectedItems();
+    page.AddSelectedItem(loaded);
+    page.CurrentX = 0;
+    page.CurrentY = 0;
+    page.Copy();
+    cPage* other = reopened.AddPage();
+    other->Paste();
+    ASSERT_EQ(other->Items.size(), 1u);
+    EXPECT_EQ(SavedRecord(*other->Items[0]), record);
 }
 
 }  // namespace
