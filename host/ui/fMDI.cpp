@@ -43,6 +43,8 @@
 #include <span>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace host {
 
 namespace {
@@ -96,6 +98,12 @@ bool SaveProjectAsFor(cProject& project) {
     request.defaultExtension = "ovd";
     const QString chosen = plat::Dialogs().SaveFile(request);
     if (chosen.isEmpty()) return false;
+    // Saving over the file of another open project would leave two projects on one file.
+    if (OpenProjectOfFile(PathFromQt(chosen), &project) != 0) {
+        plat::MsgBox(QFileInfo(chosen).fileName() + " is open in another project. Close it first or choose another name.",
+                     plat::kMbExclamation, "Save Project As");
+        return false;
+    }
     if (FileExists(chosen) && !MayReplace(chosen, "Save Project As")) return false;
 
     const std::string oldName = project.Name;
@@ -205,6 +213,26 @@ std::string FileTitle(const std::string& Path) {
 bool IsUntitled(const cProject& project) {
     static const std::regex untitled("Untitled[0-9]+\\.ovd");
     return std::regex_match(project.FilePath, untitled);
+}
+
+bool IsSameFile(const std::string& PathA, const std::string& PathB) {
+    struct stat a {}, b {};
+    if (::stat(PathA.c_str(), &a) == 0 && ::stat(PathB.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // A file that is gone (or not yet made) is still the one its project would save to.
+    std::error_code errorA, errorB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(PathA, errorA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(PathB, errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
+}
+
+int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except) {
+    for (size_t i = 0; i < Projects.size(); ++i) {
+        const cProject& project = *Projects[i];
+        if (&project == Except || project.FilePath.empty() || IsUntitled(project)) continue;
+        if (IsSameFile(project.FilePath, FilePath)) return static_cast<int32_t>(i + 1);
+    }
+    return 0;
 }
 
 bool AskCloseProject(cProject& project) {
@@ -592,6 +620,11 @@ void fMDI::UpdateMenu() {
 // ---- Projects ----
 
 bool fMDI::Load(const std::string& FilePath) {
+    // Two projects on one file would each save over what the other saved.
+    if (const int32_t open = OpenProjectOfFile(FilePath)) {
+        SwitchToProject(open);
+        return true;
+    }
     tbrMain_->setEnabled(false);
     tbrProjects_->setEnabled(false);
     cProject* project = CreateProject(plat::UnicodeToAnsi(

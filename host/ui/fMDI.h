@@ -50,7 +50,8 @@ public:
     void PopupEditMenu(const QPoint& globalPos) override;
 
     // Opens a project file as a new current project; a file that fails to load is closed again
-    // (the loader's messages are shown). True when the project was loaded.
+    // (the loader's messages are shown). True when the project was loaded. A file that is
+    // already open, by whatever path, is not opened twice: its project becomes current.
     bool Load(const std::string& FilePath);
 
     // The Edit menu, also the page window's context menu.
@@ -141,6 +142,14 @@ std::string FileTitle(const std::string& Path);
 
 // A project never saved: its file is still the "UntitledN.ovd" it was given.
 bool IsUntitled(const cProject& project);
+
+// True when both paths name one file: the same device and inode where both exist (so links
+// and other spellings count), else the same canonical path.
+bool IsSameFile(const std::string& PathA, const std::string& PathB);
+
+// The 1-based index of the open project, other than Except, whose file is the file at
+// FilePath; 0 when there is none. Projects never saved have no file yet.
+int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except = nullptr);
 
 // The save question of one project ("Do you want to save the changes to ...?"), as closing a
 // project or the program asks it: Yes saves (a never-saved project asks for a file name first;

@@ -186,6 +186,9 @@ TEST_F(MainWindowTest, OpenLoadsAProjectAndABadFileIsClosedAgain) {
         dialogs.AnswerFile(Path("two.ovd"));
         ASSERT_TRUE(mdi_->SaveProjectAs());
     }
+    // The file is opened below while it is not open.
+    mdi_->NewProject();
+    ASSERT_TRUE(CloseProjectAt(1));
     {
         QFile junk(Path("junk.ovd"));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -218,6 +221,108 @@ TEST_F(MainWindowTest, OpenLoadsAProjectAndABadFileIsClosedAgain) {
     EXPECT_EQ(CurrentProject->Name, "two");
     EXPECT_TRUE(mdi_->ProjectBar()->isEnabled());
     EXPECT_TRUE(mdi_->Button("New")->isEnabled());
+}
+
+TEST_F(MainWindowTest, OpeningAnOpenFileAgainSelectsItsProject) {
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("shared.ovd"));
+        ASSERT_TRUE(mdi_->SaveProjectAs());
+    }
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(Path("shared.ovd"), Path("link.ovd")));
+    // Every spelling of the same file: the path itself, a symbolic link, a detour through
+    // another folder, a path relative to the working folder.
+    struct Folder {
+        QString before = QDir::currentPath();
+        ~Folder() { QDir::setCurrent(before); }
+    } folder;
+    ASSERT_TRUE(QDir::setCurrent(Path("sub")));
+    const QString spellings[] = {Path("shared.ovd"), Path("link.ovd"), Path("sub/../shared.ovd"), "../shared.ovd"};
+    for (const QString& spelling : spellings) {
+        mdi_->NewProject();
+        const size_t open = Projects.size();
+        EXPECT_TRUE(mdi_->Load(spelling.toStdString())) << spelling.toStdString();
+        EXPECT_EQ(Projects.size(), open) << spelling.toStdString();
+        EXPECT_EQ(CurrentProjectIndex, 1) << spelling.toStdString();
+        EXPECT_EQ(CurrentProject->Name, "shared");
+        EXPECT_EQ(mdi_->windowTitle(), "Orvanel [shared]");
+    }
+    // The Open command goes the same way.
+    mdi_->NewProject();
+    const size_t open = Projects.size();
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("link.ovd"));
+        mdi_->OpenProject();
+    }
+    EXPECT_EQ(Projects.size(), open);
+    EXPECT_EQ(CurrentProjectIndex, 1);
+    // A file beside it is another file.
+    ASSERT_TRUE(QFile::copy(Path("shared.ovd"), Path("copy.ovd")));
+    EXPECT_TRUE(mdi_->Load(Path("copy.ovd").toStdString()));
+    EXPECT_EQ(Projects.size(), open + 1);
+    EXPECT_EQ(CurrentProject->Name, "copy");
+
+    // Nor does Save As put a second project on an open file.
+    const QByteArray before = [&] {
+        QFile file(Path("shared.ovd"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    mdi_->AddPage();
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("link.ovd")).AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(mdi_->SaveProjectAs());
+        ASSERT_EQ(dialogs.Calls().size(), 2u);
+        EXPECT_EQ(dialogs.Calls()[1].message.text,
+                  "link.ovd is open in another project. Close it first or choose another name.");
+    }
+    EXPECT_EQ(CurrentProject->Name, "copy");
+    QFile shared(Path("shared.ovd"));
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shared.readAll(), before);
+    // Its own file is no other project's.
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("copy.ovd")).AnswerMessage(plat::MsgResult::Yes);
+        EXPECT_TRUE(mdi_->SaveProjectAs());
+    }
+}
+
+TEST_F(MainWindowTest, OpeningAFileTwiceAndSavingBothLosesNoPage) {
+    const std::string path = Path("twice.ovd").toStdString();
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("twice.ovd"));
+        ASSERT_TRUE(mdi_->SaveProjectAs());
+    }
+    const int32_t first = CurrentProjectIndex;
+
+    // Opened again: a page is added there and saved.
+    ASSERT_TRUE(mdi_->Load(path));
+    mdi_->AddPage();
+    ASSERT_TRUE(mdi_->SaveProject());
+    // Back in the project opened first: a page added and deleted, then saved.
+    SwitchToProject(first);
+    mdi_->AddPage();
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::Yes);
+        mdi_->DeletePage();
+    }
+    ASSERT_TRUE(mdi_->SaveProject());
+
+    // The file holds the page added in between.
+    mdi_->NewProject();
+    for (int32_t index = static_cast<int32_t>(Projects.size()) - 1; index >= 1; --index) {
+        if (Projects[static_cast<size_t>(index - 1)]->Name == "twice") {
+            ASSERT_TRUE(CloseProjectAt(index));
+        }
+    }
+    ASSERT_TRUE(mdi_->Load(path));
+    EXPECT_EQ(CurrentProject->Name, "twice");
+    EXPECT_EQ(CurrentProject->PageCount(), 2);
 }
 
 TEST_F(MainWindowTest, SelectAllTakesEveryItemAndSetsTheInsertPoint) {
