@@ -1,16 +1,10 @@
 #include "cBinaryFile.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
+#include "DiskFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace storage {
 
@@ -19,27 +13,6 @@ namespace {
 void CheckIntSize(int32_t size) {
     if (size != 1 && size != 2 && size != 4)
         throw BinaryFileError("integer field of " + std::to_string(size) + " bytes");
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    ok = (::close(fd) == 0) && ok;
-    return ok;
 }
 
 }  // namespace
@@ -150,51 +123,22 @@ void cBinaryFile::LoadFromString(std::string_view str) {
     buffer_.back() = 0;
 }
 
-bool cBinaryFile::SaveToDisk(const std::string& FileName) const {
+bool cBinaryFile::SaveToDisk(const std::string& FileName, std::string* why) const {
     if (FileName.empty()) return true;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // Write beside the real file (through symbolic links), so the rename replaces it whole.
-    fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
-    if (ec) target = FileName;
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-
-    std::string tmpl = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return WriteInPlace(FileName, buffer_);  // no room beside it: write in place
-
-    bool ok = WriteAll(fd, buffer_.data(), buffer_.size());
-    // A replaced file keeps its permissions; a new one gets what the umask allows.
-    mode_t mode = st.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ok = ok && ::fchmod(fd, mode) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(name.data(), target.c_str()) == 0) return true;
-    ::unlink(name.data());
-    if (!ok) return false;
-    // Renaming can fail where the folder allows writing the file but not replacing it.
-    return WriteInPlace(target.string(), buffer_);
+    return WriteWholeFile(FileName, buffer_.data(), buffer_.size(), why);
 }
 
-bool cBinaryFile::LoadFromDisk(const std::string& FileName) {
+bool cBinaryFile::LoadFromDisk(const std::string& FileName, std::string* why) {
     Clear();
-    if (FileName.empty()) return false;
-    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > std::numeric_limits<int32_t>::max() - 1) return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1, 0);
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    if (FileName.empty()) {
+        if (why) *why = "no file name was given";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(FileName, static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1), bytes, why))
+        return false;
     // Every byte of the file is data, the zero byte the save appended included.
+    bytes.push_back(0);
     buffer_ = std::move(bytes);
     return true;
 }

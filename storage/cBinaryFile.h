@@ -41,14 +41,14 @@ public:
     std::string GetByteString();
     void SkipBytes(int32_t Size);
 
-    // The disk form is the byte-string form. SaveToDisk never leaves a half-written file: it
-    // writes beside the target and renames over it. Returns false when the file could not be
-    // written (an empty name writes nothing and is not a failure).
-    bool SaveToDisk(const std::string& FileName) const;
+    // The disk form is the byte-string form. SaveToDisk replaces a file only by a complete new
+    // copy (see DiskFile.h): when it cannot, it returns false, leaves the old file as it was
+    // and puts the reason in *why when given. An empty name writes nothing and is not a failure.
+    bool SaveToDisk(const std::string& FileName, std::string* why = nullptr) const;
     std::string SaveToString() const;
-    // Replaces the content by a file's bytes; a missing or unreadable file leaves the buffer
-    // empty and returns false.
-    bool LoadFromDisk(const std::string& FileName);
+    // Replaces the content by a regular file's bytes; anything else (a missing file, a device,
+    // a FIFO, a folder) leaves the buffer empty, returns false and puts the reason in *why.
+    bool LoadFromDisk(const std::string& FileName, std::string* why = nullptr);
     void LoadFromString(std::string_view str);
 
     int32_t BufferSize() const { return static_cast<int32_t>(buffer_.size()) - 1; }

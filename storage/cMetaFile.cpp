@@ -1,11 +1,11 @@
 #include "cMetaFile.h"
 
+#include "DiskFile.h"
+
 #include "Clipboard.h"
 #include "EmfPlayer.h"
 #include "Runtime.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -111,9 +111,9 @@ void cMetaFile::GetInfo() {
 }
 
 void cMetaFile::LoadFromDisk(const std::string& FilePath) {
-    std::ifstream in(FilePath, std::ios::binary);
+    // Only a regular file is read, and never with a blocking open: a FIFO or device is refused.
     std::vector<uint8_t> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ReadWholeFile(FilePath, static_cast<size_t>(std::numeric_limits<int32_t>::max()), bytes, nullptr);
     hMF = bytes.empty() ? 0 : plat::SetEnhMetaFileBits(bytes.data(), bytes.size());
     GetInfo();
 }
@@ -121,10 +121,8 @@ void cMetaFile::LoadFromDisk(const std::string& FilePath) {
 bool cMetaFile::SaveToDisk(const std::string& FilePath) const {
     std::vector<uint8_t> bytes = plat::GetEnhMetaFileBits(hMF);
     if (bytes.empty()) return false;
-    std::ofstream out(FilePath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    // A complete new copy replaces the file, or the old one stays as it was.
+    return WriteWholeFile(FilePath, bytes.data(), bytes.size(), nullptr);
 }
 
 std::string cMetaFile::SaveToString() const {

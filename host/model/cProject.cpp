@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace host {
 
 namespace {
@@ -54,6 +56,14 @@ private:
 };
 
 void ShowInvalidFormat() { plat::MsgBox(kInvalidFormat, plat::kMbCritical, "Open"); }
+
+// A message's first sentence followed by the reason the storage gave, as a second sentence.
+QString WithReason(const QString& first, const std::string& why) {
+    if (why.empty()) return first;
+    QString reason = Ansi(why);
+    reason[0] = reason[0].toUpper();
+    return first + " " + reason + ".";
+}
 
 }  // namespace
 
@@ -173,6 +183,7 @@ bool cProject::SaveProject(bool ReplaceFile) {
     }
 
     bool saved = false;
+    std::string why;
     {
         BusyPointer busy;
         try {
@@ -194,22 +205,31 @@ bool cProject::SaveProject(bool ReplaceFile) {
             if (PageCount() > kMaxCount16) throw storage::BinaryFileError("too many pages");
             file.PutInt(PageCount(), 2);
             for (const auto& page : Pages) page->Save(file);
-            saved = file.SaveToDisk(FilePath);
+            saved = file.SaveToDisk(FilePath, &why);
         } catch (const std::exception&) {
             saved = false;
         }
     }
     if (!saved) {
-        plat::MsgBox("Unable to save file " + Ansi(FilePath) + ".", plat::kMbCritical, "Save Project");
+        plat::MsgBox(WithReason("Unable to save file " + Ansi(FilePath) + ".", why), plat::kMbCritical,
+                     "Save Project");
         return false;
     }
     IsUpdated = false;
     return true;
 }
 
-cProject::LoadResult cProject::ReadProjectFile(int32_t& newerVersion) {
+cProject::LoadResult cProject::ReadProjectFile(int32_t& newerVersion, std::string& why) {
     storage::cBinaryFile file;
-    if (!file.LoadFromDisk(FilePath) || file.BufferSize() <= 0) return LoadResult::Invalid;
+    if (!file.LoadFromDisk(FilePath, &why)) {
+        // A missing file counts as one of invalid format; a device, FIFO, folder or dangling
+        // link is refused with what it is.
+        struct stat st {};
+        const bool present = ::lstat(FilePath.c_str(), &st) == 0;
+        const bool regular = ::stat(FilePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return present && !regular ? LoadResult::NotRegular : LoadResult::Invalid;
+    }
+    if (file.BufferSize() <= 0) return LoadResult::Invalid;
     if (file.GetInt(2) != kProjectMagic) return LoadResult::Invalid;
     const int32_t version = file.GetInt(2);
     if (version > kFormatVersion) {
@@ -253,10 +273,11 @@ bool cProject::LoadProject() {
     const plat::Rect oldPageRect = PageRect;
     LoadResult result = LoadResult::Invalid;
     int32_t newerVersion = 0;
+    std::string why;
     {
         BusyPointer busy;
         try {
-            result = ReadProjectFile(newerVersion);
+            result = ReadProjectFile(newerVersion, why);
         } catch (const std::exception&) {
             result = LoadResult::Invalid;
         }
@@ -276,6 +297,9 @@ bool cProject::LoadProject() {
         plat::MsgBox("Unable to open file. File was saved in a newer version (" +
                          QString::number(newerVersion) + ").",
                      plat::kMbCritical, "Open");
+        return false;
+    case LoadResult::NotRegular:
+        plat::MsgBox(WithReason("Unable to open file.", why), plat::kMbCritical, "Open");
         return false;
     case LoadResult::Invalid:
         break;
@@ -330,6 +354,7 @@ bool cProject::PrintProject(int32_t FromPage, int32_t ToPage, PagePrinter& Print
 
 bool cProject::ExportProject(const std::string& ExportPath) {
     bool saved = false;
+    std::string why;
     try {
         storage::cBinaryFile file;
         file.PutInt(kViewerMagic, 2);
@@ -368,13 +393,14 @@ bool cProject::ExportProject(const std::string& ExportPath) {
             picture.Delete();
             file.PutInt(0, 1);
         }
-        saved = file.SaveToDisk(ExportPath);
+        saved = file.SaveToDisk(ExportPath, &why);
     } catch (const std::exception&) {
         saved = false;
     }
     Window().SetMainPointer(MousePointer::Default);
     if (!saved)
-        plat::MsgBox("Unable to export file " + Ansi(ExportPath) + ".", plat::kMbCritical, "Export");
+        plat::MsgBox(WithReason("Unable to export file " + Ansi(ExportPath) + ".", why), plat::kMbCritical,
+                     "Export");
     return saved;
 }
 

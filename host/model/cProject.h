@@ -103,10 +103,11 @@ public:
     static constexpr int32_t kMaxPagePixels = 20000;
 
 private:
-    // Reads the file at FilePath; false for anything that is not a sound project file (the
-    // message is shown by the caller).
-    enum class LoadResult { Ok, Invalid, Newer };
-    LoadResult ReadProjectFile(int32_t& newerVersion);
+    // Reads the file at FilePath; anything but Ok means no sound project file was read (the
+    // message is shown by the caller). NotRegular: the path names a device, FIFO, folder or
+    // dangling link, and why says so.
+    enum class LoadResult { Ok, Invalid, Newer, NotRegular };
+    LoadResult ReadProjectFile(int32_t& newerVersion, std::string& why);
 
     int32_t ItemCounter = 0;
 };

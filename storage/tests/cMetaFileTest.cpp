@@ -5,9 +5,18 @@
 #include "EnhMetaFile.h"
 #include "PainterDC.h"
 
+#include "DiskFile.h"
+#include "FifoWatchdog.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace storage {
 namespace {
@@ -158,6 +167,38 @@ TEST_F(MetaFile, DiskFilesAreBareImages) {
     EXPECT_EQ(back.hMF, 0u);
     mf.Delete();
     std::filesystem::remove(path);
+}
+
+TEST_F(MetaFile, DiskFilesAreReplacedWholeOrNotAtAll) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cmetafile-disk-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "picture.emf").string();
+    {
+        std::ofstream(path) << "old picture";
+    }
+    cMetaFile mf;
+    DrawFilledBox(*mf.StartRecordBox(0, 0, 20, 10), 20, 10, 0);
+    mf.EndRecord();
+    // A folder where nothing can be made beside the file: refused, the old file untouched.
+    testing::InjectSaveFailure(testing::SaveStep::MakeTemp, EACCES);
+    EXPECT_FALSE(mf.SaveToDisk(path));
+    testing::ClearSaveFailure();
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old picture");
+
+    // A FIFO is neither replaced nor waited on.
+    const std::string fifo = (dir / "fifo.emf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    EXPECT_FALSE(mf.SaveToDisk(fifo));
+    EXPECT_FALSE(std::filesystem::is_regular_file(fifo));
+    cMetaFile back;
+    test::FifoWatchdog watchdog(fifo);
+    back.LoadFromDisk(fifo);
+    EXPECT_FALSE(watchdog.Stop()) << "opening the FIFO blocked";
+    EXPECT_EQ(back.hMF, 0u);
+    mf.Delete();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

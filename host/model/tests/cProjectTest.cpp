@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "DiskFile.h"
 #include "cBinaryFile.h"
 
 #include "DialogsTesting.h"
@@ -9,8 +10,16 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host::test {
 namespace {
@@ -270,6 +279,147 @@ TEST_F(ProjectTest, SaveAsksBeforeReplacingAndReportsFailures) {
     EXPECT_TRUE(dialogs.Calls()[0].message.text.contains("no-such-folder/Report.ovd"));
     EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
     EXPECT_EQ(window.mainPointers.back(), MousePointer::Default);
+}
+
+// A save that cannot be made leaves the old file as it was and the message says why.
+struct FailedSaveCase {
+    storage::testing::SaveStep step;
+    int error;
+    const char* reason;
+};
+const FailedSaveCase kFailedSaves[] = {
+    {storage::testing::SaveStep::MakeTemp, EACCES, "The folder is read-only."},  // read-only folder
+    {storage::testing::SaveStep::MakeTemp, ENOSPC, "The disk is full."},         // no free inode
+    {storage::testing::SaveStep::Write, ENOSPC, "The disk is full."},
+    {storage::testing::SaveStep::Write, EFBIG, "The file is too large."},
+    {storage::testing::SaveStep::Rename, EACCES, "The folder is read-only."},
+};
+
+// Makes every save of its scope fail at one step.
+class ScopedSaveFailure {
+public:
+    ScopedSaveFailure(storage::testing::SaveStep step, int error) {
+        storage::testing::InjectSaveFailure(step, error);
+    }
+    ~ScopedSaveFailure() { storage::testing::ClearSaveFailure(); }
+    ScopedSaveFailure(const ScopedSaveFailure&) = delete;
+    ScopedSaveFailure& operator=(const ScopedSaveFailure&) = delete;
+};
+
+TEST_F(ProjectTest, FailedSavesAndExportsKeepTheOldFileAndSayWhy) {
+    cProject& project = MakeFilledProject();
+    ASSERT_TRUE(project.SaveProject(true));
+    ASSERT_TRUE(project.ExportProject(Path("viewer.vrd")));
+    const std::string oldProject = ReadFile(project.FilePath);
+    const std::string oldViewer = ReadFile(Path("viewer.vrd"));
+    project.AddPage();
+    for (const FailedSaveCase& c : kFailedSaves) {
+        project.IsUpdated = true;
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        {
+            ScopedSaveFailure failure(c.step, c.error);
+            EXPECT_FALSE(project.SaveProject(true)) << c.reason;
+            EXPECT_FALSE(project.ExportProject(Path("viewer.vrd"))) << c.reason;
+        }
+        EXPECT_TRUE(project.IsUpdated);
+        EXPECT_TRUE(ReadFile(project.FilePath) == oldProject) << c.reason << ": the project file changed";
+        EXPECT_TRUE(ReadFile(Path("viewer.vrd")) == oldViewer) << c.reason << ": the viewer file changed";
+        ASSERT_EQ(dialogs.Calls().size(), 2u) << c.reason;
+        EXPECT_EQ(dialogs.Calls()[0].message.text,
+                  QString::fromStdString("Unable to save file " + project.FilePath + ". " + c.reason));
+        EXPECT_EQ(dialogs.Calls()[0].message.title, "Save Project");
+        EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+        EXPECT_EQ(dialogs.Calls()[1].message.text,
+                  QString::fromStdString("Unable to export file " + Path("viewer.vrd") + ". " + c.reason));
+        EXPECT_EQ(dialogs.Calls()[1].message.title, "Export");
+        EXPECT_EQ(dialogs.Calls()[1].message.icon, plat::MsgIcon::Critical);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              2);  // no temporary file left beside them
+}
+
+// Opens a FIFO for writing after a few seconds unless stopped first, so a reader stuck in its
+// open() is let go: a regression then fails the test instead of hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path) : path_(std::move(path)), thread_([this] { Watch(); }) {}
+    ~FifoWatchdog() { Stop(); }
+    // True when the watchdog had to let a blocked open go.
+    bool Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; })) return;
+        fired_ = true;
+        for (int i = 0; i < 200; ++i) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            ::usleep(10000);
+        }
+    }
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+TEST_F(ProjectTest, OnlyRegularFilesAreOpenedOrReplaced) {
+    struct Case {
+        const char* what;
+        bool (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+        {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0777) == 0; }},
+        {"dangling link", [](const std::string& p) { return ::symlink("/nonexistent/a.ovd", p.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(std::string(c.what) + ".ovd");
+        ASSERT_TRUE(c.make(path)) << c.what;
+        const QString notRegular = QString::fromStdString(path + " is not a regular file.");
+        {
+            cProject& project = Open(path);
+            plat::ScopedDialogScript dialogs;
+            dialogs.AnswerMessage(plat::MsgResult::OK);
+            FifoWatchdog watchdog(path);
+            EXPECT_FALSE(project.LoadProject()) << c.what;
+            EXPECT_FALSE(watchdog.Stop()) << c.what << ": opening blocked";
+            ASSERT_EQ(dialogs.Calls().size(), 1u) << c.what;
+            EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to open file. " + notRegular);
+            EXPECT_EQ(dialogs.Calls()[0].message.title, "Open");
+            EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+        }
+        cProject& project = MakeProject("Special");
+        project.FilePath = path;
+        struct stat before {};
+        ::lstat(path.c_str(), &before);
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(project.SaveProject(true)) << c.what;
+        ASSERT_EQ(dialogs.Calls().size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.Calls()[0].message.text,
+                  QString::fromStdString("Unable to save file " + path + ". ") + notRegular);
+        struct stat after {};
+        ::lstat(path.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": replaced";
+    }
 }
 
 TEST_F(ProjectTest, CloseProjectFollowsTheAnswer) {
