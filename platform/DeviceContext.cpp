@@ -684,23 +684,48 @@ DeviceContext::TextLayout DeviceContext::LayOutText(int32_t x, int32_t y, const 
     return layout;
 }
 
+QTransform DeviceContext::TextFrame(const TextLayout& layout) const {
+    const QTransform t = LogicalToDevice();
+    QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    if (linear.determinant() < 0) {
+        // Undo the mirroring on the device axis the mapping reverses, so that text stays
+        // right side up whichever axis is flipped.
+        const bool xReversed = linear.m11() < 0 && linear.m22() >= 0;
+        linear *= QTransform::fromScale(xReversed ? -1 : 1, xReversed ? 1 : -1);
+    }
+    const QPointF reference = t.map(layout.reference);
+    return QTransform().rotate(-layout.angle) * linear *
+           QTransform::fromTranslate(reference.x(), reference.y());
+}
+
 bool DeviceContext::PlaceText(int32_t x, int32_t y, const QString& display,
                               std::u16string_view wide, std::span<const int32_t> advances) {
     TextLayout layout = LayOutText(x, y, display, advances);
-    // The cell, rotated about the reference point by the escapement.
-    QPainterPath cell;
-    cell.addRect(QRectF(layout.cellOffset, QSizeF(layout.width, layout.height)));
-    QTransform place;
-    place.translate(layout.reference.x(), layout.reference.y());
-    place.rotate(-layout.angle);
-    if (!pathOpen_) AccumulateLogical(place.map(cell), false, true);
+    const QTransform frame = TextFrame(layout);
+    if (!pathOpen_ && (boundsEnabled_ || trackDrawBounds_)) {
+        // The cell as the painter places it, rounded as filled outlines are.
+        const QRectF cell = frame.map(QPolygonF(QRectF(layout.cellOffset,
+                                                      QSizeF(layout.width, layout.height))))
+                                .boundingRect();
+        const QPointF lo(std::round(cell.left()), std::round(cell.top()));
+        const QPointF hi(std::round(cell.right()), std::round(cell.bottom()));
+        AccumulateDeviceBounds(QRectF(lo, hi));
+    }
     OnTextOut(x, y, display, wide, advances);
     if (state_.textAlign & kTaUpdateCP) {
-        // The current position moves along the baseline by the advance (left alignment).
-        double rad = layout.angle * M_PI / 180.0;
-        double step = (state_.textAlign & kTaHorzMask) == kTaLeft ? layout.width : 0.0;
-        state_.position.x += static_cast<int32_t>(std::lround(step * std::cos(rad)));
-        state_.position.y -= static_cast<int32_t>(std::lround(step * std::sin(rad)));
+        // The current position moves along the baseline as drawn, by the advance (left
+        // alignment only), taken back to logical units.
+        const double step = (state_.textAlign & kTaHorzMask) == kTaLeft ? layout.width : 0.0;
+        bool invertible = false;
+        const QTransform back = LogicalToDevice().inverted(&invertible);
+        if (step != 0 && invertible) {
+            const QPointF next = back.map(frame.map(QPointF(step, 0)));
+            if (std::isfinite(next.x()) && std::isfinite(next.y()) &&
+                std::abs(next.x()) < 2e9 && std::abs(next.y()) < 2e9) {
+                state_.position = {static_cast<int32_t>(std::lround(next.x())),
+                                   static_cast<int32_t>(std::lround(next.y()))};
+            }
+        }
     }
     return true;
 }

@@ -227,6 +227,12 @@ protected:
     };
     TextLayout LayOutText(int32_t x, int32_t y, const QString& display,
                           std::span<const int32_t> advances) const;
+    // The text's own frame on the device: maps a point given relative to the reference point
+    // in logical units, x along the baseline and y down through the cell, to device pixels.
+    // Text follows the mapping's scale, slant and turn but is never mirrored, and its
+    // escapement turns it counter-clockwise as seen on the device. Drawing and bounds both
+    // place text with it, so they cannot disagree.
+    QTransform TextFrame(const TextLayout& layout) const;
 
     // The metrics engine for the selected font (shared by all backends).
     const FontEngine& Fonts() const;

@@ -871,19 +871,16 @@ void PainterDC::OnTextOut(int32_t x, int32_t y, const QString& display, std::u16
     if (InPath() || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
     std::shared_ptr<const ResolvedFont> font = Fonts().Resolve(Font(), !impl_->antialias);
     TextLayout layout = LayOutText(x, y, display, advances);
-    QTransform t = LogicalToDevice();
-    QPointF ref = t.map(layout.reference);
-    ref = QPointF(impl_->Snap(ref.x()), impl_->Snap(ref.y()));
-    // Text keeps its size and slant under the mapping but is never mirrored.
-    QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
-    if (linear.determinant() < 0) linear = QTransform(1, 0, 0, -1, 0, 0) * linear;
+    // The frame the bounds were computed with, its reference point snapped to the pixel grid.
+    const QTransform place = TextFrame(layout);
+    const QPointF ref(impl_->Snap(place.dx()), impl_->Snap(place.dy()));
+    const QTransform turn(place.m11(), place.m12(), place.m21(), place.m22(), 0, 0);
     // Plain text in device units is drawn with the painter's own transform, offset by the
     // reference point; anything else in a frame of its own.
-    const bool plain = layout.angle == 0 && linear.isIdentity();
+    const bool plain = turn.isIdentity();
     QPointF offset = plain ? ref : QPointF();
     QTransform frame = plain ? impl_->base
-                             : QTransform().rotate(-layout.angle) * linear *
-                                   QTransform::fromTranslate(ref.x(), ref.y()) * impl_->base;
+                             : turn * QTransform::fromTranslate(ref.x(), ref.y()) * impl_->base;
     QPainter& p = impl_->painter;
     if (!plain) p.setWorldTransform(frame);
     // Text is placed by its whole-pixel extent, as a picture's recorded advances place it.

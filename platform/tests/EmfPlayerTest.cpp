@@ -596,6 +596,90 @@ TEST(EmfPlayer, TextUsesSelectedFontColourAndAdvances) {
     EXPECT_EQ(test::CompareImages(codes, privateUse, 0).differing, 0);
 }
 
+struct TextMappingCase {
+    const char* name;
+    std::vector<std::vector<uint8_t>> setup;
+    Point reference;  // logical; lands on pixel (50, 50)
+    Rect dest{0, 0, 100, 100};
+};
+
+// Rotated text under mappings that flip an axis: drawn upright (never mirrored), turned by
+// its escapement as seen on the device, and where the bounds computation says it is.
+TEST(EmfPlayer, RotatedTextIsUprightAndInsideItsBounds) {
+    auto words = [](uint32_t type, std::initializer_list<int32_t> w) {
+        return RecordBytes(type).Words(w).End();
+    };
+    const TextMappingCase mappings[] = {
+        {"device units", {}, {50, 50}},
+        {"anisotropic, y flipped by the viewport",
+         {words(emf::kSetMapMode, {kMmAnisotropic}), words(emf::kSetWindowExtEx, {100, 100}),
+          words(emf::kSetViewportExtEx, {100, -100}), words(emf::kSetViewportOrgEx, {0, 100})},
+         {50, 50}},
+        {"anisotropic, y flipped by the window",
+         {words(emf::kSetMapMode, {kMmAnisotropic}), words(emf::kSetWindowExtEx, {200, -200}),
+          words(emf::kSetViewportExtEx, {100, 100}), words(emf::kSetWindowOrgEx, {0, 200})},
+         {100, 100}},
+        {"world transform flips y", {XFormRecord(emf::kSetWorldTransform, 1, 0, 0, -1, 0, 100)},
+         {50, 50}},
+        {"low metric (y up)", {words(emf::kSetMapMode, {kMmLoMetric})}, {50, -50}},
+        {"destination box mirrored", {}, {50, 50}, {100, 0, 0, 100}},
+    };
+    for (const TextMappingCase& m : mappings) {
+        for (int escapement : {0, 900, 450, 2700, 1800}) {
+            const std::string name = std::string(m.name) + ", " + std::to_string(escapement);
+            SCOPED_TRACE(name);
+            // A heavy red W at the reference point and a blue full stop 30 units further on
+            // along the baseline; both in the same font.
+            // 20 pixels high; the window case halves logical units.
+            const int height = m.reference.y == 100 ? -40 : -20;
+            const int step = -height * 3 / 2;
+            EmfBuilder b;
+            for (const auto& r : m.setup) b.Add(r);
+            b.Add(FontRecord(1, height, u"Arial", kAnsiCharset, escapement)).Add(SelectRecord(1));
+            b.Add(emf::kSetBkMode, {kTransparent});
+            b.Add(emf::kSetTextAlign, {kTaBaseline | kTaLeft});
+            b.Add(emf::kSetTextColor, {static_cast<int32_t>(Rgb(255, 0, 0))});
+            b.Add(TextRecord(m.reference.x, m.reference.y, u"W"));
+            b.Add(emf::kSetTextColor, {static_cast<int32_t>(Rgb(0, 0, 255))});
+            b.Add(TextRecord(m.reference.x, m.reference.y, u" .", {step, step / 3}));
+            RasterDC dc(100, 100, false);
+            dc.SetBoundsRect(nullptr, kDcbEnable | kDcbReset);
+            ASSERT_TRUE(PlayEnhMetaFile(dc, Parsed(b.Bytes()), m.dest));
+            Rect bounds;
+            dc.GetBoundsRect(&bounds, 0);
+            const QImage& out = dc.Image();
+
+            QPointF red, blue;
+            int reds = 0, blues = 0, outside = 0;
+            for (int y = 0; y < out.height(); ++y) {
+                for (int x = 0; x < out.width(); ++x) {
+                    const QRgb p = out.pixel(x, y);
+                    if (p == qRgb(255, 255, 255)) continue;
+                    // Glyph pixels lie inside the bounds, give or take a pixel of rounding.
+                    if (x < bounds.left - 1 || x > bounds.right || y < bounds.top - 1 ||
+                        y > bounds.bottom)
+                        ++outside;
+                    if (qRed(p) > 128 && qBlue(p) < 128) red += QPointF(x, y), ++reds;
+                    if (qBlue(p) > 128 && qRed(p) < 128) blue += QPointF(x, y), ++blues;
+                }
+            }
+            ASSERT_GT(reds, 10);
+            ASSERT_GT(blues, 1);
+            EXPECT_EQ(outside, 0) << "bounds " << bounds.left << "," << bounds.top << " "
+                                  << bounds.right << "," << bounds.bottom << "; "
+                                  << test::SaveForInspection(out, QString::fromStdString(name))
+                                         .toStdString();
+            // On the device the baseline runs at the escapement, counter-clockwise, and the
+            // full stop sits low in the line (towards the cell's bottom).
+            const double a = escapement / 10.0 * 3.14159265358979 / 180.0;
+            const QPointF along(std::cos(a), -std::sin(a)), down(std::sin(a), std::cos(a));
+            const QPointF d = blue / blues - red / reds;
+            EXPECT_GT(d.x() * along.x() + d.y() * along.y(), 10) << "reading direction";
+            EXPECT_GT(d.x() * down.x() + d.y() * down.y(), 1.5) << "upright, not mirrored";
+        }
+    }
+}
+
 TEST(EmfPlayer, BitmapsKeepTheirOrientation) {
     // 2x2 pixels, top row red and green, bottom row blue and black, stretched to 100x100.
     EmfBuilder b;
