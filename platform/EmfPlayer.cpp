@@ -1245,7 +1245,10 @@ void Player::Play(const Record& r) {
         break;
     }
     case emf::kMoveToEx: {
+        // In the picture's logical units like every drawing record: a recording target then
+        // writes the move under the mapping the lines that follow it are drawn with.
         Point p = r.PointAt(8);
+        ToLogical();
         t_.MoveTo(p.x, p.y);
         break;
     }

@@ -77,6 +77,10 @@ struct EmfRecorder::Impl {
     // What the saved states select, so a saved selection's slot is never reused.
     std::vector<std::array<ObjectRef, 3>> saved;
     std::u16string text;  // scratch for text records
+    // The mapping changed since the current position was last written. Readers differ in
+    // when they map a MOVETOEX (some at once, some with the drawing that follows), so the
+    // position is written again, under the new mapping, before a record that starts there.
+    bool positionStale = false;
     std::vector<int32_t> dx;
 
     // ---- Writing --------------------------------------------------------------------------
@@ -278,6 +282,13 @@ struct EmfRecorder::Impl {
         }
     }
 
+    void SyncPosition(Point position, bool inPath) {
+        // Inside a path a move would start a new figure; there the points are the path's.
+        if (!positionStale || inPath) return;
+        Pair(emf::kMoveToEx, position.x, position.y);
+        positionStale = false;
+    }
+
     // Selects `index` by record (stock or table).
     void Select(uint32_t index) { Value(emf::kSelectObject, index); }
 };
@@ -438,26 +449,39 @@ void EmfRecorder::OnSetArcDirection(int direction) {
     if (!impl_->finished) impl_->Value(emf::kSetArcDirection, static_cast<uint32_t>(direction));
 }
 void EmfRecorder::OnMoveTo(int32_t x, int32_t y) {
-    if (!impl_->finished) impl_->Pair(emf::kMoveToEx, x, y);
+    if (impl_->finished) return;
+    impl_->Pair(emf::kMoveToEx, x, y);
+    impl_->positionStale = false;
 }
 void EmfRecorder::OnSetMapMode(int mode) {
-    if (!impl_->finished) impl_->Value(emf::kSetMapMode, static_cast<uint32_t>(mode));
+    if (impl_->finished) return;
+    impl_->positionStale = true;
+    impl_->Value(emf::kSetMapMode, static_cast<uint32_t>(mode));
 }
 void EmfRecorder::OnSetWindowOrg(int32_t x, int32_t y) {
-    if (!impl_->finished) impl_->Pair(emf::kSetWindowOrgEx, x, y);
+    if (impl_->finished) return;
+    impl_->positionStale = true;
+    impl_->Pair(emf::kSetWindowOrgEx, x, y);
 }
 void EmfRecorder::OnSetWindowExt(int32_t cx, int32_t cy) {
-    if (!impl_->finished) impl_->Pair(emf::kSetWindowExtEx, cx, cy);
+    if (impl_->finished) return;
+    impl_->positionStale = true;
+    impl_->Pair(emf::kSetWindowExtEx, cx, cy);
 }
 void EmfRecorder::OnSetViewportOrg(int32_t x, int32_t y) {
-    if (!impl_->finished) impl_->Pair(emf::kSetViewportOrgEx, x, y);
+    if (impl_->finished) return;
+    impl_->positionStale = true;
+    impl_->Pair(emf::kSetViewportOrgEx, x, y);
 }
 void EmfRecorder::OnSetViewportExt(int32_t cx, int32_t cy) {
-    if (!impl_->finished) impl_->Pair(emf::kSetViewportExtEx, cx, cy);
+    if (impl_->finished) return;
+    impl_->positionStale = true;
+    impl_->Pair(emf::kSetViewportExtEx, cx, cy);
 }
 
 void EmfRecorder::OnSetWorldTransform(const XForm& xf) {
     if (impl_->finished) return;
+    impl_->positionStale = true;
     const size_t at = impl_->Begin(emf::kSetWorldTransform);
     impl_->XFormF(xf);
     impl_->End(at);
@@ -465,6 +489,7 @@ void EmfRecorder::OnSetWorldTransform(const XForm& xf) {
 
 void EmfRecorder::OnModifyWorldTransform(const XForm& xf, int mode) {
     if (impl_->finished) return;
+    impl_->positionStale = true;
     const size_t at = impl_->Begin(emf::kModifyWorldTransform);
     impl_->XFormF(xf);
     impl_->U32(static_cast<uint32_t>(mode));
@@ -524,12 +549,15 @@ void EmfRecorder::OnRestoreDC(int which) {
     if (target < 0 || target >= depth) return;
     m.saved.resize(static_cast<size_t>(target));
     m.Value(emf::kRestoreDc, static_cast<uint32_t>(target - depth));
+    // The restored state may hold a mapping that changed after its position was written.
+    m.positionStale = true;
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
 void EmfRecorder::OnLineTo(int32_t x, int32_t y) {
     if (impl_->finished) return;
+    impl_->SyncPosition(CurrentPosition(), InPath());
     OpBounds();
     impl_->Pair(emf::kLineTo, x, y);
 }
@@ -538,8 +566,9 @@ void EmfRecorder::OnPolyline(std::span<const Point> points) {
     if (!impl_->finished) impl_->Points(emf::kPolyline16, emf::kPolyline, OpBounds(), points);
 }
 void EmfRecorder::OnPolylineTo(std::span<const Point> points) {
-    if (!impl_->finished)
-        impl_->Points(emf::kPolylineTo16, emf::kPolylineTo, OpBounds(), points);
+    if (impl_->finished) return;
+    impl_->SyncPosition(CurrentPosition(), InPath());
+    impl_->Points(emf::kPolylineTo16, emf::kPolylineTo, OpBounds(), points);
 }
 void EmfRecorder::OnPolygon(std::span<const Point> points) {
     if (!impl_->finished) impl_->Points(emf::kPolygon16, emf::kPolygon, OpBounds(), points);
@@ -549,8 +578,9 @@ void EmfRecorder::OnPolyBezier(std::span<const Point> points) {
         impl_->Points(emf::kPolyBezier16, emf::kPolyBezier, OpBounds(), points);
 }
 void EmfRecorder::OnPolyBezierTo(std::span<const Point> points) {
-    if (!impl_->finished)
-        impl_->Points(emf::kPolyBezierTo16, emf::kPolyBezierTo, OpBounds(), points);
+    if (impl_->finished) return;
+    impl_->SyncPosition(CurrentPosition(), InPath());
+    impl_->Points(emf::kPolyBezierTo16, emf::kPolyBezierTo, OpBounds(), points);
 }
 
 void EmfRecorder::OnPolyPolygon(std::span<const Point> points, std::span<const int32_t> counts) {
@@ -600,6 +630,7 @@ void EmfRecorder::OnEllipse(const Rect& box) {
 void EmfRecorder::OnArcFamily(int kind, const Rect& box, Point start, Point end) {
     Impl& m = *impl_;
     if (m.finished) return;
+    if (kind == 1) m.SyncPosition(CurrentPosition(), InPath());
     OpBounds();
     static constexpr uint32_t kTypes[] = {emf::kArc, emf::kArcTo, emf::kPie, emf::kChord};
     const size_t at = m.Begin(kTypes[std::clamp(kind, 0, 3)]);
@@ -732,6 +763,7 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
                             std::span<const int32_t> advances) {
     Impl& m = *impl_;
     if (m.finished) return;
+    if (TextAlign() & kTaUpdateCP) m.SyncPosition(CurrentPosition(), InPath());
     const Rect bounds = OpBounds();
     const LogFont& font = Font();
     const bool symbol = IsSymbolCharset(font);

@@ -1,11 +1,14 @@
 // Metafile recording: the records written for each operation, the header, the natural size
 // of frameless pictures, and that independent readers accept what we write.
 #include "EmfFormat.h"
+#include "EmfPlayer.h"
 #include "EmfRecorder.h"
 #include "EnhMetaFile.h"
 #include "FontEngine.h"
 #include "GdiObjects.h"
+#include "PainterDC.h"
 
+#include "EmfTestBuilder.h"
 #include "TestImages.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +17,11 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <QXmlStreamReader>
 
 #include <cstring>
 #include <functional>
@@ -846,6 +852,213 @@ TEST(EmfRecorder, IndependentReaderAcceptsOurPictures) {
         EXPECT_TRUE(content.contains("<svg")) << content.left(200).toStdString();
         EXPECT_TRUE(content.contains(p.mustContain)) << content.left(2000).toStdString();
     }
+}
+
+// ---- The current position and the mapping -------------------------------------------------------
+
+// Records that change how logical units reach the device.
+bool ChangesMapping(uint32_t type) {
+    switch (type) {
+    case emf::kSetWorldTransform:
+    case emf::kModifyWorldTransform:
+    case emf::kSetMapMode:
+    case emf::kSetWindowExtEx:
+    case emf::kSetWindowOrgEx:
+    case emf::kSetViewportExtEx:
+    case emf::kSetViewportOrgEx:
+    case emf::kScaleWindowExtEx:
+    case emf::kScaleViewportExtEx: return true;
+    default: return false;
+    }
+}
+
+// Records that draw from the current position (and leave it at their end).
+bool StartsAtPosition(uint32_t type) {
+    switch (type) {
+    case emf::kLineTo:
+    case emf::kPolylineTo:
+    case emf::kPolylineTo16:
+    case emf::kPolyBezierTo:
+    case emf::kPolyBezierTo16:
+    case emf::kArcTo: return true;
+    default: return false;
+    }
+}
+
+// Every record that draws from the current position finds it written under the mapping it is
+// drawn with: no mapping record lies between the move (or line) that set it and the record.
+// Readers that map a MOVETOEX when they read it would otherwise start the line elsewhere.
+void ExpectMovesAfterTheirMapping(const Bytes& b) {
+    long lastMapping = -1, lastPosition = -1;
+    const std::vector<Rec> recs = Records(b);
+    for (size_t i = 0; i < recs.size(); ++i) {
+        const uint32_t type = recs[i].type;
+        if (ChangesMapping(type)) lastMapping = static_cast<long>(i);
+        if (StartsAtPosition(type)) {
+            EXPECT_LT(lastMapping, lastPosition)
+                << "record " << i << " (type " << type << ") starts at a position written "
+                << "before the mapping record " << lastMapping;
+        }
+        if (type == emf::kMoveToEx || StartsAtPosition(type)) lastPosition = static_cast<long>(i);
+    }
+}
+
+// A chart's axes in a scaled page mapping, as another program writes them.
+Bytes AxesPicture() {
+    using test::RecordBytes;
+    auto words = [](uint32_t type, std::initializer_list<int32_t> w) {
+        return RecordBytes(type).Words(w).End();
+    };
+    test::EmfBuilder b;
+    b.Add(words(emf::kSetMapMode, {kMmAnisotropic})).Add(words(emf::kSetWindowExtEx, {1000, 1000}));
+    b.Add(words(emf::kSetViewportExtEx, {100, 100}));
+    b.Add(test::PenRecord(1, kPsSolid, 10, Rgb(255, 0, 0))).Add(test::SelectRecord(1));
+    b.Add(words(emf::kMoveToEx, {100, 500})).Add(words(emf::kLineTo, {900, 500}));
+    b.Add(words(emf::kMoveToEx, {500, 100}));
+    b.Add(RecordBytes(emf::kPolylineTo16).Words({0, 0, 0, 0}).U32(1).U16(500).U16(900));
+    return b.Bytes();
+}
+
+// The picture played into a recording of the same size, as a page copied to the clipboard is.
+EmfImage ReRecorded(const Bytes& picture) {
+    auto image = ParseEmf(picture);
+    EXPECT_TRUE(image.has_value());
+    EmfRecorder rec(Rect{0, 0, 2646, 2646});
+    if (image) {
+        EXPECT_TRUE(PlayEnhMetaFile(rec, *image, Rect{0, 0, 100, 100}));
+    }
+    return rec.Finish();
+}
+
+TEST(EmfRecorder, MovesAreWrittenUnderTheMappingTheirLinesUse) {
+    const struct {
+        const char* name;
+        Drawing draw;
+    } cases[] = {
+        {"world transform after the move",
+         [](EmfRecorder& r, Objects&) {
+             r.MoveTo(10, 50);
+             r.SetWorldTransform(XForm{2, 0, 0, 2, 0, 0});
+             r.LineTo(40, 50);
+         }},
+        {"page mapping after the move",
+         [](EmfRecorder& r, Objects&) {
+             r.MoveTo(10, 50);
+             r.SetMapMode(kMmAnisotropic);
+             r.SetWindowExt(10, 10);
+             r.SetViewportExt(20, 20);
+             const Point to[] = {{30, 50}, {40, 60}};
+             r.PolylineTo(to);
+             r.SaveDC();
+             r.SetViewportOrg(5, 5);
+             r.RestoreDC(-1);
+             r.ArcTo(0, 0, 20, 20, 20, 10, 0, 10);
+         }},
+        {"another program's picture played into a recording",
+         [](EmfRecorder& r, Objects&) {
+             auto image = ParseEmf(AxesPicture());
+             ASSERT_TRUE(image.has_value());
+             PlayEnhMetaFile(r, *image, Rect{0, 0, 100, 100});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectMovesAfterTheirMapping(Record(c.draw).bytes);
+    }
+}
+
+// The segments an SVG's paths draw, in the SVG's user units (group transforms applied).
+std::vector<QLineF> SvgSegments(const QByteArray& svg) {
+    std::vector<QLineF> segments;
+    std::vector<QTransform> groups{QTransform()};
+    QXmlStreamReader xml(svg);
+    auto parseTransform = [](const QString& text) {
+        const QString args = text.section('(', 1).section(')', 0, 0);
+        QList<double> v;
+        for (const QString& part : args.split(QRegularExpression("[ ,]+"), Qt::SkipEmptyParts))
+            v.push_back(part.toDouble());
+        if (text.startsWith("translate") && v.size() == 2) return QTransform::fromTranslate(v[0], v[1]);
+        if (text.startsWith("matrix") && v.size() == 6) return QTransform(v[0], v[1], v[2], v[3], v[4], v[5]);
+        return QTransform();
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"g") {
+            groups.push_back(parseTransform(xml.attributes().value("transform").toString()) *
+                             groups.back());
+        } else if (xml.isEndElement() && xml.name() == u"g") {
+            groups.pop_back();
+        } else if (xml.isStartElement() && xml.name() == u"path") {
+            const QStringList tokens = xml.attributes().value("d").toString().split(' ', Qt::SkipEmptyParts);
+            QPointF last;
+            for (int i = 0; i + 1 < tokens.size(); i += 2) {
+                const QStringList xy = tokens[i + 1].split(',');
+                if (xy.size() != 2) break;
+                const QPointF p = groups.back().map(QPointF(xy[0].toDouble(), xy[1].toDouble()));
+                if (tokens[i] == "L") segments.emplace_back(last, p);
+                last = p;
+            }
+        }
+    }
+    return segments;
+}
+
+TEST(EmfRecorder, IndependentReaderDrawsAReRecordedPictureAsWeDo) {
+    const QString tool = Emf2Svg();
+    if (tool.isEmpty()) GTEST_SKIP() << "emf2svg-conv is not installed";
+    const EmfImage rerecorded = ReRecorded(AxesPicture());
+    ExpectMovesAfterTheirMapping(rerecorded.bytes);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath("axes.emf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(rerecorded.bytes.data()),
+            static_cast<qint64>(rerecorded.bytes.size()));
+    f.close();
+    QProcess conv;
+    conv.start(tool, {"-i", dir.filePath("axes.emf"), "-o", dir.filePath("axes.svg")});
+    ASSERT_TRUE(conv.waitForFinished(30000));
+    ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+    QFile svg(dir.filePath("axes.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray content = svg.readAll();
+    // The SVG's user units are the recording's device pixels, less the bounds' corner.
+    const Rect bounds = rerecorded.header.bounds;
+    std::vector<QLineF> theirs = SvgSegments(content);
+    ASSERT_EQ(theirs.size(), 2u) << content.toStdString();
+
+    RasterDC ours(100, 100, false);
+    ASSERT_TRUE(PlayEnhMetaFile(ours, rerecorded, Rect{0, 0, 100, 100}));
+    const QImage& image = ours.Image();
+    for (QLineF line : theirs) {
+        line.translate(bounds.left, bounds.top);
+        SCOPED_TRACE(QString("%1,%2 - %3,%4").arg(line.x1()).arg(line.y1()).arg(line.x2()).arg(line.y2()).toStdString());
+        // Where the line runs we drew it too (allowing a pixel for the end and the centre).
+        const QRectF box = QRectF(line.p1(), line.p2()).normalized().adjusted(-1.5, -1.5, 1.5, 1.5);
+        int inside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (qRed(image.pixel(x, y)) > 128 && qGreen(image.pixel(x, y)) < 128 &&
+                    box.contains(QPointF(x + 0.5, y + 0.5)))
+                    ++inside;
+        EXPECT_GE(inside, static_cast<int>(line.length()) - 2);
+    }
+    // And nothing of ours lies off their lines.
+    int off = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (qRed(image.pixel(x, y)) <= 128 || qGreen(image.pixel(x, y)) >= 128) continue;
+            bool near = false;
+            for (QLineF line : theirs) {
+                line.translate(bounds.left, bounds.top);
+                near = near || QRectF(line.p1(), line.p2()).normalized().adjusted(-1.5, -1.5, 1.5, 1.5)
+                                   .contains(QPointF(x + 0.5, y + 0.5));
+            }
+            off += !near;
+        }
+    }
+    EXPECT_EQ(off, 0);
 }
 
 // Golden pictures for the player's tests. ORV_UPDATE_GOLDEN=1 writes them afresh; otherwise the
