@@ -1,5 +1,5 @@
 // The link between programs against a plain Unix socket carrying the same bytes: the latency of
-// one late-bound call, and sending a 5 MB data string. Both servers run in child processes, as
+// one late-bound call, sending a 5 MB data string, and sending it there and back. Both servers run in child processes, as
 // the programs do. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -74,9 +74,10 @@ bool WriteAll(int fd, const void* from, size_t n) {
     server.RegisterClass(kProgId, [] {
         auto object = std::make_unique<plat::ServedObject>();
         auto data = std::make_shared<std::string>();
+        // The setter takes the value over, as a server that keeps a data string does.
         object->AddProperty(
             "FileString", [data] { return plat::Variant(*data); },
-            [data](const plat::Variant& v) { *data = *v.ToBytes(); });
+            [data](plat::Variant v) { *data = *std::move(v).ToBytes(); });
         object->AddMethod("Echo",
                           [](const std::vector<plat::Variant>& args) { return args.at(0); });
         return object;
@@ -122,8 +123,9 @@ void BM_PlainEchoCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainEchoCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The data string is handed to the link as a value, as the plain peer gets its frame made.
 void BM_LinkPutFileString5MB(benchmark::State& state) {
-    const std::string data = BigData();
+    const plat::Variant data(BigData());
     for (auto _ : state) gLink->Put("FileString", data);
 }
 BENCHMARK(BM_LinkPutFileString5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -134,6 +136,20 @@ void BM_PlainSend5MB(benchmark::State& state) {
     for (auto _ : state) PlainRoundTrip(frame);
 }
 BENCHMARK(BM_PlainSend5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// There and back: the string goes out as the argument and comes back as the result.
+void BM_LinkEcho5MB(benchmark::State& state) {
+    const std::vector<plat::Variant> args = {plat::Variant(BigData())};
+    for (auto _ : state) benchmark::DoNotOptimize(gLink->Call("Echo", args));
+}
+BENCHMARK(BM_LinkEcho5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainEcho5MB(benchmark::State& state) {
+    std::string frame = BigData();
+    frame[0] = 'e';
+    for (auto _ : state) PlainRoundTrip(frame);
+}
+BENCHMARK(BM_PlainEcho5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -198,6 +214,7 @@ int main(int argc, char** argv) {
         std::printf("\nRatios (link / plain socket):\n");
         ratio("BM_LinkCall", "BM_PlainEchoCall");
         ratio("BM_LinkPutFileString5MB", "BM_PlainSend5MB");
+        ratio("BM_LinkEcho5MB", "BM_PlainEcho5MB");
         gLink.reset();
         ::close(gPlainFd);
     }

@@ -12,10 +12,13 @@
 // directory; every connection is one object. Calls are synchronous: while a caller waits for its
 // reply it keeps serving calls coming in and handling paint and timer events (user input waits),
 // so two programs calling each other never deadlock. Creating an object starts the program
-// registered for the ProgID (see Registry) when nobody serves it yet.
+// registered for the ProgID (see Registry) when nobody serves it yet. A peer slow to answer is
+// handed to the program's SlowCallHandler, which lets the user stop waiting. A server bounds
+// what its peers can make it hold (ServerLimits).
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LinkMessage.h"
@@ -108,6 +112,67 @@ struct CreateOptions {
 std::unique_ptr<Dispatch> CreateObject(const std::string& progId,
                                        const CreateOptions& options = {});
 
+// ---- Slow calls ----
+
+// A call that has waited for its reply for a while, as its SlowCallHandler sees it.
+class SlowCall {
+public:
+    SlowCall(std::string progId, std::string member)
+        : progId_(std::move(progId)), member_(std::move(member)) {}
+    const std::string& ProgId() const { return progId_; }
+    const std::string& Member() const { return member_; }
+    // The name to show the user: see PeerDisplayName.
+    std::string PeerName() const { return PeerDisplayName(progId_); }
+    // True once the reply arrived or the connection died.
+    bool Done() const { return done_; }
+    // Runs once, when the call ends while its handler is asking the user.
+    void OnDone(std::function<void()> notify) { onDone_ = std::move(notify); }
+
+    // For the caller's side of the link.
+    void MarkDone() {
+        if (done_) return;
+        done_ = true;
+        if (auto notify = std::move(onDone_)) notify();
+    }
+
+    static std::string PeerDisplayName(const std::string& progId);
+
+private:
+    std::string progId_;
+    std::string member_;
+    bool done_ = false;
+    std::function<void()> onDone_;
+};
+
+// How a program shows that a peer keeps it waiting, and lets the user give up. Installed once
+// for the whole program (the programs install a window from platform_qt; tests a script).
+// Without one, a call waits as long as the peer's connection lives.
+//
+// While a call waits, incoming calls are served and windows repaint, but user input is held.
+// After BusyDelay() the handler shows the program busy; after PromptDelay() it asks the user,
+// and again after each further PromptDelay() while the user keeps waiting. Its question must
+// take input itself and must end on its own once call.Done() (the answer is then ignored).
+// A second is longer than any call of the suite takes on a live peer (a 50 MB data string
+// included), so the cursor never flickers; five seconds leave a slow machine time before the
+// user is asked anything.
+inline constexpr std::chrono::milliseconds kSlowCallBusyDelay{1000};
+inline constexpr std::chrono::milliseconds kSlowCallPromptDelay{5000};
+
+class SlowCallHandler {
+public:
+    enum class Choice { KeepWaiting, StopWaiting };
+    virtual ~SlowCallHandler() = default;
+    virtual std::chrono::milliseconds BusyDelay() const { return kSlowCallBusyDelay; }
+    virtual std::chrono::milliseconds PromptDelay() const { return kSlowCallPromptDelay; }
+    virtual void BeginBusy() {}
+    virtual void EndBusy() {}
+    virtual Choice AskWhetherToWait(SlowCall& call) = 0;
+};
+
+// Installs the program's handler (null: none); returns the one it replaces.
+SlowCallHandler* SetSlowCallHandler(SlowCallHandler* handler);
+SlowCallHandler* CurrentSlowCallHandler();
+
 // The real factory, over CreateObject.
 class LinkObjectFactory : public ObjectFactory {
 public:
@@ -120,13 +185,45 @@ private:
 
 // ---- Server ----
 
+// What a server lets its peers make it hold, and for how long. A peer is another program of
+// the same user, but one that is broken or hostile must not take the program down with it.
+// The defaults suit the suite; tests shorten the times.
+struct ServerLimits {
+    // Connections open at once; more are accepted and closed at once. The programs hold a
+    // handful: one object per edit or send-back in progress, each only for its calls.
+    int maxConnections = 64;
+    // Bytes of messages begun and not yet whole, over all connections, each counted at the
+    // length its prefix gives: the largest message the wire allows plus room for ordinary ones
+    // beside it. A message whose length would pass it closes its connection.
+    size_t maxUnfinishedBytes = size_t(kMaxFrame) + 64u * 1024 * 1024;
+    // A connection whose replies wait unwritten beyond this has its next call left unread
+    // until they drain: a peer that does not read cannot make replies pile up.
+    size_t replyBacklog = 64 * 1024;
+    // Calls of one connection in progress at once (nested while a handler waits on another
+    // program); more stay unread until one ends.
+    int maxCallsInProgress = 4;
+    // A connection that sent no call yet: callers call as soon as they are connected.
+    std::chrono::milliseconds firstCallTimeout{10000};
+    // A connection between calls: callers make the calls of one edit or send-back back to
+    // back; a minute covers a program busy between two of them (recording a large picture).
+    std::chrono::milliseconds idleTimeout{60000};
+    // A message begun that has made no progress: a live sender writes a message as fast as
+    // this server reads it.
+    std::chrono::milliseconds stalledMessageTimeout{5000};
+    // A reply of which the peer has read nothing for this long: a caller reads its reply
+    // while it waits.
+    std::chrono::milliseconds stalledReplyTimeout{30000};
+};
+
 // An object served to other programs: a table of members, filled by the subclass (or by
 // whoever builds it). Handlers report a failure by throwing AutomationError (any other
 // exception becomes CallFailed); the caller receives it as an error.
 class ServedObject : public Dispatch {
 public:
     using Getter = std::function<Variant()>;
-    using Setter = std::function<void(const Variant&)>;
+    // Takes its value by value: a setter declared with a Variant parameter may keep the bytes
+    // of a data string that came over the link without copying them.
+    using Setter = std::function<void(Variant)>;
     using Method = std::function<Variant(const std::vector<Variant>&)>;
 
     void AddProperty(const std::string& name, Getter getter, Setter setter);
@@ -134,6 +231,7 @@ public:
 
     Variant Get(std::string_view member) override;
     void Put(std::string_view member, const Variant& value) override;
+    void Put(std::string_view member, Variant&& value);
     Variant Call(std::string_view member, const std::vector<Variant>& args = {}) override;
 
     // Argument helpers for handlers: the value converted, or AutomationError(BadArguments).
@@ -170,6 +268,10 @@ public:
 
     // Connections currently open (objects alive or not yet called).
     int ConnectionCount() const;
+
+    // The limits for connections from now on.
+    void SetLimits(const ServerLimits& limits);
+    const ServerLimits& Limits() const;
 
     // Connections from other users are refused. Tests set another allowed user to see a
     // refusal from their own connection.

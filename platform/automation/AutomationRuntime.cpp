@@ -4,14 +4,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalSocket>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "Automation.h"
-#include "LinkSocket.h"
+#include "LinkChannel.h"
 
 namespace plat {
 
@@ -113,8 +112,10 @@ bool IsServerListening(const std::string& progId) {
     } catch (const AutomationError&) {
         return false;
     }
-    auto socket = ConnectToServer(path);
-    return socket != nullptr;
+    int fd = ConnectToServer(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace plat

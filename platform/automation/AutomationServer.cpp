@@ -9,15 +9,15 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLocalSocket>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "Automation.h"
-#include "LinkSocket.h"
+#include "LinkChannel.h"
 
 namespace plat {
 
@@ -97,9 +97,27 @@ std::string ServedObject::ArgBytes(const std::vector<Variant>& args, size_t inde
                           "argument " + std::to_string(index + 1) + " is not a string");
 }
 
+void ServedObject::Put(std::string_view member, Variant&& value) {
+    auto it = properties_.find(Lower(member));
+    if (it == properties_.end() || !it->second.set)
+        throw AutomationError(LinkErrc::UnknownMember,
+                              "no writable property " + std::string(member));
+    it->second.set(std::move(value));
+}
+
 // ---- AutomationServer ----
 
 namespace {
+
+// Read at a time beyond what the frame begun still needs: a few small calls in one read.
+constexpr size_t kReadAhead = 64 * 1024;
+// Connections taken off the backlog in one wake, so one flood does not hold up the rest.
+constexpr int kAcceptsPerWake = 64;
+// How long the listener rests when no descriptor is left even to refuse a connection.
+constexpr int kAcceptPauseMs = 100;
+// How long a closing server waits, for all connections together, to hand out replies already
+// made (the one to ShutDown, say).
+constexpr std::chrono::milliseconds kCloseFlush{2000};
 
 struct ServedClass {
     std::string progId;
@@ -110,29 +128,39 @@ struct ServedClass {
     ObjectFactoryFunction factory;
 };
 
+class Connection;
+
+// What the server and its connections share; it outlives a closed server while a call that
+// was in progress ends.
+struct ServerState {
+    ServerLimits limits;
+    std::vector<Connection*> connections;
+    // Bytes held by the readers of all connections (messages not yet whole, mostly).
+    size_t unfinished = 0;
+};
+
 // One connection, one object. Calls are taken off the socket by a queued step, not inside the
-// socket's readyRead: a handler that waits for a call of its own must still see the next call
-// on this same connection (readyRead is not raised again while its handler runs).
+// socket's notifier: a handler that waits for a call of its own must still see the next call
+// on this same connection.
 class Connection : public QObject {
 public:
-    Connection(QLocalSocket* socket, ServedClass* servedClass,
-               std::shared_ptr<std::vector<Connection*>> list)
-        : socket_(socket), class_(servedClass), list_(std::move(list)) {
-        socket_->setParent(this);
-        connect(socket_, &QLocalSocket::readyRead, this, [this] { Receive(); });
-        connect(socket_, &QLocalSocket::disconnected, this, [this] {
-            closed_ = true;
-            MaybeDispose();
-        });
+    Connection(int fd, ObjectFactoryFunction factory, std::shared_ptr<ServerState> state)
+        : channel_(fd), factory_(std::move(factory)), state_(std::move(state)) {
+        channel_.onReadable = [this] { OnReadable(); };
+        channel_.onWritten = [this] { OnWritten(); };
+        channel_.onFailed = [this] { Drop(); };
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { Drop(); });
+        UpdateReading();
+        Rearm();
     }
 
-    // Bounded: a peer that stops reading cannot hold the server's end up for long.
-    void Flush() {
-        if (socket_->state() != QLocalSocket::ConnectedState) return;
-        QDeadlineTimer deadline(2000);
-        while (socket_->bytesToWrite() > 0 && !deadline.hasExpired() &&
-               socket_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-        }
+    // Writes what is queued, until the deadline.
+    void Flush(std::chrono::steady_clock::time_point deadline) {
+        if (closed_) return;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        channel_.Flush(std::max(left, std::chrono::milliseconds(0)));
     }
 
     // Ends the connection at once; the object goes when no call of it runs any more (at once
@@ -140,51 +168,148 @@ public:
     void Drop(bool now = false) {
         if (!closed_) {
             closed_ = true;
-            socket_->abort();
+            timer_.stop();
+            channel_.Close();
+            reader_.Clear();
+            Account();
         }
         MaybeDispose(now);
     }
 
 private:
-    void Receive() {
+    const ServerLimits& Limits() const { return state_->limits; }
+
+    bool OutputBlocked() const { return channel_.Unwritten() > Limits().replyBacklog; }
+
+    bool MayTakeCall() const {
+        return !closed_ && !OutputBlocked() && inProgress_ < Limits().maxCallsInProgress;
+    }
+
+    // Reads only while the next call could be taken and none waits whole in the reader: what
+    // the peer sends beyond that stays in the kernel, which then makes the peer wait.
+    void UpdateReading() { channel_.WatchReading(MayTakeCall() && !reader_.Ready()); }
+
+    // What the reader holds, counting a frame begun at its full length: the room for it is
+    // taken as soon as its length is known.
+    void Account() {
+        const size_t now = reader_.Buffered() + reader_.Missing();
+        state_->unfinished = state_->unfinished - reported_ + now;
+        reported_ = now;
+    }
+
+    // The timer for what the connection is doing now, counted from now: every step of
+    // progress starts it again.
+    void Rearm() {
         if (closed_) return;
-        ReadInto(*socket_, reader_);
-        if (!scheduled_) {
-            scheduled_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { Process(); }, Qt::QueuedConnection);
+        const ServerLimits& limits = Limits();
+        std::chrono::milliseconds timeout;
+        if (channel_.Unwritten() > 0) {
+            timeout = limits.stalledReplyTimeout;
+        } else if (inProgress_ > 0) {
+            // Our own handler runs; the peer waits for it.
+            timer_.stop();
+            return;
+        } else if (reader_.Buffered() > 0) {
+            timeout = limits.stalledMessageTimeout;
+        } else {
+            timeout = calls_ == 0 ? limits.firstCallTimeout : limits.idleTimeout;
         }
+        timer_.start(timeout);
+    }
+
+    void OnReadable() {
+        if (closed_) return;
+        if (!MayTakeCall() || reader_.Ready()) {
+            UpdateReading();
+            return;
+        }
+        const size_t available = channel_.Available();
+        // Nothing waiting but the notifier fired: the end of the stream, read as nothing.
+        const size_t want =
+            available > 0 ? std::min(std::max(reader_.Missing(), kReadAhead), available) : 1;
+        switch (channel_.Read(reader_, want)) {
+            case LinkChannel::ReadResult::Ended:
+                Drop();
+                return;
+            case LinkChannel::ReadResult::Nothing:
+                return;
+            case LinkChannel::ReadResult::Read:
+                break;
+        }
+        // A length just read counts in full: a message that would pass the cap is refused
+        // before its bytes come.
+        Account();
+        if (state_->unfinished > Limits().maxUnfinishedBytes) {
+            Drop();
+            return;
+        }
+        reader_.Expect();
+        if (reader_.Ready()) Schedule();
+        UpdateReading();
+        Rearm();
+    }
+
+    void OnWritten() {
+        if (closed_) return;
+        if (!OutputBlocked() && reader_.Ready()) Schedule();
+        UpdateReading();
+        Rearm();
+    }
+
+    void Schedule() {
+        if (scheduled_) return;
+        scheduled_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Process(); }, Qt::QueuedConnection);
     }
 
     void Process() {
         scheduled_ = false;
         ++busy_;
-        while (!closed_) {
-            // Decoded before anything runs: the payload's bytes move once more data arrives.
-            std::span<const uint8_t> payload;
-            auto status = reader_.Next(payload);
-            if (status == FrameReader::Status::NeedMore) break;
+        while (MayTakeCall()) {
             std::optional<LinkMessage> call;
-            if (status == FrameReader::Status::Frame) call = DecodePayload(payload);
+            {
+                // Decoded before anything runs: the payload's bytes move once more data arrives.
+                std::span<const uint8_t> payload;
+                auto status = reader_.Next(payload);
+                if (status == FrameReader::Status::NeedMore) break;
+                if (status == FrameReader::Status::Frame) call = DecodePayload(payload);
+            }
             if (!call || call->kind != MessageKind::Call) {
                 Drop();
                 break;
             }
-            LinkMessage reply = Serve(*call);
+            reader_.Trim();
+            Account();
+            ++calls_;
+            ++inProgress_;
+            UpdateReading();
+            Rearm();
+            auto reply = std::make_shared<LinkMessage>(Serve(*call));
+            call.reset();
+            --inProgress_;
             if (closed_) break;
-            std::vector<uint8_t> frame = EncodeFrame(reply);
-            if (frame.size() - 4 > kMaxFrame) {
-                reply.kind = MessageKind::Error;
-                reply.error = LinkErrc::CallFailed;
-                reply.text = "the result is too large";
-                reply.value = Variant();
-                frame = EncodeFrame(reply);
-            }
-            socket_->write(reinterpret_cast<const char*>(frame.data()),
-                           static_cast<qint64>(frame.size()));
+            Reply(std::move(reply));
         }
         --busy_;
+        if (!closed_) {
+            UpdateReading();
+            Rearm();
+        }
         MaybeDispose();
+    }
+
+    void Reply(std::shared_ptr<LinkMessage> reply) {
+        FrameParts frame = EncodeFrameParts(*reply);
+        if (frame.Size() - 4 > kMaxFrame) {
+            reply->kind = MessageKind::Error;
+            reply->error = LinkErrc::CallFailed;
+            reply->text = "the result is too large";
+            reply->value = Variant();
+            frame = EncodeFrameParts(*reply);
+        }
+        // The frame points into the reply's values: the queue keeps the reply.
+        if (!channel_.Send(std::move(frame), std::move(reply))) Drop();
     }
 
     LinkMessage Serve(LinkMessage& call) {
@@ -193,7 +318,7 @@ private:
         reply.kind = MessageKind::Reply;
         try {
             if (!object_) {
-                object_ = class_->factory();
+                object_ = factory_();
                 if (!object_)
                     throw AutomationError(LinkErrc::CallFailed, "the object could not be made");
             }
@@ -204,7 +329,7 @@ private:
                     reply.value = object->Get(call.member);
                     break;
                 case CallOp::Put:
-                    object->Put(call.member, call.args[0]);
+                    object->Put(call.member, std::move(call.args[0]));
                     break;
                 case CallOp::Method:
                     reply.value = object->Call(call.member, call.args);
@@ -230,18 +355,23 @@ private:
         if (!closed_ || busy_ > 0 || disposed_) return;
         disposed_ = true;
         object_.reset();
-        list_->erase(std::remove(list_->begin(), list_->end(), this), list_->end());
+        auto& list = state_->connections;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
         if (now)
             delete this;
         else
             deleteLater();
     }
 
-    QLocalSocket* socket_;
-    ServedClass* class_;
-    std::shared_ptr<std::vector<Connection*>> list_;
+    LinkChannel channel_;
     FrameReader reader_;
+    ObjectFactoryFunction factory_;
+    std::shared_ptr<ServerState> state_;
     std::shared_ptr<ServedObject> object_;
+    QTimer timer_;
+    size_t reported_ = 0;
+    int calls_ = 0;
+    int inProgress_ = 0;
     int busy_ = 0;
     bool closed_ = false;
     bool scheduled_ = false;
@@ -252,28 +382,55 @@ private:
 
 struct AutomationServer::Impl {
     std::vector<std::unique_ptr<ServedClass>> classes;
-    std::shared_ptr<std::vector<Connection*>> connections =
-        std::make_shared<std::vector<Connection*>>();
+    std::shared_ptr<ServerState> state = std::make_shared<ServerState>();
     long allowedUid = static_cast<long>(::geteuid());
+    // Held in reserve: when descriptors run out, it is given up for a moment to take a waiting
+    // connection off the backlog and close it, so the listener is not woken for it again.
+    int spareFd = -1;
+
+    Impl() { spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+    ~Impl() {
+        if (spareFd >= 0) ::close(spareFd);
+    }
 
     void Accept(ServedClass* servedClass) {
-        for (;;) {
+        for (int taken = 0; taken < kAcceptsPerWake; ++taken) {
             int fd =
                 ::accept4(servedClass->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
-            if (PeerUid(fd) != allowedUid) {
+            if (fd < 0) {
+                const int error = errno;
+                if (error == EAGAIN || error == EWOULDBLOCK) return;
+                if (error == EINTR || error == ECONNABORTED || error == EPROTO) continue;
+                if ((error == EMFILE || error == ENFILE) && RefuseOne(servedClass)) continue;
+                // Out of descriptors without a spare, or out of memory: rest, never spin.
+                Rest(servedClass);
+                return;
+            }
+            if (PeerUid(fd) != allowedUid ||
+                static_cast<int>(state->connections.size()) >= state->limits.maxConnections) {
                 ::close(fd);
                 continue;
             }
-            auto* socket = new QLocalSocket;
-            if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState,
-                                             QIODevice::ReadWrite)) {
-                delete socket;
-                ::close(fd);
-                continue;
-            }
-            connections->push_back(new Connection(socket, servedClass, connections));
+            state->connections.push_back(new Connection(fd, servedClass->factory, state));
         }
+    }
+
+    // Takes the first waiting connection off the backlog with the spare descriptor and closes
+    // it; false when there was nothing to take or no spare.
+    bool RefuseOne(ServedClass* servedClass) {
+        if (spareFd < 0) spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (spareFd < 0) return false;
+        ::close(spareFd);
+        int fd = ::accept4(servedClass->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return fd >= 0;
+    }
+
+    void Rest(ServedClass* servedClass) {
+        QSocketNotifier* notifier = servedClass->notifier.get();
+        notifier->setEnabled(false);
+        QTimer::singleShot(kAcceptPauseMs, notifier, [notifier] { notifier->setEnabled(true); });
     }
 };
 
@@ -338,16 +495,23 @@ void AutomationServer::Close() {
         ::close(c->lockFd);
     }
     impl_->classes.clear();
-    // Replies already written (the one to ShutDown, say) still reach their callers.
-    std::vector<Connection*> open = *impl_->connections;
-    for (Connection* c : open) {
-        c->Flush();
-        c->Drop(true);
-    }
+    // Replies already made (the one to ShutDown, say) still reach their callers.
+    std::vector<Connection*> open = impl_->state->connections;
+    const auto deadline = std::chrono::steady_clock::now() + kCloseFlush;
+    for (Connection* c : open) c->Flush(deadline);
+    for (Connection* c : open) c->Drop(true);
 }
 
 int AutomationServer::ConnectionCount() const {
-    return static_cast<int>(impl_->connections->size());
+    return static_cast<int>(impl_->state->connections.size());
+}
+
+void AutomationServer::SetLimits(const ServerLimits& limits) {
+    impl_->state->limits = limits;
+}
+
+const ServerLimits& AutomationServer::Limits() const {
+    return impl_->state->limits;
 }
 
 void AutomationServer::SetAllowedUserForTesting(unsigned uid) {

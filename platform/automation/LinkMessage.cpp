@@ -1,7 +1,9 @@
 #include "LinkMessage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace plat {
 
@@ -31,6 +33,8 @@ const char* LinkErrcName(LinkErrc code) {
             return "protocol error";
         case LinkErrc::AlreadyServed:
             return "already served";
+        case LinkErrc::StoppedWaiting:
+            return "stopped waiting";
     }
     return "unknown error";
 }
@@ -47,14 +51,26 @@ bool IsValidMemberName(const std::string& name) {
 
 namespace {
 
+// Byte strings at least this long are left in place in a gathered frame; shorter ones are
+// cheaper to copy than to hand to the kernel as a piece of their own.
+constexpr size_t kGatherFrom = 16 * 1024;
+
 class Writer {
 public:
-    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+    // With `gathered`, long byte strings are noted there instead of copied into `out`.
+    Writer(std::vector<uint8_t>& out, std::vector<FrameParts::Piece>* gathered = nullptr)
+        : out_(out), gathered_(gathered) {}
     void U8(uint8_t v) { out_.push_back(v); }
     void U16(uint16_t v) { Raw(&v, 2); }
     void U32(uint32_t v) { Raw(&v, 4); }
-    void Bytes(const std::string& s) {
+    void Bytes(std::string_view s) {
         U32(static_cast<uint32_t>(s.size()));
+        if (gathered_ && s.size() >= kGatherFrom) {
+            // The piece stands after what `out` holds now; its offset marks where.
+            gathered_->push_back({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
+            cuts_.push_back(out_.size());
+            return;
+        }
         Raw(s.data(), s.size());
     }
     // Little-endian hosts only (x86-64, AArch64): the wire order is the memory order.
@@ -88,11 +104,13 @@ public:
                 break;
         }
     }
+    const std::vector<size_t>& Cuts() const { return cuts_; }
 
 private:
     std::vector<uint8_t>& out_;
+    std::vector<FrameParts::Piece>* gathered_;
+    std::vector<size_t> cuts_;
 };
-
 class Reader {
 public:
     explicit Reader(std::span<const uint8_t> in) : in_(in) {}
@@ -184,57 +202,133 @@ size_t EncodedSize(const Variant& v) {
     return 1;
 }
 
-// Writes the payload after whatever `out` holds already.
-void EncodeInto(const LinkMessage& m, std::vector<uint8_t>& out) {
-    size_t size = 5;
+size_t CallSize(std::string_view member, std::span<const Variant> args) {
+    size_t size = 5 + member.size();
+    for (const auto& a : args) size += EncodedSize(a);
+    return size;
+}
+
+void WriteCall(Writer& w, uint32_t id, CallOp op, std::string_view member,
+               std::span<const Variant> args) {
+    w.U8(static_cast<uint8_t>(MessageKind::Call));
+    w.U32(id);
+    w.U8(static_cast<uint8_t>(op));
+    w.U16(static_cast<uint16_t>(member.size()));
+    w.Raw(member.data(), member.size());
+    w.U16(static_cast<uint16_t>(args.size()));
+    for (const auto& a : args) w.Value(a);
+}
+
+// The payload's size, without its length prefix.
+size_t PayloadSize(const LinkMessage& m) {
     switch (m.kind) {
         case MessageKind::Call:
-            size += 5 + m.member.size();
-            for (const auto& a : m.args) size += EncodedSize(a);
-            break;
+            return 5 + CallSize(m.member, m.args);
         case MessageKind::Reply:
-            size += EncodedSize(m.value);
-            break;
+            return 5 + EncodedSize(m.value);
         case MessageKind::Error:
-            size += 5 + m.text.size();
-            break;
+            return 10 + m.text.size();
     }
-    out.reserve(out.size() + size);
-    Writer w(out);
-    w.U8(static_cast<uint8_t>(m.kind));
-    w.U32(m.id);
+    return 5;
+}
+
+void WritePayload(Writer& w, const LinkMessage& m) {
     switch (m.kind) {
         case MessageKind::Call:
-            w.U8(static_cast<uint8_t>(m.op));
-            w.U16(static_cast<uint16_t>(m.member.size()));
-            w.Raw(m.member.data(), m.member.size());
-            w.U16(static_cast<uint16_t>(m.args.size()));
-            for (const auto& a : m.args) w.Value(a);
-            break;
+            WriteCall(w, m.id, m.op, m.member, m.args);
+            return;
         case MessageKind::Reply:
+            w.U8(static_cast<uint8_t>(m.kind));
+            w.U32(m.id);
             w.Value(m.value);
-            break;
+            return;
         case MessageKind::Error:
+            w.U8(static_cast<uint8_t>(m.kind));
+            w.U32(m.id);
             w.U8(static_cast<uint8_t>(m.error));
             w.Bytes(m.text);
-            break;
+            return;
     }
+}
+
+void PutLength(std::vector<uint8_t>& frame, size_t payloadSize) {
+    uint32_t length = static_cast<uint32_t>(payloadSize);
+    std::memcpy(frame.data(), &length, 4);
 }
 
 }  // namespace
 
+// Builds the parts of one frame: the head buffer with the noted cuts where long strings stand.
+class PartsBuilder {
+public:
+    template <class WriteFn>
+    static FrameParts Build(size_t payloadSize, WriteFn write) {
+        FrameParts parts;
+        std::vector<FrameParts::Piece> gathered;
+        std::vector<uint8_t>& head = parts.head_;
+        head.reserve(std::min<size_t>(4 + payloadSize, 4096));
+        head.resize(4);
+        Writer w(head, &gathered);
+        write(w);
+        size_t actual = head.size() - 4;
+        for (const auto& g : gathered) actual += g.size;
+        PutLength(head, actual);
+        size_t from = 0;
+        for (size_t i = 0; i < gathered.size(); ++i) {
+            size_t cut = w.Cuts()[i];
+            if (cut > from) parts.spans_.push_back({nullptr, from, cut - from});
+            parts.spans_.push_back({gathered[i].data, 0, gathered[i].size});
+            from = cut;
+        }
+        if (head.size() > from) parts.spans_.push_back({nullptr, from, head.size() - from});
+        parts.size_ = 4 + actual;
+        return parts;
+    }
+};
+
+std::vector<FrameParts::Piece> FrameParts::Pieces() const {
+    std::vector<Piece> pieces;
+    pieces.reserve(spans_.size());
+    for (const auto& s : spans_)
+        pieces.push_back({s.external ? s.external : head_.data() + s.offset, s.size});
+    return pieces;
+}
+
+std::vector<uint8_t> FrameParts::Join() const {
+    std::vector<uint8_t> frame;
+    frame.reserve(size_);
+    for (const auto& p : Pieces()) frame.insert(frame.end(), p.data, p.data + p.size);
+    return frame;
+}
+
+FrameParts EncodeFrameParts(const LinkMessage& message) {
+    return PartsBuilder::Build(PayloadSize(message),
+                               [&](Writer& w) { WritePayload(w, message); });
+}
+
+FrameParts EncodeCallParts(uint32_t id, CallOp op, std::string_view member,
+                           std::span<const Variant> args) {
+    return PartsBuilder::Build(5 + CallSize(member, args),
+                               [&](Writer& w) { WriteCall(w, id, op, member, args); });
+}
+
 std::vector<uint8_t> EncodePayload(const LinkMessage& m) {
     std::vector<uint8_t> out;
-    EncodeInto(m, out);
+    out.reserve(PayloadSize(m));
+    Writer w(out);
+    WritePayload(w, m);
     return out;
 }
 
 std::vector<uint8_t> EncodeFrame(const LinkMessage& message) {
     // Straight into the frame: data strings run to tens of megabytes.
-    std::vector<uint8_t> frame(4);
-    EncodeInto(message, frame);
-    uint32_t length = static_cast<uint32_t>(frame.size() - 4);
-    std::memcpy(frame.data(), &length, 4);
+    const size_t payloadSize = PayloadSize(message);
+    std::vector<uint8_t> frame;
+    frame.reserve(4 + payloadSize);
+    frame.resize(4);
+    Writer w(frame);
+    WritePayload(w, message);
+    PutLength(frame, frame.size() - 4);
     return frame;
 }
 
@@ -280,7 +374,7 @@ std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload, std::
             m.kind = MessageKind::Error;
             auto code = r.Fixed<uint8_t>();
             if (!r.ok) return Fail(why, "truncated error");
-            if (code < 1 || code > static_cast<uint8_t>(LinkErrc::AlreadyServed))
+            if (code < 1 || code > static_cast<uint8_t>(kLastWireErrc))
                 return Fail(why, "unknown error code");
             m.error = static_cast<LinkErrc>(code);
             auto n = r.Fixed<uint32_t>();
@@ -295,45 +389,100 @@ std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload, std::
     return m;
 }
 
-void FrameReader::Append(std::span<const uint8_t> bytes) {
-    if (broken_) return;
+void FrameReader::Free::operator()(uint8_t* p) const {
+    std::free(p);
+}
+
+void FrameReader::Reserve(size_t extra) {
+    if (start_ == end_) start_ = end_ = 0;
+    if (capacity_ - end_ >= extra) return;
+    const size_t held = end_ - start_;
     // Drop what was consumed before growing, so a long stream does not keep old frames alive.
-    if (start_ > 0 && start_ * 2 >= buffer_.size()) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
+    if (start_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + start_, held);
         start_ = 0;
+        end_ = held;
+        if (capacity_ - end_ >= extra) return;
     }
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // Grows by half at least, so that a frame arriving piece by piece is moved a few times only;
+    // realloc moves large blocks by remapping their pages, not by copying them.
+    size_t wanted = std::max({held + extra, capacity_ + capacity_ / 2, size_t(4096)});
+    auto* grown = static_cast<uint8_t*>(std::realloc(buffer_.get(), wanted));
+    if (!grown) throw std::bad_alloc();
+    buffer_.release();
+    buffer_.reset(grown);
+    capacity_ = wanted;
+}
+
+void FrameReader::Append(std::span<const uint8_t> bytes) {
+    if (broken_ || bytes.empty()) return;
+    Reserve(bytes.size());
+    std::memcpy(buffer_.get() + end_, bytes.data(), bytes.size());
+    end_ += bytes.size();
 }
 
 uint8_t* FrameReader::WriteArea(size_t size) {
-    if (broken_) buffer_.clear();
-    Append({});
+    if (broken_) start_ = end_ = 0;
+    Reserve(size);
     pendingArea_ = size;
-    size_t at = buffer_.size();
-    buffer_.resize(at + size);
-    return buffer_.data() + at;
+    return buffer_.get() + end_;
 }
 
 void FrameReader::Commit(size_t size) {
-    // The area was taken at the end; give back what was not read.
-    size = std::min(size, pendingArea_);
-    buffer_.resize(buffer_.size() - (pendingArea_ - size));
+    // The area was taken at the end; only what was read counts.
+    end_ += std::min(size, pendingArea_);
     pendingArea_ = 0;
+    if (broken_) start_ = end_ = 0;
+}
+
+bool FrameReader::Ready() const {
+    if (broken_) return true;
+    if (end_ - start_ < 4) return false;
+    uint32_t length = 0;
+    std::memcpy(&length, buffer_.get() + start_, 4);
+    return length > kMaxFrame || end_ - start_ - 4 >= length;
+}
+
+size_t FrameReader::Missing() const {
+    const size_t held = end_ - start_;
+    if (held == 0 || Ready()) return 0;
+    if (held < 4) return 4 - held;
+    uint32_t length = 0;
+    std::memcpy(&length, buffer_.get() + start_, 4);
+    return 4 + static_cast<size_t>(length) - held;
+}
+
+void FrameReader::Expect() {
+    if (end_ - start_ >= 4 && !Ready()) Reserve(Missing());
+}
+
+void FrameReader::Trim() {
+    // Small buffers stay: most messages are short, and a connection reuses its buffer.
+    constexpr size_t kKeep = 64 * 1024;
+    if (start_ != end_ || capacity_ <= kKeep || pendingArea_ != 0) return;
+    buffer_.reset();
+    capacity_ = start_ = end_ = 0;
+}
+
+void FrameReader::Clear() {
+    buffer_.reset();
+    capacity_ = start_ = end_ = pendingArea_ = 0;
+    broken_ = false;
 }
 
 FrameReader::Status FrameReader::Next(std::span<const uint8_t>& payload) {
     if (broken_) return Status::TooLarge;
-    if (buffer_.size() - start_ < 4) return Status::NeedMore;
+    if (end_ - start_ < 4) return Status::NeedMore;
     uint32_t length = 0;
-    std::memcpy(&length, buffer_.data() + start_, 4);
+    std::memcpy(&length, buffer_.get() + start_, 4);
     if (length > kMaxFrame) {
         broken_ = true;
-        buffer_.clear();
-        start_ = 0;
+        buffer_.reset();
+        capacity_ = start_ = end_ = 0;
         return Status::TooLarge;
     }
-    if (buffer_.size() - start_ - 4 < length) return Status::NeedMore;
-    payload = std::span<const uint8_t>(buffer_.data() + start_ + 4, length);
+    if (end_ - start_ - 4 < length) return Status::NeedMore;
+    payload = std::span<const uint8_t>(buffer_.get() + start_ + 4, length);
     start_ += 4 + length;
     return Status::Frame;
 }

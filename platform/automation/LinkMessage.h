@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Variant.h"
@@ -43,7 +45,11 @@ enum class LinkErrc : uint8_t {
     CallFailed = 10,     // the member ran and reported a failure
     ProtocolError = 11,  // the peer sent something that is not a valid message
     AlreadyServed = 12,  // another program already serves the ProgID
+    // Never sent: the caller's own end of a call.
+    StoppedWaiting = 13,  // the user stopped waiting for a peer that did not answer
 };
+// The last code that may travel in an Error message.
+inline constexpr LinkErrc kLastWireErrc = LinkErrc::AlreadyServed;
 const char* LinkErrcName(LinkErrc code);
 
 struct LinkMessage {
@@ -73,9 +79,54 @@ std::vector<uint8_t> EncodeFrame(const LinkMessage& message);
 std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload,
                                          std::string* why = nullptr);
 
-// Collects bytes as they arrive and cuts them into payloads.
+// A whole frame laid out for one gathered write: the small fields encoded into a buffer of its
+// own, long byte strings left where they lie (data strings run to tens of megabytes, and a copy
+// of them costs more than the socket does). The pieces point into the values that were encoded:
+// those must stay alive and unchanged while the pieces are used. Movable, not copyable.
+class FrameParts {
+public:
+    struct Piece {
+        const uint8_t* data;
+        size_t size;
+    };
+    FrameParts() = default;
+    FrameParts(FrameParts&&) = default;
+    FrameParts& operator=(FrameParts&&) = default;
+    FrameParts(const FrameParts&) = delete;
+    FrameParts& operator=(const FrameParts&) = delete;
+
+    // Length prefix included.
+    size_t Size() const { return size_; }
+    // The pieces in order; their bytes joined make the frame.
+    std::vector<Piece> Pieces() const;
+    // The frame in one buffer.
+    std::vector<uint8_t> Join() const;
+
+private:
+    friend class PartsBuilder;
+    struct Span {
+        const uint8_t* external;  // null: `size` bytes of `head_` from `offset`
+        size_t offset;
+        size_t size;
+    };
+    std::vector<uint8_t> head_;
+    std::vector<Span> spans_;
+    size_t size_ = 0;
+};
+
+FrameParts EncodeFrameParts(const LinkMessage& message);
+// A call straight from the caller's values, without gathering them into a LinkMessage first.
+FrameParts EncodeCallParts(uint32_t id, CallOp op, std::string_view member,
+                           std::span<const Variant> args);
+
+// Collects bytes as they arrive and cuts them into payloads. Its buffer is not cleared before
+// it is read into, and it grows with what arrives, not with what a length prefix promises.
 class FrameReader {
 public:
+    FrameReader() = default;
+    FrameReader(const FrameReader&) = delete;
+    FrameReader& operator=(const FrameReader&) = delete;
+
     void Append(std::span<const uint8_t> bytes);
     // Room for `size` bytes at the end, to read into directly; then Commit what was read.
     uint8_t* WriteArea(size_t size);
@@ -85,11 +136,31 @@ public:
     Status Next(std::vector<uint8_t>& payload);
     // The same without a copy: `payload` stays valid until the reader is next changed.
     Status Next(std::span<const uint8_t>& payload);
-    size_t Buffered() const { return buffer_.size() - start_; }
+    size_t Buffered() const { return end_ - start_; }
+    // True when Next would not answer NeedMore: a whole frame is in, or an oversized one begun.
+    bool Ready() const;
+    // Bytes still missing from the frame begun (its length prefix, or its payload); 0 when
+    // nothing is buffered or Ready().
+    size_t Missing() const;
+    // Makes room at once for the rest of the frame begun, once its length is known, so that
+    // a long frame is read into place without being moved as it grows. Its owner decides
+    // first whether that much may be held (see Missing).
+    void Expect();
+    // Gives a large buffer's memory back once everything in it was taken.
+    void Trim();
+    // Forgets everything, a refused stream included, and gives the memory back.
+    void Clear();
 
 private:
-    std::vector<uint8_t> buffer_;
+    void Reserve(size_t extra);
+
+    struct Free {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, Free> buffer_;
+    size_t capacity_ = 0;
     size_t start_ = 0;
+    size_t end_ = 0;
     size_t pendingArea_ = 0;
     bool broken_ = false;
 };

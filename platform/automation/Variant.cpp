@@ -63,8 +63,14 @@ std::optional<bool> Variant::ToBool() const {
     return std::nullopt;
 }
 
-std::optional<std::string> Variant::ToBytes() const {
+std::optional<std::string> Variant::ToBytes() const& {
     if (Type() == VarType::Bytes) return *Get<std::string>();
+    if (Type() == VarType::Empty) return std::string();
+    return std::nullopt;
+}
+
+std::optional<std::string> Variant::ToBytes() && {
+    if (auto* bytes = std::get_if<std::string>(&value_)) return std::move(*bytes);
     if (Type() == VarType::Empty) return std::string();
     return std::nullopt;
 }

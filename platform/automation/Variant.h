@@ -49,7 +49,9 @@ public:
     std::optional<int32_t> ToInt32() const;
     std::optional<double> ToDouble() const;
     std::optional<bool> ToBool() const;
-    std::optional<std::string> ToBytes() const;
+    std::optional<std::string> ToBytes() const&;
+    // The same, taking the bytes out of a variant that is given up.
+    std::optional<std::string> ToBytes() &&;
 
     // A one-line text for logs and test messages: `empty`, `bool:true`, `i16:1097`, `i32:-3`,
     // `f32:26`, `f64:0.5`, `bytes:"ab\x00"` (bytes other than printable ASCII escaped as \xHH,

@@ -16,74 +16,17 @@
 
 #include "Automation.h"
 #include "EnhMetaFile.h"
+#include "LinkFixture.h"
 #include "MalformedPayloads.h"
 
 namespace plat {
 namespace {
 
-constexpr const char* kStandin = "OvStandin1.cLink";
-
-// Runs events until the condition holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-LinkErrc ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AutomationError& e) {
-        return e.Code();
-    }
-    ADD_FAILURE() << "no error";
-    return LinkErrc::ProtocolError;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Each test gets its own runtime directory, registry and stand-in log, so tests run in
-// parallel; stand-ins still running at the end are shut down.
-class LinkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        root_ = dir_.path().toStdString();
-        runtime_ = root_ + "/run";
-        log_ = root_ + "/standin.log";
-        ::setenv(kRuntimeDirVariable, runtime_.c_str(), 1);
-        ::setenv(kRegistryVariable, (root_ + "/automation.reg").c_str(), 1);
-        ::setenv("ORV_STANDIN_LOG", log_.c_str(), 1);
-        ::unsetenv("ORV_STANDIN_MODE");
-        ::unsetenv("ORV_STANDIN_PROGID");
-        WriteRegistry(std::string(kStandin) + "=" + ORV_STANDIN_PATH + "\n");
-    }
-    void TearDown() override {
-        ::setenv(kRuntimeDirVariable, runtime_.c_str(), 1);
-        for (const char* progId : {kStandin, "OvOther1.cLink"}) {
-            try {
-                CreateObject(progId, {.launch = false})->Call("ShutDown");
-            } catch (const AutomationError&) {
-            }
-        }
-    }
-    void WriteRegistry(const std::string& text) {
-        std::ofstream(root_ + "/automation.reg", std::ios::binary) << text;
-    }
-
-    QTemporaryDir dir_;
-    std::string root_, runtime_, log_;
-};
+using testing::ErrorOf;
+using testing::kStandin;
+using testing::LinkTest;
+using testing::ReadLines;
+using testing::WaitUntil;
 
 std::string WithNuls(size_t size) {
     std::string s(size, '\0');

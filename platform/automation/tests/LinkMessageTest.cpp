@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "LinkMessage.h"
@@ -92,6 +93,64 @@ TEST(LinkMessage, OversizedFrameIsRefusedBeforeItsBytesArrive) {
     length = kMaxFrame;
     atCap.Append({reinterpret_cast<const uint8_t*>(&length), 4});
     EXPECT_EQ(atCap.Next(payload), FrameReader::Status::NeedMore);
+}
+
+TEST(LinkMessage, GatheredFramesAreTheSameBytesWithLongStringsLeftInPlace) {
+    const std::string longText = WithNuls(100000);
+    LinkMessage call;
+    call.id = 9;
+    call.member = "Echo";
+    call.args = {Variant(int16_t(3)), Variant(longText), Variant("short"), Variant(longText)};
+    LinkMessage reply;
+    reply.kind = MessageKind::Reply;
+    reply.value = Variant(longText);
+    LinkMessage error;
+    error.kind = MessageKind::Error;
+    error.text = longText;
+    for (const LinkMessage* m : {&call, &reply, &error}) {
+        FrameParts parts = EncodeFrameParts(*m);
+        EXPECT_EQ(parts.Join(), EncodeFrame(*m));
+        EXPECT_EQ(parts.Size(), EncodeFrame(*m).size());
+    }
+    // From the caller's values straight: the long strings are pieces of their own, not copies.
+    FrameParts direct = EncodeCallParts(call.id, call.op, call.member, call.args);
+    EXPECT_EQ(direct.Join(), EncodeFrame(call));
+    int inPlace = 0;
+    for (const auto& piece : direct.Pieces()) {
+        for (size_t i : {size_t(1), size_t(3)})
+            inPlace += piece.data == reinterpret_cast<const uint8_t*>(
+                                         call.args[i].Get<std::string>()->data());
+    }
+    EXPECT_EQ(inPlace, 2);
+}
+
+TEST(LinkMessage, ReaderTellsWhatTheFrameBegunStillNeeds) {
+    LinkMessage update;
+    update.member = "Update";
+    const std::vector<uint8_t> frame = EncodeFrame(update);
+    const size_t size = frame.size();
+    FrameReader reader;
+    EXPECT_EQ(reader.Missing(), 0u);
+    reader.Append(std::span(frame).first(2));
+    EXPECT_EQ(reader.Missing(), 2u);  // the rest of the length prefix
+    reader.Append(std::span(frame).subspan(2, 5));
+    EXPECT_EQ(reader.Missing(), size - 7);
+    EXPECT_FALSE(reader.Ready());
+    reader.Expect();
+    uint8_t* area = reader.WriteArea(size - 7);
+    std::memcpy(area, frame.data() + 7, size - 7);
+    reader.Commit(size - 7);
+    EXPECT_TRUE(reader.Ready());
+    EXPECT_EQ(reader.Missing(), 0u);
+    std::span<const uint8_t> payload;
+    ASSERT_EQ(reader.Next(payload), FrameReader::Status::Frame);
+    EXPECT_EQ(DecodePayload(payload)->member, "Update");
+
+    // A length over the cap is ready at once, to be refused.
+    const uint32_t huge = kMaxFrame + 1;
+    reader.Append({reinterpret_cast<const uint8_t*>(&huge), 4});
+    EXPECT_TRUE(reader.Ready());
+    EXPECT_EQ(reader.Missing(), 0u);
 }
 
 struct CoercionCase {

@@ -10,16 +10,25 @@
 //   ORV_STANDIN_MODE   / --mode=MODE      serve (default), crash (dies at once),
 //                                         never-listen (or mute)
 //   ORV_STANDIN_AUTO_SENDBACK=1           send back right after every armed Update
+//   ORV_STANDIN_LIMITS=k=v,...            server limits: maxConnections, maxUnfinishedMB,
+//                                         replyBacklog, firstCallMs, idleMs, stalledMessageMs,
+//                                         stalledReplyMs
+//   ORV_STANDIN_NOFILE=N                  lowers the descriptor limit to N
 // Every call of an add-in member is logged (long strings by length and checksum). Members for
 // tests only, not logged unless said so:
 //   Echo(x)                          returns x
 //   CallBack(ProgID, member, args)   calls a method of another program's object, returns its result
 //   TestSendBack([data])             sends back now, data replacing the document's data string
 //                                    when given (logged); returns whether it got through
+//   Stall(ms)                        keeps the program busy that long, serving nothing
 //   StartedByAutomation              read-only property
 //   Crash                            ends the program without a reply
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +191,11 @@ public:
             if (!a.empty()) gDocument.fileString = ArgBytes(a, 0);
             return plat::Variant(SendBack());
         });
+        AddMethod("Stall", [](const std::vector<plat::Variant>& a) {
+            ExpectCount(a, 1);
+            ::usleep(static_cast<useconds_t>(ArgInt32(a, 0)) * 1000);
+            return plat::Variant(true);
+        });
         AddMethod("Crash", [](const std::vector<plat::Variant>&) -> plat::Variant {
             std::raise(SIGKILL);
             return {};
@@ -204,6 +218,39 @@ private:
     std::string metafileString_;
     std::string senderName_;
 };
+
+// Limits from "key=value,..."; unknown keys are an error, so a test cannot misspell one.
+bool ReadLimits(const std::string& text, plat::ServerLimits& limits) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) return false;
+        const std::string key = item.substr(0, eq);
+        const long long value = std::atoll(item.c_str() + eq + 1);
+        const std::chrono::milliseconds ms(value);
+        if (key == "maxConnections")
+            limits.maxConnections = static_cast<int>(value);
+        else if (key == "maxUnfinishedMB")
+            limits.maxUnfinishedBytes = static_cast<size_t>(value) * 1024 * 1024;
+        else if (key == "replyBacklog")
+            limits.replyBacklog = static_cast<size_t>(value);
+        else if (key == "firstCallMs")
+            limits.firstCallTimeout = ms;
+        else if (key == "idleMs")
+            limits.idleTimeout = ms;
+        else if (key == "stalledMessageMs")
+            limits.stalledMessageTimeout = ms;
+        else if (key == "stalledReplyMs")
+            limits.stalledReplyTimeout = ms;
+        else
+            return false;
+    }
+    return true;
+}
 
 void ReadSettings(int argc, char** argv) {
     auto env = [](const char* name, std::string& into) {
@@ -247,7 +294,24 @@ int main(int argc, char** argv) {
     idle.start();
     if (gSettings.mode == "never-listen" || gSettings.mode == "mute") return app.exec();
 
+    if (const char* n = std::getenv("ORV_STANDIN_NOFILE"); n && *n) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(std::atoll(n));
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            std::fprintf(stderr, "standin_addin: cannot lower the descriptor limit\n");
+            return 1;
+        }
+    }
     plat::AutomationServer server;
+    if (const char* text = std::getenv("ORV_STANDIN_LIMITS"); text && *text) {
+        plat::ServerLimits limits;
+        if (!ReadLimits(text, limits)) {
+            std::fprintf(stderr, "standin_addin: bad ORV_STANDIN_LIMITS: %s\n", text);
+            return 1;
+        }
+        server.SetLimits(limits);
+    }
     try {
         server.RegisterClass(gSettings.progId, [] { return std::make_unique<StandinLink>(); });
     } catch (const plat::AutomationError& e) {
