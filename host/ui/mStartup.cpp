@@ -5,6 +5,7 @@
 #include "DialogService.h"
 #include "QtClipboard.h"
 #include "Runtime.h"
+#include "SlowCallWindow.h"
 #include "cAddIn.h"
 #include "cLink.h"
 #include "cPage.h"
@@ -155,6 +156,8 @@ void ShutDown() {
 
 int Main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // An add-in that keeps a call waiting gets a busy cursor, then a window to stop waiting.
+    plat::InstallSlowCallWindow();
     const StartResult started = StartUp(plat::CommandLine());
     if (started != StartResult::Running) return 0;
     const int code = app.exec();
