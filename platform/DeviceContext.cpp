@@ -612,6 +612,36 @@ bool DeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, 
     return true;
 }
 
+bool DeviceContext::GradientFill(std::span<const TriVertex> vertices,
+                                 std::span<const uint32_t> mesh, uint32_t mode) {
+    if (mode != kGradientFillRectH && mode != kGradientFillRectV && mode != kGradientFillTriangle)
+        return false;
+    const size_t corners = mode == kGradientFillTriangle ? 3 : 2;
+    std::vector<uint32_t> valid;
+    valid.reserve(mesh.size());
+    QPainterPath area;
+    for (size_t i = 0; i + corners <= mesh.size(); i += corners) {
+        const auto element = mesh.subspan(i, corners);
+        if (std::any_of(element.begin(), element.end(),
+                        [&](uint32_t v) { return v >= vertices.size(); }))
+            continue;
+        valid.insert(valid.end(), element.begin(), element.end());
+        const TriVertex& a = vertices[element[0]];
+        const TriVertex& b = vertices[element[1]];
+        if (corners == 2) {
+            area.addPath(geom::RectanglePath(Normalised(a.x, a.y, b.x, b.y)));
+        } else {
+            const TriVertex& c = vertices[element[2]];
+            const Point corner[] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+            area.addPath(geom::PolylinePath(corner, true));
+        }
+    }
+    if (valid.empty()) return false;
+    AccumulateLogical(area, false, true);
+    OnGradientFill(vertices, valid, mode);
+    return true;
+}
+
 bool DeviceContext::StretchBlt(const Rect& dest, GdiHandle bitmap, const Rect& source,
                                uint32_t rop) {
     ObjectRef obj = LookupObject(bitmap);

@@ -135,6 +135,11 @@ public:
     bool InvertRect(const Rect& rect);
     // Pattern blit with the selected brush (kRopPatCopy, kRopDstInvert, kRopBlackness, ...).
     bool PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop);
+    // Shades rectangles (two vertex indexes each, kGradientFillRectH/V) or triangles (three
+    // each) between the colours of their vertices. Elements naming a missing vertex are
+    // skipped; a trailing incomplete one is ignored.
+    bool GradientFill(std::span<const TriVertex> vertices, std::span<const uint32_t> mesh,
+                      uint32_t mode);
     // Copies (part of) a bitmap into the destination box, stretching as needed.
     bool StretchBlt(const Rect& dest, GdiHandle bitmap, const Rect& source, uint32_t rop);
     bool BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, GdiHandle bitmap,
@@ -282,6 +287,9 @@ protected:
     virtual void OnPatBlt(const Rect&, uint32_t) {}
     virtual void OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
                               uint32_t rop) {}
+    // Only valid elements reach the hook.
+    virtual void OnGradientFill(std::span<const TriVertex>, std::span<const uint32_t>,
+                                uint32_t) {}
     // Text in display form (charset applied) and in the caller's form.
     virtual void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view wide,
                            std::span<const int32_t> advances) {}

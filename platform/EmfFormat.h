@@ -108,6 +108,7 @@ enum RecordType : uint32_t {
     kPolyTextOutW = 97,
     kSetIcmMode = 98,
     kSetLayout = 115,
+    kGradientFill = 118,
     kLastRecordType = 122,
 };
 

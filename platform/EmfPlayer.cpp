@@ -199,7 +199,7 @@ int Channel(uint32_t pixel, uint32_t mask) {
 // the pixels at offBits (cbBits bytes). Offsets outside the record are damage; a bitmap that
 // is merely unsupported or inconsistent yields none and the record draws nothing.
 std::optional<Dib> DecodeDib(const Record& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
-                             uint32_t cbBits, uint32_t usage) {
+                             uint32_t cbBits, uint32_t usage, bool bitValues = false) {
     r.Need(offBmi, cbBmi);
     r.Need(offBits, cbBits);
     if (cbBmi < 12) return std::nullopt;
@@ -262,7 +262,10 @@ std::optional<Dib> DecodeDib(const Record& r, uint32_t offBmi, uint32_t cbBmi, u
         const uint64_t paletteEnd = uint64_t{offBmi} + cbBmi;
         palette.assign(1u << bitCount, qRgb(0, 0, 0));
         for (uint32_t i = 0; i < entries; ++i) {
-            if (usage == kDibPalColors) {
+            if (bitValues) {
+                // The caller colours the pattern itself: 0 bits black, 1 bits white.
+                palette[i] = i ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            } else if (usage == kDibPalColors) {
                 // Indexes into a logical palette we do not keep: a grey ramp keeps shapes visible.
                 uint64_t at = paletteAt + uint64_t{i} * 2;
                 if (at + 2 > paletteEnd) break;
@@ -453,6 +456,7 @@ private:
     void ExtCreatePenRecord(const Record& r);
     void CreateBrushRecord(const Record& r);
     void CreatePatternBrushRecord(const Record& r);
+    void GradientFillRecord(const Record& r);
     void CreateFontRecord(const Record& r);
     void PolyRecord(const Record& r, bool small);
     void PolyPolyRecord(const Record& r, bool small);
@@ -724,18 +728,41 @@ void Player::CreateBrushRecord(const Record& r) {
 }
 
 void Player::CreatePatternBrushRecord(const Record& r) {
-    // A pattern brush fills with its pattern's average colour: close enough for the line
-    // patterns and shadings pictures use it for.
+    // The tile, bounded like any bitmap, repeats from the device origin. A monochrome brush
+    // keeps only its bits: the text and background colours in force paint them.
     const uint32_t index = r.U32(8);
     const uint32_t usage = r.U32(12);
-    auto dib = DecodeDib(r, r.U32(16), r.U32(20), r.U32(24), r.U32(28), usage);
-    ColorRef color = 0;
-    if (dib) {
-        QImage avg = dib->image.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QRgb p = avg.isNull() ? qRgb(0, 0, 0) : avg.pixel(0, 0);
-        color = Rgb(qRed(p), qGreen(p), qBlue(p));
+    const bool mono = r.Type() == emf::kCreateMonoBrush;
+    auto dib = DecodeDib(r, r.U32(16), r.U32(20), r.U32(24), r.U32(28), usage, mono);
+    if (!dib) {
+        Store(index, CreateSolidBrush(0));
+        return;
     }
-    Store(index, CreateSolidBrush(color));
+    Store(index, mono ? CreateMonoPatternBrush(dib->image) : CreateDibPatternBrush(dib->image));
+}
+
+void Player::GradientFillRecord(const Record& r) {
+    const uint32_t count = r.U32(24);  // vertices
+    const uint32_t elements = r.U32(28);
+    const uint32_t mode = r.U32(32);
+    if (mode != kGradientFillRectH && mode != kGradientFillRectV && mode != kGradientFillTriangle)
+        return;
+    constexpr uint64_t kVerticesAt = 36, kVertexSize = 16;
+    if (count > r.Size() / kVertexSize) throw Malformed{};
+    r.Need(kVerticesAt, uint64_t{count} * kVertexSize);
+    const uint64_t corners = mode == kGradientFillTriangle ? 3 : 2;
+    const uint64_t meshAt = kVerticesAt + uint64_t{count} * kVertexSize;
+    if (elements > r.Size() / (corners * 4)) throw Malformed{};
+    r.Need(meshAt, uint64_t{elements} * corners * 4);
+    std::vector<TriVertex> vertices(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t at = kVerticesAt + uint64_t{i} * kVertexSize;
+        vertices[i] = TriVertex{r.I32(at), r.I32(at + 4), r.U16(at + 8), r.U16(at + 10),
+                                r.U16(at + 12), r.U16(at + 14)};
+    }
+    std::vector<uint32_t> mesh(elements * corners);
+    for (uint64_t i = 0; i < mesh.size(); ++i) mesh[i] = r.U32(meshAt + i * 4);
+    if (ToLogical()) t_.GradientFill(vertices, mesh, mode);
 }
 
 void Player::CreateFontRecord(const Record& r) {
@@ -1267,6 +1294,7 @@ void Player::Play(const Record& r) {
     case emf::kFillRgn:
     case emf::kPaintRgn:
     case emf::kInvertRgn: RegionPaintRecord(r); break;
+    case emf::kGradientFill: GradientFillRecord(r); break;
 
     // Paths: the figures go in through the drawing records above.
     case emf::kBeginPath:

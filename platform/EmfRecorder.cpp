@@ -267,6 +267,9 @@ struct EmfRecorder::Impl {
                 U32(pen->color);
                 End(at);
             }
+        } else if (const auto* brush = std::get_if<LogBrush>(&obj.value);
+                   brush && brush->pattern && !brush->pattern->isNull()) {
+            PatternBrush(index, *brush);
         } else if (const auto* brush = std::get_if<LogBrush>(&obj.value)) {
             const size_t at = Begin(emf::kCreateBrushIndirect);
             U32(index);
@@ -287,6 +290,55 @@ struct EmfRecorder::Impl {
         if (!positionStale || inPath) return;
         Pair(emf::kMoveToEx, position.x, position.y);
         positionStale = false;
+    }
+
+    // A pattern brush with its tile as a bottom-up DIB: 32 bits a pixel for a colour tile, one
+    // bit (0 dark, 1 light, the colours coming from the context) for a monochrome one.
+    void PatternBrush(uint32_t index, const LogBrush& brush) {
+        const QImage& tile = *brush.pattern;
+        const bool mono = brush.style == kBsPattern;
+        const int32_t w = tile.width(), h = tile.height();
+        const uint32_t stride = mono ? ((static_cast<uint32_t>(w) + 31) / 32) * 4
+                                     : static_cast<uint32_t>(w) * 4;
+        const uint32_t bitsSize = stride * static_cast<uint32_t>(h);
+        const uint32_t bmiSize = mono ? 40 + 8 : 40;
+        constexpr uint32_t kFixed = 32;
+        const size_t at = Begin(mono ? emf::kCreateMonoBrush : emf::kCreateDibPatternBrushPt);
+        U32(index);
+        U32(kDibRgbColors);
+        U32(kFixed);
+        U32(bmiSize);
+        U32(kFixed + bmiSize);
+        U32(bitsSize);
+        U32(40);
+        I32(w);
+        I32(h);
+        U16(1);
+        U16(mono ? 1 : 32);
+        U32(kBiRgb);
+        U32(bitsSize);
+        Zeros(16);
+        if (mono) {
+            U32(0x00000000);  // 0: black
+            U32(0x00FFFFFF);  // 1: white
+        }
+        for (int y = h - 1; y >= 0; --y) {
+            const auto* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+            if (mono) {
+                std::vector<uint8_t> bits(stride, 0);
+                for (int x = 0; x < w; ++x)
+                    if (qGray(row[x]) >= 128) bits[static_cast<size_t>(x / 8)] |= uint8_t(0x80 >> (x % 8));
+                Bytes(bits.data(), bits.size());
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t bgra[4] = {static_cast<uint8_t>(qBlue(row[x])),
+                                             static_cast<uint8_t>(qGreen(row[x])),
+                                             static_cast<uint8_t>(qRed(row[x])), 0};
+                    Bytes(bgra, 4);
+                }
+            }
+        }
+        End(at);
     }
 
     // Selects `index` by record (stock or table).
@@ -756,6 +808,32 @@ void EmfRecorder::OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rec
             m.Bytes(bgra, 4);
         }
     }
+    m.End(at);
+}
+
+void EmfRecorder::OnGradientFill(std::span<const TriVertex> vertices,
+                                 std::span<const uint32_t> mesh, uint32_t mode) {
+    Impl& m = *impl_;
+    if (m.finished) return;
+    const Rect bounds = OpBounds();
+    const bool triangles = mode == kGradientFillTriangle;
+    const uint32_t count = static_cast<uint32_t>(mesh.size() / (triangles ? 3 : 2));
+    const size_t at = m.Begin(emf::kGradientFill);
+    m.RectL(bounds);
+    m.U32(static_cast<uint32_t>(vertices.size()));
+    m.U32(count);
+    m.U32(mode);
+    for (const TriVertex& v : vertices) {
+        m.I32(v.x);
+        m.I32(v.y);
+        m.U16(v.red);
+        m.U16(v.green);
+        m.U16(v.blue);
+        m.U16(v.alpha);
+    }
+    for (uint32_t i : mesh) m.U32(i);
+    // Rectangles are followed by four unused bytes each, as readers expect.
+    if (!triangles) m.Zeros(size_t{count} * 4);
     m.End(at);
 }
 

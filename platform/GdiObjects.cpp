@@ -131,6 +131,28 @@ GdiHandle CreateHatchBrush(uint32_t hatch, ColorRef color) {
 
 GdiHandle CreateBrushIndirect(const LogBrush& brush) { return Add(GdiObject{brush}); }
 
+namespace {
+GdiHandle PatternBrush(const QImage& tile, uint32_t style) {
+    if (tile.isNull() || tile.width() <= 0 || tile.height() <= 0) return CreateSolidBrush(0);
+    QImage image = tile.convertToFormat(QImage::Format_RGB32);
+    if (style == kBsPattern) {
+        // Two colours only: dark pixels are 0 bits, light ones 1 bits.
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = qGray(row[x]) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    LogBrush brush{style, 0, 0};
+    brush.pattern = std::make_shared<const QImage>(std::move(image));
+    return Add(GdiObject{brush});
+}
+}  // namespace
+
+GdiHandle CreateDibPatternBrush(const QImage& tile) { return PatternBrush(tile, kBsDibPattern); }
+
+GdiHandle CreateMonoPatternBrush(const QImage& tile) { return PatternBrush(tile, kBsPattern); }
+
 GdiHandle CreateFontIndirect(const LogFont& font) { return Add(GdiObject{font}); }
 
 GdiHandle CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -32,6 +32,10 @@ struct LogBrush {
     uint32_t style = kBsSolid;
     ColorRef color = 0;
     uint32_t hatch = 0;
+    // Pattern brushes: the tile, repeated from the device origin. A kBsDibPattern tile holds
+    // its colours; a kBsPattern tile is two-coloured, black for 0 bits (drawn in the text
+    // colour) and white for 1 bits (drawn in the background colour).
+    std::shared_ptr<const QImage> pattern = nullptr;
     friend bool operator==(const LogBrush&, const LogBrush&) = default;
 };
 
@@ -81,6 +85,11 @@ GdiHandle CreatePenIndirect(const LogPen& pen);
 GdiHandle CreateSolidBrush(ColorRef color);
 GdiHandle CreateHatchBrush(uint32_t hatch, ColorRef color);
 GdiHandle CreateBrushIndirect(const LogBrush& brush);
+// Pattern brushes from a tile (null or empty tiles make a solid black brush): a device-
+// independent one keeps the tile's colours, a monochrome one paints black pixels in the text
+// colour and the others in the background colour of the context it fills in.
+GdiHandle CreateDibPatternBrush(const QImage& tile);
+GdiHandle CreateMonoPatternBrush(const QImage& tile);
 GdiHandle CreateFontIndirect(const LogFont& font);
 GdiHandle CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 GdiHandle CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);

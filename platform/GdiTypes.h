@@ -91,6 +91,24 @@ enum : uint32_t {
     kPsTypeMask = 0x000F0000,
 };
 
+// A corner of a gradient fill: a point in logical units and its colour, 16 bits a channel
+// (the high byte is the 8-bit value). Alpha is carried but not drawn.
+struct TriVertex {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint16_t red = 0;
+    uint16_t green = 0;
+    uint16_t blue = 0;
+    uint16_t alpha = 0;
+};
+
+// Gradient fill modes: rectangles shaded left to right or top to bottom, or triangles.
+enum : uint32_t {
+    kGradientFillRectH = 0,
+    kGradientFillRectV = 1,
+    kGradientFillTriangle = 2,
+};
+
 // Brush styles and hatch styles.
 enum : uint32_t {
     kBsSolid = 0,

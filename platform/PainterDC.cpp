@@ -9,7 +9,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace plat {
@@ -212,6 +214,7 @@ struct PainterDC::Impl {
     ObjectRef brushObj;
     int brushBkMode = 0;
     ColorRef brushBk = 0;
+    ColorRef brushText = 0;
     QBrush brush;
 
     struct HatchEntry {
@@ -222,6 +225,15 @@ struct PainterDC::Impl {
         QBrush brush;
     };
     std::vector<HatchEntry> hatches;
+
+    // Monochrome pattern tiles coloured with a text and background colour.
+    struct MonoEntry {
+        std::shared_ptr<const QImage> tile;
+        ColorRef text;
+        ColorRef bk;
+        QBrush brush;
+    };
+    std::vector<MonoEntry> monos;
 
     double Snap(double v) const { return std::round(v * scale) / scale; }
     QPointF Dev(const QTransform& t, double x, double y) const {
@@ -282,9 +294,34 @@ struct PainterDC::Impl {
         return hatches.back().brush;
     }
 
-    QBrush MakeBrush(const LogBrush& lb, int bkMode, ColorRef bk) {
+    const QBrush& MonoBrush(const std::shared_ptr<const QImage>& tile, ColorRef text, ColorRef bk) {
+        for (const MonoEntry& e : monos) {
+            if (e.tile == tile && e.text == text && e.bk == bk) return e.brush;
+        }
+        if (monos.size() >= 16) monos.clear();
+        // Zero bits take the text colour, one bits the background colour.
+        QImage coloured = *tile;
+        const QRgb zero = qRgb(RedOf(text), GreenOf(text), BlueOf(text));
+        const QRgb one = qRgb(RedOf(bk), GreenOf(bk), BlueOf(bk));
+        for (int y = 0; y < coloured.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(coloured.scanLine(y));
+            for (int x = 0; x < coloured.width(); ++x) row[x] = qGray(row[x]) < 128 ? zero : one;
+        }
+        monos.push_back({tile, text, bk, QBrush(coloured)});
+        return monos.back().brush;
+    }
+
+    // The brush for a fill: hatches and monochrome patterns take their colours from the
+    // context; every pattern is tiled from the device origin.
+    QBrush MakeBrush(const LogBrush& lb, int bkMode, ColorRef bk, ColorRef text) {
         switch (lb.style) {
         case kBsNull: return QBrush(Qt::NoBrush);
+        case kBsDibPattern:
+            if (lb.pattern) return QBrush(*lb.pattern);
+            return QBrush(ToQColor(lb.color));
+        case kBsPattern:
+            if (lb.pattern) return MonoBrush(lb.pattern, text, bk);
+            return QBrush(ToQColor(lb.color));
         case kBsHatched:
             if (lb.hatch <= kHsDiagCross)
                 return HatchBrush(lb.hatch, lb.color, bkMode == kOpaque, bk);
@@ -396,12 +433,14 @@ class FigureContext {
 public:
     FigureContext(PainterDC::Impl& impl, const QTransform& t, const ObjectRef& penObj,
                   const LogPen& pen, const ObjectRef& brushObj, const LogBrush& brush, int bkMode,
-                  ColorRef bk)
+                  ColorRef bk, ColorRef text)
         : impl_(impl), frame_(MakeFrame(t)), bkMode_(bkMode) {
         pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bk);
         if (impl.brushObj != brushObj || impl.brushBkMode != bkMode || impl.brushBk != bk ||
+            impl.brushText != text ||
             !brushObj) {
-            impl.brush = impl.MakeBrush(brush, bkMode, bk);
+            impl.brush = impl.MakeBrush(brush, bkMode, bk, text);
+            impl.brushText = text;
             impl.brushObj = brushObj;
             impl.brushBkMode = bkMode;
             impl.brushBk = bk;
@@ -569,7 +608,7 @@ private:
     const State& st = CurrentState();                                                          \
     if (!Prepare(*impl_, st.clip, usesRop, st.rop2)) return;                                   \
     FigureContext fig(*impl_, LogicalToDevice(), st.penObj, DeviceContext::Pen(), st.brushObj, \
-                      DeviceContext::Brush(), st.bkMode, st.bkColor)
+                      DeviceContext::Brush(), st.bkMode, st.bkColor, st.textColor)
 
 namespace {
 
@@ -751,7 +790,7 @@ void PainterDC::OnFillRect(const Rect& rect, const ObjectRef& brush, GdiHandle) 
     if (InPath() || !brush || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
     QRectF b = impl_->DevBox(LogicalToDevice(), rect);
     if (b.isEmpty()) return;
-    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor());
+    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor(), TextColor());
     if (qb.style() == Qt::NoBrush) return;
     impl_->painter.fillRect(b, qb);
 }
@@ -768,7 +807,7 @@ void PainterDC::OnFrameRect(const Rect& rect, const ObjectRef& brush, GdiHandle)
     path.setFillRule(Qt::OddEvenFill);
     path.addRect(outer);
     if (rect.Width() > 2 && rect.Height() > 2 && !inner.isEmpty()) path.addRect(inner);
-    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor());
+    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor(), TextColor());
     if (qb.style() == Qt::NoBrush) return;
     impl_->painter.fillPath(path, qb);
 }
@@ -801,7 +840,7 @@ void PainterDC::OnPatBlt(const Rect& rect, uint32_t rop) {
         } else if (binary == kR2White) {
             p.fillRect(b, Qt::white);
         } else if (binary == kR2CopyPen) {
-            p.fillRect(b, impl_->MakeBrush(Brush(), BkMode(), BkColor()));
+            p.fillRect(b, impl_->MakeBrush(Brush(), BkMode(), BkColor(), TextColor()));
         }
         return;
     }
@@ -809,7 +848,7 @@ void PainterDC::OnPatBlt(const Rect& rect, uint32_t rop) {
         p.fillRect(b, Qt::black);
         return;
     }
-    QBrush qb = impl_->MakeBrush(Brush(), BkMode(), BkColor());
+    QBrush qb = impl_->MakeBrush(Brush(), BkMode(), BkColor(), TextColor());
     if (qb.style() != Qt::NoBrush) p.fillRect(b, qb);
 }
 
@@ -864,6 +903,138 @@ void PainterDC::OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect&
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p.drawImage(part, piece);
     if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+namespace {
+
+// Gradient shading is rasterised here, in device pixels: at most this many pixels an image
+// (a larger area is shaded coarser and stretched, as smooth colours allow) and this many
+// pixels shaded in all for one call, however many elements overlap.
+constexpr int64_t kMaxShadePixels = int64_t{1} << 22;
+constexpr int64_t kMaxShadeWork = int64_t{1} << 25;
+
+struct ShadeCorner {
+    QPointF at;             // device pixels
+    double channel[3] = {};  // 16-bit red, green, blue
+};
+using ShadeTriangle = std::array<ShadeCorner, 3>;
+
+ShadeCorner Corner(const QTransform& t, double x, double y, const TriVertex& colour) {
+    return ShadeCorner{t.map(QPointF(x, y)), {double(colour.red), double(colour.green), double(colour.blue)}};
+}
+
+// Paints the pixels whose centres lie inside the triangle, each in the colour interpolated
+// at its centre. `image` covers `area` at `scale` image pixels per device pixel. Returns the
+// pixels painted.
+int64_t ShadeInto(QImage& image, const QRectF& area, double scale, const ShadeTriangle& tri) {
+    QPointF p[3];
+    for (int i = 0; i < 3; ++i) p[i] = (tri[i].at - area.topLeft()) * scale;
+    const double det = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) -
+                       (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
+    if (!std::isfinite(det) || std::abs(det) < 1e-9) return 0;
+    // Each channel as an affine function of the position.
+    double dx[3], dy[3];
+    for (int c = 0; c < 3; ++c) {
+        const double c0 = tri[0].channel[c], c1 = tri[1].channel[c], c2 = tri[2].channel[c];
+        dx[c] = ((c1 - c0) * (p[2].y() - p[0].y()) - (c2 - c0) * (p[1].y() - p[0].y())) / det;
+        dy[c] = ((c2 - c0) * (p[1].x() - p[0].x()) - (c1 - c0) * (p[2].x() - p[0].x())) / det;
+    }
+    const double top = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int endRow = std::min(image.height(), static_cast<int>(std::ceil(bottom - 0.5)));
+    int64_t painted = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        const double yc = y + 0.5;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (int e = 0; e < 3; ++e) {
+            const QPointF& a = p[e];
+            const QPointF& b = p[(e + 1) % 3];
+            if ((a.y() <= yc && yc < b.y()) || (b.y() <= yc && yc < a.y())) {
+                const double x = a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (!(lo < hi)) continue;
+        const int first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+        const int end = std::min(image.width(), static_cast<int>(std::ceil(hi - 0.5)));
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = first; x < end; ++x) {
+            int v[3];
+            for (int c = 0; c < 3; ++c) {
+                const double value = tri[0].channel[c] + dx[c] * (x + 0.5 - p[0].x()) +
+                                     dy[c] * (yc - p[0].y());
+                v[c] = static_cast<int>(std::clamp(value, 0.0, 65535.0)) >> 8;
+            }
+            row[x] = qRgb(v[0], v[1], v[2]);
+        }
+        painted += std::max(0, end - first);
+    }
+    return painted;
+}
+
+}  // namespace
+
+void PainterDC::OnGradientFill(std::span<const TriVertex> vertices, std::span<const uint32_t> mesh,
+                               uint32_t mode) {
+    if (!Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    const QTransform t = LogicalToDevice();
+    // Everything as triangles: a rectangle's colour is an affine function of the position,
+    // which its two halves reproduce exactly whatever the mapping.
+    std::vector<ShadeTriangle> triangles;
+    if (mode == kGradientFillTriangle) {
+        for (size_t i = 0; i + 3 <= mesh.size(); i += 3) {
+            const TriVertex &a = vertices[mesh[i]], &b = vertices[mesh[i + 1]], &c = vertices[mesh[i + 2]];
+            triangles.push_back({Corner(t, a.x, a.y, a), Corner(t, b.x, b.y, b), Corner(t, c.x, c.y, c)});
+        }
+    } else {
+        const bool across = mode == kGradientFillRectH;
+        for (size_t i = 0; i + 2 <= mesh.size(); i += 2) {
+            // The first vertex's colour holds along its edge, the second's along the other.
+            const TriVertex &a = vertices[mesh[i]], &b = vertices[mesh[i + 1]];
+            const ShadeCorner ul = Corner(t, a.x, a.y, a), lr = Corner(t, b.x, b.y, b);
+            const ShadeCorner ur = Corner(t, b.x, a.y, across ? b : a);
+            const ShadeCorner ll = Corner(t, a.x, b.y, across ? a : b);
+            triangles.push_back({ul, ur, lr});
+            triangles.push_back({ul, lr, ll});
+        }
+    }
+    // The area to shade: the elements, within the device and the clip.
+    if (triangles.empty()) return;
+    double left = std::numeric_limits<double>::infinity(), top = left;
+    double right = -left, bottom = -left;
+    for (const ShadeTriangle& tri : triangles) {
+        for (const ShadeCorner& c : tri) {
+            if (!std::isfinite(c.at.x()) || !std::isfinite(c.at.y())) return;
+            left = std::min(left, c.at.x());
+            right = std::max(right, c.at.x());
+            top = std::min(top, c.at.y());
+            bottom = std::max(bottom, c.at.y());
+        }
+    }
+    QRectF reach(0, 0, GetDeviceCaps(kCapHorzRes), GetDeviceCaps(kCapVertRes));
+    if (ClipRegion()) reach = reach.intersected(QRectF(ClipRegion()->boundingRect()));
+    const QRectF area = QRectF(QPointF(std::floor(left), std::floor(top)),
+                               QPointF(std::ceil(right), std::ceil(bottom)))
+                            .intersected(reach);
+    if (area.isEmpty()) return;
+    const double pixels = area.width() * area.height();
+    const double scale = pixels > kMaxShadePixels ? std::sqrt(kMaxShadePixels / pixels) : 1.0;
+    QImage image(std::max(1, static_cast<int>(std::ceil(area.width() * scale))),
+                 std::max(1, static_cast<int>(std::ceil(area.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
+    int64_t work = 0;
+    for (const ShadeTriangle& tri : triangles) {
+        work += ShadeInto(image, area, scale, tri);
+        if (work > kMaxShadeWork) break;  // only a hostile picture overlaps this much
+    }
+    QPainter& p = impl_->painter;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
+    p.drawImage(QRectF(area.topLeft(), QSizeF(image.width() / scale, image.height() / scale)), image);
+    if (scale != 1.0) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 void PainterDC::OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view,

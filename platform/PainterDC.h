@@ -48,6 +48,8 @@ protected:
     void OnPatBlt(const Rect&, uint32_t) override;
     void OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
                       uint32_t rop) override;
+    void OnGradientFill(std::span<const TriVertex> vertices, std::span<const uint32_t> mesh,
+                        uint32_t mode) override;
     void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view wide,
                    std::span<const int32_t> advances) override;
     void OnStrokePath(const QPainterPath&) override;

@@ -406,6 +406,46 @@ std::vector<Case> MalformedCases(int deepSaves) {
                   .U32(kRopSrcCopy).Words({0, 0, 1, 0, 0, 1, 0, 0})
                   .Words({0, 0, 108, 40, 0x7FFFFFF0, 16, 4, 4}).End()}),
         Outcome::kStops);
+
+    // ---- Gradients and pattern brushes --------------------------------------------------
+    auto gradient = [](uint32_t vertices, uint32_t elements, uint32_t mode,
+                       std::initializer_list<int32_t> data) {
+        return RecordBytes(emf::kGradientFill).Words({0, 0, 0, 0}).U32(vertices).U32(elements)
+            .U32(mode).Words(data).End();
+    };
+    add("gradient_vertices_beyond_record",
+        With({gradient(0x10000000, 1, kGradientFillTriangle, {0, 0, 0, 0})}), Outcome::kStops);
+    add("gradient_mesh_beyond_record",
+        With({gradient(1, 0x40000000, kGradientFillRectH, {0, 0, 0, 0, 0, 0})}), Outcome::kStops);
+    add("gradient_wild_corners_and_indexes",
+        With({gradient(3, 3, kGradientFillTriangle,
+                       {kMin, kMin, -1, -1, kMax, kMin, 0, 0, kMin, kMax, -1, 0,  // vertices
+                        0, 1, 2, 0, 1, 7, kMax, 0, 1}),
+              gradient(2, 2, 99, {0, 0, 0, 0, 9, 9, 0, 0, 0, 1, 1, 0})}),
+        Outcome::kPlays);
+    {
+        // Hundreds of triangles, each over the whole device.
+        RecordBytes r(emf::kGradientFill);
+        const uint32_t count = 300;
+        r.Words({0, 0, 0, 0}).U32(3).U32(count).U32(kGradientFillTriangle);
+        r.Words({-100000, -100000, -1, 0, 100000, -100000, 0, -1, 0, 100000, -1, -1});
+        for (uint32_t i = 0; i < count; ++i) r.Words({0, 1, 2});
+        add("gradient_many_overlapping_triangles", With({r.End()}), Outcome::kPlays);
+    }
+    {
+        RecordBytes brush(emf::kCreateDibPatternBrushPt);
+        brush.U32(1).U32(0).U32(32).U32(40).U32(72).U32(16);
+        brush.U32(40).I32(kMax).I32(kMax).U16(1).U16(24).U32(0).U32(16).Words({0, 0, 0, 0});
+        brush.Words({0, 0, 0, 0});
+        RecordBytes mono(emf::kCreateMonoBrush);
+        mono.U32(2).U32(0).U32(32).U32(40).U32(72).U32(16);
+        mono.U32(40).I32(2).I32(2).U16(1).U16(24).U32(0).U32(16).Words({0, 0, 0, 0});
+        mono.Words({0x00FFFFFF, 0, 0x00808080, 0});
+        add("pattern_brushes_huge_and_deep",
+            With({brush.End(), SelectRecord(1), RectangleRecord(0, 0, 50, 50), mono.End(),
+                  SelectRecord(2)}),
+            Outcome::kPlays);
+    }
     return cases;
 }
 

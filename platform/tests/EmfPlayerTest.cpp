@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -676,6 +677,179 @@ TEST(EmfPlayer, RotatedTextIsUprightAndInsideItsBounds) {
             const QPointF d = blue / blues - red / reds;
             EXPECT_GT(d.x() * along.x() + d.y() * along.y(), 10) << "reading direction";
             EXPECT_GT(d.x() * down.x() + d.y() * down.y(), 1.5) << "upright, not mirrored";
+        }
+    }
+}
+
+// A GRADIENTFILL record: vertices (x, y, 8-bit colour widened to 16 bits) and the indexes.
+std::vector<uint8_t> GradientRecord(uint32_t mode, const std::vector<std::pair<Point, ColorRef>>& corners,
+                                    const std::vector<uint32_t>& mesh) {
+    const uint32_t per = mode == kGradientFillTriangle ? 3 : 2;
+    RecordBytes r(emf::kGradientFill);
+    r.Words({0, 0, -1, -1}).U32(static_cast<uint32_t>(corners.size()));
+    r.U32(static_cast<uint32_t>(mesh.size() / per)).U32(mode);
+    for (const auto& [p, c] : corners) {
+        r.I32(p.x).I32(p.y);
+        r.U16(static_cast<uint16_t>(RedOf(c) << 8)).U16(static_cast<uint16_t>(GreenOf(c) << 8));
+        r.U16(static_cast<uint16_t>(BlueOf(c) << 8)).U16(0);
+    }
+    for (uint32_t i : mesh) r.U32(i);
+    if (per == 2) {
+        for (size_t i = 0; i < mesh.size() / 2; ++i) r.U32(0);  // padding after rectangles
+    }
+    return r.End();
+}
+
+// A pattern brush record of a bottom-up DIB of `bits` bits a pixel: `pixels` (top row first)
+// are colours for 24 bits, palette indexes otherwise.
+std::vector<uint8_t> PatternRecord(uint32_t type, uint32_t index, int width, int height, int bits,
+                                   const std::vector<ColorRef>& palette,
+                                   const std::vector<uint32_t>& pixels) {
+    const uint32_t stride = static_cast<uint32_t>((width * bits + 31) / 32 * 4);
+    const uint32_t bmiSize = 40 + 4 * static_cast<uint32_t>(palette.size());
+    RecordBytes r(type);
+    r.U32(index).U32(0).U32(32).U32(bmiSize).U32(32 + bmiSize).U32(stride * height);
+    r.U32(40).I32(width).I32(height).U16(1).U16(static_cast<uint16_t>(bits)).U32(0);
+    r.U32(stride * height).Words({0, 0, static_cast<int32_t>(palette.size()), 0});
+    for (ColorRef c : palette) r.U8(BlueOf(c)).U8(GreenOf(c)).U8(RedOf(c)).U8(0);
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = pixels[static_cast<size_t>(y * width + x)];
+            switch (bits) {
+            case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
+            case 8: row[x] = static_cast<uint8_t>(v); break;
+            default:
+                row[x * 3] = static_cast<uint8_t>(BlueOf(v));
+                row[x * 3 + 1] = static_cast<uint8_t>(GreenOf(v));
+                row[x * 3 + 2] = static_cast<uint8_t>(RedOf(v));
+            }
+        }
+        for (uint8_t b : row) r.U8(b);
+    }
+    return r.End();
+}
+
+constexpr ColorRef kAny = 0xFFFFFFFF;
+
+struct ShadeCase {
+    const char* name;
+    std::vector<std::vector<uint8_t>> records;
+    // The colour GDI gives the pixel (x, y) of a 110 x 110 image the picture is played into at
+    // `dest`, or kAny where either would do.
+    std::function<ColorRef(int x, int y)> expected;
+    Rect dest{0, 0, 100, 100};
+};
+
+ColorRef Mix(ColorRef a, ColorRef b, double t) {
+    auto ch = [t](int x, int y) { return static_cast<int>(x + (y - x) * t); };
+    return Rgb(ch(RedOf(a), RedOf(b)), ch(GreenOf(a), GreenOf(b)), ch(BlueOf(a), BlueOf(b)));
+}
+
+// Gradient fills and pattern brushes, at chosen pixels against the colours GDI gives them
+// (interpolated at pixel centres; patterns tiled from the device origin), directly and after
+// the picture was played into a recording.
+TEST(EmfPlayer, GradientsAndPatternBrushesPaintAsGdiDoes) {
+    constexpr ColorRef kW = Rgb(255, 255, 255);
+    const ColorRef red = Rgb(255, 0, 0), green = Rgb(0, 255, 0), blue = Rgb(0, 0, 255);
+    const ColorRef black = 0, yellow = Rgb(255, 255, 0), cyan = Rgb(0, 255, 255);
+    const ColorRef magenta = Rgb(255, 0, 255);
+    // A 4 x 2 tile, top row first.
+    const std::vector<ColorRef> tile = {red, green, blue, black, kW, yellow, cyan, magenta};
+    std::vector<uint32_t> tileColours(tile.begin(), tile.end());
+    const std::vector<uint32_t> tileIndexes = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<uint32_t> checker = {1, 0, 1, 0, 0, 1, 0, 1};
+    auto inBox = [](int x, int y, int l, int t, int r, int b) {
+        return x >= l && x < r && y >= t && y < b;
+    };
+    // Fills [10, 100) x [10, 100) of the picture with the pattern brush in slot 1.
+    const std::vector<std::vector<uint8_t>> fill = {StockRecord(kNullPen), SelectRecord(1),
+                                                    RectangleRecord(10, 10, 101, 101)};
+    auto pattern = [&](std::vector<uint8_t> brush, std::vector<std::vector<uint8_t>> before = {}) {
+        before.push_back(std::move(brush));
+        before.insert(before.end(), fill.begin(), fill.end());
+        return before;
+    };
+    // The picture lands 3 right and 5 down: the tiles still start at the device origin.
+    auto tiled = [&](const std::vector<ColorRef>& colours) {
+        return [&, colours](int x, int y) -> ColorRef {
+            if (!inBox(x, y, 13, 15, 103, 105)) return kW;
+            return colours[static_cast<size_t>((y % 2) * 4 + x % 4)];
+        };
+    };
+    const Rect shifted{3, 5, 103, 105};
+    const ShadeCase cases[] = {
+        {"horizontal rectangle",
+         {GradientRecord(kGradientFillRectH, {{{10, 10}, red}, {{90, 50}, blue}}, {0, 1})},
+         [&](int x, int y) {
+             return inBox(x, y, 10, 10, 90, 50) ? Mix(red, blue, (x + 0.5 - 10) / 80) : kW;
+         }},
+        {"vertical rectangle, corners given the other way round",
+         {GradientRecord(kGradientFillRectV, {{{90, 95}, red}, {{10, 55}, green}}, {0, 1})},
+         [&](int x, int y) {
+             return inBox(x, y, 10, 55, 90, 95) ? Mix(green, red, (y + 0.5 - 55) / 40) : kW;
+         }},
+        {"horizontal rectangle under a mirroring transform",
+         {XFormRecord(emf::kSetWorldTransform, -1, 0, 0, 1, 100, 0),
+          GradientRecord(kGradientFillRectH, {{{10, 10}, red}, {{90, 50}, blue}}, {0, 1})},
+         [&](int x, int y) {
+             return inBox(x, y, 10, 10, 90, 50) ? Mix(red, blue, (90 - x - 0.5) / 80) : kW;
+         }},
+        {"triangle",
+         {GradientRecord(kGradientFillTriangle,
+                         {{{10, 10}, red}, {{90, 10}, green}, {{10, 90}, blue}, {{0, 0}, black}},
+                         {0, 1, 2, 0, 1, 9})},  // the second names a missing vertex
+         [&](int x, int y) -> ColorRef {
+             const double g = (x + 0.5 - 10) / 80, b = (y + 0.5 - 10) / 80;
+             if (std::abs(g + b - 1) < 0.02) return kAny;  // on the slanted edge
+             if (x < 10 || y < 10 || g + b > 1) return kW;
+             return Rgb(static_cast<int>(255 * (1 - g - b)), static_cast<int>(255 * g),
+                        static_cast<int>(255 * b));
+         }},
+        {"24-bit pattern", pattern(PatternRecord(emf::kCreateDibPatternBrushPt, 1, 4, 2, 24, {},
+                                                 tileColours)),
+         tiled(tile), shifted},
+        {"8-bit pattern", pattern(PatternRecord(emf::kCreateDibPatternBrushPt, 1, 4, 2, 8, tile,
+                                                tileIndexes)),
+         tiled(tile), shifted},
+        {"1-bit pattern with its colour table",
+         pattern(PatternRecord(emf::kCreateDibPatternBrushPt, 1, 4, 2, 1, {red, blue}, checker)),
+         tiled({blue, red, blue, red, red, blue, red, blue}), shifted},
+        {"monochrome brush in the text and background colours",
+         pattern(PatternRecord(emf::kCreateMonoBrush, 1, 4, 2, 1, {black, kW}, checker),
+                 {RecordBytes(emf::kSetTextColor).U32(green).End(),
+                  RecordBytes(emf::kSetBkColor).U32(yellow).End()}),
+         tiled({yellow, green, yellow, green, green, yellow, green, yellow}), shifted},
+    };
+    for (const ShadeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder b;
+        for (const auto& r : c.records) b.Add(r);
+        const EmfImage picture = Parsed(b.Bytes());
+        RasterDC direct(110, 110, false);
+        ASSERT_TRUE(PlayEnhMetaFile(direct, picture, c.dest));
+        EmfRecorder recorder(Rect{0, 0, 2910, 2910});  // 110 pixels
+        ASSERT_TRUE(PlayEnhMetaFile(recorder, picture, c.dest));
+        RasterDC replayed(110, 110, false);
+        ASSERT_TRUE(PlayEnhMetaFile(replayed, recorder.Finish(), {0, 0, 110, 110}));
+        for (const QImage& out : {direct.Image().copy(), replayed.Image().copy()}) {
+            int wrong = 0;
+            for (int y = 0; y < 110; y += 3) {
+                for (int x = 0; x < 110; x += 3) {
+                    const ColorRef want = c.expected(x, y);
+                    if (want == kAny) continue;
+                    const QRgb got = out.pixel(x, y);
+                    const int diff = std::max({std::abs(qRed(got) - RedOf(want)),
+                                               std::abs(qGreen(got) - GreenOf(want)),
+                                               std::abs(qBlue(got) - BlueOf(want))});
+                    if (diff > 6) {
+                        if (wrong++ < 3)
+                            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                                          << (got & 0xFFFFFF) << ", GDI gives " << want;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << test::SaveForInspection(out, QString("shade-") + c.name).toStdString();
         }
     }
 }

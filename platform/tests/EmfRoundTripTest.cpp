@@ -261,6 +261,28 @@ const std::vector<Row>& Rows() {
              dc.RestoreDC(-1);
              dc.Rectangle(5, 90, 30, 115);
          }},
+        {"gradient fills and pattern brushes", [](DeviceContext& dc) {
+             Objects o;
+             const TriVertex corners[] = {{5, 5, 0xFF00, 0, 0, 0},
+                                          {75, 55, 0, 0, 0xFF00, 0},
+                                          {150, 5, 0, 0xFF00, 0, 0}};
+             const uint32_t rect[] = {0, 1};
+             dc.GradientFill(corners, rect, kGradientFillRectH);
+             const uint32_t triangle[] = {0, 1, 2};
+             dc.GradientFill(corners, triangle, kGradientFillTriangle);
+             QImage tile(5, 3, QImage::Format_RGB32);
+             for (int y = 0; y < 3; ++y)
+                 for (int x = 0; x < 5; ++x)
+                     tile.setPixel(x, y, (x + y) % 2 ? qRgb(200, 0, 100) : qRgb(0, 150, 250));
+             dc.SelectObject(GetStockObject(kNullPen));
+             dc.SelectObject(o(CreateDibPatternBrush(tile)));
+             dc.Rectangle(10, 60, 80, 115);
+             dc.SetTextColor(Rgb(0, 100, 0));
+             dc.SetBkColor(Rgb(255, 255, 0));
+             dc.SelectObject(o(CreateMonoPatternBrush(tile)));
+             dc.Ellipse(85, 60, 155, 115);
+             dc.SelectObject(GetStockObject(kWhiteBrush));
+         }},
         {"pixels", [](DeviceContext& dc) {
              for (int i = 0; i < 50; ++i) dc.SetPixel(10 + i * 2, 10 + i, Rgb(255, 0, 255));
          }},
