@@ -1,6 +1,7 @@
-// Saving and loading a project file against copying the same file: 100 and 1000 pages of ten
-// picture items each. At the end the ratios to the copy and the growth from 100 to 1000 pages
-// are printed (linear growth gives a factor near 10).
+// Saving and loading a project file: 100 and 1000 pages of ten picture items each. A save is
+// set against writing the same bytes the safe way (temporary file, fsync, rename, folder
+// fsync), a load against copying the file. At the end the ratios and the growth from 100 to
+// 1000 pages are printed (linear growth gives a factor near 10).
 #include "cItem.h"
 #include "cMetaFile.h"
 #include "cPage.h"
@@ -17,9 +18,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +134,40 @@ void BM_CopyFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFile)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The floor of a safe save: the same bytes written as a save must write them, to a new file
+// beside the target, synced, renamed over it, and the folder synced.
+void BM_WriteSyncRename(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
+    const std::string bytes = [&] {
+        std::ifstream in(ProjectFile(pages), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    const std::string target = Folder() + "/peer.ovd";
+    const std::string temp = Folder() + "/.peer.ovd.tmp";
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        bool ok = fd >= 0;
+        for (size_t done = 0; ok && done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+        ok = ok && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+        const int dirFd = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dirFd >= 0 && ::fsync(dirFd) == 0;
+        if (dirFd >= 0) ::close(dirFd);
+        if (!ok) {
+            ::unlink(temp.c_str());
+            state.SkipWithError("the peer could not write its file");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_WriteSyncRename)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // Keeps each run's time per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -146,6 +186,13 @@ void PrintSummary(const std::map<std::string, double>& times) {
         return it == times.end() ? 0.0 : it->second;
     };
     std::printf("\nSummary (ratios of real time):\n");
+    for (int pages : {100, 1000}) {
+        const std::string suffix = "/" + std::to_string(pages);
+        const double peer = at("BM_WriteSyncRename" + suffix), save = at("BM_SaveProject" + suffix);
+        if (peer > 0 && save > 0)
+            std::printf("  BM_SaveProject%s: %.1f x writing the same bytes with fsync and rename\n",
+                        suffix.c_str(), save / peer);
+    }
     for (const char* op : {"BM_SaveProject", "BM_LoadProject"}) {
         for (int pages : {100, 1000}) {
             const std::string suffix = "/" + std::to_string(pages);

@@ -334,8 +334,9 @@ bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std:
     return true;
 }
 
-bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>& Bytes, std::string* Why) {
-    Bytes.clear();
+bool ReadWholeFile(const std::string& Path, size_t MaxSize, const std::function<uint8_t*(size_t)>& Room,
+                   size_t& Read, std::string* Why) {
+    Read = 0;
     // Looked at before opening: opening a device may already act on it.
     struct stat st {};
     if (::stat(Path.c_str(), &st) != 0) {
@@ -369,11 +370,9 @@ bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>
     }
     if (ok) {
         const size_t size = static_cast<size_t>(st.st_size);
-        Bytes.reserve(size + 1);
-        Bytes.resize(size);
-        size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, Bytes.data() + got, size - got);
+        uint8_t* into = Room(size);
+        while (Read < size) {
+            const ssize_t n = ::read(fd, into + Read, size - Read);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 SetWhy(Why, DescribeError(errno));
@@ -381,11 +380,22 @@ bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>
                 break;
             }
             if (n == 0) break;  // the file got shorter: what is there is the file
-            got += static_cast<size_t>(n);
+            Read += static_cast<size_t>(n);
         }
-        Bytes.resize(ok ? got : 0);
     }
     ::close(fd);
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>& Bytes, std::string* Why) {
+    Bytes.clear();
+    size_t read = 0;
+    const auto room = [&Bytes](size_t size) {
+        Bytes.resize(size);
+        return Bytes.data();
+    };
+    const bool ok = ReadWholeFile(Path, MaxSize, room, read, Why);
+    Bytes.resize(ok ? read : 0);
     return ok;
 }
 

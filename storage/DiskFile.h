@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,14 @@ namespace storage {
 // limit fails the save (EFBIG) instead of killing the program.
 bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std::string* Why);
 
-// Reads a regular file (or a symbolic link to one) whole into Bytes, keeping room for one more
-// byte. Files larger than MaxSize are refused. On failure Bytes is empty and *Why, when given,
+// Reads a regular file (or a symbolic link to one) whole. Room(size) is called once, when the
+// size is known, and returns where that many bytes go; Read is how many came (fewer when the
+// file shrank meanwhile). Files larger than MaxSize are refused. On failure *Why, when given,
 // holds the reason.
-bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>& Bytes,
-                   std::string* Why);
+bool ReadWholeFile(const std::string& Path, size_t MaxSize, const std::function<uint8_t*(size_t)>& Room,
+                   size_t& Read, std::string* Why);
+// The same into a vector, which is left empty on failure.
+bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>& Bytes, std::string* Why);
 
 // The test seam of saving: CI runs as root, for whom folder permissions stop nothing, so tests
 // make a chosen step of every following save fail as if the system had returned the given error

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,7 +21,11 @@ public:
 
 class cBinaryFile {
 public:
-    cBinaryFile();
+    cBinaryFile() = default;
+    cBinaryFile(const cBinaryFile& other);
+    cBinaryFile(cBinaryFile&& other) noexcept;
+    cBinaryFile& operator=(cBinaryFile other) noexcept;
+    ~cBinaryFile() = default;
 
     void Clear();
     void Reset();
@@ -51,7 +56,7 @@ public:
     bool LoadFromDisk(const std::string& FileName, std::string* why = nullptr);
     void LoadFromString(std::string_view str);
 
-    int32_t BufferSize() const { return static_cast<int32_t>(buffer_.size()) - 1; }
+    int32_t BufferSize() const { return static_cast<int32_t>(size_) - 1; }
     int32_t Position() const { return position_; }
 
     // Largest character counts of the two string length widths.
@@ -63,9 +68,22 @@ private:
     uint8_t* Append(int32_t n);
     // Checks that n bytes can be read at the cursor and returns where they are.
     const uint8_t* Take(int32_t n);
+    // Makes the storage hold at least `bytes` bytes, keeping its content.
+    void Grow(size_t bytes);
+    // The storage bytes 0..BufferSize (the last is the spare zero byte).
+    const uint8_t* Bytes() const { return bytes_ ? bytes_.get() : &kNoBytes; }
 
-    // Data bytes followed by one spare zero byte that is not data.
-    std::vector<uint8_t> buffer_;
+    struct FreeBytes {
+        void operator()(uint8_t* p) const noexcept;
+    };
+    static constexpr uint8_t kNoBytes = 0;
+
+    // Data bytes followed by one spare zero byte that is not data: size_ bytes in use of
+    // capacity_. Raw memory grown by realloc, which moves a large block by remapping its pages
+    // rather than copying and touching it again; without storage the buffer is the spare byte.
+    std::unique_ptr<uint8_t, FreeBytes> bytes_;
+    size_t size_ = 1;
+    size_t capacity_ = 0;
     int32_t position_ = 0;
 };
 

@@ -204,6 +204,26 @@ TEST(BinaryFile, ClearStartsANewStream) {
     EXPECT_EQ(r.GetInt(1), 6);
 }
 
+TEST(BinaryFile, CopiesAndMovesKeepTheirOwnBytes) {
+    cBinaryFile f;
+    for (int i = 0; i < 1000; ++i) f.PutInt(i, 4);  // grown several times
+    cBinaryFile copy = f;
+    copy.PutInt(7, 1);
+    EXPECT_EQ(f.BufferSize(), 4000);
+    EXPECT_EQ(copy.BufferSize(), 4001);
+    EXPECT_EQ(copy.SaveToString().substr(0, 4000), f.SaveToString().substr(0, 4000));
+    cBinaryFile moved = std::move(f);
+    EXPECT_EQ(moved.BufferSize(), 4000);
+    EXPECT_EQ(moved.SaveToString().back(), '\0');
+    f.PutInt(3, 2);  // a moved-from buffer is an empty one
+    EXPECT_EQ(DataOf(f), Bytes({3, 0}));
+    copy = moved;
+    EXPECT_EQ(copy.SaveToString(), moved.SaveToString());
+    cBinaryFile empty;
+    EXPECT_EQ(empty.SaveToString(), std::string(1, '\0'));
+    EXPECT_EQ(cBinaryFile(empty).BufferSize(), 0);
+}
+
 TEST_F(BinaryFileOnDisk, DiskFormIsTheByteStringForm) {
     cBinaryFile f;
     for (int i = 0; i < 10; ++i) f.PutInt(i, 1);
