@@ -126,8 +126,13 @@ bool cMetaFile::SaveToDisk(const std::string& FilePath) const {
 }
 
 std::string cMetaFile::SaveToString() const {
-    std::vector<uint8_t> bytes = plat::GetEnhMetaFileBits(hMF);
-    std::string s(bytes.begin(), bytes.end());
+    // One copy straight from the shared image: saving a project writes every picture.
+    plat::EmfImageRef image = plat::LookupEnhMetaFile(hMF);
+    std::string s;
+    if (image) {
+        s.reserve(image->bytes.size() + 1);
+        s.assign(reinterpret_cast<const char*>(image->bytes.data()), image->bytes.size());
+    }
     s.push_back('\0');
     return s;
 }
