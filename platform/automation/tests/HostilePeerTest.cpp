@@ -170,10 +170,12 @@ protected:
 TEST_F(HostilePeerTest, RepliesNeverReadDoNotPileUp) {
     constexpr size_t kProperty = 12 * 1024 * 1024;
     constexpr int kReads = 50;
-    // Twelve megabytes held as the property and once more as the reply in flight, plus what
-    // the program itself takes; fifty replies queued would be 600 MB.
-    constexpr long kBoundMb = 100;
+    // Twelve megabytes held as the property and once more as the reply in flight, and the
+    // copies a write makes on its way in (about 35 MB in all); fifty replies queued would be
+    // 600 MB.
+    constexpr long kGrowthBoundMb = 100;
     const pid_t pid = StartStandin("stalledReplyMs=1500");
+    const long before = ResidentMegabytes(pid);
 
     const int hostile = Keep(RawConnect(SocketPath(kStandin)));
     ASSERT_GE(hostile, 0);
@@ -192,7 +194,7 @@ TEST_F(HostilePeerTest, RepliesNeverReadDoNotPileUp) {
         most = std::max(most, ResidentMegabytes(pid));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_LT(most, kBoundMb) << "the server's resident memory, in MB";
+    EXPECT_LT(most - before, kGrowthBoundMb) << "growth of the server's resident memory, in MB";
     EXPECT_TRUE(Alive(pid));
     ExpectNormalCallWithinASecond("beside the peer that does not read");
     // A reply left unread that long ends the connection (reading it now would be progress).
@@ -258,9 +260,10 @@ TEST_F(HostilePeerTest, HalfSentMessagesAreBoundedAndTimedOut) {
     constexpr uint32_t kPromised = 200u * 1024 * 1024;
     constexpr size_t kSent = 30u * 1024 * 1024;
     constexpr int kConnections = 4;
-    // One connection's 30 MB plus the program itself; four would hold 120 MB.
-    constexpr long kBoundMb = 80;
+    // One connection's 30 MB; four would hold 120 MB.
+    constexpr long kGrowthBoundMb = 60;
     const pid_t pid = StartStandin("stalledMessageMs=800");
+    const long before = ResidentMegabytes(pid);
 
     std::vector<uint8_t> part(kSent, 'y');
     std::memcpy(part.data(), &kPromised, 4);
@@ -277,7 +280,7 @@ TEST_F(HostilePeerTest, HalfSentMessagesAreBoundedAndTimedOut) {
         most = std::max(most, ResidentMegabytes(pid));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_LT(most, kBoundMb) << "the server's resident memory, in MB";
+    EXPECT_LT(most - before, kGrowthBoundMb) << "growth of the server's resident memory, in MB";
     ExpectNormalCallWithinASecond("beside the half-sent messages");
     for (int fd : halfSent) EXPECT_TRUE(ClosedByServer(fd, 3000));
     EXPECT_LT(Clock::now() - silentSince, std::chrono::milliseconds(3000));

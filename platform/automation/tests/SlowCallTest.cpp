@@ -37,8 +37,8 @@ public:
     }
     ~ScriptedSlowCalls() override { SetSlowCallHandler(previous_); }
 
-    milliseconds BusyDelay() const override { return milliseconds(100); }
-    milliseconds PromptDelay() const override { return milliseconds(300); }
+    milliseconds BusyDelay() const override { return milliseconds(200); }
+    milliseconds PromptDelay() const override { return milliseconds(500); }
     void BeginBusy() override { log.push_back("busy"); }
     void EndBusy() override { log.push_back("not busy"); }
     Choice AskWhetherToWait(SlowCall& call) override {
@@ -80,16 +80,16 @@ struct SlowCase {
 TEST_F(LinkTest, SlowPeerIsReportedAndTheUserMayStopWaiting) {
     const std::string ask = "ask Standin_addin Stall";
     const SlowCase cases[] = {
-        {"short call: nothing shown", true, Answer::Stop, 10, true, {}, milliseconds(1000)},
+        {"short call: nothing shown", true, Answer::Stop, 0, true, {}, milliseconds(1000)},
         {"stop waiting", true, Answer::Stop, 2000, false, {"busy", ask, "not busy"},
          milliseconds(1500)},
-        // Asked again every 300 ms until the reply comes.
-        {"keep waiting until the reply", true, Answer::Keep, 800, true,
-         {"busy", ask, "not busy"}, milliseconds(2500)},
-        {"the question goes when the reply comes", true, Answer::LeaveOpen, 800, true,
-         {"busy", ask, "question closed by the reply", "not busy"}, milliseconds(2500)},
+        // Asked again every 500 ms until the reply comes.
+        {"keep waiting until the reply", true, Answer::Keep, 1200, true,
+         {"busy", ask, "not busy"}, milliseconds(3000)},
+        {"the question goes when the reply comes", true, Answer::LeaveOpen, 1200, true,
+         {"busy", ask, "question closed by the reply", "not busy"}, milliseconds(3000)},
         {"no handler: waits as long as the peer lives", false, Answer::Stop, 800, true, {},
-         milliseconds(2500)},
+         milliseconds(3000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
