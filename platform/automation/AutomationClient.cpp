@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 
 #include "Automation.h"
@@ -76,8 +77,17 @@ private:
         }
     };
 
-    // Reads what arrived and files every whole reply under its call id.
+    // Memory that cannot be had for a reply breaks this connection, not the program.
     void Receive() {
+        try {
+            ReceiveWhatArrived();
+        } catch (const std::bad_alloc&) {
+            Break("no memory for the server's reply");
+        }
+    }
+
+    // Reads what arrived and files every whole reply under its call id.
+    void ReceiveWhatArrived() {
         if (broken_) return;
         const size_t available = channel_.Available();
         size_t want = std::max(reader_.Missing(), kReadAhead);

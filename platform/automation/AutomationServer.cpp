@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "Automation.h"
 #include "LinkChannel.h"
@@ -217,7 +218,16 @@ private:
         timer_.start(timeout);
     }
 
+    // Memory that cannot be had for a message ends its connection, not the program.
     void OnReadable() {
+        try {
+            ReadWhatArrived();
+        } catch (const std::bad_alloc&) {
+            Drop();
+        }
+    }
+
+    void ReadWhatArrived() {
         if (closed_) return;
         if (!MayTakeCall() || reader_.Ready()) {
             UpdateReading();
@@ -273,7 +283,11 @@ private:
                 std::span<const uint8_t> payload;
                 auto status = reader_.Next(payload);
                 if (status == FrameReader::Status::NeedMore) break;
-                if (status == FrameReader::Status::Frame) call = DecodePayload(payload);
+                try {
+                    if (status == FrameReader::Status::Frame) call = DecodePayload(payload);
+                } catch (const std::bad_alloc&) {
+                    call.reset();
+                }
             }
             if (!call || call->kind != MessageKind::Call) {
                 Drop();
