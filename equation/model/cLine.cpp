@@ -499,7 +499,9 @@ void cLine::Load(storage::cBinaryFile& Binfile) {
     const bool lineFlag = Binfile.GetInt(1) != 0;
     Binfile.SkipBytes(20);
     std::vector<LineItem> items = LoadItems(Binfile, Binfile.GetInt(4));
-    FontScale = fontScale;
+    // Structures only ever shrink their lines, so a sound record holds a factor of at most 1;
+    // a larger one from damaged data would lay the line out beyond the 32-bit range.
+    FontScale = std::isfinite(fontScale) ? std::clamp(fontScale, 0.0f, 1.0f) : 1.0f;
     HAlign = hAlign;
     lineFlag_ = lineFlag;
     items_ = std::move(items);

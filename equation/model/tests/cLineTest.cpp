@@ -413,6 +413,31 @@ TEST_F(LineFixture, SaveWritesTheRecordAndLoadReadsItBack) {
     EXPECT_EQ(copy.LineCount, 2);
 }
 
+TEST_F(LineFixture, LoadedFontFactorStaysWithinFullSize) {
+    struct Case { uint32_t stored; float loaded; };
+    const Case kCases[] = {
+        {7500, 0.75f},                 // a sound factor as it is
+        {0x7FFFFFFF, 1.0f},            // 214748.3647: would lay out beyond 32 bits
+        {static_cast<uint32_t>(-10000), 0.0f},
+    };
+    CurrentFormat.Size = 0xFFFF;  // the largest em a header can give
+    for (const Case& c : kCases) {
+        storage::cBinaryFile file;
+        file.PutInt(static_cast<int32_t>(c.stored), 4);
+        file.PutInt(0, 1);
+        file.PutInt(0, 1);
+        file.ReserveBytes(20);
+        file.PutInt(0, 4);
+        file.Reset();
+        cLine line;
+        line.Load(file);
+        EXPECT_EQ(line.FontScale, c.loaded) << c.stored;
+        Layout(line);
+        EXPECT_GE(line.Height, 0) << c.stored;
+        EXPECT_LE(line.Height, 0xFFFF) << c.stored;
+    }
+}
+
 TEST_F(LineFixture, DamagedRecordsAreRefusedAndLeaveTheLineAsItWas) {
     cLine line;
     Type(line, "ab\rc");

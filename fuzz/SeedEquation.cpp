@@ -1,0 +1,66 @@
+// Writes the seeds of the equation data fuzz corpus: an empty equation and one equation per
+// structure, saved by the model, and truncations of them. Not built by default; run when the
+// format changes:
+//   cmake --build <dir> --target fuzz_seeds_equation && <dir>/bin/fuzz_seeds_equation fuzz/corpus
+#include "SeedWriter.h"
+
+#include "cLine.h"
+#include "mFont.h"
+#include "mMain.h"
+
+#include "cBinaryFile.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using seeds::Write;
+using seeds::WriteWithCuts;
+
+namespace {
+
+std::string SavedEquation(const equation::cLine& root) {
+    storage::cBinaryFile file;
+    equation::SaveEquation(file, root, 300, 120);
+    return file.SaveToString();
+}
+
+void EquationSeeds() {
+    using namespace equation;
+    Scale = kDefaultScale;
+    std::unique_ptr<cLine> root;
+    NewEquation(root);
+    Write("equation", "empty.eqn", SavedEquation(*root));
+    for (int32_t code : {50, 100, 110, 111, 115, 120, 221, 222, 123, 224, 225, 130, 131, 132, 133, 134, 137,
+                         138, 139, 140, 141, 142, 143, 144, 145}) {
+        NewEquation(root);
+        root->AddItem(1, 'a');
+        root->AddItem(code, 0);
+        // The new structure's first line takes the caret: fill it, then go on in the root.
+        if (ActiveLine && ActiveLine != root.get()) ActiveLine->AddItem(2, 'p');
+        ActiveLine = root.get();
+        CurrentFormat.Weight = 700;
+        root->AddItem(1, 'b');
+        root->Update();
+        WriteWithCuts("equation", "structure-" + std::to_string(code) + ".eqn", SavedEquation(*root));
+    }
+    RootLine = nullptr;
+    ActiveLine = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    seeds::Corpus() = argv[1];
+    EquationSeeds();
+    return 0;
+}
