@@ -13,10 +13,11 @@ namespace host {
 
 namespace {
 
-std::string TakeString(const plat::Variant& value) {
-    std::optional<std::string> bytes = value.ToBytes();
+// Takes the value's bytes without copying them: a data string may be tens of megabytes.
+std::string TakeString(plat::Variant value) {
+    std::optional<std::string> bytes = std::move(value).ToBytes();
     if (!bytes) throw plat::AutomationError(plat::LinkErrc::BadArguments, "a string is expected");
-    return *bytes;
+    return std::move(*bytes);
 }
 
 bool IsOpen(const cProject* project) {
@@ -52,11 +53,11 @@ cItem* AddItemTo(cProject* project, cPage& page, const std::string& type) {
 cLink::cLink(const cAddIn* AddIns, std::function<void()> ShutDown)
     : shutDown_(std::move(ShutDown)), addIns_(AddIns) {
     AddProperty("FileString", [this] { return plat::Variant(FileString); },
-                [this](const plat::Variant& v) { FileString = TakeString(v); });
+                [this](plat::Variant v) { FileString = TakeString(std::move(v)); });
     AddProperty("MetafileString", [this] { return plat::Variant(MetafileString); },
-                [this](const plat::Variant& v) { MetafileString = TakeString(v); });
+                [this](plat::Variant v) { MetafileString = TakeString(std::move(v)); });
     AddProperty("SenderName", [this] { return plat::Variant(SenderName); },
-                [this](const plat::Variant& v) { SenderName = TakeString(v); });
+                [this](plat::Variant v) { SenderName = TakeString(std::move(v)); });
     // The host checks no version and ignores the scale.
     AddMethod("CheckVersion", [](const std::vector<plat::Variant>& args) {
         ExpectCount(args, 1);
