@@ -5,6 +5,7 @@
 #include "mMain.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace host {
 
@@ -25,6 +26,15 @@ bool Rescale(float& scale, double ratio) {
     if (!std::isfinite(scaled) || std::fabs(scaled) > kMaxScale) return false;
     scale = static_cast<float>(scaled);
     return true;
+}
+
+// True when the picture's metafile string would be these very bytes: the image and one zero
+// byte (no picture: the zero byte alone). Compared in place, as pictures may be large.
+bool WritesBackAs(plat::MetaHandle picture, std::string_view bytes) {
+    const plat::EmfImageRef image = plat::LookupEnhMetaFile(picture);
+    const size_t size = image ? image->bytes.size() : 0;
+    if (bytes.size() != size + 1 || bytes.back() != '\0') return false;
+    return size == 0 || std::memcmp(image->bytes.data(), bytes.data(), size) == 0;
 }
 
 void PutFlag(storage::cBinaryFile& file, bool value) { file.PutInt(value ? 255 : 0, 1); }
@@ -203,7 +213,7 @@ void cItem::TakePictureString(std::string_view bytes) {
     pictureDamaged_ = picture_.hMF == 0 && bytes.size() > 1;
     // Bytes the reader refuses, or that it would write back otherwise (bytes after the
     // picture's end, a spare byte that is not zero), are kept as they came.
-    if (picture_.SaveToString() == bytes)
+    if (WritesBackAs(picture_.hMF, bytes))
         storedPicture_.reset();
     else
         storedPicture_ = std::string(bytes);
