@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::SaveStep;
-using test::FifoWatchdog;
+using plat::test::FifoWatchdog;
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -193,7 +193,7 @@ TEST_F(MetaFile, DiskFilesAreReplacedWholeOrNotAtAll) {
     EXPECT_FALSE(mf.SaveToDisk(fifo));
     EXPECT_FALSE(std::filesystem::is_regular_file(fifo));
     cMetaFile back;
-    test::FifoWatchdog watchdog(fifo);
+    plat::test::FifoWatchdog watchdog(fifo);
     back.LoadFromDisk(fifo);
     EXPECT_FALSE(watchdog.Stop()) << "opening the FIFO blocked";
     EXPECT_EQ(back.hMF, 0u);

@@ -5,19 +5,15 @@
 
 #include "DialogsTesting.h"
 #include "EnhMetaFile.h"
+#include "FifoWatchdog.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <random>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,45 +337,6 @@ TEST_F(ProjectTest, FailedSavesAndExportsKeepTheOldFileAndSayWhy) {
               2);  // no temporary file left beside them
 }
 
-// Opens a FIFO for writing after a few seconds unless stopped first, so a reader stuck in its
-// open() is let go: a regression then fails the test instead of hanging it.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::string path) : path_(std::move(path)), thread_([this] { Watch(); }) {}
-    ~FifoWatchdog() { Stop(); }
-    // True when the watchdog had to let a blocked open go.
-    bool Stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        return fired_;
-    }
-
-private:
-    void Watch() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (wake_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; })) return;
-        fired_ = true;
-        for (int i = 0; i < 200; ++i) {
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ::close(fd);
-                return;
-            }
-            ::usleep(10000);
-        }
-    }
-    std::string path_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
-
 TEST_F(ProjectTest, OnlyRegularFilesAreOpenedOrReplaced) {
     struct Case {
         const char* what;
@@ -398,7 +355,7 @@ TEST_F(ProjectTest, OnlyRegularFilesAreOpenedOrReplaced) {
             cProject& project = Open(path);
             plat::ScopedDialogScript dialogs;
             dialogs.AnswerMessage(plat::MsgResult::OK);
-            FifoWatchdog watchdog(path);
+            plat::test::FifoWatchdog watchdog(path);
             EXPECT_FALSE(project.LoadProject()) << c.what;
             EXPECT_FALSE(watchdog.Stop()) << c.what << ": opening blocked";
             ASSERT_EQ(dialogs.Calls().size(), 1u) << c.what;

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace storage::test {
+namespace plat::test {
 
 // Opens a FIFO for writing after a few seconds unless stopped first, so a reader stuck in its
 // open() is let go: a regression then fails the test instead of hanging it.
@@ -52,4 +52,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace storage::test
+}  // namespace plat::test
