@@ -11,6 +11,7 @@
 #include "mMain.h"
 
 #include "GdiObjects.h"
+#include "WmfTestBuilder.h"
 #include "cMetaFile.h"
 
 #include <QGuiApplication>
@@ -139,52 +140,6 @@ void HostSeeds() {
 
 // ---- Windows metafiles ----
 
-class Wmf {
-public:
-    Wmf& Rec(uint16_t function, std::initializer_list<uint16_t> words) {
-        Put32(records_, static_cast<uint32_t>(3 + words.size()));
-        Put16(records_, function);
-        for (uint16_t w : words) Put16(records_, w);
-        return *this;
-    }
-    std::string Build(bool placeable) const {
-        std::vector<uint8_t> out;
-        if (placeable) {
-            Put32(out, 0x9AC6CDD7);
-            Put16(out, 0);
-            for (uint16_t v : {0, 0, 1000, 500}) Put16(out, v);
-            Put16(out, 1000);  // units per inch
-            Put32(out, 0);
-            uint16_t check = 0;
-            for (size_t i = 0; i < out.size(); i += 2) check ^= static_cast<uint16_t>(out[i] | out[i + 1] << 8);
-            Put16(out, check);
-        }
-        std::vector<uint8_t> body = records_;
-        Put32(body, 3);
-        Put16(body, 0);
-        Put16(out, 1);
-        Put16(out, 9);
-        Put16(out, 0x0300);
-        Put32(out, static_cast<uint32_t>((18 + body.size()) / 2));
-        Put16(out, 8);  // objects
-        Put32(out, 16);
-        Put16(out, 0);
-        out.insert(out.end(), body.begin(), body.end());
-        return std::string(out.begin(), out.end());
-    }
-
-private:
-    static void Put16(std::vector<uint8_t>& v, uint16_t x) {
-        v.push_back(static_cast<uint8_t>(x));
-        v.push_back(static_cast<uint8_t>(x >> 8));
-    }
-    static void Put32(std::vector<uint8_t>& v, uint32_t x) {
-        Put16(v, static_cast<uint16_t>(x));
-        Put16(v, static_cast<uint16_t>(x >> 16));
-    }
-    std::vector<uint8_t> records_;
-};
-
 uint16_t Chars(char a, char b) { return static_cast<uint16_t>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b) << 8); }
 
 void WmfSeeds() {
@@ -234,15 +189,20 @@ void WmfSeeds() {
         {"region", 0x06FF, {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"pattern-brush", 0x0142, {0, 0}},
     };
-    Wmf all;
+    // Room for every object the records make.
+    const auto bytes = [](const plat::test::WmfBuilder& b, bool placeable) {
+        const std::vector<uint8_t> v = b.Build(placeable, 1000, 500, 1000, 8);
+        return std::string(v.begin(), v.end());
+    };
+    plat::test::WmfBuilder all;
     for (const Record& r : records) {
-        Wmf one;
+        plat::test::WmfBuilder one;
         one.Rec(r.function, r.words);
-        Write("wmf", std::string(r.name) + ".wmf", one.Build(true));
+        Write("wmf", std::string(r.name) + ".wmf", bytes(one, true));
         all.Rec(r.function, r.words);
     }
-    WriteWithCuts("wmf", "all-placeable.wmf", all.Build(true));
-    WriteWithCuts("wmf", "all-plain.wmf", all.Build(false));
+    WriteWithCuts("wmf", "all-placeable.wmf", bytes(all, true));
+    WriteWithCuts("wmf", "all-plain.wmf", bytes(all, false));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "PainterDC.h"
 #include "TestImages.h"
 #include "WmfConverter.h"
+#include "WmfTestBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,56 +16,7 @@
 namespace plat {
 namespace {
 
-// Builds a metafile record by record; parameters are 16-bit words as stored.
-class WmfBuilder {
-public:
-    WmfBuilder& Rec(uint16_t function, std::initializer_list<uint16_t> words) {
-        Put32(records_, static_cast<uint32_t>(3 + words.size()));
-        Put16(records_, function);
-        for (uint16_t w : words) Put16(records_, w);
-        return *this;
-    }
-    // Raw record bytes (for records whose size field lies).
-    WmfBuilder& Raw(std::initializer_list<uint8_t> bytes) {
-        records_.insert(records_.end(), bytes);
-        return *this;
-    }
-    std::vector<uint8_t> Build(bool placeable, int16_t right = 1000, int16_t bottom = 500,
-                               uint16_t inch = 1000, uint16_t objects = 4) const {
-        std::vector<uint8_t> out;
-        if (placeable) {
-            Put32(out, 0x9AC6CDD7);
-            Put16(out, 0);
-            for (int16_t v : {int16_t(0), int16_t(0), right, bottom}) Put16(out, static_cast<uint16_t>(v));
-            Put16(out, inch);
-            Put32(out, 0);
-            Put16(out, 0);
-        }
-        std::vector<uint8_t> body = records_;
-        Put32(body, 3);  // the end record
-        Put16(body, 0);
-        Put16(out, 1);
-        Put16(out, 9);
-        Put16(out, 0x0300);
-        Put32(out, static_cast<uint32_t>((18 + body.size()) / 2));
-        Put16(out, objects);
-        Put32(out, 16);
-        Put16(out, 0);
-        out.insert(out.end(), body.begin(), body.end());
-        return out;
-    }
-
-private:
-    static void Put16(std::vector<uint8_t>& v, uint16_t x) {
-        v.push_back(static_cast<uint8_t>(x));
-        v.push_back(static_cast<uint8_t>(x >> 8));
-    }
-    static void Put32(std::vector<uint8_t>& v, uint32_t x) {
-        Put16(v, static_cast<uint16_t>(x));
-        Put16(v, static_cast<uint16_t>(x >> 16));
-    }
-    std::vector<uint8_t> records_;
-};
+using test::WmfBuilder;
 
 // A red square in the left half, a blue ellipse in the right half (the second brush reuses the
 // first one's slot), a caption, in a 1 x 0.5 inch box of 1000 units per inch.
