@@ -9,6 +9,7 @@
 #include "DialogsTesting.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -61,6 +62,7 @@ protected:
         ::setenv("ORV_STANDIN_NAME", "Sumbrel", 1);
         ::unsetenv("ORV_STANDIN_MODE");
         ::unsetenv("ORV_STANDIN_AUTO_SENDBACK");
+        ::unsetenv("ORV_STANDIN_UPDATE_STALL_MS");
         const std::string standin = ORV_STANDIN_PATH;
         WriteFile(root_ + "/automation.reg", "OvSumbrel1.cLink=" + standin + "\nOvCrash1.cLink=" + standin +
                                                  "\nOvMute1.cLink=" + standin + "\n");
@@ -192,6 +194,39 @@ TEST_F(LinkRoadTest, AnAddInThatCannotBeOpenedIsReportedAndTheHostGoesOn) {
     ASSERT_TRUE(AddInSendsBack("after"));
     ASSERT_EQ(CurrentPage->Items.size(), 1u);
     EXPECT_EQ(CurrentPage->Items[0]->ItemData, "after");
+}
+
+// The user's answer to "... is not responding", given at once and counted.
+class StopWaitingAtOnce : public plat::SlowCallHandler {
+public:
+    StopWaitingAtOnce() : previous_(plat::SetSlowCallHandler(this)) {}
+    ~StopWaitingAtOnce() override { plat::SetSlowCallHandler(previous_); }
+    std::chrono::milliseconds BusyDelay() const override { return std::chrono::milliseconds(20); }
+    std::chrono::milliseconds PromptDelay() const override { return std::chrono::milliseconds(200); }
+    Choice AskWhetherToWait(plat::SlowCall& call) override {
+        asked.push_back(call.Member());
+        return Choice::StopWaiting;
+    }
+    std::vector<std::string> asked;
+
+private:
+    plat::SlowCallHandler* previous_;
+};
+
+TEST_F(LinkRoadTest, StoppingTheWaitForASilentAddInFailsTheEditAndTheHostGoesOn) {
+    cProject& project = MakeProject();
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    StopWaitingAtOnce user;
+    ::setenv("ORV_STANDIN_UPDATE_STALL_MS", "3000", 1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Open("Sumbrel", ""));
+    EXPECT_LT(clock.elapsed(), 2500) << "the host waited for the add-in's answer";
+    EXPECT_EQ(user.asked, std::vector<std::string>{"Update"});
+    EXPECT_EQ(Messages(dialogs), std::vector<std::string>{"Unable to open add-in: Sumbrel"});
+    EXPECT_TRUE(CurrentPage->Items.empty());
+    EXPECT_FALSE(project.IsUpdated);
 }
 
 TEST_F(LinkRoadTest, ASendBackOnTheAddInsOwnIsServedBetweenEvents) {

@@ -10,6 +10,7 @@
 //   ORV_STANDIN_MODE   / --mode=MODE      serve (default), crash (dies at once),
 //                                         never-listen (or mute)
 //   ORV_STANDIN_AUTO_SENDBACK=1           send back right after every armed Update
+//   ORV_STANDIN_UPDATE_STALL_MS=N         Update answers only after N ms, serving nothing
 //   ORV_STANDIN_LIMITS=k=v,...            server limits: maxConnections, maxUnfinishedMB,
 //                                         replyBacklog, firstCallMs, idleMs, stalledMessageMs,
 //                                         stalledReplyMs
@@ -46,6 +47,7 @@ struct Settings {
     std::string log;
     std::string mode = "serve";
     bool autoSendBack = false;
+    int updateStallMs = 0;
 };
 Settings gSettings;
 
@@ -161,6 +163,8 @@ public:
         AddMethod("Update", [this](const std::vector<plat::Variant>& a) {
             Log("Call Update" + Describe(a));
             ExpectCount(a, 1);
+            if (gSettings.updateStallMs > 0)
+                ::usleep(static_cast<useconds_t>(gSettings.updateStallMs) * 1000);
             if (!armed_) {
                 Log("Update ignored");
                 return plat::Variant();
@@ -262,6 +266,8 @@ void ReadSettings(int argc, char** argv) {
     env("ORV_STANDIN_MODE", gSettings.mode);
     if (const char* v = std::getenv("ORV_STANDIN_AUTO_SENDBACK"))
         gSettings.autoSendBack = std::string(v) == "1";
+    if (const char* v = std::getenv("ORV_STANDIN_UPDATE_STALL_MS"))
+        gSettings.updateStallMs = std::atoi(v);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* prefix, std::string& into) {
