@@ -59,6 +59,13 @@ void cBrackets3::SetGlyphs() {
     }
 }
 
+void cBrackets3::SelectSingleFont(int32_t height) const {
+    // The integral sign (242) exists only in the Symbol face; the text face has another
+    // character at that code.
+    if (oType_ == 139) SelectSymbolFont(height, 400, ColorCode);
+    else SelectFont(1, height, 400, 0, 0, 0, ColorCode);
+}
+
 bool cBrackets3::Define(int32_t OType, float FScale, const std::string& DefaultBuffer) {
     oType_ = OType;
     SetGlyphs();
@@ -88,7 +95,7 @@ void cBrackets3::Update() {
         }
         offsets_ = {0, RoundInt(0.92 * p_), RoundInt(0.92 * 2 * p_)};
     } else {
-        SelectFont(1, -Height, 400, 0, 0, 0, ColorCode);
+        SelectSingleFont(-Height);
         if (DrawDC) gw_ = DrawDC->GetTextExtent(std::string_view(&left_, 1)).cx;
     }
     Width = l.Width + 2 * gw_;
@@ -102,7 +109,7 @@ void cBrackets3::Redraw(int32_t PosX, int32_t PosY) {
     const int32_t rightX = PosX + gw_ + l.Width;
     if (DrawDC) {
         if (!pieces_) {
-            SelectFont(1, Height, 400, 0, 0, 0, ColorCode);
+            SelectSingleFont(Height);
             Glyph(PosX, PosY, left_);
             Glyph(rightX, PosY, right_);
         } else {

@@ -39,6 +39,8 @@ public:
 
 private:
     void SetGlyphs();
+    // The face of the single glyphs at a height (negative: em height; positive: cell height).
+    void SelectSingleFont(int32_t height) const;
 
     int32_t oType_ = 130;
     std::unique_ptr<cLine> line_;

@@ -165,8 +165,19 @@ void cLine::Redraw(int32_t PosX, int32_t PosY) {
     Left = PosX;
     Top = PosY;
     if (DrawDC == nullptr) return;
+    // Glyph cells must not paint their background over the strokes beside and under them (a
+    // division bar, a radical's bar under a script): whatever context the equation is drawn
+    // on, the outermost line draws text transparent and gives the context its mode back.
+    plat::DeviceContext& dc = *DrawDC;
+    const int previousBkMode = dc.BkMode();
+    if (previousBkMode != plat::kTransparent) dc.SetBkMode(plat::kTransparent);
+    RedrawRows();
+    if (previousBkMode != plat::kTransparent) dc.SetBkMode(previousBkMode);
+}
+
+void cLine::RedrawRows() {
     const bool active = ActiveLine == this;
-    int32_t y = PosY;
+    int32_t y = Top;
     for (size_t r = 0; r < rows_.size(); ++r) {
         const LineRow& row = rows_[r];
         int32_t x = RowStartX(row);
@@ -214,6 +225,11 @@ void cLine::Redraw(int32_t PosX, int32_t PosY) {
 // ---- Editing ------------------------------------------------------------------------------
 
 std::unique_ptr<EquationStructure> cLine::InsertStructure(int32_t OType) {
+    // What an abandoned insertion gives back.
+    const int32_t caretPos = caretPos_;
+    const int32_t caretRow = caretRow_;
+    const int32_t selectionStatus = SelectionStatus;
+    const int32_t selStart = selStart_, selEnd = selEnd_, selCount = selCount_;
     std::string buffer;
     if (SelectionStatus == 2) {
         buffer = CopySelection();
@@ -225,8 +241,15 @@ std::unique_ptr<EquationStructure> cLine::InsertStructure(int32_t OType) {
         // A structure that made one of its lines active and was then abandoned took that line
         // with it; the caret comes back here.
         if (ActiveLine == nullptr) ActiveLine = this;
-        // Nothing was inserted: the cut items go back where they were.
+        // Nothing was inserted: the cut items go back where they were, still selected, with
+        // the caret where it stood.
         if (!buffer.empty()) PasteSelection(buffer);
+        caretPos_ = std::clamp(caretPos, 0, ItemCount);
+        caretRow_ = caretRow;
+        SelectionStatus = selectionStatus;
+        selStart_ = selStart;
+        selEnd_ = selEnd;
+        selCount_ = selCount;
     }
     return structure;
 }
@@ -383,8 +406,9 @@ void cLine::DeleteSelection() {
         items_.erase(items_.begin() + (selStart_ - 1), items_.begin() + selEnd_);
         ItemCount = static_cast<int32_t>(items_.size());
     }
-    if (caretPos_ > selStart_ - 1) caretPos_ = selStart_ - 1;
-    if (ItemCount == 0) caretPos_ = 0;
+    // The caret goes to the gap from either side: what comes next (typing, a structure that
+    // takes the cut items, a format pasted back) belongs where the selection was.
+    caretPos_ = std::clamp(selStart_ - 1, 0, ItemCount);
 }
 
 void cLine::SelectAll() {
@@ -393,6 +417,8 @@ void cLine::SelectAll() {
     selCount_ = ItemCount;
     SelectionStatus = 2;
 }
+
+bool cLine::Holds(const cLine* line) const { return line != nullptr && line == this; }
 
 // ---- Item buffer and record ---------------------------------------------------------------
 

@@ -86,6 +86,9 @@ public:
     // the line as it was.
     void Load(storage::cBinaryFile& Binfile);
 
+    // True when `line` is this line or a line nested in it (the caret's line, for instance).
+    bool Holds(const cLine* line) const;
+
     // Read access for the window and for tests (1-based, as the rows and items are counted).
     const LineItem& Item(int32_t index) const { return items_[static_cast<size_t>(index) - 1]; }
     const LineRow& Row(int32_t index) const { return rows_[static_cast<size_t>(index) - 1]; }
@@ -98,6 +101,7 @@ public:
 
 private:
     void Measure();
+    void RedrawRows();
     std::unique_ptr<EquationStructure> InsertStructure(int32_t OType);
     void SetFormatFromItem(int32_t i);
     int32_t RowStartX(const LineRow& row) const;

@@ -44,21 +44,36 @@ int32_t cTable::RowHeight(int32_t row) const {
     return rowHeights_[static_cast<size_t>(row)];
 }
 
-bool cTable::Define(int32_t OType, float, const std::string&) {
+bool cTable::Define(int32_t OType, float, const std::string& DefaultBuffer) {
     oType_ = OType;
     cells_.clear();
     PrevRowCount = 0;
     PrevColCount = 0;
     const bool confirmed = TableDialog ? TableDialog(*this) : true;
+    if (!confirmed) return false;
     // A grid that does not match the counts would write a record its reader cannot follow.
-    if (confirmed && (cells_.empty() || PrevRowCount != RowCount || PrevColCount != ColCount))
+    if (cells_.empty() || PrevRowCount != RowCount || PrevColCount != ColCount)
         DefineTable(ColCount, RowCount);
-    return confirmed;
+    // The items that were selected become the first cell's, as the other structures take them
+    // into their main line; the caret stays in the line that received the table.
+    if (!DefaultBuffer.empty()) {
+        if (cLine* first = Cell(0, 0)) first->PasteSelection(DefaultBuffer);
+    }
+    return true;
 }
 
 void cTable::DefineTable(int32_t Cols, int32_t Rows) {
-    Cols = std::max(Cols, 0);
-    Rows = std::max(Rows, 0);
+    // A table has at least one cell; the dialog never offers more than kMaxTableSize.
+    Cols = std::clamp(Cols, 1, kMaxTableSize);
+    Rows = std::clamp(Rows, 1, kMaxTableSize);
+    // The caret in a cell that goes moves to the nearest cell that stays.
+    int32_t activeRow = -1, activeCol = -1;
+    for (int32_t r = 0; r < static_cast<int32_t>(cells_.size()); ++r)
+        for (int32_t c = 0; c < static_cast<int32_t>(cells_[static_cast<size_t>(r)].size()); ++c)
+            if (cells_[static_cast<size_t>(r)][static_cast<size_t>(c)]->Holds(ActiveLine)) {
+                activeRow = r;
+                activeCol = c;
+            }
     ColCount = Cols;
     RowCount = Rows;
     std::vector<std::vector<std::unique_ptr<cLine>>> grid(static_cast<size_t>(Rows));
@@ -72,7 +87,9 @@ void cTable::DefineTable(int32_t Cols, int32_t Rows) {
             else cell = std::make_unique<cLine>();
         }
     }
+    const bool dropped = activeRow >= Rows || activeCol >= Cols;
     cells_ = std::move(grid);
+    if (dropped) ActiveLine = Cell(std::min(activeRow, Rows - 1), std::min(activeCol, Cols - 1));
     PrevRowCount = Rows;
     PrevColCount = Cols;
     ColorCode = CurrentFormat.ColorIndex;

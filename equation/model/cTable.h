@@ -14,6 +14,10 @@ namespace equation {
 
 class cTable;
 
+// The largest number of rows or columns (the table dialog accepts up to 99.5, which rounds to
+// 100).
+inline constexpr int32_t kMaxTableSize = 100;
+
 // The table properties dialog: shown on a table, answers True when the user confirmed (the
 // dialog has then rebuilt the grid through DefineTable). Set by the editor; while it is unset
 // a new table takes its current size and a double-click does nothing.
@@ -24,7 +28,8 @@ public:
     cTable();
     ~cTable() override;
 
-    // Empties the grid and asks the dialog for the size; FScale and the cut items are not used.
+    // Empties the grid and asks the dialog for the size; on OK the cut items fill the first
+    // cell. Cells keep a FontScale of 1 whatever FScale is.
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
     void Update() override;
     void Redraw(int32_t PosX, int32_t PosY) override;
@@ -34,7 +39,8 @@ public:
     // Refuses a record of another type code; damaged data leaves the table as it was.
     void Load(storage::cBinaryFile& Binfile) override;
 
-    // Resizes the grid, keeping the cells that lie inside both the old and the new size.
+    // Resizes the grid (1..kMaxTableSize each way), keeping the cells that lie inside both the
+    // old and the new size. A caret in a dropped cell moves to the nearest cell that stays.
     void DefineTable(int32_t Cols, int32_t Rows);
 
     int32_t RowCount = 3;

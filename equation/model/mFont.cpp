@@ -1,9 +1,10 @@
 #include "mFont.h"
 
+#include "DialogService.h"
 #include "GdiObjects.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <vector>
 
 namespace equation {
@@ -67,13 +68,6 @@ void SelectOwnFont(const plat::LogFont& lf) {
     ownFont = font;
 }
 
-int64_t ColorDistance(plat::ColorRef a, plat::ColorRef b) {
-    const int64_t r = plat::RedOf(a) - plat::RedOf(b);
-    const int64_t g = plat::GreenOf(a) - plat::GreenOf(b);
-    const int64_t bl = plat::BlueOf(a) - plat::BlueOf(b);
-    return r * r + g * g + bl * bl;
-}
-
 }  // namespace
 
 void InitFontTable() {
@@ -134,24 +128,25 @@ std::string FontName(int32_t Index) {
 
 int32_t FontCount() { return static_cast<int32_t>(fontTable.size()); }
 
+bool ApplyHostScale(double HiMPerPixel) {
+    if (!std::isfinite(HiMPerPixel) || HiMPerPixel < kMinScale || HiMPerPixel > kMaxScale)
+        return false;
+    Scale = static_cast<float>(HiMPerPixel);
+    return true;
+}
+
 int32_t ColorIndexOf(plat::ColorRef Color) {
-    for (size_t i = 0; i < colorTable.size(); ++i) {
+    const size_t usable = std::min<size_t>(colorTable.size(), kMaxColors);
+    for (size_t i = 0; i < usable; ++i) {
         if (colorTable[i] == Color) return static_cast<int32_t>(i) + 1;
     }
-    if (static_cast<int32_t>(colorTable.size()) < kMaxColors) {
+    if (colorTable.size() < static_cast<size_t>(kMaxColors)) {
         colorTable.push_back(Color);
         return static_cast<int32_t>(colorTable.size());
     }
-    int32_t best = 1;
-    int64_t bestDistance = std::numeric_limits<int64_t>::max();
-    for (int32_t i = 0; i < kMaxColors; ++i) {
-        const int64_t d = ColorDistance(colorTable[static_cast<size_t>(i)], Color);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i + 1;
-        }
-    }
-    return best;
+    plat::MsgBox(QStringLiteral("An equation can use at most %1 colours.").arg(kMaxColors),
+                 plat::kMbCritical, QStringLiteral("Sumbrel"));
+    return -1;
 }
 
 plat::ColorRef ColorOf(int32_t Index) {
@@ -190,6 +185,13 @@ void LoadColorTable(storage::cBinaryFile& Binfile) {
         colors.push_back(static_cast<plat::ColorRef>(Binfile.GetInt(4)));
     if (colors.empty()) colors.push_back(0);
     colorTable = std::move(colors);
+}
+
+FontTables CurrentTables() { return {fontTable, colorTable}; }
+
+void RestoreTables(FontTables Tables) {
+    fontTable = std::move(Tables.Fonts);
+    colorTable = std::move(Tables.Colors);
 }
 
 int32_t WeightFromBold(int32_t Bold) { return Bold != 0 ? 700 : 400; }

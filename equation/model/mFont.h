@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace equation {
 
@@ -21,9 +22,17 @@ class cLine;
 // recorded. Null draws and measures nothing.
 extern plat::DeviceContext* DrawDC;
 
-// HIMETRIC per pixel, as the host passes it (a float here, unlike the other add-ins).
+// HIMETRIC per pixel, as the host passes it (a float here, unlike the other add-ins). Starts at
+// the stand-alone editor's 25; ApplyHostScale takes the host's value.
 extern float Scale;
-inline constexpr float kDefaultScale = 26.0f;
+inline constexpr float kDefaultScale = 25.0f;
+// The range of scales the editor accepts: below it a point size converts to thousands of pixels,
+// above it to none, and a record's sizes (pixels times the scale) outgrow their fields.
+inline constexpr double kMinScale = 1.0;
+inline constexpr double kMaxScale = 1000.0;
+// Takes a scale from the host when it is finite and within kMinScale..kMaxScale; any other
+// value is ignored (False) and the scale stays as it was.
+bool ApplyHostScale(double HiMPerPixel);
 
 // The equation, and the line that holds the caret and the selection.
 extern cLine* RootLine;
@@ -33,6 +42,9 @@ extern cLine* ActiveLine;
 extern bool EditDecorations;
 // Pasted items take the current format (re-pasting a selection to apply a format).
 extern bool ApplyCurrentFormat;
+
+// A character's em height in pixels is one byte in its item.
+inline constexpr int32_t kMaxCharSize = 255;
 
 // The format given to new items.
 struct TextFormat {
@@ -67,13 +79,25 @@ int32_t FontIndexOf(std::string_view Name);
 std::string FontName(int32_t Index);
 int32_t FontCount();
 
-// Index of a colour among all entries, appended when missing. Items keep colour indexes in
-// four bits, so once 15 colours are in use a new one answers the nearest of them.
+// Items keep their colour index in four bits and the table counts from 1, so an equation can
+// use the colours of entries 1..15. A loaded table may hold more (up to 255); only its first 15
+// entries can colour items.
+inline constexpr int32_t kMaxColors = 15;
+// Index of a colour among the entries items can use, appended when missing. A colour beyond
+// what items can hold is refused: a message (critical, "Sumbrel") and -1, so the caller keeps
+// the colour it had.
 int32_t ColorIndexOf(plat::ColorRef Color);
 // The colour of an entry; black for an index outside the table.
 plat::ColorRef ColorOf(int32_t Index);
 int32_t ColorCount();
-inline constexpr int32_t kMaxColors = 15;
+
+// Both tables whole, for callers that must put them back as they found them (test scopes).
+struct FontTables {
+    std::vector<std::string> Fonts;
+    std::vector<plat::ColorRef> Colors;
+};
+FontTables CurrentTables();
+void RestoreTables(FontTables Tables);
 
 // The tables in the equation record: a 1-byte count, then the entries in index order. Loading
 // replaces the whole table, or leaves it untouched when the record is cut short (the buffer's

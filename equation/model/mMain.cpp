@@ -13,6 +13,7 @@
 #include "cTable.h"
 #include "mFont.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -76,9 +77,15 @@ void InstallStructureFactory() { StructureFactoryHook = &CreateStructure; }
 int32_t PixelsToHiMetric(double Pixels) { return RoundOrZero(Pixels * Scale); }
 int32_t HiMetricToPixels(double HiMetric) { return RoundOrZero(HiMetric / Scale); }
 int32_t PointsToPixels(float Points) {
-    return RoundOrZero(static_cast<double>(Points) * kHiMetricPerPoint / Scale);
+    const double pixels = static_cast<double>(Points) * kHiMetricPerPoint / Scale;
+    return std::clamp(RoundOrZero(std::min(pixels, 1e6)), 1, kMaxCharSize);
 }
-int32_t PixelsToPoints(double Pixels) { return RoundOrZero(Pixels * Scale / kHiMetricPerPoint); }
+int32_t PixelsToPoints(double Pixels) {
+    const double points = Pixels * Scale / kHiMetricPerPoint;
+    return std::max(RoundOrZero(std::min(points, 1e6)), 1);
+}
+
+int32_t WriterVersion() { return plat::AppVersion().Packed(); }
 
 void NewEquation(std::unique_ptr<cLine>& Root) {
     InstallStructureFactory();
@@ -98,7 +105,7 @@ void SaveEquation(storage::cBinaryFile& Binfile, const cLine& Root, int32_t Area
                   int32_t AreaBottom) {
     Binfile.PutInt(kEquationMagic, 2);
     Binfile.PutInt(kEquationVersion, 2);
-    Binfile.PutInt(kWriterVersion, 4);
+    Binfile.PutInt(WriterVersion(), 4);
     Binfile.PutString("", 1);
     Binfile.PutFloat(Scale);
     Binfile.PutFloat(Scale);
@@ -117,12 +124,20 @@ void SaveEquation(storage::cBinaryFile& Binfile, const cLine& Root, int32_t Area
     Root.Save(Binfile);
 }
 
+namespace {
+
+void ShowInvalidFormat() {
+    plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."), plat::kMbCritical,
+                 QStringLiteral("Open"));
+}
+
+}  // namespace
+
 LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root) {
     NewEquation(Root);
     try {
         if (Binfile.GetInt(2) != kEquationMagic) {
-            plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."),
-                         plat::kMbCritical, QStringLiteral("Open"));
+            ShowInvalidFormat();
             return LoadResult::BadMagic;
         }
         const int32_t version = Binfile.GetInt(2);
@@ -134,8 +149,7 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         }
     } catch (const storage::BinaryFileError&) {
         // Too short to hold even the magic number: not an equation.
-        plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."),
-                     plat::kMbCritical, QStringLiteral("Open"));
+        ShowInvalidFormat();
         return LoadResult::BadMagic;
     }
     try {
@@ -159,7 +173,11 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         CurrentFormat = format;
         Root->Load(Binfile);
     } catch (const storage::BinaryFileError&) {
-        return LoadResult::Truncated;
+        // Whatever was read so far (tables, format, lines) goes: the user sees an empty
+        // equation, never part of a damaged one.
+        NewEquation(Root);
+        ShowInvalidFormat();
+        return LoadResult::Invalid;
     }
     return LoadResult::Loaded;
 }
@@ -172,6 +190,17 @@ LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root)
     storage::cBinaryFile file;
     file.LoadFromString(Data);
     return LoadEquation(file, Root);
+}
+
+void ApplyFormatToSelection() {
+    cLine* line = ActiveLine;
+    if (line == nullptr || line->SelectionStatus != 2) return;
+    const std::string copy = line->CopySelection();
+    // Deleting leaves the caret in the gap, so the copy goes back where it came from.
+    line->DeleteSelection();
+    ApplyCurrentFormat = true;
+    line->PasteSelection(copy);
+    ApplyCurrentFormat = false;
 }
 
 }  // namespace equation

@@ -21,16 +21,19 @@ int32_t StructureCodeFromName(std::string_view Key);
 // Lets lines create structures (through CreateStructure); idempotent.
 void InstallStructureFactory();
 
-// Pixel, HIMETRIC and point conversions through the program-wide Scale, rounded half to even.
-// Results outside the 32-bit range answer 0.
+// Pixel and HIMETRIC conversions through the program-wide Scale, rounded half to even. Results
+// outside the 32-bit range answer 0.
 int32_t PixelsToHiMetric(double Pixels);
 int32_t HiMetricToPixels(double HiMetric);
+// Font sizes between points and pixels. A size is at least 1 whatever the scale, and in pixels
+// at most what an item holds (255).
 int32_t PointsToPixels(float Points);
 int32_t PixelsToPoints(double Pixels);
 
 inline constexpr int32_t kEquationMagic = 1200;
 inline constexpr int32_t kEquationVersion = 101;
-inline constexpr int32_t kWriterVersion = 1 * 1000000 + 0 * 10000 + 0;
+// The suite's version in the form documents carry (Major * 1000000 + Minor * 10000 + Revision).
+int32_t WriterVersion();
 
 // Starts a new, empty equation: the default tables and format, and an empty root line that
 // becomes RootLine and ActiveLine.
@@ -45,11 +48,18 @@ enum class LoadResult {
     Loaded,
     BadMagic,      // "Invalid file format" shown; the new, empty equation stays
     NewerVersion,  // "newer version" shown; the new, empty equation stays
-    Truncated,     // read as far as the data went
+    Invalid,       // damaged or inconsistent data: "Invalid file format" shown; a new, empty
+                   // equation (default tables and format) stays
 };
-// Starts a new equation, then reads the data into it. Scale is never changed.
+// Starts a new equation, then reads the data into it. Scale is never changed. Anything but
+// Loaded leaves a new, empty equation after its message.
 LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root);
 // The host's data string: an empty one starts an empty equation without a message.
 LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root);
+
+// After a change of the current format: when the active line has a selection, its items are
+// cut and pasted back in their place with the current format. The selection is gone afterwards;
+// the caller lays the equation out again.
+void ApplyFormatToSelection();
 
 }  // namespace equation

@@ -8,7 +8,9 @@
 #include "DeviceContext.h"
 #include "GdiObjects.h"
 #include "cBinaryFile.h"
+#include "PainterDC.h"
 #include "mFont.h"
+#include "ModelState.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,7 @@ std::vector<cLine*> Children(EquationStructure& s) {
 
 plat::Point At(const cLine& line) { return {line.Left, line.Top}; }
 
-class StackedFixture : public ::testing::Test {
+class StackedFixture : public testing::ModelTest {
 protected:
     void SetUp() override {
         DrawDC = &dc_;
@@ -94,15 +96,6 @@ protected:
         StructureFactoryHook = &MakeStacked;
         ScriptPlacementDialog = nullptr;
     }
-    void TearDown() override {
-        DrawDC = nullptr;
-        ActiveLine = nullptr;
-        StructureFactoryHook = nullptr;
-        ScriptPlacementDialog = nullptr;
-        Scale = kDefaultScale;
-        EditDecorations = true;
-    }
-
     static void Type(cLine& line, const std::string& text) {
         for (unsigned char c : text) line.AddItem(1, c);
     }
@@ -344,6 +337,34 @@ TEST_F(StackedFixture, LongDivisionBracketSpansADividendOnlySlightlyTaller) {
     EXPECT_EQ(ActiveLine, &l.Divisor());
     l.FindItem(25, 5, 1);
     EXPECT_EQ(ActiveLine, &l.Quotient());
+}
+
+// Drawn on a context that paints text backgrounds (a window's, by default), the dividend's
+// glyph cells must not wipe out the division bar they sit under, nor anything else.
+TEST_F(StackedFixture, StrokesSurviveTheGlyphsDrawnOverThemOnAnOpaqueContext) {
+    plat::RasterDC raster(300, 120, false);
+    ASSERT_EQ(raster.BkMode(), plat::kOpaque);
+    DrawDC = &raster;
+    cLine line;
+    ActiveLine = &line;
+    line.AddItem(115, 0);
+    auto& l = dynamic_cast<cLongDiv&>(*line.Item(1).Structure);
+    Type(l.Dividend(), "WWW");
+    Type(l.Divisor(), "7");
+    Type(l.Quotient(), "1");
+    ActiveLine = nullptr;
+    line.Update();
+    line.Redraw(10, 10);
+    EXPECT_EQ(raster.BkMode(), plat::kOpaque);  // given back as it was
+    const QImage& image = raster.Image();
+    const int32_t y0 = l.Dividend().Top;
+    int dark = 0, total = 0;
+    for (int32_t x = l.Dividend().Left + 1; x < l.Dividend().Left + l.Dividend().Width - 1; ++x) {
+        ++total;
+        if (qGray(image.pixel(x, y0)) < 128) ++dark;
+    }
+    ASSERT_GT(total, 10);
+    EXPECT_EQ(dark, total) << "the bar over the dividend was painted over";
 }
 
 TEST_F(StackedFixture, DefineSetsScalesTakesTheCutItemsAndTheColour) {

@@ -9,6 +9,7 @@
 #include "GdiObjects.h"
 #include "cBinaryFile.h"
 #include "mFont.h"
+#include "ModelState.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ public:
     std::vector<std::vector<int32_t>> arcs;  // box, start, end
     std::vector<std::vector<plat::Point>> curves;
     std::vector<plat::Point> texts;
+    std::vector<std::string> faces;  // the face each text was drawn in
 
-    void Clear() { segments.clear(); arcs.clear(); curves.clear(); texts.clear(); }
+    void Clear() { segments.clear(); arcs.clear(); curves.clear(); texts.clear(); faces.clear(); }
 
 protected:
     void OnSelectObject(plat::GdiHandle handle, plat::ObjectKind kind) override {
@@ -52,6 +54,7 @@ protected:
     void OnTextOut(int32_t x, int32_t y, const QString&, std::u16string_view,
                    std::span<const int32_t>) override {
         texts.push_back({x, y});
+        faces.push_back(Font().faceName);
     }
 
 private:
@@ -67,7 +70,7 @@ std::unique_ptr<EquationStructure> MakeLocal(int32_t OType) {
     return nullptr;
 }
 
-class TableFenceMarkFixture : public ::testing::Test {
+class TableFenceMarkFixture : public testing::ModelTest {
 protected:
     void SetUp() override {
         DrawDC = &dc_;
@@ -83,15 +86,6 @@ protected:
         StructureFactoryHook = &MakeLocal;
         TableDialog = nullptr;
     }
-    void TearDown() override {
-        DrawDC = nullptr;
-        ActiveLine = nullptr;
-        StructureFactoryHook = nullptr;
-        TableDialog = nullptr;
-        Scale = kDefaultScale;
-        EditDecorations = true;
-    }
-
     static void Type(cLine& line, const std::string& text) {
         for (unsigned char c : text) line.AddItem(1, c);
     }
@@ -138,6 +132,70 @@ TEST_F(TableFenceMarkFixture, NewTableAsksTheDialogAndCancelInsertsNothing) {
     EXPECT_FLOAT_EQ(t->Cell(0, 0)->FontScale, 1.0f);
 }
 
+// "abcdef" with "bc" selected and the caret at the anchor, as a drag leaves them.
+void SelectBC(cLine& line) {
+    for (char c : std::string("abcdef")) line.AddItem(1, c);
+    line.Update();
+    line.Redraw(0, 0);
+    const int32_t x = line.Item(1).Width;
+    line.FindItem(x + 1, 5, 1);
+    line.FindItem(x + line.Item(2).Width + line.Item(3).Width - 1, 5, 10);
+    ASSERT_EQ(line.SelectionStatus, 2);
+    ASSERT_EQ(line.SelStart(), 2);
+    ASSERT_EQ(line.SelEnd(), 3);
+}
+
+std::string Text(const cLine& line) {
+    std::string out;
+    for (int32_t i = 1; i <= line.ItemCount; ++i) out.push_back(static_cast<char>(line.Item(i).Char));
+    return out;
+}
+
+TEST_F(TableFenceMarkFixture, ATableInsertedOverASelectionTakesItOrGivesItAllBack) {
+    // OK: the selected items fill the first cell.
+    cLine line;
+    ActiveLine = &line;
+    SelectBC(line);
+    TableDialog = [](cTable& t) { t.DefineTable(2, 2); return true; };
+    line.AddItem(50, 0);
+    ASSERT_EQ(line.ItemCount, 5);
+    auto* t = dynamic_cast<cTable*>(line.Item(2).Structure.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Text(*t->Cell(0, 0)), "bc");
+    EXPECT_EQ(t->Cell(1, 1)->ItemCount, 0);
+    EXPECT_EQ(ActiveLine, &line);
+    EXPECT_EQ(line.CaretPos(), 2);
+
+    // Cancel: the items, the selection and the caret are as they were.
+    cLine other;
+    ActiveLine = &other;
+    SelectBC(other);
+    other.EditKey(37);  // caret left of the selection, which stays
+    TableDialog = [](cTable&) { return false; };
+    other.AddItem(50, 0);
+    EXPECT_EQ(Text(other), "abcdef");
+    EXPECT_EQ(other.SelectionStatus, 2);
+    EXPECT_EQ(other.SelStart(), 2);
+    EXPECT_EQ(other.SelEnd(), 3);
+    EXPECT_EQ(other.SelCount(), 2);
+    EXPECT_EQ(other.CaretPos(), 0);
+    EXPECT_EQ(ActiveLine, &other);
+}
+
+TEST_F(TableFenceMarkFixture, ShrinkingATableMovesTheCaretOutOfADroppedCell) {
+    struct Case { int32_t row, col, cols, rows, toRow, toCol; };
+    const Case kCases[] = {
+        {2, 2, 1, 1, 0, 0}, {2, 0, 3, 2, 1, 0}, {0, 2, 2, 3, 0, 1}, {1, 1, 3, 3, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        cTable table;
+        table.DefineTable(3, 3);
+        ActiveLine = table.Cell(c.row, c.col);
+        table.DefineTable(c.cols, c.rows);
+        EXPECT_EQ(ActiveLine, table.Cell(c.toRow, c.toCol)) << c.row << "," << c.col;
+    }
+}
+
 TEST_F(TableFenceMarkFixture, ResizingKeepsTheCellsInsideBothSizes) {
     cTable table;
     table.DefineTable(2, 2);
@@ -162,11 +220,15 @@ TEST_F(TableFenceMarkFixture, ResizingKeepsTheCellsInsideBothSizes) {
     EXPECT_EQ(table.Cell(0, 1), nullptr);
     EXPECT_EQ(table.PrevRowCount, 1);
     EXPECT_EQ(table.PrevColCount, 1);
-    // Nonsense sizes make an empty grid, never a crash.
+    // Nonsense sizes keep a table of at least one and at most 100 cells each way.
     table.DefineTable(-3, 2);
     table.Update();
     table.Redraw(0, 0);
-    EXPECT_EQ(table.Cell(0, 0), nullptr);
+    EXPECT_EQ(table.ColCount, 1);
+    EXPECT_NE(table.Cell(1, 0), nullptr);
+    table.DefineTable(1, 500);
+    EXPECT_EQ(table.RowCount, 100);
+    EXPECT_EQ(table.Cell(100, 0), nullptr);
 }
 
 TEST_F(TableFenceMarkFixture, TableLaysOutColumnsAndRowsAndAlignsCells) {
@@ -314,6 +376,40 @@ TEST_F(TableFenceMarkFixture, LeftBraceLowersItsBaselineAndIntegralHasNoRightSid
     integral.Define(139, 1.0f, "");
     EXPECT_EQ(integral.LeftGlyph(), '\xF2');
     EXPECT_EQ(integral.PieceGlyphs(), (std::array<char, 6>{'\xF3', '\xF4', '\xF5', ' ', ' ', ' '}));
+}
+
+TEST_F(TableFenceMarkFixture, TheSingleIntegralSignIsASymbolGlyph) {
+    // Around one character each fence draws single glyphs: the integral's sign (242) is the
+    // Symbol face's; the text face's 242 is another letter.
+    struct Case { int32_t code; const char* face; };
+    const Case kCases[] = {{139, "Symbol"}, {130, "Times New Roman"}, {134, "Times New Roman"}};
+    for (const Case& c : kCases) {
+        cBrackets3 fence;
+        fence.Define(c.code, 1.0f, "");
+        Type(fence.Content(), "x");
+        fence.Update();
+        ASSERT_FALSE(fence.Pieces());
+        dc_.Clear();
+        fence.Redraw(0, 0);
+        ASSERT_EQ(dc_.faces.size(), 3u);
+        EXPECT_EQ(dc_.faces[0], c.face) << c.code;
+        EXPECT_EQ(dc_.faces[2], "Times New Roman") << c.code;  // the x
+    }
+    // Measured in the face it is drawn in.
+    cBrackets3 integral;
+    integral.Define(139, 1.0f, "");
+    Type(integral.Content(), "x");
+    integral.Update();
+    plat::DeviceContext probe;
+    plat::LogFont lf;
+    lf.height = -integral.Height;
+    lf.weight = 400;
+    lf.faceName = "Symbol";
+    const plat::GdiHandle font = plat::CreateFontIndirect(lf);
+    probe.SelectObject(font);
+    EXPECT_EQ(integral.GlyphWidth(), probe.GetTextExtent(std::string(1, '\xF2')).cx);
+    probe.SelectObject(plat::GetStockObject(plat::kSystemFont));
+    plat::DeleteObject(font);
 }
 
 TEST_F(TableFenceMarkFixture, OverMarksDrawAboveTheLine) {

@@ -5,6 +5,7 @@
 #include "cBinaryFile.h"
 #include "mCursor.h"
 #include "mFont.h"
+#include "ModelState.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ std::unique_ptr<EquationStructure> MakeFake(int32_t OType) {
     return std::make_unique<FakeStructure>();
 }
 
-class LineFixture : public ::testing::Test {
+class LineFixture : public testing::ModelTest {
 protected:
     void SetUp() override {
         DrawDC = &dc_;
@@ -86,14 +87,6 @@ protected:
         FakeStructure::refuse = false;
         FakeStructure::hits.clear();
     }
-    void TearDown() override {
-        DrawDC = nullptr;
-        ActiveLine = nullptr;
-        StructureFactoryHook = nullptr;
-        Scale = kDefaultScale;
-        ApplyCurrentFormat = false;
-    }
-
     static void Type(cLine& line, const std::string& text) {
         for (unsigned char c : text) line.AddItem(1, c);
     }

@@ -2,6 +2,7 @@
 
 #include "PainterDC.h"
 #include "mFont.h"
+#include "ModelState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace equation {
 namespace {
 
-class CaretFixture : public ::testing::Test {
+class CaretFixture : public testing::ModelTest {
 protected:
     void SetUp() override {
         DrawDC = &dc_;
@@ -20,11 +21,6 @@ protected:
         InvalidateArea = [this](const plat::Rect& r) { invalidated_.push_back(r); };
         // Half black, half white, so the inversion shows both ways.
         dc_.FillRect({0, 0, 20, 40}, plat::GetStockObject(plat::kBlackBrush));
-    }
-    void TearDown() override {
-        DrawDC = nullptr;
-        InvalidateArea = nullptr;
-        EditDecorations = true;
     }
 
     plat::RasterDC dc_{40, 40, false};
@@ -63,7 +59,9 @@ TEST_F(CaretFixture, NothingIsDrawnWhileAPictureIsRecorded) {
     CaretTimerProc();
 }
 
-TEST(CaretBlink, StartsARepeatingTimerOfFourHundredMilliseconds) {
+using CaretBlink = testing::ModelTest;
+
+TEST_F(CaretBlink, StartsARepeatingTimerOfFourHundredMilliseconds) {
     int32_t period = 0;
     void (*callback)() = nullptr;
     StartWindowTimer = [&](int32_t ms, void (*cb)()) {
@@ -71,7 +69,6 @@ TEST(CaretBlink, StartsARepeatingTimerOfFourHundredMilliseconds) {
         callback = cb;
     };
     StartCaretBlink();
-    StartWindowTimer = nullptr;
     EXPECT_EQ(period, 400);
     EXPECT_EQ(callback, &CaretTimerProc);
 }

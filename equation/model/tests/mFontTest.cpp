@@ -3,6 +3,7 @@
 #include "EmfRecords.h"
 #include "EmfRecorder.h"
 #include "GdiObjects.h"
+#include "ModelState.h"
 #include "cBinaryFile.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,13 @@ using testing::FontOf;
 using testing::Records;
 
 // Points the program-wide context at a recorder and starts from fresh tables and cache.
-class RecordingFixture : public ::testing::Test {
+class RecordingFixture : public testing::ModelTest {
 protected:
     void SetUp() override {
         InitFontTable();
         SelectFont(-1, 0, 0, 0, 0, 0, 0);
         DrawDC = &recorder_;
     }
-    void TearDown() override { DrawDC = nullptr; }
 
     std::vector<testing::EmfRecord> Finish(uint32_t type) {
         DrawDC = nullptr;
@@ -36,7 +36,12 @@ protected:
     plat::EmfRecorder recorder_;
 };
 
-TEST(FontTable, FacesAreSearchedFromTheUsersEntriesWithExactComparison) {
+// Tests that change the tables, each in a scope of its own.
+using FontTable = testing::ModelTest;
+using ColorTable = testing::ModelTest;
+using Tables = testing::ModelTest;
+
+TEST_F(FontTable, FacesAreSearchedFromTheUsersEntriesWithExactComparison) {
     InitFontTable();
     EXPECT_EQ(FontIndexOf("Times New Roman"), 3);
     EXPECT_EQ(FontIndexOf("Times New Roman"), 3);
@@ -49,7 +54,7 @@ TEST(FontTable, FacesAreSearchedFromTheUsersEntriesWithExactComparison) {
     EXPECT_EQ(FontName(99), "");
 }
 
-TEST(FontTable, AFullTableAnswersTheEquationFace) {
+TEST_F(FontTable, AFullTableAnswersTheEquationFace) {
     InitFontTable();
     for (int i = 0; i < 253; ++i) FontIndexOf("Face" + std::to_string(i));
     EXPECT_EQ(FontCount(), 255);
@@ -61,7 +66,9 @@ TEST(FontTable, AFullTableAnswersTheEquationFace) {
     EXPECT_EQ(file.GetInt(1), 255);
 }
 
-TEST(ColorTable, ColoursAreAppendedUpToFifteenThenTheNearestAnswers) {
+TEST_F(ColorTable, FifteenColoursFitTheItemsAndASixteenthIsRefusedWithAMessage) {
+    plat::ScriptedDialogs dialogs{[](const QString&) {}};
+    plat::SetDialogs(&dialogs);
     InitFontTable();
     EXPECT_EQ(ColorIndexOf(0), 1);
     EXPECT_EQ(ColorIndexOf(plat::Rgb(255, 0, 0)), 2);
@@ -69,13 +76,34 @@ TEST(ColorTable, ColoursAreAppendedUpToFifteenThenTheNearestAnswers) {
     EXPECT_EQ(ColorOf(2), plat::Rgb(255, 0, 0));
     EXPECT_EQ(ColorOf(0), 0u);
     EXPECT_EQ(ColorOf(16), 0u);
-    for (int i = 3; i <= kMaxColors; ++i) EXPECT_EQ(ColorIndexOf(plat::Rgb(0, 0, i * 10)), i);
-    EXPECT_EQ(ColorIndexOf(plat::Rgb(250, 5, 0)), 2);
-    EXPECT_EQ(ColorIndexOf(plat::Rgb(0, 0, 151)), 15);
-    EXPECT_EQ(ColorCount(), kMaxColors);
+    for (int i = 3; i <= 15; ++i) EXPECT_EQ(ColorIndexOf(plat::Rgb(0, 0, i * 10)), i);
+    EXPECT_TRUE(dialogs.Calls().empty());
+    // A sixteenth colour would not survive saving (four bits per item): refused, not merged
+    // with a neighbour.
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_EQ(ColorIndexOf(plat::Rgb(250, 5, 0)), -1);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Sumbrel");
+    EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+    EXPECT_EQ(ColorCount(), 15);
+    EXPECT_EQ(ColorIndexOf(plat::Rgb(0, 0, 150)), 15);  // colours in use still answer
+
+    // A loaded table keeps all its entries; those past the fifteenth cannot colour items.
+    storage::cBinaryFile file;
+    file.PutInt(20, 1);
+    for (int i = 1; i <= 20; ++i) file.PutInt(static_cast<int32_t>(plat::Rgb(i, 0, 0)), 4);
+    file.Reset();
+    LoadColorTable(file);
+    EXPECT_EQ(ColorCount(), 20);
+    EXPECT_EQ(ColorOf(20), plat::Rgb(20, 0, 0));
+    EXPECT_EQ(ColorIndexOf(plat::Rgb(15, 0, 0)), 15);
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_EQ(ColorIndexOf(plat::Rgb(20, 0, 0)), -1);
+    EXPECT_EQ(dialogs.Calls().size(), 2u);
+    EXPECT_EQ(ColorCount(), 20);
 }
 
-TEST(Tables, SaveAndLoadRoundTripAndDamagedRecordsLeaveTheTablesAlone) {
+TEST_F(Tables, SaveAndLoadRoundTripAndDamagedRecordsLeaveTheTablesAlone) {
     InitFontTable();
     FontIndexOf("Arial");
     ColorIndexOf(plat::Rgb(1, 2, 3));

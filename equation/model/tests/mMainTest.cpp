@@ -11,9 +11,13 @@
 #include "cScript.h"
 #include "cTable.h"
 #include "mFont.h"
+#include "ModelState.h"
 
 #include <gtest/gtest.h>
 
+#include "PainterDC.h"
+
+#include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -22,19 +26,13 @@ namespace equation {
 namespace {
 
 // Every message is answered OK and recorded; nothing ever blocks.
-class DataFormatFixture : public ::testing::Test {
+class DataFormatFixture : public testing::ModelTest {
 protected:
     void SetUp() override {
         Scale = 26.0f;
         DrawDC = nullptr;
-        previous_ = plat::SetDialogs(&dialogs_);
+        plat::SetDialogs(&dialogs_);
         NewEquation(root_);
-    }
-    void TearDown() override {
-        plat::SetDialogs(previous_);
-        RootLine = nullptr;
-        ActiveLine = nullptr;
-        root_.reset();
     }
     void ExpectMessages(int n) {
         for (int i = 0; i < n; ++i) dialogs_.AnswerMessage(plat::MsgResult::OK);
@@ -51,7 +49,6 @@ protected:
     }
 
     plat::ScriptedDialogs dialogs_{[](const QString&) {}};
-    plat::DialogService* previous_ = nullptr;
     std::unique_ptr<cLine> root_;
 };
 
@@ -92,6 +89,31 @@ TEST_F(DataFormatFixture, EveryCodeCreatesItsClassAndKeysMapToCodes) {
     EXPECT_EQ(dialogs_.Calls()[0].message.icon, plat::MsgIcon::None);
 }
 
+TEST(HostScale, StartsAtTheStandAloneValue) { EXPECT_EQ(Scale, 25.0f); }
+
+TEST_F(DataFormatFixture, TheHostsScaleIsTakenOnlyWithinRangeAndSizesStayPositive) {
+    struct Case { double scale; bool taken; };
+    const Case kCases[] = {
+        {26.0, true}, {1.0, true}, {1000.0, true}, {26.458, true},
+        {0.0, false}, {-26.0, false}, {0.999, false}, {1000.5, false}, {1e30, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.scale);
+        Scale = 30.0f;
+        EXPECT_EQ(ApplyHostScale(c.scale), c.taken);
+        EXPECT_EQ(Scale, c.taken ? static_cast<float>(c.scale) : 30.0f);
+        // Every point size the font dialog offers gives a size an item can hold, and back.
+        for (float points : {1.0f, 8.0f, 12.0f, 72.0f, 1638.0f}) {
+            const int32_t pixels = PointsToPixels(points);
+            EXPECT_GE(pixels, 1) << points;
+            EXPECT_LE(pixels, 255) << points;
+            EXPECT_GE(PixelsToPoints(pixels), 1) << points;
+        }
+    }
+}
+
 TEST_F(DataFormatFixture, UnitConversionsRoundHalfToEven) {
     EXPECT_EQ(PointsToPixels(12.0f), 16);
     EXPECT_EQ(PixelsToHiMetric(3), 78);
@@ -107,7 +129,7 @@ TEST_F(DataFormatFixture, EmptyEquationHasTheDocumentedBytes) {
     r.LoadFromString(data);
     EXPECT_EQ(r.GetInt(2), 1200);
     EXPECT_EQ(r.GetInt(2), 101);
-    EXPECT_EQ(r.GetInt(4), kWriterVersion);
+    EXPECT_EQ(r.GetInt(4), 1010005);  // the suite's version 1.1.5
     EXPECT_EQ(r.GetString(1), "");
     EXPECT_FLOAT_EQ(r.GetFloat(), 26.0f);
     EXPECT_FLOAT_EQ(r.GetFloat(), 26.0f);
@@ -227,20 +249,34 @@ TEST_F(DataFormatFixture, HeaderChecksRefuseAndLeaveAnEmptyEquation) {
     }
 }
 
-TEST_F(DataFormatFixture, TruncatedAndMutatedDataNeverCrash) {
+TEST_F(DataFormatFixture, TruncatedDataIsRefusedWithAMessageAndAnEmptyEquation) {
     const std::string data = BuildFullEquation(root_);
-    // The byte-string form ends in a spare zero: cut the payload at every offset.
+    // The byte-string form ends in a spare zero: cut the payload at every offset past the
+    // header checks.
     const std::string payload = data.substr(0, data.size() - 1);
-    for (size_t cut = 0; cut < payload.size(); ++cut) {
+    for (size_t cut = 4; cut < payload.size(); ++cut) {
         SCOPED_TRACE(cut);
-        if (cut < 2) ExpectMessages(1);
-        const LoadResult result = LoadString(payload.substr(0, cut) + '\0');
-        EXPECT_NE(result, LoadResult::Loaded);
+        ExpectMessages(1);
+        const size_t before = dialogs_.Calls().size();
+        EXPECT_EQ(LoadString(payload.substr(0, cut) + '\0'), LoadResult::Invalid);
+        ASSERT_EQ(dialogs_.Calls().size(), before + 1);
+        EXPECT_EQ(dialogs_.Calls().back().message.text, "Unable to open file. Invalid file format.");
+        EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
+        EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
+        // Nothing of the damaged data stays: the tables and format of a new equation.
         ASSERT_NE(root_, nullptr);
         EXPECT_EQ(RootLine, root_.get());
-        EXPECT_EQ(root_->ItemCount, 0);  // a damaged root record leaves the new, empty line
-        root_->Update();
+        EXPECT_EQ(ActiveLine, root_.get());
+        EXPECT_EQ(root_->ItemCount, 0);
+        EXPECT_EQ(FontCount(), 3);
+        EXPECT_EQ(ColorCount(), 1);
+        EXPECT_EQ(CurrentFormat.Weight, 400);
+        EXPECT_EQ(CurrentFormat.FontIndex, 3);
     }
+}
+
+TEST_F(DataFormatFixture, MutatedDataNeverCrashes) {
+    const std::string data = BuildFullEquation(root_);
     std::mt19937 rng(1200);
     for (int round = 0; round < 400; ++round) {
         std::string mutated = data;
@@ -260,6 +296,48 @@ TEST_F(DataFormatFixture, TruncatedAndMutatedDataNeverCrash) {
         SaveEquation(out, *root_, 10, 10);
         NewEquation(root_);
     }
+}
+
+// "abcdef" with "bc" selected by the mouse, the caret then moved by the keys; applying bold
+// restyles "bc" in place wherever the caret stood.
+TEST_F(DataFormatFixture, ApplyingAFormatRestylesTheSelectionInPlace) {
+    plat::RasterDC dc(200, 60, false);
+    DrawDC = &dc;
+    struct Case { int32_t keys; int32_t key; };
+    const Case kCases[] = {{0, 0}, {1, 37}, {4, 39}};  // at the anchor, left of it, right of it
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.key);
+        NewEquation(root_);
+        cLine& line = *root_;
+        for (char ch : std::string("abcdef")) line.AddItem(1, ch);
+        line.Update();
+        line.Redraw(0, 0);
+        int32_t x = 0;
+        for (int32_t i = 1; i <= 1; ++i) x += line.Item(i).Width;
+        line.FindItem(x + 1, 5, 1);
+        line.FindItem(x + line.Item(2).Width + line.Item(3).Width - 1, 5, 10);
+        ASSERT_EQ(line.SelectionStatus, 2);
+        ASSERT_EQ(line.SelStart(), 2);
+        ASSERT_EQ(line.SelEnd(), 3);
+        for (int32_t k = 0; k < c.keys; ++k) line.EditKey(c.key);
+        CurrentFormat.Weight = 700;
+        ApplyFormatToSelection();
+        std::string text;
+        std::string bold;
+        for (int32_t i = 1; i <= line.ItemCount; ++i) {
+            text.push_back(static_cast<char>(line.Item(i).Char));
+            bold.push_back(line.Item(i).Weight == 700 ? 'B' : '.');
+        }
+        EXPECT_EQ(text, "abcdef");
+        EXPECT_EQ(bold, ".BB...");
+        EXPECT_EQ(line.CaretPos(), 3);
+        EXPECT_EQ(line.SelectionStatus, 0);
+        EXPECT_FALSE(ApplyCurrentFormat);
+        CurrentFormat.Weight = 400;
+    }
+    // Without a selection nothing changes.
+    ApplyFormatToSelection();
+    EXPECT_EQ(root_->ItemCount, 6);
 }
 
 }  // namespace
