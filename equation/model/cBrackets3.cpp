@@ -3,26 +3,13 @@
 #include "Runtime.h"
 #include "mFont.h"
 
-#include <limits>
 #include <string_view>
 
 namespace equation {
 
 namespace {
 
-bool Inside(const cLine& line, int32_t x, int32_t y) {
-    return line.Left < x && x < line.Left + line.Width && line.Top < y &&
-           y < line.Top + line.Height;
-}
-
-int32_t RoundInt(double value) {
-    return plat::RoundHalfEven(value).value_or(value < 0 ? std::numeric_limits<int32_t>::min()
-                                                         : std::numeric_limits<int32_t>::max());
-}
-
-bool IsFenceCode(int32_t code) {
-    return (code >= 130 && code <= 134) || (code >= 137 && code <= 139);
-}
+int32_t RoundExtent(double value) { return Extent(plat::RoundHalfEven(value).value_or(0)); }
 
 struct Glyphs {
     int32_t code;
@@ -45,9 +32,22 @@ void Glyph(int32_t x, int32_t y, char c) { DrawDC->TextOut(x, y, std::string_vie
 
 }  // namespace
 
-cBrackets3::cBrackets3() : line_(std::make_unique<cLine>()) { SetGlyphs(); }
+cBrackets3::cBrackets3() : EquationStructure(130, 1) { SetGlyphs(); }
 
 cBrackets3::~cBrackets3() = default;
+
+bool cBrackets3::IsOwnCode(int32_t OType) const {
+    return (OType >= 130 && OType <= 134) || (OType >= 137 && OType <= 139);
+}
+
+EquationStructure::Head cBrackets3::LoadHead(storage::cBinaryFile& Binfile, int32_t OType) {
+    Head head = EquationStructure::LoadHead(Binfile, OType);
+    head.adopt = [this, adopt = std::move(head.adopt)] {
+        adopt();
+        SetGlyphs();
+    };
+    return head;
+}
 
 void cBrackets3::SetGlyphs() {
     for (const Glyphs& g : kGlyphs) {
@@ -67,17 +67,14 @@ void cBrackets3::SelectSingleFont(int32_t height) const {
 }
 
 bool cBrackets3::Define(int32_t OType, float FScale, const std::string& DefaultBuffer) {
-    oType_ = OType;
+    DefineLines(OType, FScale, {1.0f}, 0, DefaultBuffer);
     SetGlyphs();
-    line_->FontScale = FScale;
-    if (!DefaultBuffer.empty()) line_->PasteSelection(DefaultBuffer);
-    else ActiveLine = line_.get();
     ColorCode = CurrentFormat.ColorIndex;
     return true;
 }
 
 void cBrackets3::Update() {
-    cLine& l = *line_;
+    cLine& l = Content();
     l.Update();
     Height = l.Height;
     MaxFontHeight = l.MaxFontHeight;
@@ -85,27 +82,27 @@ void cBrackets3::Update() {
     pieces_ = 1.2 * m <= Height;
     gw_ = 0;
     if (pieces_) {
-        p_ = RoundInt(Height / 3.0);
+        p_ = RoundExtent(Height / 3.0);
         SelectSymbolFont(-p_, 20 * m, ColorCode);
         cellHeight_ = 0;
         if (DrawDC) {
             const plat::Size extent = DrawDC->GetTextExtent(std::string_view(&pieceGlyphs_[0], 1));
-            gw_ = extent.cx;
-            cellHeight_ = extent.cy;
+            gw_ = Extent(extent.cx);
+            cellHeight_ = Extent(extent.cy);
         }
-        offsets_ = {0, RoundInt(0.92 * p_), RoundInt(0.92 * 2 * p_)};
+        offsets_ = {0, RoundExtent(0.92 * p_), RoundExtent(0.92 * 2 * p_)};
     } else {
         SelectSingleFont(-Height);
-        if (DrawDC) gw_ = DrawDC->GetTextExtent(std::string_view(&left_, 1)).cx;
+        if (DrawDC) gw_ = Extent(DrawDC->GetTextExtent(std::string_view(&left_, 1)).cx);
     }
-    Width = l.Width + 2 * gw_;
-    BelowHeight = oType_ == 138 ? RoundInt((Height - m / 2) / 2.0) : l.BelowHeight;
+    Width = Extent(int64_t{l.Width} + 2 * int64_t{gw_});
+    BelowHeight = oType_ == 138 ? RoundExtent((Height - m / 2) / 2.0) : l.BelowHeight;
 }
 
 void cBrackets3::Redraw(int32_t PosX, int32_t PosY) {
-    Left = PosX;
-    Top = PosY;
-    cLine& l = *line_;
+    Left = PosX = Position(PosX);
+    Top = PosY = Position(PosY);
+    cLine& l = Content();
     const int32_t rightX = PosX + gw_ + l.Width;
     if (DrawDC) {
         if (!pieces_) {
@@ -121,30 +118,6 @@ void cBrackets3::Redraw(int32_t PosX, int32_t PosY) {
         }
     }
     l.Redraw(PosX + gw_, PosY);
-}
-
-void cBrackets3::FindItem(int32_t PosX, int32_t PosY, int32_t Reason) {
-    if (Inside(*line_, PosX, PosY)) line_->FindItem(PosX, PosY, Reason);
-}
-
-void cBrackets3::Save(storage::cBinaryFile& Binfile) const {
-    Binfile.PutInt(oType_, 2);
-    Binfile.PutInt(ColorCode, 1);
-    Binfile.ReserveBytes(19);
-    line_->Save(Binfile);
-}
-
-void cBrackets3::Load(storage::cBinaryFile& Binfile) {
-    const int32_t oType = Binfile.GetInt(2);
-    if (!IsFenceCode(oType)) throw storage::BinaryFileError("not a fence record");
-    const int32_t color = Binfile.GetInt(1);
-    Binfile.SkipBytes(19);
-    auto l = std::make_unique<cLine>();
-    l->Load(Binfile);
-    oType_ = oType;
-    ColorCode = color;
-    line_ = std::move(l);
-    SetGlyphs();
 }
 
 }  // namespace equation

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 namespace equation {
 
@@ -20,13 +19,8 @@ public:
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
     void Update() override;
     void Redraw(int32_t PosX, int32_t PosY) override;
-    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of a code that is not a fence; damaged data leaves the fence as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
-    int32_t OType() const { return oType_; }
-    cLine& Content() { return *line_; }
+    cLine& Content() const { return ChildLine(0); }
     // After Update: True when each side is stacked from pieces.
     bool Pieces() const { return pieces_; }
     int32_t GlyphWidth() const { return gw_; }
@@ -38,12 +32,13 @@ public:
     const std::array<char, 6>& PieceGlyphs() const { return pieceGlyphs_; }
 
 private:
+    bool IsOwnCode(int32_t OType) const override;
+    // The glyphs follow the code, read or defined.
+    Head LoadHead(storage::cBinaryFile& Binfile, int32_t OType) override;
     void SetGlyphs();
     // The face of the single glyphs at a height (negative: em height; positive: cell height).
     void SelectSingleFont(int32_t height) const;
 
-    int32_t oType_ = 130;
-    std::unique_ptr<cLine> line_;
     bool pieces_ = false;
     char left_ = '(';
     char right_ = ')';

@@ -6,7 +6,6 @@
 #include "cLine.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace equation {
 
@@ -18,22 +17,16 @@ public:
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
     void Update() override;
     void Redraw(int32_t PosX, int32_t PosY) override;
-    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of another type code; damaged data leaves the fraction as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
-    int32_t OType() const { return oType_; }
     // The bar's width after Update.
     int32_t StrokeWidth() const { return t_; }
-    cLine& Numerator() { return *numerator_; }
-    cLine& Denominator() { return *denominator_; }
+    cLine& Numerator() const { return ChildLine(0); }
+    cLine& Denominator() const { return ChildLine(1); }
 
 private:
-    int32_t oType_ = 100;
+    bool IsOwnCode(int32_t OType) const override { return OType == 100; }
+
     int32_t t_ = 1;
-    std::unique_ptr<cLine> numerator_;
-    std::unique_ptr<cLine> denominator_;
 };
 
 }  // namespace equation

@@ -1,5 +1,6 @@
 #include "cLine.h"
 
+#include "DialogService.h"
 #include "GdiObjects.h"
 #include "Runtime.h"
 #include "mCursor.h"
@@ -29,7 +30,7 @@ int32_t RoundInt(double value) {
 
 // The size a character typed into a line of this factor gets: one byte in the item.
 uint8_t ScaledSize(float fontScale, int32_t size) {
-    return static_cast<uint8_t>(RoundClamped(fontScale * static_cast<float>(size), 0, 255));
+    return static_cast<uint8_t>(RoundClamped(fontScale * static_cast<float>(size), 0, MaxCharSize()));
 }
 
 // A scale that the pixel <-> HIMETRIC conversions of a record can divide by.
@@ -37,9 +38,8 @@ float RecordScale() {
     return std::isfinite(Scale) && Scale > 0 ? Scale : kDefaultScale;
 }
 
-// Nested structures in a record each read a line of their own; a hostile record could nest
-// them deeper than the stack allows. Real equations stay far below this.
-constexpr int kMaxNesting = 200;
+// Nested structures in a record each read a line of their own: the loader refuses lines nested
+// deeper than the editor lets anyone build.
 int loadDepth = 0;
 
 class NestingGuard {
@@ -52,6 +52,28 @@ public:
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
+
+void ShowTooDeep() {
+    plat::MsgBox(QStringLiteral("An equation can nest structures at most %1 levels deep.")
+                     .arg(kMaxNesting - 1),
+                 plat::kMbCritical, QStringLiteral("Sumbrel"));
+}
+
+// The level a line stands at in the equation: 1 for the root, and for a line that is not (yet)
+// part of it.
+int32_t LevelInEquation(const cLine* line) {
+    const int32_t level = RootLine != nullptr ? RootLine->LevelOf(line) : 0;
+    return std::max(level, 1);
+}
+
+// How many levels of lines the structures among items add below the line that holds them.
+int32_t DepthBelow(const std::vector<LineItem>::const_iterator first,
+                   const std::vector<LineItem>::const_iterator last) {
+    int32_t depth = 0;
+    for (auto it = first; it != last; ++it)
+        if (it->Structure) depth = std::max(depth, it->Structure->Depth());
+    return depth;
+}
 
 }  // namespace
 
@@ -75,10 +97,10 @@ void cLine::Measure() {
             if (item.Structure) {
                 EquationStructure& s = *item.Structure;
                 s.Update();
-                width = s.Width;
-                height = s.Height;
-                descent = s.BelowHeight;
-                MaxFontHeight = s.MaxFontHeight;
+                width = Extent(s.Width);
+                height = Extent(s.Height);
+                descent = Extent(s.BelowHeight);
+                MaxFontHeight = Extent(s.MaxFontHeight);
             }
         } else if (item.Char != 13) {
             SelectFont(item.FontIndex, -static_cast<int32_t>(item.Size), item.Weight, item.Italic,
@@ -97,7 +119,7 @@ void cLine::Measure() {
         }
         item.Width = width;
         item.Descent = descent;
-        item.Ascent = height - descent;
+        item.Ascent = Extent(int64_t{height} - descent);
     }
     if (items_.empty()) MaxFontHeight = CurrentFormat.Size;
 }
@@ -115,13 +137,13 @@ void cLine::Update() {
         const LineItem& item = Item(i);
         LineRow& row = rows_.back();
         row.LastItem = i;
-        row.Width += item.Width;
+        row.Width = Extent(int64_t{row.Width} + item.Width);
         row.Descent = std::max(row.Descent, item.Descent);
         row.Ascent = std::max(row.Ascent, item.Ascent);
-        row.Height = row.Ascent + row.Descent;
+        row.Height = Extent(int64_t{row.Ascent} + row.Descent);
         if (item.IsRowBreak() || i == ItemCount) {
-            Height += row.Height;
-            BelowHeight += row.Descent;
+            Height = Extent(int64_t{Height} + row.Height);
+            BelowHeight = Extent(int64_t{BelowHeight} + row.Descent);
             Width = std::max(Width, row.Width);
             if (item.IsRowBreak()) {
                 LineRow next;
@@ -134,7 +156,7 @@ void cLine::Update() {
             }
         }
     }
-    Height += e;
+    Height = Extent(int64_t{Height} + e);
     // An empty line keeps a visible box the size of an em.
     if (ItemCount == 0 || Width == 0) {
         Width = RoundInt(e * 0.65);
@@ -162,8 +184,8 @@ void cLine::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, ui
 }
 
 void cLine::Redraw(int32_t PosX, int32_t PosY) {
-    Left = PosX;
-    Top = PosY;
+    Left = Position(PosX);
+    Top = Position(PosY);
     if (DrawDC == nullptr) return;
     // Glyph cells must not paint their background over the strokes beside and under them (a
     // division bar, a radical's bar under a script): whatever context the equation is drawn
@@ -182,35 +204,35 @@ void cLine::RedrawRows() {
         const LineRow& row = rows_[r];
         int32_t x = RowStartX(row);
         if (active && static_cast<int32_t>(r) + 1 == caretRow_) SetCaret(x, y, row.Height);
-        const int32_t baseline = y + row.Height - row.Descent;
+        const int32_t baseline = Position(int64_t{y} + row.Height - row.Descent);
         const int32_t last = std::min(row.LastItem, ItemCount);
         for (int32_t i = row.FirstItem; i <= last; ++i) {
             LineItem& item = items_[static_cast<size_t>(i) - 1];
             if (item.IsStructure()) {
-                if (item.Structure) item.Structure->Redraw(x, baseline - item.Ascent);
+                if (item.Structure) item.Structure->Redraw(x, Position(int64_t{baseline} - item.Ascent));
             } else if (item.Char != 13) {
                 SelectFont(item.FontIndex, -static_cast<int32_t>(item.Size), item.Weight,
                            item.Italic, item.Underline, item.Strikeout, item.ColorIndex);
                 if (DrawDC->TextAlign() != (plat::kTaLeft | plat::kTaTop))
                     DrawDC->SetTextAlign(plat::kTaLeft | plat::kTaTop);
                 const char c = static_cast<char>(item.Char);
-                DrawDC->TextOut(x, baseline - item.Ascent, std::string_view(&c, 1));
+                DrawDC->TextOut(x, Position(int64_t{baseline} - item.Ascent), std::string_view(&c, 1));
             }
             if (SelectionStatus >= 2 && EditDecorations && active && selStart_ <= i &&
                 i <= selEnd_) {
                 DrawDC->InvertRect({x, y, x + item.Width, y + row.Height});
             }
-            x += item.Width;
+            x = Position(int64_t{x} + item.Width);
             if (active && i == caretPos_) {
                 if (item.IsRowBreak()) {
                     const int32_t nextHeight = r + 1 < rows_.size() ? rows_[r + 1].Height : 0;
-                    SetCaret(Left, y + row.Height, nextHeight);
+                    SetCaret(Left, Position(int64_t{y} + row.Height), nextHeight);
                 } else {
                     SetCaret(x, y, row.Height);
                 }
             }
         }
-        y += row.Height;
+        y = Position(int64_t{y} + row.Height);
     }
     if (EditDecorations) {
         if (active) {
@@ -225,6 +247,15 @@ void cLine::RedrawRows() {
 // ---- Editing ------------------------------------------------------------------------------
 
 std::unique_ptr<EquationStructure> cLine::InsertStructure(int32_t OType) {
+    // The new structure's lines stand a level below this one and take the selected items with
+    // whatever they nest; the loader would refuse anything deeper than kMaxNesting.
+    int32_t carried = 0;
+    if (SelectionStatus == 2 && selStart_ >= 1 && selEnd_ <= ItemCount && selStart_ <= selEnd_)
+        carried = DepthBelow(items_.begin() + (selStart_ - 1), items_.begin() + selEnd_);
+    if (IsStructureCode(OType) && LevelInEquation(this) + 1 + carried > kMaxNesting) {
+        ShowTooDeep();
+        return nullptr;
+    }
     // What an abandoned insertion gives back.
     const int32_t caretPos = caretPos_;
     const int32_t caretRow = caretRow_;
@@ -281,7 +312,7 @@ void cLine::AddItem(int32_t ItemType, int32_t Data) {
     item.Weight = CurrentFormat.Weight;
     item.Underline = CurrentFormat.Underline != 0 ? 1 : 0;
     item.Strikeout = CurrentFormat.Strikeout != 0 ? 1 : 0;
-    item.ColorIndex = static_cast<uint8_t>(std::clamp(CurrentFormat.ColorIndex, 0, 255));
+    item.ColorIndex = static_cast<uint8_t>(std::clamp(CurrentFormat.ColorIndex, 0, kMaxColors));
     caretPos_ = std::clamp(caretPos_, 0, ItemCount);
     items_.insert(items_.begin() + caretPos_, std::move(item));
     ItemCount = static_cast<int32_t>(items_.size());
@@ -295,7 +326,8 @@ void cLine::SetFormatFromItem(int32_t i) {
     if (item.IsStructure() || item.FontIndex < 3) return;
     CurrentFormat.FontIndex = item.FontIndex;
     if (std::isfinite(FontScale) && FontScale > 0)
-        CurrentFormat.Size = RoundInt(static_cast<float>(item.Size) / FontScale);
+        CurrentFormat.Size =
+            RoundClamped(static_cast<float>(item.Size) / FontScale, 1, kMaxCharSize);
     CurrentFormat.Weight = item.Weight;
     CurrentFormat.Italic = item.Italic;
     CurrentFormat.Underline = item.Underline;
@@ -310,7 +342,7 @@ void cLine::FindItem(int32_t PosX, int32_t PosY, int32_t Reason) {
 
     // The first row whose bottom lies below the point; past the last row, the last row.
     size_t r = rows_.size() - 1;
-    int32_t y = Top;
+    int64_t y = Top;
     for (size_t k = 0; k < rows_.size(); ++k) {
         y += rows_[k].Height;
         if (PosY < y) {
@@ -322,7 +354,7 @@ void cLine::FindItem(int32_t PosX, int32_t PosY, int32_t Reason) {
     const LineRow& row = rows_[r];
 
     int32_t index = 0;
-    int32_t x = RowStartX(row);
+    int64_t x = RowStartX(row);
     int32_t hit = 0;
     const int32_t last = std::min(row.LastItem, ItemCount);
     for (int32_t i = row.FirstItem; i <= last; ++i) {
@@ -418,7 +450,48 @@ void cLine::SelectAll() {
     SelectionStatus = 2;
 }
 
-bool cLine::Holds(const cLine* line) const { return line != nullptr && line == this; }
+// ---- Walks through the lines nested in this one ---------------------------------------------
+
+bool cLine::Holds(const cLine* line) const {
+    if (line == nullptr) return false;
+    if (line == this) return true;
+    for (const LineItem& item : items_)
+        if (item.Structure && item.Structure->Holds(line)) return true;
+    return false;
+}
+
+int32_t cLine::LevelOf(const cLine* line) const {
+    if (line == nullptr) return 0;
+    if (line == this) return 1;
+    for (const LineItem& item : items_) {
+        if (!item.Structure) continue;
+        const int32_t level = item.Structure->LevelOf(line);
+        if (level > 0) return level + 1;
+    }
+    return 0;
+}
+
+int32_t cLine::Depth() const { return 1 + DepthBelow(items_.begin(), items_.end()); }
+
+void cLine::TakeCurrentFormat() {
+    for (LineItem& item : items_) TakeCurrentFormat(item);
+}
+
+void cLine::TakeCurrentFormat(LineItem& item) const {
+    item.Size = ScaledSize(FontScale, CurrentFormat.Size);
+    item.Weight = CurrentFormat.Weight;
+    item.Underline = CurrentFormat.Underline != 0 ? 1 : 0;
+    item.Strikeout = CurrentFormat.Strikeout != 0 ? 1 : 0;
+    item.ColorIndex = static_cast<uint8_t>(std::clamp(CurrentFormat.ColorIndex, 0, kMaxColors));
+    // The equation face and the Symbol face stay what they are (an italic x stays italic);
+    // the user's faces take the current one.
+    if (item.FontIndex >= 3) {
+        item.FontIndex = static_cast<uint8_t>(std::clamp(CurrentFormat.FontIndex, 0, 255));
+        item.Italic = CurrentFormat.Italic != 0 ? 1 : 0;
+    }
+    // A structure's own lines take the format too, each at its own factor.
+    if (item.Structure) item.Structure->TakeCurrentFormat();
+}
 
 // ---- Item buffer and record ---------------------------------------------------------------
 
@@ -444,20 +517,33 @@ std::vector<LineItem> cLine::LoadItems(storage::cBinaryFile& Binfile, int32_t co
     const float scale = RecordScale();
     std::vector<LineItem> items;
     // Every item record takes bytes, so a false count runs out of data, not memory.
+    // Indexes must name entries of the tables read before the lines. Structures carry no face
+    // (the editor writes 0 there).
+    const int32_t fonts = FontCount();
+    const int32_t colors = std::min(ColorCount(), kMaxColors);
     for (int32_t i = 0; i < count; ++i) {
         LineItem item;
         item.ItemType = Binfile.GetInt(2);
+        if (item.ItemType != 1 && item.ItemType != 2 && !IsStructureCode(item.ItemType))
+            throw storage::BinaryFileError("no such item type");
         item.Char = static_cast<uint8_t>(Binfile.GetInt(1));
-        item.FontIndex = static_cast<uint8_t>(Binfile.GetInt(1));
+        const int32_t font = Binfile.GetInt(1);
+        if (font > fonts || (font < 1 && !item.IsStructure()))
+            throw storage::BinaryFileError("no such face");
+        item.FontIndex = static_cast<uint8_t>(font);
+        // Sizes are stored in HIMETRIC: read at this scale they may come out larger than an
+        // item holds, which is no damage.
         const int32_t size = Binfile.GetInt(2);
         item.Size = static_cast<uint8_t>(
-            RoundClamped(static_cast<float>(size) / scale, 0, 255));
+            RoundClamped(static_cast<float>(size) / scale, 0, MaxCharSize()));
         const int32_t flags = Binfile.GetInt(1);
         item.Weight = (flags & 1) != 0 ? 700 : 400;
         item.Italic = (flags >> 1) & 1;
         item.Underline = (flags >> 2) & 1;
         item.Strikeout = (flags >> 3) & 1;
         item.ColorIndex = static_cast<uint8_t>(flags >> 4);
+        if (item.ColorIndex < 1 || item.ColorIndex > colors)
+            throw storage::BinaryFileError("no such colour");
         if (item.IsStructure()) {
             item.Structure = NewStructure(item.ItemType);
             if (!item.Structure) throw storage::BinaryFileError("unknown structure type");
@@ -469,18 +555,7 @@ std::vector<LineItem> cLine::LoadItems(storage::cBinaryFile& Binfile, int32_t co
 }
 
 void cLine::LoadItemsWithCurrentFormat(std::vector<LineItem>& items) const {
-    for (LineItem& item : items) {
-        item.Size = ScaledSize(FontScale, CurrentFormat.Size);
-        item.Weight = CurrentFormat.Weight;
-        item.Underline = CurrentFormat.Underline != 0 ? 1 : 0;
-        item.Strikeout = CurrentFormat.Strikeout != 0 ? 1 : 0;
-        item.ColorIndex = static_cast<uint8_t>(std::clamp(CurrentFormat.ColorIndex, 0, 255));
-        if (item.FontIndex >= 3) {
-            item.FontIndex = static_cast<uint8_t>(std::clamp(CurrentFormat.FontIndex, 0, 255));
-            item.Italic = CurrentFormat.Italic != 0 ? 1 : 0;
-        }
-        if (item.Structure) item.Structure->ColorCode = CurrentFormat.ColorIndex;
-    }
+    for (LineItem& item : items) TakeCurrentFormat(item);
 }
 
 std::string cLine::CopySelection() const {
@@ -499,6 +574,10 @@ void cLine::PasteSelection(const std::string& DataBuffer) {
         buffer.LoadFromString(DataBuffer);
         pasted = LoadItems(buffer, buffer.GetInt(4));
     } catch (const storage::BinaryFileError&) {
+        return;
+    }
+    if (LevelInEquation(this) + DepthBelow(pasted.begin(), pasted.end()) > kMaxNesting) {
+        ShowTooDeep();
         return;
     }
     if (ApplyCurrentFormat) LoadItemsWithCurrentFormat(pasted);
@@ -521,13 +600,15 @@ void cLine::Save(storage::cBinaryFile& Binfile) const {
 
 void cLine::Load(storage::cBinaryFile& Binfile) {
     const float fontScale = Binfile.GetFloat();
+    // Structures only ever shrink their lines (deep scripts down to nothing), so a sound
+    // record holds a factor from 0 to 1.
+    if (!(fontScale >= 0.0f && fontScale <= 1.0f)) throw storage::BinaryFileError("font factor");
     const int32_t hAlign = Binfile.GetInt(1);
+    if (hAlign > 2) throw storage::BinaryFileError("no such alignment");
     const bool lineFlag = Binfile.GetInt(1) != 0;
     Binfile.SkipBytes(20);
     std::vector<LineItem> items = LoadItems(Binfile, Binfile.GetInt(4));
-    // Structures only ever shrink their lines, so a sound record holds a factor of at most 1;
-    // a larger one from damaged data would lay the line out beyond the 32-bit range.
-    FontScale = std::isfinite(fontScale) ? std::clamp(fontScale, 0.0f, 1.0f) : 1.0f;
+    FontScale = fontScale;
     HAlign = hAlign;
     lineFlag_ = lineFlag;
     items_ = std::move(items);

@@ -18,6 +18,10 @@
 
 namespace equation {
 
+// The deepest level a line may stand at, the root being level 1 (so structures nest at most
+// kMaxNesting - 1 deep). The editor refuses to build deeper, and the loader to read deeper.
+inline constexpr int32_t kMaxNesting = 200;
+
 // One item: a character or a structure. Sizes are measured by Update.
 struct LineItem {
     int32_t ItemType = 0;  // 1 text character, 2 Symbol-face character, 10 and up a structure
@@ -69,7 +73,8 @@ public:
 
     void Update();
     void Redraw(int32_t PosX, int32_t PosY);
-    // Characters (1, 2) or a new structure (10 and up) at the caret.
+    // Characters (1, 2) or a new structure (10 and up) at the caret. A structure that would
+    // stand deeper than kMaxNesting is refused with a message.
     void AddItem(int32_t ItemType, int32_t Data);
     // Reason 1 click, 10 drag, 5 double-click, 6 double-click with Ctrl.
     void FindItem(int32_t PosX, int32_t PosY, int32_t Reason);
@@ -79,7 +84,8 @@ public:
     void SelectAll();
     // The selected items as a selection buffer, or "".
     std::string CopySelection() const;
-    // Inserts a selection buffer at the caret; a damaged buffer inserts nothing.
+    // Inserts a selection buffer at the caret; a damaged buffer inserts nothing, and one that
+    // would nest deeper than kMaxNesting inserts nothing after a message.
     void PasteSelection(const std::string& DataBuffer);
     void Save(storage::cBinaryFile& Binfile) const;
     // Replaces the items by the record's. Damaged data raises the buffer's error and leaves
@@ -88,6 +94,13 @@ public:
 
     // True when `line` is this line or a line nested in it (the caret's line, for instance).
     bool Holds(const cLine* line) const;
+    // The level of `line` counted from this one (1), or 0 when it is not held here.
+    int32_t LevelOf(const cLine* line) const;
+    // How many levels of lines this line makes with those nested in it (1 without structures).
+    int32_t Depth() const;
+    // Every item, down through the structures, takes the current format (at this line's
+    // factor), as a re-pasted selection does.
+    void TakeCurrentFormat();
 
     // Read access for the window and for tests (1-based, as the rows and items are counted).
     const LineItem& Item(int32_t index) const { return items_[static_cast<size_t>(index) - 1]; }
@@ -109,6 +122,7 @@ private:
     void SaveItems(storage::cBinaryFile& Binfile, int32_t first, int32_t last) const;
     std::vector<LineItem> LoadItems(storage::cBinaryFile& Binfile, int32_t count) const;
     void LoadItemsWithCurrentFormat(std::vector<LineItem>& items) const;
+    void TakeCurrentFormat(LineItem& item) const;
     void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t style,
                  plat::ColorRef color) const;
 

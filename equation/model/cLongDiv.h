@@ -6,7 +6,6 @@
 #include "cLine.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace equation {
 
@@ -18,26 +17,19 @@ public:
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
     void Update() override;
     void Redraw(int32_t PosX, int32_t PosY) override;
-    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of another type code; damaged data leaves the division as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
-    int32_t OType() const { return oType_; }
     int32_t StrokeWidth() const { return t_; }
     // The bracket's height after Update.
     int32_t BracketHeight() const { return bracket_; }
-    cLine& Quotient() { return *quotient_; }
-    cLine& Divisor() { return *divisor_; }
-    cLine& Dividend() { return *dividend_; }
+    cLine& Quotient() const { return ChildLine(0); }
+    cLine& Divisor() const { return ChildLine(1); }
+    cLine& Dividend() const { return ChildLine(2); }
 
 private:
-    int32_t oType_ = 115;
+    bool IsOwnCode(int32_t OType) const override { return OType == 115; }
+
     int32_t t_ = 1;
     int32_t bracket_ = 0;
-    std::unique_ptr<cLine> quotient_;
-    std::unique_ptr<cLine> divisor_;
-    std::unique_ptr<cLine> dividend_;
 };
 
 }  // namespace equation

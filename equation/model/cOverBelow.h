@@ -6,7 +6,6 @@
 #include "cLine.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace equation {
 
@@ -18,24 +17,23 @@ public:
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
     void Update() override;
     void Redraw(int32_t PosX, int32_t PosY) override;
-    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of another type code; damaged data leaves the structure as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
-    int32_t OType() const { return oType_; }
-    cLine& Over() { return *over_; }
-    cLine& Base() { return *base_; }
-    cLine& Below() { return *below_; }
+    cLine& Over() const { return ChildLine(0); }
+    cLine& Base() const { return ChildLine(1); }
+    cLine& Below() const { return ChildLine(2); }
 
 private:
     bool HasOver() const { return oType_ != 224; }
     bool HasBelow() const { return oType_ != 123; }
-
-    int32_t oType_ = 123;
-    std::unique_ptr<cLine> over_;
-    std::unique_ptr<cLine> base_;
-    std::unique_ptr<cLine> below_;
+    bool IsOwnCode(int32_t OType) const override {
+        return OType == 123 || OType == 224 || OType == 225;
+    }
+    bool TakesHits(size_t line) const override {
+        return line == 1 || (line == 0 && HasOver()) || (line == 2 && HasBelow());
+    }
+    // Twenty reserved bytes: no colour.
+    void SaveHead(storage::cBinaryFile& Binfile) const override;
+    Head LoadHead(storage::cBinaryFile& Binfile, int32_t OType) override;
 };
 
 }  // namespace equation

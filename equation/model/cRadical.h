@@ -6,7 +6,6 @@
 #include "cLine.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace equation {
 
@@ -18,22 +17,17 @@ public:
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override;
     void Update() override;
     void Redraw(int32_t PosX, int32_t PosY) override;
-    // The index is hit only for a root with index.
-    void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of another type code; damaged data leaves the root as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
-    int32_t OType() const { return oType_; }
     int32_t StrokeWidth() const { return t_; }
-    cLine& Radicand() { return *radicand_; }
-    cLine& Index() { return *index_; }
+    cLine& Radicand() const { return ChildLine(0); }
+    cLine& Index() const { return ChildLine(1); }
 
 private:
-    int32_t oType_ = 110;
+    bool IsOwnCode(int32_t OType) const override { return OType == 110 || OType == 111; }
+    // The index is hit only for a root with index.
+    bool TakesHits(size_t line) const override { return line == 0 || oType_ == 111; }
+
     int32_t t_ = 1;
-    std::unique_ptr<cLine> radicand_;
-    std::unique_ptr<cLine> index_;
 };
 
 }  // namespace equation

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace equation {
 
@@ -29,28 +28,29 @@ public:
     void Redraw(int32_t PosX, int32_t PosY) override;
     // Reason 6 (Ctrl+double-click) asks the placement dialog for the side instead.
     void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of another type code; damaged data leaves the script as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
-    int32_t OType() const { return oType_; }
     int32_t ScriptSide = 0;
     int32_t SuperOffset() const { return superOffset_; }
     int32_t SubOffset() const { return subOffset_; }
-    cLine& Base() { return *base_; }
-    cLine& Superscript() { return *super_; }
-    cLine& Subscript() { return *sub_; }
+    cLine& Base() const { return ChildLine(0); }
+    cLine& Superscript() const { return ChildLine(1); }
+    cLine& Subscript() const { return ChildLine(2); }
 
 private:
     bool HasSuper() const { return oType_ != 221; }
     bool HasSub() const { return oType_ != 120; }
+    bool IsOwnCode(int32_t OType) const override {
+        return OType == 120 || OType == 221 || OType == 222;
+    }
+    bool TakesHits(size_t line) const override {
+        return line == 0 || (line == 1 && HasSuper()) || (line == 2 && HasSub());
+    }
+    // The side in place of a colour.
+    void SaveHead(storage::cBinaryFile& Binfile) const override;
+    Head LoadHead(storage::cBinaryFile& Binfile, int32_t OType) override;
 
-    int32_t oType_ = 120;
     int32_t superOffset_ = 0;
     int32_t subOffset_ = 0;
-    std::unique_ptr<cLine> base_;
-    std::unique_ptr<cLine> super_;
-    std::unique_ptr<cLine> sub_;
 };
 
 }  // namespace equation

@@ -1,5 +1,6 @@
 // A table: a grid of cell lines, each cell aligned in its column and row, with optional grid
-// lines. The whole table is centred on the baseline of the line that holds it.
+// lines. The whole table is centred on the baseline of the line that holds it. Its cells are
+// its child lines, row by row.
 #pragma once
 
 #include "EquationStructure.h"
@@ -7,21 +8,25 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace equation {
 
 class cTable;
 
-// The largest number of rows or columns (the table dialog accepts up to 99.5, which rounds to
-// 100).
-inline constexpr int32_t kMaxTableSize = 100;
-
 // The table properties dialog: shown on a table, answers True when the user confirmed (the
 // dialog has then rebuilt the grid through DefineTable). Set by the editor; while it is unset
 // a new table takes its current size and a double-click does nothing.
 extern std::function<bool(cTable&)> TableDialog;
+
+// The largest number of rows or columns (the table dialog accepts up to 99.5, which rounds to
+// 100).
+inline constexpr int32_t kMaxTableSize = 100;
+// The cell margin the table writes, and the largest one a record may hold.
+inline constexpr int32_t kCellMargin = 5;
+inline constexpr int32_t kMaxCellMargin = 1000;
+// Grid line widths: 1 thin, 2 medium, 3 thick.
+inline constexpr int32_t kMaxBorderWidth = 3;
 
 class cTable : public EquationStructure {
 public:
@@ -35,9 +40,6 @@ public:
     void Redraw(int32_t PosX, int32_t PosY) override;
     // Reason 5 (double-click) opens the dialog instead.
     void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override;
-    void Save(storage::cBinaryFile& Binfile) const override;
-    // Refuses a record of another type code; damaged data leaves the table as it was.
-    void Load(storage::cBinaryFile& Binfile) override;
 
     // Resizes the grid (1..kMaxTableSize each way), keeping the cells that lie inside both the
     // old and the new size. A caret in a dropped cell moves to the nearest cell that stays.
@@ -52,19 +54,25 @@ public:
     bool HasBorder = true;
     int32_t BorderWidth = 1;
 
-    int32_t OType() const { return oType_; }
     // Null outside the grid (0-based row and column).
-    cLine* Cell(int32_t row, int32_t col);
+    cLine* Cell(int32_t row, int32_t col) const;
     int32_t ColumnWidth(int32_t col) const;
     int32_t RowHeight(int32_t row) const;
     int32_t HMargin() const { return hMargin_; }
     int32_t VMargin() const { return vMargin_; }
 
 private:
-    int32_t oType_ = 50;
-    int32_t hMargin_ = 5;
-    int32_t vMargin_ = 5;
-    std::vector<std::vector<std::unique_ptr<cLine>>> cells_;  // [row][column]
+    bool IsOwnCode(int32_t OType) const override { return OType == 50; }
+    // The margin beside a cell still counts as the cell.
+    int32_t HitSlack() const override { return hMargin_; }
+    void SaveHead(storage::cBinaryFile& Binfile) const override;
+    Head LoadHead(storage::cBinaryFile& Binfile, int32_t OType) override;
+
+    // The grid's own size: the record and the lines follow it, whatever the counts say.
+    int32_t rows_ = 0;
+    int32_t cols_ = 0;
+    int32_t hMargin_ = kCellMargin;
+    int32_t vMargin_ = kCellMargin;
     std::vector<int32_t> colWidths_;
     std::vector<int32_t> rowHeights_;
 };

@@ -128,6 +128,11 @@ std::string FontName(int32_t Index) {
 
 int32_t FontCount() { return static_cast<int32_t>(fontTable.size()); }
 
+int32_t MaxCharSize() {
+    if (!(Scale >= 1.0f)) return kMaxCharSize;
+    return std::clamp(static_cast<int32_t>(65535.0 / Scale), 1, kMaxCharSize);
+}
+
 bool ApplyHostScale(double HiMPerPixel) {
     if (!std::isfinite(HiMPerPixel) || HiMPerPixel < kMinScale || HiMPerPixel > kMaxScale)
         return false;

@@ -45,6 +45,9 @@ extern bool ApplyCurrentFormat;
 
 // A character's em height in pixels is one byte in its item.
 inline constexpr int32_t kMaxCharSize = 255;
+// The largest em height at the current scale whose record (pixels times the scale, two bytes)
+// still holds it: kMaxCharSize up to a scale of 257.
+int32_t MaxCharSize();
 
 // The format given to new items.
 struct TextFormat {

@@ -78,7 +78,7 @@ int32_t PixelsToHiMetric(double Pixels) { return RoundOrZero(Pixels * Scale); }
 int32_t HiMetricToPixels(double HiMetric) { return RoundOrZero(HiMetric / Scale); }
 int32_t PointsToPixels(float Points) {
     const double pixels = static_cast<double>(Points) * kHiMetricPerPoint / Scale;
-    return std::clamp(RoundOrZero(std::min(pixels, 1e6)), 1, kMaxCharSize);
+    return std::clamp(RoundOrZero(std::min(pixels, 1e6)), 1, MaxCharSize());
 }
 int32_t PixelsToPoints(double Pixels) {
     const double points = Pixels * Scale / kHiMetricPerPoint;
@@ -126,6 +126,16 @@ void SaveEquation(storage::cBinaryFile& Binfile, const cLine& Root, int32_t Area
 
 namespace {
 
+// The current format as the editor writes it: a face and a colour of the tables just read
+// (a colour items can hold), a size an item can hold, and plain flags.
+bool IsSoundFormat(const TextFormat& f) {
+    const auto flag = [](int32_t v) { return v == 0 || v == 1; };
+    return f.FontIndex >= 1 && f.FontIndex <= FontCount() && f.Size >= 1 &&
+           f.Size <= kMaxCharSize && (f.Weight == 400 || f.Weight == 700) && flag(f.Italic) &&
+           flag(f.Underline) && flag(f.Strikeout) && f.ColorIndex >= 1 &&
+           f.ColorIndex <= std::min(ColorCount(), kMaxColors);
+}
+
 void ShowInvalidFormat() {
     plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."), plat::kMbCritical,
                  QStringLiteral("Open"));
@@ -170,6 +180,7 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         format.Underline = Binfile.GetInt(1);
         format.Strikeout = Binfile.GetInt(1);
         format.ColorIndex = Binfile.GetInt(1);
+        if (!IsSoundFormat(format)) throw storage::BinaryFileError("current format");
         CurrentFormat = format;
         Root->Load(Binfile);
     } catch (const storage::BinaryFileError&) {

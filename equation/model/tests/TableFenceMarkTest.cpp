@@ -194,6 +194,14 @@ TEST_F(TableFenceMarkFixture, ShrinkingATableMovesTheCaretOutOfADroppedCell) {
         table.DefineTable(c.cols, c.rows);
         EXPECT_EQ(ActiveLine, table.Cell(c.toRow, c.toCol)) << c.row << "," << c.col;
     }
+    // From a line nested in a dropped cell as well.
+    cTable table;
+    table.DefineTable(2, 2);
+    ActiveLine = table.Cell(1, 1);
+    table.Cell(1, 1)->AddItem(100, 0);
+    ASSERT_NE(ActiveLine, table.Cell(1, 1));
+    table.DefineTable(1, 2);
+    EXPECT_EQ(ActiveLine, table.Cell(1, 0));
 }
 
 TEST_F(TableFenceMarkFixture, ResizingKeepsTheCellsInsideBothSizes) {

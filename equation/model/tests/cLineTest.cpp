@@ -25,19 +25,17 @@ public:
     static inline bool refuse = false;
     static inline std::vector<std::string> hits;
 
-    cLine child;
-    int32_t oType = 0;
+    FakeStructure() : EquationStructure(100, 1) {}
+    cLine& Child() const { return ChildLine(0); }
 
     bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) override {
         ++defined;
-        oType = OType;
-        child.FontScale = FScale;
-        if (!DefaultBuffer.empty()) child.PasteSelection(DefaultBuffer);
-        else ActiveLine = &child;
+        DefineLines(OType, FScale, {1.0f}, 0, DefaultBuffer);
+        ColorCode = CurrentFormat.ColorIndex;
         return !refuse;
     }
     void Update() override {
-        child.Update();
+        Child().Update();
         Width = 30;
         Height = 20;
         BelowHeight = 5;
@@ -46,22 +44,15 @@ public:
     void Redraw(int32_t PosX, int32_t PosY) override {
         Left = PosX;
         Top = PosY;
-        child.Redraw(PosX, PosY);
+        Child().Redraw(PosX, PosY);
     }
     void FindItem(int32_t PosX, int32_t PosY, int32_t Reason) override {
         hits.push_back(std::to_string(PosX) + "," + std::to_string(Reason));
-        child.FindItem(PosX, PosY, Reason);
+        Child().FindItem(PosX, PosY, Reason);
     }
-    void Save(storage::cBinaryFile& Binfile) const override {
-        Binfile.PutInt(oType, 2);
-        Binfile.PutInt(ColorCode, 1);
-        child.Save(Binfile);
-    }
-    void Load(storage::cBinaryFile& Binfile) override {
-        oType = Binfile.GetInt(2);
-        ColorCode = Binfile.GetInt(1);
-        child.Load(Binfile);
-    }
+
+private:
+    bool IsOwnCode(int32_t OType) const override { return OType == 100; }
 };
 
 std::unique_ptr<EquationStructure> MakeFake(int32_t OType) {
@@ -359,6 +350,8 @@ TEST_F(LineFixture, ClickingAFaceThreeItemTakesItsFormat) {
 }
 
 TEST_F(LineFixture, SaveWritesTheRecordAndLoadReadsItBack) {
+    ColorIndexOf(plat::Rgb(255, 0, 0));
+    ColorIndexOf(plat::Rgb(0, 255, 0));  // colour index 3 exists
     cLine line;
     line.FontScale = 0.75f;
     line.HAlign = 2;
@@ -406,28 +399,32 @@ TEST_F(LineFixture, SaveWritesTheRecordAndLoadReadsItBack) {
     EXPECT_EQ(copy.LineCount, 2);
 }
 
-TEST_F(LineFixture, LoadedFontFactorStaysWithinFullSize) {
-    struct Case { uint32_t stored; float loaded; };
+TEST_F(LineFixture, FontFactorsAndAlignmentsOutsideWhatTheEditorWritesAreRefused) {
+    // Structures only shrink their lines (deep scripts to nothing): factors 0..1 load.
+    struct Case { uint32_t stored; int32_t align; bool loads; };
     const Case kCases[] = {
-        {7500, 0.75f},                 // a sound factor as it is
-        {0x7FFFFFFF, 1.0f},            // 214748.3647: would lay out beyond 32 bits
-        {static_cast<uint32_t>(-10000), 0.0f},
+        {7500, 2, true},   {10000, 0, true},  {0, 1, true},
+        {10001, 0, false}, {0x7FFFFFFF, 0, false},  // 214748.3647: beyond any layout
+        {static_cast<uint32_t>(-10000), 0, false},
+        {10000, 3, false}, {10000, 255, false},
     };
-    CurrentFormat.Size = 0xFFFF;  // the largest em a header can give
     for (const Case& c : kCases) {
         storage::cBinaryFile file;
         file.PutInt(static_cast<int32_t>(c.stored), 4);
-        file.PutInt(0, 1);
+        file.PutInt(c.align, 1);
         file.PutInt(0, 1);
         file.ReserveBytes(20);
         file.PutInt(0, 4);
         file.Reset();
         cLine line;
-        line.Load(file);
-        EXPECT_EQ(line.FontScale, c.loaded) << c.stored;
-        Layout(line);
-        EXPECT_GE(line.Height, 0) << c.stored;
-        EXPECT_LE(line.Height, 0xFFFF) << c.stored;
+        if (c.loads) {
+            line.Load(file);
+            EXPECT_EQ(line.FontScale, static_cast<float>(c.stored) / 10000.0f) << c.stored;
+            EXPECT_EQ(line.HAlign, c.align);
+        } else {
+            EXPECT_THROW(line.Load(file), storage::BinaryFileError) << c.stored << "," << c.align;
+            EXPECT_EQ(line.FontScale, 1.0f);
+        }
     }
 }
 
@@ -472,7 +469,7 @@ TEST_F(LineFixture, StructuresAreMeasuredDrawnHitAndStored) {
     ASSERT_EQ(line.ItemCount, 1);
     auto* fake = dynamic_cast<FakeStructure*>(line.Item(1).Structure.get());
     ASSERT_NE(fake, nullptr);
-    EXPECT_EQ(Text(fake->child), "ab");
+    EXPECT_EQ(Text(fake->Child()), "ab");
     EXPECT_EQ(line.Item(1).FontIndex, 0);
 
     line.AddItem(1, 'c');
@@ -485,7 +482,7 @@ TEST_F(LineFixture, StructuresAreMeasuredDrawnHitAndStored) {
 
     line.FindItem(12, 25, 1);
     ASSERT_EQ(FakeStructure::hits.size(), 1u);
-    EXPECT_EQ(ActiveLine, &fake->child);
+    EXPECT_EQ(ActiveLine, &fake->Child());
 
     storage::cBinaryFile file;
     line.Save(file);
@@ -495,7 +492,7 @@ TEST_F(LineFixture, StructuresAreMeasuredDrawnHitAndStored) {
     ASSERT_EQ(copy.ItemCount, 2);
     auto* loaded = dynamic_cast<FakeStructure*>(copy.Item(1).Structure.get());
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(Text(loaded->child), "ab");
+    EXPECT_EQ(Text(loaded->Child()), "ab");
     EXPECT_EQ(FakeStructure::defined, 1);
 }
 
@@ -524,7 +521,8 @@ TEST_F(LineFixture, HostileNestingIsRefusedWithoutExhaustingTheStack) {
     // Each level: a line record holding one structure item whose record holds the next line.
     const std::string lineHead = std::string("\x10\x27\0\0\0\0", 6) + std::string(20, '\0') +
                                  std::string("\x01\0\0\0", 4);
-    const std::string item = std::string("\x64\0\0\0\0\0\0", 7) + std::string("\x64\0\0", 3);
+    const std::string item = std::string("\x64\0\0\0\0\0\x10", 7) +
+                             std::string("\x64\0\x01", 3) + std::string(19, '\0');
     std::string data;
     for (int i = 0; i < 100000; ++i) data += lineHead + item;
     storage::cBinaryFile file;

@@ -10,6 +10,7 @@
 #include "cRadical.h"
 #include "cScript.h"
 #include "cTable.h"
+#include "EquationBytes.h"
 #include "mFont.h"
 #include "ModelState.h"
 
@@ -17,7 +18,9 @@
 
 #include "PainterDC.h"
 
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -338,6 +341,264 @@ TEST_F(DataFormatFixture, ApplyingAFormatRestylesTheSelectionInPlace) {
     // Without a selection nothing changes.
     ApplyFormatToSelection();
     EXPECT_EQ(root_->ItemCount, 6);
+}
+
+// ---- The format, from hand-built bytes ------------------------------------------------------
+
+using testing::Bytes;
+using testing::Char;
+using testing::EquationHead;
+using testing::Format;
+using testing::Item;
+using testing::LineHead;
+using testing::StructureItem;
+using testing::TextLine;
+
+// The hex digits of a golden file, comments ("#" to the end of a line) left out.
+std::string ReadHex(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string byte;
+        while (fields >> byte) out.push_back(static_cast<char>(std::stoi(byte, nullptr, 16)));
+    }
+    return out;
+}
+
+TEST_F(DataFormatFixture, AnEmptyEquationIsTheGoldenString) {
+    const std::string golden = ReadHex("tests/testdata/equation/empty.hex");
+    ASSERT_EQ(golden.size(), 150u);
+    EXPECT_EQ(SaveRoot(), golden);
+    EXPECT_EQ(LoadString(golden), LoadResult::Loaded);
+    EXPECT_EQ(SaveRoot(), golden);
+}
+
+// The record of each structure code with text in every line, built from the format's tables.
+Bytes StructureRecord(int32_t code) {
+    if (code == 50) {
+        Bytes b = Item(50, 0, 0, 416);
+        b.U16(50).U16(2).U16(3).U32(5).U32(5).U8(2).U8(0).U8(255).U16(3).U8(1).Zeros(19);
+        for (const char* cell : {"a", "", "c", "d", "", "f"}) b.Append(TextLine(cell));
+        return b;
+    }
+    struct Lines { std::vector<int32_t> codes; std::vector<double> scales; uint32_t head; };
+    const Lines kLines[] = {
+        {{100}, {1.0, 1.0}, 1},          {{110, 111}, {1.0, 0.6}, 1},
+        {{115}, {1.0, 1.0, 1.0}, 1},     {{120, 221, 222}, {1.0, 0.7, 0.7}, 1},
+        {{123, 224, 225}, {0.7, 1.0, 0.7}, 0},
+        {{130, 131, 132, 133, 134, 137, 138, 139}, {1.0}, 1},
+        {{140, 141, 142, 143, 144, 145}, {1.0}, 1},
+    };
+    for (const Lines& l : kLines) {
+        if (std::find(l.codes.begin(), l.codes.end(), code) == l.codes.end()) continue;
+        Bytes b = StructureItem(static_cast<uint32_t>(code), l.head);
+        char c = 'p';
+        for (double scale : l.scales) b.Append(TextLine(std::string(1, c++), scale));
+        return b;
+    }
+    ADD_FAILURE() << "no record for " << code;
+    return {};
+}
+
+const int32_t kAllCodes[] = {50,  100, 110, 111, 115, 120, 221, 222, 123, 224, 225, 130, 131,
+                             132, 133, 134, 137, 138, 139, 140, 141, 142, 143, 144, 145};
+
+TEST_F(DataFormatFixture, EveryStructureRoundTripsFromAHandBuiltString) {
+    for (int32_t code : kAllCodes) {
+        SCOPED_TRACE(code);
+        Bytes data = EquationHead();
+        data.Append(LineHead(1.0, 3)).Append(Char('a')).Append(StructureRecord(code));
+        data.Append(Char('b'));
+        ASSERT_EQ(LoadString(data.StringForm()), LoadResult::Loaded);
+        ASSERT_EQ(root_->ItemCount, 3);
+        EXPECT_EQ(root_->Item(2).Structure->OType(), code);
+        EXPECT_EQ(SaveRoot(), data.StringForm());
+    }
+    EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+// A root line of one item (and what its record holds), after the given tables and format.
+std::string Equation(const Bytes& items, uint32_t count = 1, Format f = {},
+                     const std::vector<uint32_t>& colors = {0}) {
+    Bytes b = EquationHead({"Times New Roman", "Symbol", "Times New Roman"}, colors, f);
+    return b.Append(LineHead(1.0, count)).Append(items).StringForm();
+}
+
+Bytes Table(uint32_t rows, uint32_t cols, uint32_t border = 1, uint32_t margin = 5,
+            uint32_t align = 1, uint32_t color = 1) {
+    Bytes b = Item(50, 0, 0, 416);
+    b.U16(50).U16(rows).U16(cols).U32(margin).U32(margin).U8(align).U8(1).U8(255).U16(border);
+    b.U8(color).Zeros(19);
+    for (uint32_t i = 0; i < rows * cols; ++i) b.Append(LineHead(1.0, 0));
+    return b;
+}
+
+TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquation) {
+    Format bigFace, noSize, bigSize, oddWeight, oddItalic, noColour, zeroColour;
+    bigFace.font = 4;
+    noSize.size = 0;
+    bigSize.size = 256;
+    oddWeight.weight = 500;
+    oddItalic.italic = 2;
+    noColour.color = 2;
+    zeroColour.color = 0;
+    struct Case { const char* what; std::string data; };
+    const Case kCases[] = {
+        {"item type 7", Equation(Item(7, 'x', 3, 416))},
+        {"item type 0", Equation(Item(0, 'x', 3, 416))},
+        {"unknown structure code", Equation(StructureItem(146).Append(TextLine("x")))},
+        {"character without a face", Equation(Item(1, 'x', 0, 416))},
+        {"face beyond the table", Equation(Item(1, 'x', 4, 416))},
+        {"colour beyond the table", Equation(Item(1, 'x', 3, 416, 0x20))},
+        {"colour 0", Equation(Item(1, 'x', 3, 416, 0x00))},
+        {"structure colour beyond the table", Equation(StructureItem(100, 2).Append(TextLine("")).Append(TextLine("")))},
+        {"current face beyond the table", Equation(Char('x'), 1, bigFace)},
+        {"current size 0", Equation(Char('x'), 1, noSize)},
+        {"current size beyond an item", Equation(Char('x'), 1, bigSize)},
+        {"current weight", Equation(Char('x'), 1, oddWeight)},
+        {"current italic", Equation(Char('x'), 1, oddItalic)},
+        {"current colour beyond the table", Equation(Char('x'), 1, noColour)},
+        {"current colour 0", Equation(Char('x'), 1, zeroColour)},
+        {"font factor above 1", Equation(StructureItem(100).Append(TextLine("x", 1.5)).Append(TextLine("")))},
+        {"font factor 214748 with a size of 65535",
+         EquationHead({"Times New Roman", "Symbol", "Times New Roman"}, {0}, Format{3, 65535})
+             .Append(Bytes().U32(0x7FFFFFFF).U8(0).U8(255).Zeros(20).U32(0))
+             .StringForm()},
+        {"table of 0 rows", Equation(Table(0, 2))},
+        {"table of 101 columns", Equation(Table(1, 101))},
+        {"table border 0", Equation(Table(1, 1, 0))},
+        {"table border 4", Equation(Table(1, 1, 4))},
+        {"table margin 1001", Equation(Table(1, 1, 1, 1001))},
+        {"table alignment 3", Equation(Table(1, 1, 1, 5, 3))},
+        {"table colour 0", Equation(Table(1, 1, 1, 5, 1, 0))},
+        {"cut short", Equation(Char('x'), 2)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        root_->AddItem(1, 'q');
+        ExpectMessages(1);
+        const size_t before = dialogs_.Calls().size();
+        EXPECT_EQ(LoadString(c.data), LoadResult::Invalid);
+        ASSERT_EQ(dialogs_.Calls().size(), before + 1);  // no "Invalid Symbol Code" besides
+        EXPECT_EQ(dialogs_.Calls().back().message.text, "Unable to open file. Invalid file format.");
+        EXPECT_EQ(root_->ItemCount, 0);
+        EXPECT_EQ(FontCount(), 3);
+        EXPECT_EQ(CurrentFormat.Size, PointsToPixels(12.0f));
+    }
+    // An alignment the editor never writes, in a nested line.
+    Bytes badAlign = StructureItem(140);
+    badAlign.Append(LineHead(1.0, 0, 3));
+    ExpectMessages(1);
+    EXPECT_EQ(LoadString(Equation(badAlign)), LoadResult::Invalid);
+}
+
+TEST_F(DataFormatFixture, EverythingTheEditorWritesIsAccepted) {
+    std::vector<uint32_t> manyColours;
+    for (uint32_t i = 0; i < 255; ++i) manyColours.push_back(i * 0x010101);
+    Format lastColour;
+    lastColour.color = 15;
+    lastColour.size = 255;
+    lastColour.weight = 700;
+    lastColour.italic = lastColour.underline = lastColour.strikeout = 1;
+    struct Case { const char* what; std::string data; };
+    const Case kCases[] = {
+        {"structures carry face 0", Equation(StructureItem(130).Append(TextLine("x")))},
+        {"a line shrunk to nothing", Equation(StructureItem(100).Append(TextLine("x", 0.0)).Append(TextLine("y", 0.3)))},
+        {"a table of 100 rows", Equation(Table(100, 1))},
+        {"a table of 100 columns and thick lines", Equation(Table(1, 100, 3))},
+        {"a full colour table, items in colour 15",
+         Equation(Item(1, 'x', 3, 416, 0xF0 | 0x0F), 1, lastColour, manyColours)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(LoadString(c.data), LoadResult::Loaded);
+        EXPECT_EQ(SaveRoot(), c.data);
+    }
+    EXPECT_EQ(ColorCount(), 255);
+    EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+// Fractions typed into fractions: the editor stops, with a message, at the depth the loader
+// accepts, so whatever it builds reloads; pasting and wrapping a selection keep the limit too.
+TEST_F(DataFormatFixture, EditorAndLoaderShareOneNestingLimit) {
+    int built = 0;
+    ExpectMessages(1);
+    for (int i = 0; i < kMaxNesting + 50; ++i) {
+        cLine* at = ActiveLine;
+        at->AddItem(100, 0);
+        if (ActiveLine == at) {
+            EXPECT_EQ(at->ItemCount, 0);
+            break;
+        }
+        ++built;
+    }
+    EXPECT_EQ(built, kMaxNesting - 1);
+    EXPECT_EQ(root_->Depth(), kMaxNesting);
+    ASSERT_EQ(dialogs_.Calls().size(), 1u);
+    EXPECT_EQ(dialogs_.Calls()[0].message.title, "Sumbrel");
+    EXPECT_EQ(dialogs_.Calls()[0].message.icon, plat::MsgIcon::Critical);
+
+    const std::string deepest = SaveRoot();
+    ASSERT_EQ(LoadString(deepest), LoadResult::Loaded);
+    EXPECT_EQ(root_->Depth(), kMaxNesting);
+    EXPECT_EQ(SaveRoot(), deepest);
+
+    // The whole fraction pasted one level down would go one level too deep.
+    root_->SelectAll();
+    const std::string copy = root_->CopySelection();
+    auto& outer = dynamic_cast<cFraction&>(*root_->Item(1).Structure);
+    ExpectMessages(2);
+    outer.Denominator().PasteSelection(copy);
+    EXPECT_EQ(outer.Denominator().ItemCount, 0);
+    // Nor may a new structure take it in.
+    root_->SelectAll();
+    root_->AddItem(130, 0);
+    EXPECT_EQ(root_->ItemCount, 1);
+    EXPECT_EQ(root_->SelectionStatus, 2);
+    EXPECT_EQ(dialogs_.Calls().size(), 3u);
+    // At the root it fits.
+    root_->PasteSelection(copy);
+    EXPECT_EQ(root_->ItemCount, 2);
+
+    // A string nested one level deeper than the editor builds is refused.
+    Bytes tooDeep = EquationHead();
+    for (int level = 1; level < kMaxNesting + 1; ++level)
+        tooDeep.Append(LineHead(1.0, 1)).Append(StructureItem(130));
+    tooDeep.Append(LineHead(1.0, 0));
+    ExpectMessages(1);
+    EXPECT_EQ(LoadString(tooDeep.StringForm()), LoadResult::Invalid);
+}
+
+// Applying a format to a selection reaches into the structures it holds, each line at its own
+// factor; the equation face and the Symbol face stay as they are.
+TEST_F(DataFormatFixture, AFormatReachesIntoSelectedStructures) {
+    cLine& line = *root_;
+    line.AddItem(1, 'a');
+    line.AddItem(120, 0);
+    auto& script = dynamic_cast<cScript&>(*line.Item(2).Structure);
+    script.Base().AddItem(1, 'x');
+    script.Base().AddItem(2, '+');
+    script.Superscript().AddItem(1, '2');
+    ActiveLine = &line;
+    line.SelectAll();
+    CurrentFormat.Weight = 700;
+    CurrentFormat.Size = 20;
+    CurrentFormat.FontIndex = FontIndexOf("Arial");
+    ApplyFormatToSelection();
+    ASSERT_EQ(line.ItemCount, 2);
+    auto& restyled = dynamic_cast<cScript&>(*line.Item(2).Structure);
+    const LineItem& x = restyled.Base().Item(1);
+    const LineItem& plus = restyled.Base().Item(2);
+    const LineItem& two = restyled.Superscript().Item(1);
+    EXPECT_EQ(x.Weight, 700);
+    EXPECT_EQ(x.FontIndex, CurrentFormat.FontIndex);
+    EXPECT_EQ(x.Size, 20);
+    EXPECT_EQ(plus.FontIndex, 2);
+    EXPECT_EQ(plus.Weight, 700);
+    EXPECT_EQ(two.Weight, 700);
+    EXPECT_EQ(two.Size, 14);  // 0.7 x 20
 }
 
 }  // namespace
