@@ -1,5 +1,6 @@
-// Writes the seeds of the equation data fuzz corpus: an empty equation and one equation per
-// structure, saved by the model, and truncations of them. Not built by default; run when the
+// Writes the seeds of the equation data fuzz corpus: an empty equation, one equation per
+// structure and one typed as deep as the editor allows, saved by the model, and truncations of
+// them. (Hand-built hostile strings sit beside them as hostile-*.eqn.) Not built by default; run when the
 // format changes:
 //   cmake --build <dir> --target fuzz_seeds_equation && <dir>/bin/fuzz_seeds_equation fuzz/corpus
 #include "SeedWriter.h"
@@ -30,7 +31,7 @@ std::string SavedEquation(const equation::cLine& root) {
 
 void EquationSeeds() {
     using namespace equation;
-    Scale = kDefaultScale;
+    Scale = 26.0f;  // the host's
     std::unique_ptr<cLine> root;
     NewEquation(root);
     Write("equation", "empty.eqn", SavedEquation(*root));
@@ -47,6 +48,15 @@ void EquationSeeds() {
         root->Update();
         WriteWithCuts("equation", "structure-" + std::to_string(code) + ".eqn", SavedEquation(*root));
     }
+    // Fractions typed into fractions until the editor refuses the next one.
+    NewEquation(root);
+    for (cLine* at = root.get(); at != nullptr;) {
+        at->AddItem(2, 'p');
+        at->AddItem(100, 0);
+        at = ActiveLine != at ? ActiveLine : nullptr;
+    }
+    root->Update();
+    WriteWithCuts("equation", "deepest-typed.eqn", SavedEquation(*root));
     RootLine = nullptr;
     ActiveLine = nullptr;
 }
