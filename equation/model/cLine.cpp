@@ -548,6 +548,10 @@ std::vector<LineItem> cLine::LoadItems(storage::cBinaryFile& Binfile, int32_t co
             item.Structure = NewStructure(item.ItemType);
             if (!item.Structure) throw storage::BinaryFileError("unknown structure type");
             item.Structure->Load(Binfile);
+            // The item and its record name one structure (a square root's item, a root with
+            // index's record would make two).
+            if (item.Structure->OType() != item.ItemType)
+                throw storage::BinaryFileError("item and record of different structures");
         }
         items.push_back(std::move(item));
     }

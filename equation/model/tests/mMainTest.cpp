@@ -115,6 +115,19 @@ TEST_F(DataFormatFixture, TheHostsScaleIsTakenOnlyWithinRangeAndSizesStayPositiv
             EXPECT_GE(PixelsToPoints(pixels), 1) << points;
         }
     }
+    // At the largest scale a size's record (pixels times the scale, two bytes) still holds
+    // every character typed: sizes stop where the record would overflow.
+    ASSERT_TRUE(ApplyHostScale(1000.0));
+    for (int32_t size : {16, 255}) {
+        NewEquation(root_);
+        CurrentFormat.Size = size;
+        root_->AddItem(1, 'x');
+        EXPECT_EQ(root_->Item(1).Size, std::min(size, 65)) << size;
+        const std::string data = SaveRoot();
+        ASSERT_EQ(LoadString(data), LoadResult::Loaded);
+        EXPECT_EQ(root_->Item(1).Size, std::min(size, 65)) << size;
+        EXPECT_EQ(SaveRoot(), data);
+    }
 }
 
 TEST_F(DataFormatFixture, UnitConversionsRoundHalfToEven) {
@@ -473,6 +486,8 @@ TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquat
         {"table margin 1001", Equation(Table(1, 1, 1, 1001))},
         {"table alignment 3", Equation(Table(1, 1, 1, 5, 3))},
         {"table colour 0", Equation(Table(1, 1, 1, 5, 1, 0))},
+        {"item of a square root, record of a root with index",
+         Equation(Item(110, 0, 0, 416).U16(111).U8(1).Zeros(19).Append(TextLine("x")).Append(TextLine("2")))},
         {"cut short", Equation(Char('x'), 2)},
     };
     for (const Case& c : kCases) {
