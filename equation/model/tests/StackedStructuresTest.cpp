@@ -11,6 +11,7 @@
 #include "PainterDC.h"
 #include "mFont.h"
 #include "ModelState.h"
+#include "StrokeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,40 +21,7 @@
 namespace equation {
 namespace {
 
-// Keeps the strokes drawn: each segment with the pen it was drawn with, arcs, and text count.
-class StrokeDC : public plat::DeviceContext {
-public:
-    struct Segment {
-        plat::Point from, to;
-        int32_t width;
-        plat::ColorRef color;
-        friend bool operator==(const Segment&, const Segment&) = default;
-    };
-    std::vector<Segment> segments;
-    std::vector<std::vector<int32_t>> arcs;  // box, start, end
-    int texts = 0;
-
-protected:
-    void OnSelectObject(plat::GdiHandle handle, plat::ObjectKind kind) override {
-        if (kind != plat::ObjectKind::Pen) return;
-        const plat::ObjectRef object = plat::LookupObject(handle);
-        if (!object) return;
-        if (const auto* pen = std::get_if<plat::LogPen>(&object->value)) pen_ = *pen;
-    }
-    void OnLineTo(int32_t x, int32_t y) override {
-        segments.push_back({CurrentPosition(), {x, y}, pen_.width, pen_.color});
-    }
-    void OnArcFamily(int, const plat::Rect& box, plat::Point start, plat::Point end) override {
-        arcs.push_back({box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
-    }
-    void OnTextOut(int32_t, int32_t, const QString&, std::u16string_view,
-                   std::span<const int32_t>) override {
-        ++texts;
-    }
-
-private:
-    plat::LogPen pen_;
-};
+using StrokeDC = testing::StrokeRecorder;
 
 std::unique_ptr<EquationStructure> MakeStacked(int32_t OType) {
     switch (OType) {
@@ -159,7 +127,7 @@ TEST_F(StackedFixture, RootSignWrapsTheRadicandAndTheIndexSitsAtItsFoot) {
     CurrentFormat.Size = 28;
     for (const int32_t code : {110, 111}) {
         dc_.segments.clear();
-        dc_.texts = 0;
+        dc_.texts.clear();
         cRadical r;
         ASSERT_TRUE(r.Define(code, 1.0f, ""));
         EXPECT_EQ(r.Index().FontScale, 0.6f);
@@ -184,13 +152,13 @@ TEST_F(StackedFixture, RootSignWrapsTheRadicandAndTheIndexSitsAtItsFoot) {
         const int32_t ix = 10 + 4 + 6 - i.Width;
         const int32_t iy = 20 + 19 - i.Height - 1;
         if (code == 111) {
-            EXPECT_EQ(dc_.texts, 1);
+            EXPECT_EQ(dc_.texts.size(), 1u);
             EXPECT_EQ(At(i), (plat::Point{ix, iy}));
             r.FindItem(i.Left + 1, i.Top + 1, 1);
             EXPECT_EQ(ActiveLine, &r.Index());
         } else {
             // A square root keeps its index line but shows nothing of it.
-            EXPECT_EQ(dc_.texts, 0);
+            EXPECT_EQ(dc_.texts.size(), 0u);
             r.FindItem(ix + 1, iy + 1, 1);
             EXPECT_EQ(ActiveLine, nullptr);
         }

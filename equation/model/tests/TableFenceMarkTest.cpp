@@ -10,6 +10,7 @@
 #include "cBinaryFile.h"
 #include "mFont.h"
 #include "ModelState.h"
+#include "StrokeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,47 +20,7 @@
 namespace equation {
 namespace {
 
-// Keeps the strokes, arcs, curves and glyph positions drawn.
-class MarkDC : public plat::DeviceContext {
-public:
-    struct Segment {
-        plat::Point from, to;
-        int32_t width;
-        friend bool operator==(const Segment&, const Segment&) = default;
-    };
-    std::vector<Segment> segments;
-    std::vector<std::vector<int32_t>> arcs;  // box, start, end
-    std::vector<std::vector<plat::Point>> curves;
-    std::vector<plat::Point> texts;
-    std::vector<std::string> faces;  // the face each text was drawn in
-
-    void Clear() { segments.clear(); arcs.clear(); curves.clear(); texts.clear(); faces.clear(); }
-
-protected:
-    void OnSelectObject(plat::GdiHandle handle, plat::ObjectKind kind) override {
-        if (kind != plat::ObjectKind::Pen) return;
-        const plat::ObjectRef object = plat::LookupObject(handle);
-        if (!object) return;
-        if (const auto* pen = std::get_if<plat::LogPen>(&object->value)) pen_ = *pen;
-    }
-    void OnLineTo(int32_t x, int32_t y) override {
-        segments.push_back({CurrentPosition(), {x, y}, pen_.width});
-    }
-    void OnArcFamily(int, const plat::Rect& box, plat::Point start, plat::Point end) override {
-        arcs.push_back({box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
-    }
-    void OnPolyBezier(std::span<const plat::Point> points) override {
-        curves.emplace_back(points.begin(), points.end());
-    }
-    void OnTextOut(int32_t x, int32_t y, const QString&, std::u16string_view,
-                   std::span<const int32_t>) override {
-        texts.push_back({x, y});
-        faces.push_back(Font().faceName);
-    }
-
-private:
-    plat::LogPen pen_;
-};
+using MarkDC = testing::StrokeRecorder;
 
 std::unique_ptr<EquationStructure> MakeLocal(int32_t OType) {
     if (OType == 50) return std::make_unique<cTable>();
