@@ -100,7 +100,7 @@ struct FontChoice {
     bool italic = false;
     bool underline = false;
     bool strikethrough = false;
-    ColorRef color = 0;  // carried through; the Qt font dialog does not choose colours
+    ColorRef color = 0;  // the text colour (the dialog's effects)
     friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 

@@ -3,10 +3,17 @@
 #include "FontEngine.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
@@ -108,6 +115,90 @@ std::optional<ColorRef> QtDialogs::ChooseColor(ColorRef initial) {
     return Rgb(chosen.red(), chosen.green(), chosen.blue());
 }
 
+namespace {
+
+// The colours the classic font dialog offers in its effects: the sixteen of the standard
+// palette. Any other colour is listed as "Custom"; "Other..." picks one with the colour dialog.
+struct NamedColor {
+    const char* name;
+    ColorRef color;
+};
+const NamedColor kFontColors[] = {
+    {"Black", Rgb(0, 0, 0)},         {"Maroon", Rgb(128, 0, 0)},   {"Green", Rgb(0, 128, 0)},
+    {"Olive", Rgb(128, 128, 0)},     {"Navy", Rgb(0, 0, 128)},     {"Purple", Rgb(128, 0, 128)},
+    {"Teal", Rgb(0, 128, 128)},      {"Gray", Rgb(128, 128, 128)}, {"Silver", Rgb(192, 192, 192)},
+    {"Red", Rgb(255, 0, 0)},         {"Lime", Rgb(0, 255, 0)},     {"Yellow", Rgb(255, 255, 0)},
+    {"Blue", Rgb(0, 0, 255)},        {"Fuchsia", Rgb(255, 0, 255)}, {"Aqua", Rgb(0, 255, 255)},
+    {"White", Rgb(255, 255, 255)},
+};
+constexpr int kColorRole = Qt::UserRole;
+constexpr int kOtherRole = Qt::UserRole + 1;
+
+QIcon Swatch(ColorRef color) {
+    QPixmap swatch(16, 12);
+    swatch.fill(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+    QPainter painter(&swatch);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    return QIcon(swatch);
+}
+
+// Selects the colour's entry, adding a "Custom" entry (before "Other...") when it has none.
+void SelectColor(QComboBox* combo, ColorRef color) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (!combo->itemData(i, kOtherRole).toBool() && combo->itemData(i, kColorRole).toUInt() == color) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    const int other = combo->count() - 1;
+    combo->insertItem(other, Swatch(color), QStringLiteral("Custom"), QVariant::fromValue(static_cast<uint>(color)));
+    combo->setCurrentIndex(other);
+}
+
+// The colour choice, put beside the dialog's other effects (strike-out, underline).
+QComboBox* AddColorChoice(QFontDialog& dialog, ColorRef initial) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("cboColor"));
+    for (const NamedColor& entry : kFontColors)
+        combo->addItem(Swatch(entry.color), QString::fromLatin1(entry.name),
+                       QVariant::fromValue(static_cast<uint>(entry.color)));
+    combo->addItem(QStringLiteral("Other..."));
+    combo->setItemData(combo->count() - 1, true, kOtherRole);
+    SelectColor(combo, initial);
+    int last = combo->currentIndex();
+    QObject::connect(combo, &QComboBox::activated, combo, [combo, last](int index) mutable {
+        if (combo->itemData(index, kOtherRole).toBool()) {
+            const ColorRef previous = combo->itemData(last, kColorRole).toUInt();
+            const QColor chosen = QColorDialog::getColor(
+                QColor(RedOf(previous), GreenOf(previous), BlueOf(previous)), combo->window());
+            if (chosen.isValid())
+                SelectColor(combo, Rgb(chosen.red(), chosen.green(), chosen.blue()));
+            else
+                combo->setCurrentIndex(last);
+        }
+        last = combo->currentIndex();
+    });
+
+    auto* label = new QLabel(QStringLiteral("&Color:"));
+    label->setBuddy(combo);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(combo, 1);
+    // The effects group holds the check boxes; without one (another Qt), the row goes last.
+    QCheckBox* effect = dialog.findChild<QCheckBox*>();
+    auto* group = effect ? qobject_cast<QBoxLayout*>(effect->parentWidget()->layout()) : nullptr;
+    if (group) {
+        group->addLayout(row);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+    } else if (dialog.layout()) {
+        dialog.layout()->addItem(row);
+    }
+    return combo;
+}
+
+}  // namespace
+
 std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& initial) {
     const std::string initialFace = UnicodeToAnsi(initial.face);
     QFont font(FontEngine::MapFace(initialFace, 0));
@@ -116,9 +207,12 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& initial) {
     font.setItalic(initial.italic);
     font.setUnderline(initial.underline);
     font.setStrikeOut(initial.strikethrough);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, Owner());
-    if (!ok) return std::nullopt;
+    // Qt's own dialog, which can take the colour choice it lacks.
+    QFontDialog dialog(font, Owner());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QComboBox* color = AddColorChoice(dialog, initial.color);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     FontChoice result = initial;
     // The dialog lists installed families; the model keeps Windows face names, so a family
     // that stands in for a known face is given back under that face.
@@ -137,6 +231,7 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& initial) {
     result.italic = chosen.italic();
     result.underline = chosen.underline();
     result.strikethrough = chosen.strikeOut();
+    result.color = color->currentData(kColorRole).toUInt();
     return result;
 }
 

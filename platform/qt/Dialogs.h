@@ -9,7 +9,9 @@ class QWidget;
 
 namespace plat {
 
-// Qt dialogs, modal to the application's active window.
+// Qt dialogs, modal to the application's active window. The font dialog is Qt's, with a colour
+// choice added to its effects ("cboColor": the sixteen standard colours, the initial colour as
+// "Custom" when it is none of them, and "Other..." for the colour dialog).
 class QtDialogs : public DialogService {
 public:
     MsgResult Message(const MessageRequest& request) override;

@@ -6,7 +6,9 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -326,6 +328,68 @@ TEST(QtDialogs, FontDialogKeepsWindowsFaceNames) {
     {
         ModalDriver<QFontDialog> driver([&](QFontDialog* d) { d->reject(); });
         EXPECT_EQ(dialogs.ChooseFont(initial), std::nullopt);
+    }
+}
+
+TEST(QtDialogs, FontDialogChoosesTheColourAmongItsEffects) {
+    QtDialogs dialogs;
+    const FontChoice blue{"Times New Roman", 12, false, false, false, false, Rgb(0, 0, 255)};
+    auto colourBox = [](QFontDialog* d) { return d->findChild<QComboBox*>("cboColor"); };
+    {
+        QString shown;
+        bool besideTheEffects = false;
+        ModalDriver<QFontDialog> driver([&](QFontDialog* d) {
+            QComboBox* combo = colourBox(d);
+            ASSERT_NE(combo, nullptr);
+            shown = combo->currentText();
+            besideTheEffects = d->findChild<QCheckBox*>()->parentWidget() == combo->parentWidget();
+            combo->setCurrentIndex(combo->findText("Red"));
+            Accept(d);
+        });
+        const std::optional<FontChoice> red = dialogs.ChooseFont(blue);
+        ASSERT_TRUE(red);
+        EXPECT_EQ(shown, "Blue");
+        EXPECT_TRUE(besideTheEffects);
+        EXPECT_EQ(red->color, Rgb(255, 0, 0));
+        EXPECT_EQ(red->face, "Times New Roman");
+    }
+    {
+        // A colour outside the standard sixteen shows as Custom and comes back unchanged.
+        FontChoice odd = blue;
+        odd.color = Rgb(12, 34, 56);
+        QString shown;
+        ModalDriver<QFontDialog> driver([&](QFontDialog* d) {
+            shown = colourBox(d)->currentText();
+            Accept(d);
+        });
+        const std::optional<FontChoice> same = dialogs.ChooseFont(odd);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(shown, "Custom");
+        EXPECT_EQ(same->color, Rgb(12, 34, 56));
+    }
+    {
+        // "Other..." asks the colour dialog; cancelling it keeps the colour chosen before.
+        for (const bool pick : {true, false}) {
+            QString after;
+            ModalDriver<QFontDialog> driver([&](QFontDialog* d) {
+                QComboBox* combo = colourBox(d);
+                ModalDriver<QColorDialog> colour([&](QColorDialog* c) {
+                    if (pick) {
+                        c->setCurrentColor(QColor(1, 2, 3));
+                        Accept(c);
+                    } else {
+                        c->reject();
+                    }
+                });
+                combo->activated(combo->count() - 1);
+                after = combo->currentText();
+                Accept(d);
+            });
+            const std::optional<FontChoice> chosen = dialogs.ChooseFont(blue);
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ(chosen->color, pick ? Rgb(1, 2, 3) : Rgb(0, 0, 255)) << pick;
+            EXPECT_EQ(after, pick ? "Custom" : "Blue") << pick;
+        }
     }
 }
 
