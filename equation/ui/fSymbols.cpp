@@ -1,0 +1,169 @@
+#include "fSymbols.h"
+
+#include "DialogFont.h"
+#include "FontEngine.h"
+#include "Runtime.h"
+#include "mFont.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace equation {
+
+namespace {
+
+struct SymbolSet {
+    const char* name;
+    int32_t kind;  // 2 Symbol face, 1 text
+    std::vector<int32_t> codes;
+};
+
+std::vector<int32_t> Range(int32_t first, int32_t last) {
+    std::vector<int32_t> codes;
+    for (int32_t c = first; c <= last; ++c) codes.push_back(c);
+    return codes;
+}
+
+std::vector<int32_t> Join(std::initializer_list<std::vector<int32_t>> parts) {
+    std::vector<int32_t> codes;
+    for (const auto& part : parts) codes.insert(codes.end(), part.begin(), part.end());
+    return codes;
+}
+
+const std::vector<SymbolSet>& Sets() {
+    static const std::vector<SymbolSet> sets = {
+        {"Greek", 2, Join({Range(97, 122), Range(65, 90)})},
+        {"Math", 2, {43,  45,  177, 42,  183, 180, 47,  184, 60,  163, 61,  179,
+                     62,  185, 64,  187, 186, 188, 92,  34,  36,  39,  165, 181,
+                     166, 182, 209, 229, 213, 242, 94,  208, 176, 162, 178}},
+        {"Set", 2, Range(192, 207)},
+        {"Arrow", 2, Join({{190}, Range(171, 175), Range(217, 225), {241}})},
+        {"Other", 2, {161, 191, 167, 168, 169, 170}},
+        {"Times Roman", 1, Range(33, 255)},
+    };
+    return sets;
+}
+
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kGlyphPixels = 20;
+
+}  // namespace
+
+fSymbols::fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent)
+    : QDialog(parent), addSymbol_(std::move(addSymbol)), addText_(std::move(addText)) {
+    setObjectName(QStringLiteral("fSymbols"));
+    setWindowTitle(QStringLiteral("Symbols"));
+    setModal(true);
+    setFont(DialogFont());
+
+    Label1 = new QLabel(QStringLiteral("Symbol Sets:"), this);
+    lstSets = new QListWidget(this);
+    lstSets->setObjectName(QStringLiteral("lstSets"));
+    for (const SymbolSet& set : Sets()) lstSets->addItem(QString::fromLatin1(set.name));
+    lstSets->setFixedWidth(110);
+    connect(lstSets, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ShowSet(item->text()); });
+
+    ListView = new QListWidget(this);
+    ListView->setObjectName(QStringLiteral("ListView"));
+    ListView->setViewMode(QListView::IconMode);
+    ListView->setMovement(QListView::Static);
+    ListView->setResizeMode(QListView::Adjust);
+    ListView->setUniformItemSizes(true);
+    ListView->setGridSize(QSize(34, 34));
+    ListView->setMinimumSize(QSize(34 * 9 + 24, 34 * 6));
+    connect(ListView, &QListWidget::itemDoubleClicked, this, [this] { cmdInsert_Click(); });
+
+    Label2 = new QLabel(QStringLiteral("Scale:"), this);
+    cboScale = new QComboBox(this);
+    cboScale->setObjectName(QStringLiteral("cboScale"));
+    cboScale->addItems({QStringLiteral("0.5"), QStringLiteral("1.0"), QStringLiteral("1.5"),
+                        QStringLiteral("2.0")});
+    cboScale->setCurrentIndex(1);
+
+    cmdInsert = new QPushButton(QStringLiteral("Insert"), this);
+    cmdInsert->setObjectName(QStringLiteral("cmdInsert"));
+    cmdInsert->setDefault(true);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    connect(cmdInsert, &QPushButton::clicked, this, [this] { cmdInsert_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Label1, 0, 0);
+    layout->addWidget(lstSets, 1, 0);
+    layout->addWidget(ListView, 0, 1, 2, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label2);
+    bottom->addWidget(cboScale);
+    bottom->addStretch();
+    bottom->addWidget(cmdInsert);
+    bottom->addWidget(cmdClose);
+    layout->addLayout(bottom, 2, 0, 1, 2);
+
+    ShowSet(currentSet_);
+}
+
+void fSymbols::Display() {
+    ShowSet(currentSet_);
+    exec();
+}
+
+void fSymbols::ShowSet(const QString& name) {
+    const auto& sets = Sets();
+    const auto set = std::find_if(sets.begin(), sets.end(),
+                                  [&](const SymbolSet& s) { return name == QLatin1String(s.name); });
+    if (set == sets.end()) return;
+    currentSet_ = name;
+    currentKind_ = set->kind;
+    // Each glyph shows as the character it inserts: the Symbol face's codes through its own
+    // encoding, the text set's as Windows-1252.
+    const bool symbolFace = set->kind == 2;
+    QFont face(symbolFace ? plat::FontEngine::MapFace("Symbol", plat::kSymbolCharset)
+                          : plat::FontEngine::MapFace("Times New Roman", 0));
+    face.setPixelSize(kGlyphPixels);
+    ListView->setFont(face);
+    ListView->clear();
+    for (const int32_t code : set->codes) {
+        const auto byte = static_cast<uint8_t>(code);
+        const QString glyph =
+            symbolFace ? QString(QChar(plat::SymbolToUnicode(byte)))
+                       : plat::AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+        auto* item = new QListWidgetItem(glyph, ListView);
+        item->setData(kCodeRole, code);
+        item->setTextAlignment(Qt::AlignCenter);
+    }
+    lstSets->setCurrentRow(static_cast<int>(set - sets.begin()));
+}
+
+void fSymbols::cmdInsert_Click() {
+    QListWidgetItem* item = ListView->currentItem();
+    if (!item || !item->isSelected()) return;
+    const int32_t code = item->data(kCodeRole).toInt();
+    // A scale that is not a number inserts at the current size.
+    const std::string scaleText = cboScale->currentText().toStdString();
+    const double scale = plat::IsNumeric(scaleText) ? plat::Val(scaleText) : 1.0;
+    const int32_t keptSize = CurrentFormat.Size;
+    CurrentFormat.Size = std::clamp(plat::RoundHalfEven(scale * keptSize).value_or(keptSize), 1,
+                                    kMaxCharSize);
+    if (currentKind_ == 2) {
+        if (addSymbol_) addSymbol_(code);
+    } else {
+        const int32_t keptFont = CurrentFormat.FontIndex;
+        CurrentFormat.FontIndex = 1;
+        if (addText_) addText_(static_cast<uint8_t>(code));
+        CurrentFormat.FontIndex = keptFont;
+    }
+    CurrentFormat.Size = keptSize;
+}
+
+void fSymbols::cmdClose_Click() { accept(); }
+
+}  // namespace equation
