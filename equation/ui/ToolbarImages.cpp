@@ -1,0 +1,348 @@
+#include "ToolbarImages.h"
+
+#include "FontEngine.h"
+#include "PainterDC.h"
+#include "cBinaryFile.h"
+#include "cBrackets3.h"
+#include "cFraction.h"
+#include "cLine.h"
+#include "cLongDiv.h"
+#include "cOverBelow.h"
+#include "cOverText.h"
+#include "cRadical.h"
+#include "cScript.h"
+#include "cTable.h"
+#include "mCursor.h"
+#include "mFont.h"
+#include "mMain.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace equation {
+
+namespace {
+
+// ---- Drawing with the model ----------------------------------------------------------------
+
+// Everything program-wide that drawing a structure touches, put back when the scope ends, so
+// that an icon can be drawn at any time, also while an equation is being edited.
+class ModelStateScope {
+public:
+    ModelStateScope()
+        : drawDC_(DrawDC),
+          root_(RootLine),
+          active_(ActiveLine),
+          decorations_(EditDecorations),
+          applyFormat_(ApplyCurrentFormat),
+          format_(CurrentFormat),
+          caretX_(CaretX),
+          caretY_(CaretY),
+          caretHeight_(CaretHeight),
+          tableDialog_(std::move(TableDialog)) {
+        SaveFontTable(tables_);
+        SaveColorTable(tables_);
+    }
+    ~ModelStateScope() {
+        SelectFont(-1, 0, 0, 0, 0, 0, 0);
+        DrawDC = drawDC_;
+        RootLine = root_;
+        ActiveLine = active_;
+        EditDecorations = decorations_;
+        ApplyCurrentFormat = applyFormat_;
+        CurrentFormat = format_;
+        SetCaret(caretX_, caretY_, caretHeight_);
+        TableDialog = std::move(tableDialog_);
+        try {
+            tables_.Reset();
+            LoadFontTable(tables_);
+            LoadColorTable(tables_);
+        } catch (const storage::BinaryFileError&) {
+        }
+    }
+    ModelStateScope(const ModelStateScope&) = delete;
+    ModelStateScope& operator=(const ModelStateScope&) = delete;
+
+private:
+    plat::DeviceContext* drawDC_;
+    cLine* root_;
+    cLine* active_;
+    bool decorations_;
+    bool applyFormat_;
+    TextFormat format_;
+    int32_t caretX_, caretY_, caretHeight_;
+    std::function<bool(cTable&)> tableDialog_;
+    storage::cBinaryFile tables_;
+};
+
+// White to transparent: each pixel as the colour that, laid over white, gives it.
+QImage OverWhiteToAlpha(const QImage& source) {
+    QImage out(source.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QColor c = source.pixelColor(x, y);
+            const int lowest = std::min({c.red(), c.green(), c.blue()});
+            const double a = (255 - lowest) / 255.0;
+            if (a <= 0) {
+                out.setPixelColor(x, y, QColor(0, 0, 0, 0));
+                continue;
+            }
+            auto channel = [a](int v) {
+                return std::clamp(static_cast<int>(std::lround((v - 255.0 * (1 - a)) / a)), 0, 255);
+            };
+            out.setPixelColor(x, y, QColor(channel(c.red()), channel(c.green()), channel(c.blue()),
+                                           static_cast<int>(std::lround(a * 255))));
+        }
+    }
+    return out;
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect InkBounds(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The drawing centred in a transparent square, shrunk (keeping its shape) when it is larger.
+QImage FitInSquare(const QImage& drawn, int side, int margin) {
+    QImage square(side, side, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    const QRect ink = InkBounds(drawn);
+    if (ink.isEmpty()) return square;
+    QImage piece = OverWhiteToAlpha(drawn.copy(ink));
+    const int room = side - 2 * margin;
+    if (piece.width() > room || piece.height() > room)
+        piece = piece.scaled(room, room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&square);
+    painter.drawImage((side - piece.width()) / 2, (side - piece.height()) / 2, piece);
+    return square;
+}
+
+// Characters typed into a line: letters italic, digits upright, as equation mode types them.
+void TypeInto(cLine& line, const char* text) {
+    const int32_t italic = CurrentFormat.Italic;
+    for (const char* c = text; *c != '\0'; ++c) {
+        CurrentFormat.Italic = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ? 1 : 0;
+        line.AddItem(1, static_cast<unsigned char>(*c));
+    }
+    CurrentFormat.Italic = italic;
+}
+
+// What each button's structure shows: a few characters in its lines, so that it reads as the
+// thing it makes (x squared, the square root of x, the segment AB, ...). Lines left empty show
+// the model's placeholder box.
+void FillLines(EquationStructure& s) {
+    if (auto* f = dynamic_cast<cFraction*>(&s)) {
+        TypeInto(f->Numerator(), "1");
+        TypeInto(f->Denominator(), "2");
+    } else if (auto* r = dynamic_cast<cRadical*>(&s)) {
+        TypeInto(r->Radicand(), "x");
+        if (s.OType() == 111) TypeInto(r->Index(), "n");
+    } else if (auto* d = dynamic_cast<cLongDiv*>(&s)) {
+        TypeInto(d->Divisor(), "2");
+        TypeInto(d->Dividend(), "x");
+    } else if (auto* sc = dynamic_cast<cScript*>(&s)) {
+        TypeInto(sc->Base(), "x");
+        if (s.OType() != 221) TypeInto(sc->Superscript(), "2");
+        if (s.OType() != 120) TypeInto(sc->Subscript(), "i");
+    } else if (auto* o = dynamic_cast<cOverBelow*>(&s)) {
+        // Three rows in a button's height leave no room for letters above and below: the
+        // scripts keep their boxes.
+        TypeInto(o->Base(), "x");
+    } else if (auto* b = dynamic_cast<cBrackets3*>(&s)) {
+        TypeInto(b->Content(), "x");
+    } else if (auto* m = dynamic_cast<cOverText*>(&s)) {
+        TypeInto(m->Content(), "AB");
+    }
+}
+
+// The structure drawn by the model with its characters `size` pixels high, on white.
+QImage DrawStructure(int32_t code, int side, int32_t size) {
+    const int scale = std::max(side / kButtonSide, 1);
+    plat::RasterDC canvas(side * 6, side * 6, false);
+    ModelStateScope keep;
+    InstallStructureFactory();
+    InitFontTable();
+    DrawDC = &canvas;
+    EditDecorations = true;
+    ApplyCurrentFormat = false;
+    CurrentFormat = TextFormat{};
+    CurrentFormat.FontIndex = 1;
+    CurrentFormat.Size = size;
+    // A small table of two by two empty cells, its lines thick enough to survive the
+    // shrinking that its fixed cell margins need.
+    TableDialog = [scale](cTable& table) {
+        table.DefineTable(2, 2);
+        table.BorderWidth = 2 * scale;
+        return true;
+    };
+    cLine line;
+    RootLine = &line;
+    ActiveLine = &line;
+    line.AddItem(code, 0);
+    if (line.ItemCount == 1 && line.Item(1).Structure) FillLines(*line.Item(1).Structure);
+    // No line is active: every empty line shows as the same placeholder box.
+    ActiveLine = nullptr;
+    SelectFont(-1, 0, 0, 0, 0, 0, 0);
+    line.Update();
+    line.Redraw(side, side);
+    RootLine = nullptr;
+    return canvas.Image().copy();
+}
+
+}  // namespace
+
+QImage StructureButtonImage(int32_t code, int side) {
+    // Resampling blurs the model's one-pixel strokes: the largest character size whose drawing
+    // fits the button is taken, and only the smallest is shrunk when even it is too large.
+    const int scale = std::max(side / kButtonSide, 1);
+    const int room = side - 2 * scale;
+    const int32_t largest = 12 * scale;
+    const int32_t smallest = 7 * scale;
+    QImage drawn;
+    for (int32_t size = largest; size >= smallest; --size) {
+        drawn = DrawStructure(code, side, size);
+        const QRect ink = InkBounds(drawn);
+        if (ink.width() <= room && ink.height() <= room) break;
+    }
+    return FitInSquare(drawn, side, scale);
+}
+
+// ---- Glyphs and drawings -------------------------------------------------------------------
+
+QImage SymbolButtonImage(int32_t code, int side) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const QChar glyph(plat::SymbolToUnicode(static_cast<uint8_t>(std::clamp(code, 0, 255))));
+    QFont font(plat::FontEngine::MapFace("Symbol", plat::kSymbolCharset));
+    font.setPixelSize(std::max(side * 13 / 16, 1));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // Centred on the glyph's own ink, not its advance, so thin marks (prime, degree) sit in
+    // the middle of the button.
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(QString(glyph));
+    const double x = (side - ink.width()) / 2 - ink.left();
+    const double y = (side - ink.height()) / 2 - ink.top();
+    painter.drawText(QPointF(std::round(x), std::round(y)), QString(glyph));
+    return image;
+}
+
+QImage MainButtonImage(const QString& key, int side) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Drawn on a 16-unit grid.
+    painter.scale(side / 16.0, side / 16.0);
+    const QColor ink(30, 30, 30);
+    const QPen outline(ink, 1.0);
+    auto letter = [&](const QString& text, bool bold, bool italic, bool underline) {
+        QFont font(plat::FontEngine::MapFace("Times New Roman", 0));
+        font.setPixelSize(14);
+        font.setBold(bold);
+        font.setItalic(italic);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, -1, 16, 15), Qt::AlignCenter, text);
+        if (underline) painter.fillRect(QRectF(3.5, 14, 9, 1.2), ink);
+    };
+    auto page = [&](const QRectF& r) {
+        painter.setPen(outline);
+        painter.setBrush(Qt::white);
+        painter.drawRect(r);
+        painter.setPen(QPen(QColor(120, 120, 120), 0.8));
+        for (double y = r.top() + 3; y < r.bottom() - 1; y += 2.5)
+            painter.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+    };
+    if (key == "Cut") {
+        painter.setPen(QPen(ink, 1.3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(5, 1.5), QPointF(10.5, 10.5));
+        painter.drawLine(QPointF(11, 1.5), QPointF(5.5, 10.5));
+        painter.setPen(QPen(QColor(180, 30, 30), 1.4));
+        painter.drawEllipse(QPointF(4.5, 12.5), 2.4, 2.4);
+        painter.drawEllipse(QPointF(11.5, 12.5), 2.4, 2.4);
+    } else if (key == "Copy") {
+        page(QRectF(1.5, 1.5, 8, 10));
+        page(QRectF(6.5, 4.5, 8, 10));
+    } else if (key == "Paste") {
+        painter.setPen(outline);
+        painter.setBrush(QColor(190, 140, 70));
+        painter.drawRoundedRect(QRectF(2, 2.5, 10, 12.5), 1, 1);
+        painter.setBrush(QColor(150, 150, 150));
+        painter.drawRect(QRectF(4.5, 1, 5, 3));
+        page(QRectF(7, 6.5, 7.5, 9));
+    } else if (key == "Bold") {
+        letter(QStringLiteral("B"), true, false, false);
+    } else if (key == "Italic") {
+        letter(QStringLiteral("I"), false, true, false);
+    } else if (key == "Underline") {
+        letter(QStringLiteral("U"), false, false, true);
+    } else if (key == "Font") {
+        QFont font(plat::FontEngine::MapFace("Times New Roman", 0));
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, -2, 11, 15), Qt::AlignCenter, QStringLiteral("A"));
+        font.setPixelSize(9);
+        painter.setFont(font);
+        painter.drawText(QRectF(8, 2, 8, 11), Qt::AlignCenter, QStringLiteral("a"));
+        // The font dialog also chooses the colour.
+        painter.fillRect(QRectF(1.5, 13.5, 4, 2), QColor(200, 30, 30));
+        painter.fillRect(QRectF(6, 13.5, 4, 2), QColor(30, 140, 30));
+        painter.fillRect(QRectF(10.5, 13.5, 4, 2), QColor(30, 60, 200));
+    } else if (key == "Symbols") {
+        QFont font(plat::FontEngine::MapFace("Symbol", plat::kSymbolCharset));
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString(QChar(0x03A9)));
+    }
+    return image;
+}
+
+// ---- Icons ---------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Draw>
+QIcon TwoSizes(Draw draw) {
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(draw(kButtonSide)));
+    icon.addPixmap(QPixmap::fromImage(draw(2 * kButtonSide)));
+    return icon;
+}
+
+}  // namespace
+
+QIcon MainButtonIcon(const QString& key) {
+    return TwoSizes([&](int side) { return MainButtonImage(key, side); });
+}
+
+QIcon StructureButtonIcon(int32_t code) {
+    return TwoSizes([&](int side) { return StructureButtonImage(code, side); });
+}
+
+QIcon SymbolButtonIcon(int32_t code) {
+    return TwoSizes([&](int side) { return SymbolButtonImage(code, side); });
+}
+
+}  // namespace equation

@@ -1,0 +1,29 @@
+// The images of the editor's toolbar buttons, made in code so that each is legible at 16 pixels
+// and sharp at twice that on a high-density screen (every icon holds both sizes). Structure
+// buttons show the structure as the equation model itself draws it, around empty boxes; symbol
+// buttons show their glyph; the main bar's buttons are small drawings.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+namespace equation {
+
+inline constexpr int kButtonSide = 16;
+
+// "Cut", "Copy", "Paste", "Bold", "Italic", "Underline", "Font", "Symbols".
+QIcon MainButtonIcon(const QString& key);
+// A structure type code (100 a fraction, 110 a square root, ...).
+QIcon StructureButtonIcon(int32_t code);
+// A Symbol-face character code.
+QIcon SymbolButtonIcon(int32_t code);
+
+// The pictures behind the icons, `side` pixels square on a transparent ground.
+QImage MainButtonImage(const QString& key, int side);
+QImage StructureButtonImage(int32_t code, int side);
+QImage SymbolButtonImage(int32_t code, int side);
+
+}  // namespace equation
