@@ -1,0 +1,751 @@
+#include "fPage.h"
+
+#include "EditorCanvas.h"
+#include "KeyCodes.h"
+#include "ToolbarImages.h"
+#include "fAbout.h"
+#include "fScript.h"
+#include "fSymbols.h"
+#include "fTable.h"
+
+#include "Automation.h"
+#include "Clipboard.h"
+#include "DialogService.h"
+#include "FontEngine.h"
+#include "GdiObjects.h"
+#include "PainterDC.h"
+#include "Runtime.h"
+#include "Shell.h"
+#include "cBinaryFile.h"
+#include "cLine.h"
+#include "cMetaFile.h"
+#include "cScript.h"
+#include "cTable.h"
+#include "mCursor.h"
+#include "mFont.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace equation {
+
+namespace {
+
+// The link's handshake and the name this add-in sends back as SenderName.
+constexpr int16_t kLinkVersion = 1097;
+constexpr const char* kInternalName = "Sumbrel";
+constexpr const char* kHelpTopic = "equation/introduction.htm";
+constexpr const char* kAboutTitle = "Sumbrel Equation Editor";
+
+// One group of toolbar buttons: key and tooltip each.
+struct ButtonSpec {
+    const char* key;
+    const char* tip;
+};
+
+const std::vector<std::vector<ButtonSpec>> kMainGroups = {
+    {{"Cut", "Cut"}, {"Copy", "Copy"}, {"Paste", "Paste"}},
+    {{"Bold", "Bold"}, {"Italic", "Italic"}, {"Underline", "Underline"}},
+    {{"Font", "Font"}},
+    {{"Symbols", "Symbols"}},
+};
+
+const std::vector<std::vector<ButtonSpec>> kEquationGroups = {
+    {{"Table", "Table"}},
+    {{"Fraction", "Fraction"}, {"Radical", "Radical"}, {"RadicalN", "Radical with Index"},
+     {"LongDiv", "Long Division"}},
+    {{"Exponent", "Exponent"}, {"Subscript", "Subscript"}, {"Bothscript", "Exponent & Subscript"}},
+    {{"Over", "Over Script"}, {"Below", "Below Script"}, {"OverBelow", "Over & Below Script"}},
+    {{"Parenthesis", "Parenthesis"}, {"Brackets", "Brackets"}, {"PBracket", "Parenthesis & Bracket"},
+     {"BracketP", "Bracket & Parenthesis"}, {"Absolute", "Absolute Value"},
+     {"BracesLR", "Curly Braces"}, {"BracesL", "Left Curly Brace (centered)"}},
+    {{"Segment", "Segment"}, {"Line", "Line"}, {"Ray", "Ray"}, {"Arc", "Arc"}},
+};
+
+// The symbol bar: Symbol-face codes and what each is.
+const std::vector<std::pair<int32_t, const char*>> kSymbolButtons = {
+    {43, "Plus"},          {45, "Minus"},           {177, "Plus-Minus"},
+    {215, "Dot"},          {183, "Bullet"},         {180, "Times"},
+    {184, "Divide"},       {60, "Less"},            {163, "Less or Equal"},
+    {61, "Equal"},         {179, "Greater or Equal"}, {62, "Greater"},
+    {185, "Not Equal"},    {187, "Approximately"},  {165, "Infinity"},
+    {112, "Pi"},           {94, "Perpendicular"},   {208, "Angle"},
+    {68, "Delta"},         {64, "Congruent"},       {176, "Degree"},
+    {162, "Prime"},        {178, "Double Prime"},   {113, "Theta"},
+};
+
+QString SymbolKey(int32_t code) { return QStringLiteral("S%1").arg(code, 3, 10, QLatin1Char('0')); }
+
+void ClearFontCache() { SelectFont(-1, 0, 0, 0, 0, 0, 0); }
+
+// The window whose dialogs, timer and repaints the model's hooks reach.
+fPage* hookOwner = nullptr;
+
+}  // namespace
+
+// ---- Load ----------------------------------------------------------------------------------
+
+fPage::fPage(QWidget* parent)
+    : QMainWindow(parent), dc_(std::make_unique<plat::RasterDC>(1, 1)) {
+    setObjectName(QStringLiteral("fPage"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setFocusPolicy(Qt::StrongFocus);
+    InstallStructureFactory();
+
+    canvas_ = new EditorCanvas(*this);
+    setCentralWidget(canvas_);
+    BuildMenus();
+    BuildMainAndEquationToolbars();
+    BuildSymbolToolbar();
+    whiteBrush_ = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
+
+    // The model's ways to this window: its dialogs, the caret's timer and repaints.
+    hookOwner = this;
+    TableDialog = [this](cTable& table) {
+        fTable dialog(this);
+        return dialog.Display(table);
+    };
+    ScriptPlacementDialog = [this](int32_t side) {
+        fScript dialog(this);
+        return dialog.Display(side);
+    };
+    StartWindowTimer = [this](int32_t period, void (*callback)()) {
+        caretTimer_.stop();
+        caretTimer_.disconnect();
+        caretTimer_.setInterval(period);
+        connect(&caretTimer_, &QTimer::timeout, this, [callback] { callback(); });
+        caretTimer_.start();
+    };
+    InvalidateArea = [this](const plat::Rect& area) {
+        canvas_->update(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)));
+    };
+
+    pendingTimer_.setInterval(50);
+    connect(&pendingTimer_, &QTimer::timeout, this, [this] { ApplyPendingUpdate(); });
+
+    // Leaving the event loop, not quitting, which would try to close this window again.
+    EndProgram = [] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+    resize(640, 420);
+}
+
+fPage::~fPage() {
+    if (hookOwner == this) {
+        hookOwner = nullptr;
+        TableDialog = nullptr;
+        ScriptPlacementDialog = nullptr;
+        StartWindowTimer = nullptr;
+        InvalidateArea = nullptr;
+    }
+    if (DrawDC == dc_.get()) DrawDC = nullptr;
+    // The equation goes before the globals that name its lines are left dangling.
+    root_.reset();
+    if (whiteBrush_ != 0) plat::DeleteObject(whiteBrush_);
+}
+
+void fPage::BuildMenus() {
+    auto add = [this](QMenu* menu, const char* name, const char* caption, const QKeySequence& key,
+                      void (fPage::*slot)()) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        return action;
+    };
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuUpdate = add(mnuFile, "mnuUpdate", "Update", {}, &fPage::mnuUpdate_Click);
+    mnuClose = add(mnuFile, "mnuClose", "Close", {}, &fPage::mnuClose_Click);
+
+    mnuTitleEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuTitleEdit->setObjectName(QStringLiteral("mnuTitleEdit"));
+    mnuCut = add(mnuTitleEdit, "mnuCut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), &fPage::mnuCut_Click);
+    mnuCopy = add(mnuTitleEdit, "mnuCopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &fPage::mnuCopy_Click);
+    mnuPaste = add(mnuTitleEdit, "mnuPaste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &fPage::mnuPaste_Click);
+    mnuPasteText = add(mnuTitleEdit, "mnuPasteText", "Paste Text", {}, &fPage::mnuPasteText_Click);
+    mnuSelectAll =
+        add(mnuTitleEdit, "mnuSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A), &fPage::mnuSelectAll_Click);
+    mnuTitleEdit->addSeparator();
+    mnuAlignment = mnuTitleEdit->addMenu(QStringLiteral("Alignment"));
+    mnuAlignment->setObjectName(QStringLiteral("mnuAlignment"));
+    const char* alignCaptions[] = {"Left", "Center", "Right"};
+    for (int32_t i = 0; i < 3; ++i) {
+        QAction* align = mnuAlignment->addAction(QString::fromLatin1(alignCaptions[i]));
+        align->setObjectName(QStringLiteral("mnuAlign%1").arg(i));
+        align->setCheckable(true);
+        connect(align, &QAction::triggered, this, [this, i] { mnuAlign_Click(i); });
+        mnuAlign[static_cast<size_t>(i)] = align;
+    }
+    mnuEquationMode = add(mnuTitleEdit, "mnuEquationMode", "Equation Mode", {}, &fPage::mnuEquationMode_Click);
+    mnuEquationMode->setCheckable(true);
+    // The enabled states follow the selection and the clipboard whenever the menu opens.
+    connect(mnuTitleEdit, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
+
+    mnuTitleHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuTitleHelp->setObjectName(QStringLiteral("mnuTitleHelp"));
+    mnuHelp = add(mnuTitleHelp, "mnuHelp", "Equation Help...", {}, &fPage::mnuHelp_Click);
+    mnuAbout = add(mnuTitleHelp, "mnuAbout", "About Equation...", {}, &fPage::mnuAbout_Click);
+}
+
+void fPage::BuildMainAndEquationToolbars() {
+    auto makeBar = [this](const char* name) {
+        auto* bar = new QToolBar(QString::fromLatin1(name), this);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(kButtonSide, kButtonSide));
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+    auto addGroups = [](QToolBar* bar, const std::vector<std::vector<ButtonSpec>>& groups,
+                        auto icon, auto clicked) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (g > 0) bar->addSeparator();
+            for (const ButtonSpec& spec : groups[g]) {
+                const QString key = QString::fromLatin1(spec.key);
+                QAction* button = bar->addAction(icon(key), key);
+                button->setObjectName(key);
+                button->setToolTip(QString::fromLatin1(spec.tip));
+                QObject::connect(button, &QAction::triggered, bar, [clicked, key] { clicked(key); });
+            }
+        }
+    };
+
+    tbrMain = makeBar("tbrMain");
+    addGroups(tbrMain, kMainGroups, [](const QString& key) { return MainButtonIcon(key); },
+              [this](const QString& key) { tbrMain_ButtonClick(key); });
+    for (const char* key : {"Bold", "Italic", "Underline"}) Button(key)->setCheckable(true);
+
+    addToolBarBreak(Qt::TopToolBarArea);
+    tbrEquation = makeBar("tbrEquation");
+    addGroups(tbrEquation, kEquationGroups,
+              [](const QString& key) { return StructureButtonIcon(StructureCodeFromName(key.toStdString())); },
+              [this](const QString& key) { tbrEquation_ButtonClick(key); });
+}
+
+void fPage::BuildSymbolToolbar() {
+    addToolBarBreak(Qt::TopToolBarArea);
+    tbrSymbol1 = new QToolBar(QStringLiteral("tbrSymbol1"), this);
+    tbrSymbol1->setObjectName(QStringLiteral("tbrSymbol1"));
+    tbrSymbol1->setMovable(false);
+    tbrSymbol1->setFloatable(false);
+    tbrSymbol1->setIconSize(QSize(kButtonSide, kButtonSide));
+    tbrSymbol1->setFocusPolicy(Qt::NoFocus);
+    tbrSymbol1->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, tbrSymbol1);
+    for (const auto& [code, name] : kSymbolButtons) {
+        const QString key = SymbolKey(code);
+        QAction* button = tbrSymbol1->addAction(SymbolButtonIcon(code), key);
+        button->setObjectName(key);
+        button->setToolTip(QString::fromLatin1(name));
+        connect(button, &QAction::triggered, this, [this, key] { tbrSymbol1_ButtonClick(key); });
+    }
+}
+
+QAction* fPage::Button(const QString& key) const {
+    for (QToolBar* bar : {tbrMain, tbrEquation, tbrSymbol1}) {
+        if (!bar) continue;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == key) return action;
+    }
+    return nullptr;
+}
+
+// ---- Public procedures ---------------------------------------------------------------------
+
+void fPage::MakeCurrentDC() { DrawDC = dc_.get(); }
+
+const QImage& fPage::BackingImage() { return dc_->Image(); }
+
+void fPage::Display() {
+    show();
+    setFocus();
+    MakeCurrentDC();
+    if (!caretStarted_) {
+        caretStarted_ = true;
+        StartCaretBlink();
+    }
+}
+
+void fPage::NewPage() {
+    MakeCurrentDC();
+    NewEquation(root_);
+    UpdateMenus();
+    dc_->FillRect(DrawingArea, whiteBrush_);
+    RefreshLayout();
+}
+
+LoadResult fPage::Load(storage::cBinaryFile& Binfile) {
+    NewPage();
+    const LoadResult result = LoadEquation(Binfile, root_);
+    // Whatever was read, the equation on screen is the one now held.
+    UpdateMenus();
+    RefreshLayout();
+    return result;
+}
+
+void fPage::Save(storage::cBinaryFile& Binfile) const {
+    if (root_) SaveEquation(Binfile, *root_, DrawingArea.right, DrawingArea.bottom);
+}
+
+void fPage::DrawMetaFile(storage::cMetaFile& MF) {
+    if (!root_) return;
+    DrawDC = MF.StartRecord();
+    ClearFontCache();
+    DrawDC->SetTextColor(0);
+    DrawDC->SelectObject(plat::GetStockObject(plat::kNullBrush));
+    EditDecorations = false;
+    root_->Redraw(DrawingArea.left + kViewMargin, DrawingArea.top + kViewMargin);
+    EditDecorations = true;
+    MF.EndRecord();
+    MakeCurrentDC();
+    // The recording moved every line (and the caret) to where the picture has them, and left
+    // the font cache describing the picture's context: drawn again on the window, hit tests and
+    // the caret use the window's positions once more.
+    ClearFontCache();
+    RedrawPage();
+}
+
+SendResult fPage::UpdateSender() {
+    if (!root_ || root_->ItemCount == 0 || SenderName.empty()) return SendResult::NothingToSend;
+    ++busy_;
+    SendResult result = SendResult::Sent;
+    try {
+        plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
+        plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
+        std::unique_ptr<plat::Dispatch> host = factory.CreateObject(SenderName + ".cLink");
+        if (!host) throw plat::AutomationError(plat::LinkErrc::CallFailed, "no object");
+        host->Call("CheckVersion", {kLinkVersion});
+        host->Put("SenderName", kInternalName);
+        storage::cBinaryFile data;
+        Save(data);
+        host->Put("FileString", data.SaveToString());
+        storage::cMetaFile picture;
+        DrawMetaFile(picture);
+        std::string pictureString = picture.SaveToString();
+        picture.Delete();
+        host->Put("MetafileString", std::move(pictureString));
+        host->Call("Update", {ObjName});
+    } catch (const std::exception&) {
+        result = SendResult::Failed;
+    }
+    --busy_;
+    if (result == SendResult::Failed) {
+        // Nothing is lost: the equation stays in this window.
+        plat::MsgBox(QStringLiteral("The equation could not be sent to %1. It may have been closed.\n\n"
+                                    "The equation stays here; copy what you need before you close "
+                                    "this window.")
+                         .arg(plat::AnsiToUnicode(SenderName)),
+                     plat::kMbExclamation, QString::fromLatin1(kCaption));
+    }
+    return result;
+}
+
+void fPage::AddSymbol(int32_t Code) {
+    if (!ActiveLine) return;
+    ActiveLine->AddItem(2, Code);
+    RefreshLayout();
+}
+
+void fPage::AddTextCharacter(uint8_t Char) {
+    if (!ActiveLine) return;
+    if (!EquationMode) {
+        ActiveLine->AddItem(1, Char);
+        RefreshLayout();
+        return;
+    }
+    const int32_t savedFont = CurrentFormat.FontIndex;
+    const int32_t savedItalic = CurrentFormat.Italic;
+    const bool letter = (Char >= 'A' && Char <= 'Z') || (Char >= 'a' && Char <= 'z');
+    if (letter) {
+        CurrentFormat.FontIndex = 1;
+        CurrentFormat.Italic = 1;
+    } else if (Char == '+' || Char == '-') {
+        CurrentFormat.FontIndex = 2;
+        CurrentFormat.Italic = 0;
+    } else {
+        CurrentFormat.FontIndex = 1;
+        CurrentFormat.Italic = 0;
+    }
+    ActiveLine->AddItem(1, Char);
+    RefreshLayout();
+    CurrentFormat.FontIndex = savedFont;
+    CurrentFormat.Italic = savedItalic;
+}
+
+// ---- Layout and redraw ---------------------------------------------------------------------
+
+void fPage::RefreshLayout() {
+    if (!root_) return;
+    MakeCurrentDC();
+    ClearFontCache();
+    root_->Update();
+    RedrawPage();
+}
+
+void fPage::RedrawPage() {
+    plat::ReentryGuard guard(redrawing_);
+    if (!guard || !root_) return;
+    MakeCurrentDC();
+    if (EditDecorations) dc_->FillRect(PaintArea, whiteBrush_);
+    root_->Redraw(kViewMargin, ViewTop);
+    PaintArea = plat::Rect{0, 0, root_->Width + 16, ViewTop + root_->Height + 3};
+    canvas_->update();
+}
+
+void fPage::Resized() {
+    const int width = std::max(canvas_->width(), 1);
+    const int height = std::max(canvas_->height(), 1);
+    DrawingArea = plat::Rect{0, ToolbarBottom(), width, height};
+    if (dc_->Image().width() != width || dc_->Image().height() != height) {
+        auto fresh = std::make_unique<plat::RasterDC>(width, height);
+        if (DrawDC == dc_.get()) DrawDC = fresh.get();
+        dc_ = std::move(fresh);
+        // The cached font was selected into the old context.
+        ClearFontCache();
+    }
+    ViewTop = DrawingArea.top + kViewMargin;
+    if (root_) RedrawPage();
+}
+
+void fPage::ApplyFormatToSelection() {
+    equation::ApplyFormatToSelection();
+    RefreshLayout();
+}
+
+void fPage::UpdateMenus() {
+    const bool selected = ActiveLine && ActiveLine->SelectionStatus == 2;
+    mnuCut->setEnabled(selected);
+    Button("Cut")->setEnabled(selected);
+    mnuCopy->setEnabled(selected);
+    Button("Copy")->setEnabled(selected);
+    const bool canPaste = !InternalClipboard.empty() && !selected;
+    mnuPaste->setEnabled(canPaste);
+    Button("Paste")->setEnabled(canPaste);
+    mnuPasteText->setEnabled(!selected && plat::Clipboard().IsFormatAvailable(plat::kCfText));
+    const int32_t align = ActiveLine ? ActiveLine->HAlign : -1;
+    for (int32_t i = 0; i < 3; ++i) mnuAlign[static_cast<size_t>(i)]->setChecked(align == i);
+    mnuEquationMode->setEnabled(!selected);
+    mnuEquationMode->setChecked(EquationMode);
+    Button("Bold")->setChecked(CurrentFormat.Weight == 700);
+    Button("Italic")->setChecked(CurrentFormat.Italic == 1);
+    Button("Underline")->setChecked(CurrentFormat.Underline == 1);
+}
+
+// ---- Keys and mouse --------------------------------------------------------------------------
+
+void fPage::keyPressEvent(QKeyEvent* event) {
+    CtrlDown = event->modifiers().testFlag(Qt::ControlModifier);
+    KeyDown(VirtualKeyCode(event->key(), event->modifiers()));
+    // Alt combinations type nothing: they belong to the menus.
+    if (event->modifiers().testFlag(Qt::AltModifier)) return;
+    if (const std::optional<uint8_t> typed = TypedCharacter(event->text())) KeyPress(*typed);
+}
+
+void fPage::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control) CtrlDown = false;
+}
+
+void fPage::KeyDown(int32_t KeyCode) {
+    switch (KeyCode) {
+    case 17:
+        CtrlDown = true;
+        UpdateMenus();
+        break;
+    case 33: ViewTop += kScrollStep; break;
+    case 34: ViewTop -= kScrollStep; break;
+    case 36: ViewTop = ToolbarBottom() + kViewMargin; break;
+    default:
+        if (ActiveLine) ActiveLine->EditKey(KeyCode);
+        break;
+    }
+    RefreshLayout();
+    UpdateMenus();
+}
+
+void fPage::KeyPress(uint8_t KeyAscii) {
+    if (CtrlDown) return;
+    if (KeyAscii >= 9 && KeyAscii <= 126) {
+        AddTextCharacter(KeyAscii);
+        UpdateMenus();
+    }
+}
+
+void fPage::MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos) {
+    if (!root_) return;
+    MouseX = x;
+    MouseY = y;
+    if (button == Qt::LeftButton) {
+        Dragging = true;
+        root_->FindItem(x, y, 1);
+    } else {
+        UpdateMenus();
+        mnuTitleEdit->popup(globalPos);
+    }
+    RedrawPage();
+}
+
+void fPage::MouseMove(int32_t x, int32_t y) {
+    plat::ReentryGuard guard(moving_);
+    if (!guard) return;
+    MouseX = x;
+    MouseY = y;
+    if (Dragging && root_) {
+        root_->FindItem(x, y, 10);
+        RedrawPage();
+    }
+    plat::DoEvents();
+}
+
+void fPage::MouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) Dragging = false;
+    UpdateMenus();
+}
+
+void fPage::DoubleClick(bool ctrlHeld) {
+    if (!root_) return;
+    CtrlDown = ctrlHeld;
+    root_->FindItem(MouseX, MouseY, ctrlHeld ? 6 : 5);
+    RefreshLayout();
+    UpdateMenus();
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void fPage::mnuUpdate_Click() { UpdateSender(); }
+
+void fPage::mnuClose_Click() {
+    switch (plat::MsgBox(QStringLiteral("Do you want to update project?"),
+                         plat::kMbYesNoCancel | plat::kMbExclamation, QStringLiteral("Close"))) {
+    case plat::MsgResult::Yes:
+        // A send that did not reach the host keeps the window, and the equation, open.
+        if (UpdateSender() == SendResult::Failed) return;
+        End();
+        break;
+    case plat::MsgResult::No: End(); break;
+    default: break;
+    }
+}
+
+void fPage::End() {
+    ending_ = true;
+    close();
+    if (EndProgram) EndProgram();
+}
+
+void fPage::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    // The close box sends without asking; a send that failed keeps the window open.
+    if (UpdateSender() == SendResult::Failed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ending_ = true;
+    if (EndProgram) EndProgram();
+}
+
+void fPage::mnuCut_Click() {
+    if (!ActiveLine) return;
+    InternalClipboard = ActiveLine->CopySelection();
+    ActiveLine->DeleteSelection();
+    RefreshLayout();
+    UpdateMenus();
+}
+
+void fPage::mnuCopy_Click() {
+    if (!ActiveLine) return;
+    InternalClipboard = ActiveLine->CopySelection();
+    UpdateMenus();
+}
+
+void fPage::mnuPaste_Click() {
+    if (!ActiveLine) return;
+    ActiveLine->PasteSelection(InternalClipboard);
+    RefreshLayout();
+    UpdateMenus();
+}
+
+void fPage::mnuPasteText_Click() {
+    if (!ActiveLine) return;
+    plat::ClipboardBackend& clipboard = plat::Clipboard();
+    if (!clipboard.Open()) return;
+    const std::optional<std::string> text =
+        clipboard.IsFormatAvailable(plat::kCfText) ? clipboard.GetData(plat::kCfText) : std::nullopt;
+    clipboard.Close();
+    if (!text) return;
+    if (text->size() > kMaxPastedText) {
+        plat::MsgBox(QStringLiteral("The text on the clipboard is too long to paste into an equation "
+                                    "(more than %1 characters).")
+                         .arg(kMaxPastedText),
+                     plat::kMbExclamation, QStringLiteral("Paste Text"));
+        return;
+    }
+    for (const char c : *text) {
+        const auto code = static_cast<uint8_t>(c);
+        // A carriage return starts a new row; the line feed of a line end adds nothing.
+        if (code == 10 || code == 0) continue;
+        ActiveLine->AddItem(1, code);
+    }
+    RefreshLayout();
+    UpdateMenus();
+}
+
+void fPage::mnuSelectAll_Click() {
+    if (!ActiveLine) return;
+    ActiveLine->SelectAll();
+    RedrawPage();
+    UpdateMenus();
+}
+
+void fPage::mnuAlign_Click(int32_t Index) {
+    if (ActiveLine) ActiveLine->HAlign = Index;
+    RedrawPage();
+    UpdateMenus();
+}
+
+void fPage::mnuEquationMode_Click() {
+    EquationMode = !EquationMode;
+    mnuEquationMode->setChecked(EquationMode);
+}
+
+void fPage::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
+
+void fPage::mnuAbout_Click() {
+    storage::fAbout about(QString::fromLatin1(kAboutTitle), this);
+    about.Display();
+}
+
+void fPage::tbrMain_ButtonClick(const QString& key) {
+    if (key == "Cut") {
+        mnuCut_Click();
+    } else if (key == "Copy") {
+        mnuCopy_Click();
+    } else if (key == "Paste") {
+        mnuPaste_Click();
+    } else if (key == "Bold") {
+        CurrentFormat.Weight = WeightFromBold(Button(key)->isChecked() ? 1 : 0);
+        ApplyFormatToSelection();
+    } else if (key == "Italic") {
+        CurrentFormat.Italic = Button(key)->isChecked() ? 1 : 0;
+        ApplyFormatToSelection();
+    } else if (key == "Underline") {
+        CurrentFormat.Underline = Button(key)->isChecked() ? 1 : 0;
+        ApplyFormatToSelection();
+    } else if (key == "Font") {
+        FontDialog();
+        ApplyFormatToSelection();
+    } else if (key == "Symbols") {
+        ShowSymbols();
+    }
+    UpdateMenus();
+}
+
+void fPage::ShowSymbols() {
+    fSymbols palette([this](int32_t code) { AddSymbol(code); },
+                     [this](uint8_t c) { AddTextCharacter(c); }, this);
+    palette.Display();
+}
+
+void fPage::tbrEquation_ButtonClick(const QString& key) {
+    const int32_t code = StructureCodeFromName(key.toStdString());
+    if (code == 0 || !ActiveLine) return;
+    ActiveLine->AddItem(code, 0);
+    RefreshLayout();
+    UpdateMenus();
+}
+
+void fPage::tbrSymbol1_ButtonClick(const QString& key) {
+    AddSymbol(key.mid(key.size() - 3).toInt());
+    UpdateMenus();
+}
+
+void fPage::FontDialog() {
+    plat::FontChoice initial;
+    initial.face = plat::AnsiToUnicode(FontName(CurrentFormat.FontIndex));
+    initial.size = PixelsToPoints(CurrentFormat.Size);
+    initial.bold = IsBold(CurrentFormat.Weight) != 0;
+    initial.italic = CurrentFormat.Italic != 0;
+    initial.underline = CurrentFormat.Underline != 0;
+    initial.strikethrough = CurrentFormat.Strikeout != 0;
+    initial.color = ColorOf(CurrentFormat.ColorIndex);
+    const std::optional<plat::FontChoice> chosen = plat::Dialogs().ChooseFont(initial);
+    if (!chosen) return;
+    CurrentFormat.FontIndex = FontIndexOf(plat::UnicodeToAnsi(chosen->face));
+    CurrentFormat.Size = PointsToPixels(static_cast<float>(chosen->size));
+    // A colour the equation has no room for is refused (the model says so); the last stays.
+    const int32_t color = ColorIndexOf(chosen->color);
+    if (color > 0) CurrentFormat.ColorIndex = color;
+    CurrentFormat.Italic = chosen->italic ? 1 : 0;
+    CurrentFormat.Underline = chosen->underline ? 1 : 0;
+    CurrentFormat.Strikeout = chosen->strikethrough ? 1 : 0;
+    CurrentFormat.Weight = WeightFromBold(chosen->bold ? 1 : 0);
+    UpdateMenus();
+}
+
+// ---- The host's Update -----------------------------------------------------------------------
+
+bool fPage::MustDeferLinkCalls() const {
+    return busy_ > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
+    PendingUpdate update{std::move(FileString), std::move(Sender), std::move(ItemName)};
+    if (MustDeferLinkCalls()) {
+        // A later Update replaces one still waiting: each would replace the document anyway.
+        pending_ = std::move(update);
+        pendingTimer_.start();
+        return;
+    }
+    ApplyLinkUpdate(update);
+}
+
+void fPage::ApplyPendingUpdate() {
+    if (!pending_ || MustDeferLinkCalls()) return;
+    pendingTimer_.stop();
+    const PendingUpdate update = std::move(*pending_);
+    pending_.reset();
+    ApplyLinkUpdate(update);
+}
+
+void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
+    ++busy_;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    Display();
+    raise();
+    activateWindow();
+    std::string itemName = update.itemName;
+    if (update.fileString.empty()) {
+        NewPage();
+        mnuUpdate->setEnabled(false);
+    } else {
+        storage::cBinaryFile data;
+        data.LoadFromString(update.fileString);
+        if (Load(data) == LoadResult::Loaded) {
+            mnuUpdate->setEnabled(true);
+        } else {
+            // The model showed why and left an empty equation. Sent back over the item it
+            // came from, that would replace the item's equation: it goes back as a new item.
+            itemName.clear();
+            mnuUpdate->setEnabled(false);
+        }
+    }
+    SenderName = update.sender;
+    ObjName = std::move(itemName);
+    --busy_;
+}
+
+}  // namespace equation

@@ -1,0 +1,154 @@
+// A live editor window for tests, offscreen: shown, with an empty equation at a scale of 26
+// (so 12 points are 16 pixels), the in-memory clipboard, and a host that records what is sent
+// to it. Helpers build the exact bytes of item and line records, read the root line's items
+// back out of a saved equation, and send key and mouse events to the window.
+#pragma once
+
+#include "RecordBytes.h"
+
+#include "Automation.h"
+#include "Clipboard.h"
+#include "EditorCanvas.h"
+#include "cBinaryFile.h"
+#include "cLine.h"
+#include "fPage.h"
+#include "mFont.h"
+#include "mMain.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace equation::test {
+
+// ---- A host that records the send-back ----
+
+class RecordingHost : public plat::ObjectFactory {
+public:
+    std::vector<std::string> journal;  // "Create Orvanel.cLink", "Call CheckVersion i16:1097", ...
+    std::map<std::string, std::string> values;  // the last value put per member
+    bool unreachable = false;  // creating the object fails, as with a host that has gone
+
+    std::unique_ptr<plat::Dispatch> CreateObject(const std::string& progId) override {
+        journal.push_back("Create " + progId);
+        if (unreachable) throw plat::AutomationError(plat::LinkErrc::NotRegistered, "no host");
+        return std::make_unique<Object>(*this);
+    }
+
+private:
+    class Object : public plat::Dispatch {
+    public:
+        explicit Object(RecordingHost& host) : host_(host) {}
+        plat::Variant Get(std::string_view) override { return {}; }
+        void Put(std::string_view member, const plat::Variant& value) override {
+            const std::string name(member);
+            host_.values[name] = value.ToBytes().value_or("");
+            host_.journal.push_back("Put " + name + (name == "SenderName" ? " " + value.Describe() : ""));
+        }
+        plat::Variant Call(std::string_view member, const std::vector<plat::Variant>& args) override {
+            std::string line = "Call " + std::string(member);
+            for (const auto& a : args) line += " " + a.Describe();
+            host_.journal.push_back(line);
+            return {};
+        }
+
+    private:
+        RecordingHost& host_;
+    };
+};
+
+// ---- The window ----
+
+class EditorTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        previousClipboard_ = plat::SetClipboard(&clipboard);
+        ASSERT_TRUE(ApplyHostScale(26.0));
+        Fresh();
+    }
+    // A new window with a new equation, as at the start of a test.
+    void Fresh() {
+        page.reset();
+        page = std::make_unique<fPage>();
+        page->EndProgram = [this] { ++ended; };
+        page->SetSendFactory(&host);
+        page->Display();
+        page->NewPage();
+        // Menu shortcuts (Ctrl+A, Ctrl+C, ...) reach the active window only.
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    }
+    void TearDown() override {
+        page.reset();
+        ApplyHostScale(kDefaultScale);
+        plat::SetClipboard(previousClipboard_);
+    }
+
+    std::string Data() const {
+        storage::cBinaryFile file;
+        page->Save(file);
+        return file.SaveToString();
+    }
+    RootItems Root() const { return ReadRootItems(Data()); }
+
+    void Type(const QString& text) { QTest::keyClicks(page.get(), text); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(page.get(), key, modifiers);
+    }
+    void Click(const QString& buttonKey) {
+        QAction* button = page->Button(buttonKey);
+        ASSERT_NE(button, nullptr) << buttonKey.toStdString();
+        button->trigger();
+    }
+
+    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(x, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                      : type == QEvent::MouseMove      ? (pressed_ ? Qt::LeftButton : Qt::NoButton)
+                                                                       : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, page->Canvas()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, modifiers);
+        QCoreApplication::sendEvent(page->Canvas(), &event);
+        if (type == QEvent::MouseButtonPress && button == Qt::LeftButton) pressed_ = true;
+        if (type == QEvent::MouseButtonRelease) pressed_ = false;
+    }
+    void MouseClick(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        Mouse(QEvent::MouseButtonPress, x, y, button);
+        Mouse(QEvent::MouseButtonRelease, x, y, button);
+    }
+    void DoubleClick(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, modifiers);
+    }
+    // The x of the left edge of item i (1-based) of the root line's first row, and the middle
+    // of that row.
+    int ItemX(int i) const {
+        const cLine& root = *page->Root();
+        int x = root.Left;
+        for (int k = 1; k < i; ++k) x += root.Item(k).Width;
+        return x;
+    }
+    int RowMiddle() const { return page->Root()->Top + page->Root()->Row(1).Height / 2; }
+
+    plat::InMemoryClipboard clipboard;
+    RecordingHost host;
+    std::unique_ptr<fPage> page;
+    int ended = 0;
+
+private:
+    plat::ClipboardBackend* previousClipboard_ = nullptr;
+    bool pressed_ = false;
+};
+
+}  // namespace equation::test
