@@ -1,0 +1,263 @@
+// The equation add-in across real processes: this test program runs the host (its start-up,
+// forms, add-in manager and link, in a private runtime directory with its own link registry)
+// and the real `sumbrel` program is started by the host's insert road. The person at the
+// add-in's keyboard is the program's automated user (ORV_SUMBREL_TEST_LOG): the test types
+// and clicks through its test members and reads its log.
+#include "PictureRecords.h"
+#include "RecordBytes.h"
+
+#include "Automation.h"
+#include "EnhMetaFile.h"
+#include "cItem.h"
+#include "cPage.h"
+#include "cProject.h"
+#include "fMDI.h"
+#include "mMain.h"
+#include "mStartup.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace equation::test {
+namespace {
+
+constexpr const char* kProgId = "OvSumbrel1.cLink";
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
+    for (const auto& line : lines)
+        if (line == wanted) return true;
+    return false;
+}
+
+std::string BytesOf(const plat::Variant& v) { return v.ToBytes().value_or("?"); }
+
+class SumbrelProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = dir_.path().toStdString();
+        log_ = root_ + "/sumbrel.log";
+        const std::string run = root_ + "/run";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(run)));
+        QFile::setPermissions(QString::fromStdString(run),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ::setenv(plat::kRuntimeDirVariable, run.c_str(), 1);
+        ::setenv(plat::kRegistryVariable, (root_ + "/automation.reg").c_str(), 1);
+        ::setenv("ORV_SUMBREL_TEST_LOG", log_.c_str(), 1);
+        Write(root_ + "/automation.reg", std::string(kProgId) + "=" + SUMBREL_PATH + "\n");
+        Write(root_ + "/addin.ini", "Sumbrel,OvSumbrel1,Equation,3\n");
+    }
+    void TearDown() override {
+        try {
+            plat::CreateObject(kProgId, {.launch = false})->Call("ShutDown");
+        } catch (const plat::AutomationError&) {
+        }
+        EXPECT_TRUE(WaitUntil([] { return !plat::IsServerListening(kProgId); }, 5000))
+            << "the add-in did not end on ShutDown";
+        if (hostStarted_) host::ShutDown();
+        ::unsetenv("ORV_SUMBREL_TEST_LOG");
+        ::unsetenv(plat::kRegistryVariable);
+        ::unsetenv(plat::kRuntimeDirVariable);
+    }
+
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // The host as the program starts it, without a splash and with hidden windows, serving
+    // its link; a new project with one page is current.
+    void StartHost() {
+        host::StartOptions options;
+        options.SplashMilliseconds = 0;
+        options.InstallClipboard = false;
+        options.ShowWindows = false;
+        options.AddInListPath = root_ + "/addin.ini";
+        ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
+        hostStarted_ = true;
+        ASSERT_NE(host::CurrentPage, nullptr);
+    }
+
+    std::unique_ptr<plat::Dispatch> AddIn() { return plat::CreateObject(kProgId, {.launch = false}); }
+    std::string State() { return BytesOf(AddIn()->Call("TestState")); }
+    bool StateHas(const std::string& part) {
+        try {
+            return State().find(part) != std::string::npos;
+        } catch (const plat::AutomationError&) {
+            return false;
+        }
+    }
+    bool AddInEnded() { return !plat::IsServerListening(kProgId); }
+
+    QTemporaryDir dir_;
+    std::string root_, log_;
+    bool hostStarted_ = false;
+};
+
+TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameData) {
+    StartHost();
+    host::CurrentPage->CurrentX = 40;
+    host::CurrentPage->CurrentY = 70;
+    host::MainForm()->InsertAddIn("Sumbrel");
+    ASSERT_TRUE(plat::IsServerListening(kProgId)) << "the host started the add-in";
+    EXPECT_EQ(State(), "visible=1 caption=Equation scale=26 items=0 selection=0 update=0 item= sender=Orvanel");
+
+    // "ab", both selected into a fraction (its empty denominator shows a box), then everything
+    // selected: the picture must hold none of the caret, the selection or the box.
+    AddIn()->Call("TestKeys", {"ab"});
+    AddIn()->Call("TestCommand", {"mnuSelectAll"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("items=2 selection=2"); }));
+    AddIn()->Call("TestCommand", {"Fraction"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("items=1 selection=0"); }));
+    AddIn()->Call("TestCommand", {"mnuSelectAll"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("items=1 selection=2"); }));
+
+    // File > Close, answered Yes (File > Update is disabled for a new item).
+    AddIn()->Call("TestAnswer", {"Yes"});
+    AddIn()->Call("TestClose", {"menu"});
+    ASSERT_TRUE(WaitUntil([] { return host::CurrentPage->Items.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return AddInEnded(); })) << "Close answered Yes ends the add-in";
+    EXPECT_TRUE(Contains(ReadLines(log_), "Message Close|Do you want to update project?"));
+
+    host::cItem& item = *host::CurrentPage->Items[0];
+    EXPECT_EQ(item.ItemType, "Sumbrel");
+    EXPECT_EQ(item.Left, 40);
+    EXPECT_EQ(item.Top, 70);
+    const std::string fraction = Item(100, 0, 0, 16, 0x10) + LE(100, 2) + LE(1, 1) + Zeros(19) +
+                                 Line(Text("ab"), 2) + Line("", 0);
+    const RootItems sent = ReadRootItems(item.ItemData);
+    EXPECT_EQ(sent.count, 1);
+    EXPECT_EQ(Hex(sent.bytes), Hex(fraction));
+
+    const std::vector<uint8_t> picture = plat::GetEnhMetaFileBits(item.Picture().hMF);
+    const std::optional<plat::EmfHeader> header = plat::GetEnhMetaFileHeader(item.Picture().hMF);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(DecorationsIn(picture), std::vector<std::string>{});
+    EXPECT_EQ(TextRecordsIn(picture), 2);
+    EXPECT_EQ(item.Picture().Width, header->bounds.right - header->bounds.left + 1);
+    EXPECT_EQ(item.Picture().Height, header->bounds.bottom - header->bounds.top + 1);
+    EXPECT_EQ(item.Width, item.Picture().Width);
+    EXPECT_TRUE(host::CurrentProject->IsUpdated);
+
+    // Editing the item again: a new add-in process opens the very same data string.
+    host::CurrentPage->EditSelectedItem();
+    ASSERT_TRUE(plat::IsServerListening(kProgId));
+    EXPECT_EQ(State(), "visible=1 caption=Equation scale=26 items=1 selection=0 update=1 item=" + item.ItemName +
+                           " sender=Orvanel");
+    EXPECT_EQ(Hex(BytesOf(AddIn()->Call("TestData"))), Hex(item.ItemData));
+
+    // The close box sends without a question and the item is replaced.
+    AddIn()->Call("TestKeys", {"c"});
+    AddIn()->Call("TestClose", {"box"});
+    ASSERT_TRUE(WaitUntil([&] { return ReadRootItems(item.ItemData).count == 2; }));
+    EXPECT_EQ(host::CurrentPage->Items.size(), 1u);
+    EXPECT_EQ(Hex(ReadRootItems(item.ItemData).bytes), Hex(Text("c") + fraction));
+    EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }));
+}
+
+TEST_F(SumbrelProcessTest, AnUnarmedUpdateIsIgnored) {
+    auto addIn = plat::CreateObject(kProgId);
+    addIn->Call("CheckVersion", {int16_t(1096)});
+    addIn->Put("SenderName", "Orvanel");
+    addIn->Put("FileString", "");
+    addIn->Call("Update", {"S1"});
+    EXPECT_TRUE(Contains(ReadLines(log_), "Update ignored"));
+    EXPECT_EQ(BytesOf(addIn->Call("TestState")).substr(0, 9), "visible=0");
+}
+
+TEST_F(SumbrelProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheEquation) {
+    StartHost();
+    host::MainForm()->InsertAddIn("Sumbrel");
+    AddIn()->Call("TestKeys", {"x"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("items=1"); }));
+    host::ShutDown();
+    hostStarted_ = false;
+    AddIn()->Call("TestClose", {"box"});
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& line : ReadLines(log_))
+            if (line.rfind("Message Equation|The equation could not be sent", 0) == 0) return true;
+        return false;
+    }));
+    EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";
+    EXPECT_TRUE(StateHas("items=1"));
+    // The link's ShutDown still ends it, without trying to send again.
+    AddIn()->Call("ShutDown");
+    EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }, 5000));
+}
+
+TEST_F(SumbrelProcessTest, AHostThatDoesNotAnswerCanBeGivenUpOn) {
+    StartHost();
+    host::MainForm()->InsertAddIn("Sumbrel");
+    AddIn()->Call("TestKeys", {"x"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("items=1"); }));
+    AddIn()->Call("TestClose", {"box"});
+    // The host is busy with something else for longer than the add-in waits before it asks.
+    QThread::msleep(static_cast<unsigned long>((plat::kSlowCallBusyDelay + plat::kSlowCallPromptDelay).count() + 1500));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto lines = ReadLines(log_);
+        bool asked = false, told = false;
+        for (const auto& line : lines) {
+            asked = asked || line.rfind("Not responding|", 0) == 0;
+            told = told || line.rfind("Message Equation|The equation could not be sent", 0) == 0;
+        }
+        return asked && told;
+    }));
+    EXPECT_TRUE(StateHas("visible=1"));
+}
+
+// ---- Started by hand ----
+
+TEST_F(SumbrelProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
+    QProcess sumbrel;
+    sumbrel.start(SUMBREL_PATH, {});
+    ASSERT_TRUE(sumbrel.waitForFinished(15000));
+    EXPECT_EQ(sumbrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sumbrel.exitCode(), 0);
+    EXPECT_EQ(ReadLines(log_), std::vector<std::string>{"Message Orvanel Equation|Add-in must be opened from parent Orvanel"});
+}
+
+TEST_F(SumbrelProcessTest, DebugOpensAnEmptyEditorAtScale25) {
+    QProcess sumbrel;
+    sumbrel.start(SUMBREL_PATH, {"/debug"});
+    ASSERT_TRUE(sumbrel.waitForStarted(5000));
+    EXPECT_TRUE(WaitUntil([&] { return !ReadLines(log_).empty(); }));
+    EXPECT_EQ(ReadLines(log_), std::vector<std::string>{
+                                   "Started visible=1 caption=Equation scale=25 items=0 selection=0 update=1 item= sender="});
+    EXPECT_FALSE(plat::IsServerListening(kProgId)) << "nobody can reach a debug editor";
+    sumbrel.kill();
+    sumbrel.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace equation::test
