@@ -2,7 +2,6 @@
 
 #include "AutomatedUser.h"
 #include "fPage.h"
-#include "mFont.h"
 
 namespace equation {
 
@@ -53,7 +52,7 @@ int32_t cLink::CheckVersion(int32_t Version) {
 
 void cLink::SetScale(double HiMPerPixelX, double) {
     // A scale the editor cannot work with (not finite, out of range) leaves the one it has.
-    ApplyHostScale(HiMPerPixelX);
+    editor_().LinkSetScale(HiMPerPixelX);
 }
 
 void cLink::Update(const std::string& ObjName) {

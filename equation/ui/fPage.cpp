@@ -703,19 +703,40 @@ bool fPage::MustDeferLinkCalls() const {
 }
 
 void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-    PendingUpdate update{std::move(FileString), std::move(Sender), std::move(ItemName)};
-    if (MustDeferLinkCalls()) {
-        // A later Update replaces one still waiting: each would replace the document anyway.
-        pending_ = std::move(update);
+    // A later Update replaces one still waiting: each would replace the document anyway.
+    pending_ = PendingUpdate{std::move(FileString), std::move(Sender), std::move(ItemName)};
+    if (!MustDeferLinkCalls()) {
+        // On screen before the host's call returns; the data is read right after the reply,
+        // so that a message about data the model refuses never keeps the host waiting.
+        ShowForHost();
+        QTimer::singleShot(0, this, [this] { ApplyPendingUpdate(); });
+    }
+    pendingTimer_.start();
+}
+
+void fPage::LinkSetScale(double HiMPerPixel) {
+    // The scale belongs to the document the host sends next: while that waits, so does it.
+    if (MustDeferLinkCalls() || pending_) {
+        pendingScale_ = HiMPerPixel;
         pendingTimer_.start();
         return;
     }
-    ApplyLinkUpdate(update);
+    ApplyHostScale(HiMPerPixel);
+}
+
+void fPage::ShowForHost() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    Display();
+    raise();
+    activateWindow();
 }
 
 void fPage::ApplyPendingUpdate() {
-    if (!pending_ || MustDeferLinkCalls()) return;
+    if (MustDeferLinkCalls()) return;
     pendingTimer_.stop();
+    if (pendingScale_) ApplyHostScale(*pendingScale_);
+    pendingScale_.reset();
+    if (!pending_) return;
     const PendingUpdate update = std::move(*pending_);
     pending_.reset();
     ApplyLinkUpdate(update);
@@ -723,10 +744,7 @@ void fPage::ApplyPendingUpdate() {
 
 void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
     ++busy_;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    Display();
-    raise();
-    activateWindow();
+    ShowForHost();
     std::string itemName = update.itemName;
     if (update.fileString.empty()) {
         NewPage();

@@ -8,8 +8,8 @@
 // below the toolbars, so its top is 0 and the equation is drawn at ViewTop (8 after a resize or
 // Home) from 8 pixels in.
 //
-// Calls from the host (LinkUpdate) that arrive while a modal dialog or message is open, or
-// while the editor is sending, are answered at once and applied once that has ended.
+// Calls from the host (LinkUpdate, LinkSetScale) that arrive while a modal dialog or message is
+// open, or while the editor is sending, are answered at once and applied once that has ended.
 #pragma once
 
 #include "GdiTypes.h"
@@ -73,13 +73,15 @@ public:
     // One typed character (Windows-1252 code).
     void AddTextCharacter(uint8_t Char);
 
-    // ---- The host's Update ----
+    // ---- The host's Update and SetScale ----
     // Shows the window and loads the data string (empty: a new equation, with File > Update
-    // disabled); the sender and item name are kept for sending back. Data the model refuses
-    // leaves an empty equation that is sent back as a new item, never over the item it came
-    // from.
+    // disabled); the sender and item name are kept for sending back. The window shows before
+    // this returns, the data is read just after. Data the model refuses leaves an empty
+    // equation that is sent back as a new item, never over the item it came from.
     void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName);
-    bool HasPendingUpdate() const { return pending_.has_value(); }
+    // The host's scale (ignored when the editor cannot use it).
+    void LinkSetScale(double HiMPerPixel);
+    bool HasPendingUpdate() const { return pending_.has_value() || pendingScale_.has_value(); }
 
     // ---- State ----
     std::string SenderName;  // the host's name, from its last Update
@@ -178,6 +180,7 @@ private:
     void tbrEquation_ButtonClick(const QString& key);
     void tbrSymbol1_ButtonClick(const QString& key);
     void ShowSymbols();
+    void ShowForHost();
     void ApplyLinkUpdate(const PendingUpdate& update);
     void ApplyPendingUpdate();
     bool MustDeferLinkCalls() const;
@@ -191,6 +194,7 @@ private:
     plat::GdiHandle whiteBrush_ = 0;
     plat::ObjectFactory* sendFactory_ = nullptr;
     std::optional<PendingUpdate> pending_;
+    std::optional<double> pendingScale_;
     QTimer pendingTimer_;
     QTimer caretTimer_;
     bool caretStarted_ = false;

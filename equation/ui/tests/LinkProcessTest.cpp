@@ -131,7 +131,10 @@ TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameD
     host::CurrentPage->CurrentY = 70;
     host::MainForm()->InsertAddIn("Sumbrel");
     ASSERT_TRUE(plat::IsServerListening(kProgId)) << "the host started the add-in";
-    EXPECT_EQ(State(), "visible=1 caption=Equation scale=26 items=0 selection=0 update=0 item= sender=Orvanel");
+    // On screen when the host's call returns; the (empty) data is read just after.
+    EXPECT_EQ(State().substr(0, 9), "visible=1");
+    const std::string opened = "visible=1 caption=Equation scale=26 items=0 selection=0 update=0 item= sender=Orvanel";
+    EXPECT_TRUE(WaitUntil([&] { return State() == opened; })) << State();
 
     // "ab", both selected into a fraction (its empty denominator shows a box), then everything
     // selected: the picture must hold none of the caret, the selection or the box.
@@ -173,8 +176,9 @@ TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameD
     // Editing the item again: a new add-in process opens the very same data string.
     host::CurrentPage->EditSelectedItem();
     ASSERT_TRUE(plat::IsServerListening(kProgId));
-    EXPECT_EQ(State(), "visible=1 caption=Equation scale=26 items=1 selection=0 update=1 item=" + item.ItemName +
-                           " sender=Orvanel");
+    const std::string reopened =
+        "visible=1 caption=Equation scale=26 items=1 selection=0 update=1 item=" + item.ItemName + " sender=Orvanel";
+    EXPECT_TRUE(WaitUntil([&] { return State() == reopened; })) << State();
     EXPECT_EQ(Hex(BytesOf(AddIn()->Call("TestData"))), Hex(item.ItemData));
 
     // The close box sends without a question and the item is replaced.

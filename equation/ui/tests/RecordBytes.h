@@ -18,10 +18,10 @@ inline std::string LE(int64_t value, int bytes) {
 
 inline std::string Zeros(int n) { return std::string(static_cast<size_t>(n), '\0'); }
 
-// An item record at the test's scale of 26: type, character, face, size in pixels, flags
+// An item record (at the test's scale of 26 unless told): type, character, face, size in pixels, flags
 // (colour index x 16 + strike-out 8 + underline 4 + italic 2 + bold 1).
-inline std::string Item(int type, int ch, int face, int sizePx, int flags) {
-    return LE(type, 2) + LE(ch, 1) + LE(face, 1) + LE(sizePx * 26, 2) + LE(flags, 1);
+inline std::string Item(int type, int ch, int face, int sizePx, int flags, int scale = 26) {
+    return LE(type, 2) + LE(ch, 1) + LE(face, 1) + LE(sizePx * scale, 2) + LE(flags, 1);
 }
 
 // A line record holding `count` items whose records are `items`.

@@ -23,13 +23,17 @@ using plat::test::ModalDriver;
 class LinkTest : public EditorTest {
 public:
     // The host's road: the calls of an edit, in the host's order.
-    void HostOpens(cLink& link, const std::string& data, const std::string& name, double scale = 26) {
+    // Waits for what the editor does just after its reply, unless told not to.
+    void HostOpens(cLink& link, const std::string& data, const std::string& name, double scale = 26,
+                   bool wait = true) {
         link.Call("CheckVersion", {int16_t(1097)});
         link.Put("SenderName", "Orvanel");
         link.Put("FileString", data);
         link.Call("SetScale", {float(scale), float(scale)});
         link.Call("Update", {name});
+        if (wait) Applied();
     }
+    void Applied() { EXPECT_TRUE(QTest::qWaitFor([&] { return !page->HasPendingUpdate(); }, 5000)); }
     cLink Link() {
         return cLink([this]() -> fPage& { return *page; }, [this] { ++shutDowns; });
     }
@@ -55,7 +59,8 @@ TEST_F(LinkTest, UpdateIsIgnoredUntilCheckVersionArmsTheObject) {
     EXPECT_EQ(link.Call("CheckVersion", {int16_t(1097)}), plat::Variant(int32_t(0)));
     link.Call("CheckVersion", {int32_t(5)});  // stays armed
     link.Call("Update", {"S1"});
-    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(page->isVisible()) << "on screen when the call returns";
+    Applied();
     EXPECT_EQ(Root().count, 2);
     EXPECT_EQ(page->ObjName, "S1");
 }
@@ -90,7 +95,10 @@ TEST_F(LinkTest, RefusedDataLeavesAnEmptyEquationThatCannotReplaceTheItem) {
     cLink link = Link();
     std::string damaged = EquationOf("ab");
     damaged.resize(damaged.size() - 12);
-    HostOpens(link, damaged, "S3");
+    HostOpens(link, damaged, "S3", 26, false);
+    EXPECT_TRUE(dialogs.Calls().empty()) << "the host's call returned before the message";
+    EXPECT_TRUE(page->isVisible());
+    Applied();
     ASSERT_EQ(dialogs.Calls().size(), 1u) << "the model says why";
     EXPECT_EQ(Root().count, 0);
     EXPECT_EQ(page->ObjName, "") << "unlinked from the item it could not read";
@@ -106,15 +114,19 @@ TEST_F(LinkTest, AnUpdateDuringAModalDialogIsAnsweredAtOnceAndAppliedAfterIt) {
     Type("old");
     bool deferred = false;
     ModalDriver<fTable> user([&](fTable* dialog) {
-        HostOpens(link, data, "S7");  // returns while the dialog is still open
-        deferred = page->HasPendingUpdate() && Root().count == 3 && page->ObjName.empty();
+        HostOpens(link, data, "S7", 30, false);  // returns while the dialog is still open
+        deferred = page->HasPendingUpdate() && Root().count == 3 && page->ObjName.empty() && Scale == 26;
         dialog->cmdCancel->click();
     });
     Click("Table");
     EXPECT_TRUE(deferred);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->HasPendingUpdate(); }, 5000));
-    EXPECT_EQ(Hex(Root().bytes), Hex(Text("new")));
+    Applied();
+    // Read at the new scale: 16 pixels saved at 26 are 416 HIMETRIC, 14 pixels at 30.
+    std::string read;
+    for (char c : std::string("new")) read += Item(1, c, 3, 14, 0x10, 30);
+    EXPECT_EQ(Hex(Root().bytes), Hex(read));
     EXPECT_EQ(page->ObjName, "S7");
+    EXPECT_FLOAT_EQ(Scale, 30.0f) << "the scale came with its document";
 }
 
 TEST_F(LinkTest, ShutDownEndsTheProgram) {
