@@ -646,8 +646,8 @@ void fPage::tbrMain_ButtonClick(const QString& key) {
         CurrentFormat.Underline = Button(key)->isChecked() ? 1 : 0;
         ApplyFormatToSelection();
     } else if (key == "Font") {
-        FontDialog();
-        ApplyFormatToSelection();
+        // Cancel changes nothing, the selection's formats included.
+        if (FontDialog()) ApplyFormatToSelection();
     } else if (key == "Symbols") {
         ShowSymbols();
     }
@@ -673,7 +673,7 @@ void fPage::tbrSymbol1_ButtonClick(const QString& key) {
     UpdateMenus();
 }
 
-void fPage::FontDialog() {
+bool fPage::FontDialog() {
     plat::FontChoice initial;
     initial.face = plat::AnsiToUnicode(FontName(CurrentFormat.FontIndex));
     initial.size = PixelsToPoints(CurrentFormat.Size);
@@ -683,7 +683,7 @@ void fPage::FontDialog() {
     initial.strikethrough = CurrentFormat.Strikeout != 0;
     initial.color = ColorOf(CurrentFormat.ColorIndex);
     const std::optional<plat::FontChoice> chosen = plat::Dialogs().ChooseFont(initial);
-    if (!chosen) return;
+    if (!chosen) return false;
     CurrentFormat.FontIndex = FontIndexOf(plat::UnicodeToAnsi(chosen->face));
     CurrentFormat.Size = PointsToPixels(static_cast<float>(chosen->size));
     // A colour the equation has no room for is refused (the model says so); the last stays.
@@ -694,6 +694,7 @@ void fPage::FontDialog() {
     CurrentFormat.Strikeout = chosen->strikethrough ? 1 : 0;
     CurrentFormat.Weight = WeightFromBold(chosen->bold ? 1 : 0);
     UpdateMenus();
+    return true;
 }
 
 // ---- The host's Update -----------------------------------------------------------------------

@@ -175,7 +175,8 @@ private:
     void RedrawPage();
     void ApplyFormatToSelection();
     void UpdateMenus();
-    void FontDialog();
+    // True when the user chose a font (the current format has it); False after Cancel.
+    bool FontDialog();
     void tbrMain_ButtonClick(const QString& key);
     void tbrEquation_ButtonClick(const QString& key);
     void tbrSymbol1_ButtonClick(const QString& key);

@@ -361,12 +361,19 @@ TEST_F(EditorTest, TheFontDialogSetsFaceSizeStyleAndColour) {
     Type("a");
     EXPECT_EQ(Hex(Root().bytes), Hex(Item(1, 'a', 4, 24, 0x2F)));
 
-    // Cancel changes nothing.
+    // Cancel changes nothing: neither the format nor a selection of mixed formats.
+    Fresh();
+    Click("Bold");
+    Type("a");
+    Click("Bold");
+    Type("b");
+    Key(Qt::Key_A, Qt::ControlModifier);
     dialogs.AnswerFont(std::nullopt);
     const TextFormat before = CurrentFormat;
     Click("Font");
     EXPECT_EQ(CurrentFormat.FontIndex, before.FontIndex);
     EXPECT_EQ(CurrentFormat.Size, before.Size);
+    EXPECT_EQ(Hex(Root().bytes), Hex(Text("a", 0x11) + Text("b")));
 }
 
 TEST_F(EditorTest, AColourBeyondWhatTheEquationCanHoldKeepsThePreviousOne) {
