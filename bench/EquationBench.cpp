@@ -152,13 +152,16 @@ void BM_QPainterTextRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterTextRuns)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration to print the ratios after the table.
+// Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
+// print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
