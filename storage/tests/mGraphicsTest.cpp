@@ -1,7 +1,7 @@
 #include "mGraphics.h"
 
 #include "EmfFormat.h"
-#include "EmfRecords.h"
+#include "EmfRecordReader.h"
 #include "EmfRecorder.h"
 #include "PainterDC.h"
 
@@ -10,15 +10,9 @@
 namespace storage {
 namespace {
 
-using test::EmfRecord;
-using test::Records;
-
-std::vector<EmfRecord> OfType(const std::vector<EmfRecord>& all, uint32_t type) {
-    std::vector<EmfRecord> out;
-    for (const EmfRecord& r : all)
-        if (r.type == type) out.push_back(r);
-    return out;
-}
+using plat::test::EmfRecord;
+using plat::test::OfType;
+using plat::test::Records;
 
 TEST(Graphics, StyledPensAreRecordedAsTheyShouldBe) {
     struct Case {

@@ -1,6 +1,6 @@
 #include "mFont.h"
 
-#include "EmfRecords.h"
+#include "RecordedFonts.h"
 #include "EmfRecorder.h"
 #include "GdiObjects.h"
 #include "ModelState.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EmfFormat.h"
+#include "EmfRecordReader.h"
 #include "GdiTypes.h"
 
 #include <cstdint>
@@ -14,36 +15,10 @@
 
 namespace equation::test {
 
-struct PictureRecord {
-    uint32_t type = 0;
-    std::vector<uint8_t> bytes;  // the whole record
-
-    uint32_t U32(size_t offset) const {
-        uint32_t v = 0;
-        if (offset + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    }
-};
-
-inline std::vector<PictureRecord> RecordsOf(const std::vector<uint8_t>& image) {
-    std::vector<PictureRecord> out;
-    size_t at = 0;
-    while (at + 8 <= image.size()) {
-        uint32_t type = 0, size = 0;
-        std::memcpy(&type, image.data() + at, 4);
-        std::memcpy(&size, image.data() + at + 4, 4);
-        if (size < 8 || at + size > image.size()) break;
-        out.push_back({type, std::vector<uint8_t>(image.begin() + static_cast<long>(at),
-                                                  image.begin() + static_cast<long>(at + size))});
-        at += size;
-    }
-    return out;
-}
-
 // What of the editor's decorations the picture holds, one line each; empty when none.
 inline std::vector<std::string> DecorationsIn(const std::vector<uint8_t>& image) {
     std::vector<std::string> found;
-    for (const PictureRecord& r : RecordsOf(image)) {
+    for (const plat::test::EmfRecord& r : plat::test::Records(image)) {
         if (r.type == plat::emf::kSetRop2 && r.U32(8) != static_cast<uint32_t>(plat::kR2CopyPen))
             found.push_back("raster operation " + std::to_string(r.U32(8)) + " (the caret)");
         if (r.type == plat::emf::kBitBlt) found.push_back("block transfer (a selection)");
@@ -61,7 +36,7 @@ inline std::vector<std::string> DecorationsIn(const std::vector<uint8_t>& image)
 
 inline int TextRecordsIn(const std::vector<uint8_t>& image) {
     int texts = 0;
-    for (const PictureRecord& r : RecordsOf(image))
+    for (const plat::test::EmfRecord& r : plat::test::Records(image))
         if (r.type == plat::emf::kExtTextOutW) ++texts;
     return texts;
 }

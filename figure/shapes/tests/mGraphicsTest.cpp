@@ -2,7 +2,7 @@
 
 #include "EmfFormat.h"
 #include "EmfRecorder.h"
-#include "EmfRecords.h"
+#include "EmfRecordReader.h"
 #include "GdiObjects.h"
 #include "PainterDC.h"
 
@@ -15,18 +15,12 @@
 namespace figure {
 namespace {
 
-using storage::test::EmfRecord;
-using storage::test::Records;
+using plat::test::EmfRecord;
+using plat::test::OfType;
+using plat::test::Records;
 
 constexpr uint32_t kRopSrcAnd = 0x008800C6;
 constexpr uint32_t kRopSrcPaint = 0x00EE0086;
-
-std::vector<EmfRecord> OfType(const std::vector<EmfRecord>& all, uint32_t type) {
-    std::vector<EmfRecord> out;
-    for (const EmfRecord& r : all)
-        if (r.type == type) out.push_back(r);
-    return out;
-}
 
 TEST(FigureGraphics, SetFontRecordsTheFieldsOfATrueTypeFont) {
     plat::EmfRecorder rec;
