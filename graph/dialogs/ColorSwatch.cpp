@@ -1,0 +1,32 @@
+#include "ColorSwatch.h"
+
+#include "DialogService.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace graph {
+
+ColorSwatch::ColorSwatch(QWidget* parent) : QLabel(parent) {
+    setAutoFillBackground(true);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setMinimumSize(48, 20);
+    setCursor(Qt::PointingHandCursor);
+    SetColor(0);
+}
+
+void ColorSwatch::SetColor(plat::ColorRef color) {
+    color_ = color;
+    QPalette shades = palette();
+    shades.setColor(QPalette::Window, QColor(plat::RedOf(color_), plat::GreenOf(color_), plat::BlueOf(color_)));
+    setPalette(shades);
+}
+
+void ColorSwatch::Choose() { SetColor(plat::Dialogs().ChooseColor(color_).value_or(color_)); }
+
+void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Choose();
+    QLabel::mouseReleaseEvent(event);
+}
+
+}  // namespace graph

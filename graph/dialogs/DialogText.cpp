@@ -1,0 +1,67 @@
+#include "DialogText.h"
+
+#include "FontEngine.h"
+#include "Runtime.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace graph {
+
+namespace {
+
+bool IsSingle(double value) {
+    return std::isfinite(value) && static_cast<double>(static_cast<float>(value)) == value;
+}
+
+// The fewest significant digits that read back to the same single-precision value, written as
+// NumberToText writes numbers.
+std::string ShortestSingleText(float value) {
+    for (int digits = 1; digits <= 9; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        const double back = std::strtod(text, nullptr);
+        if (static_cast<float>(back) == value) return plat::NumberToText(back);
+    }
+    return plat::NumberToText(value);
+}
+
+}  // namespace
+
+QFont DialogFont() {
+    QFont font(plat::FontEngine::MapFace("Tahoma", 0));
+    font.setPointSizeF(8);
+    return font;
+}
+
+QString ModelToText(std::string_view bytes) { return plat::AnsiToUnicode(bytes); }
+
+std::string TextToModel(const QString& text) { return plat::UnicodeToAnsi(text); }
+
+QString NumberText(double value) {
+    if (IsSingle(value)) return QString::fromStdString(ShortestSingleText(static_cast<float>(value)));
+    return QString::fromStdString(plat::NumberToText(value));
+}
+
+QString QuotientText(double value, double divisor) {
+    const double quotient = value / divisor;
+    // The fewest digits whose multiple the single-precision field stores as it holds the value
+    // now, so the shown multiple reads back to the same stored bound.
+    if (IsSingle(value) && std::isfinite(quotient)) {
+        for (int digits = 1; digits <= 15; ++digits) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.*g", digits, quotient);
+            const double back = std::strtod(text, nullptr);
+            if (static_cast<float>(back * divisor) == static_cast<float>(value))
+                return QString::fromStdString(plat::NumberToText(back));
+        }
+    }
+    return QString::fromStdString(plat::NumberToText(quotient));
+}
+
+double NumberOf(const QString& text) { return plat::Val(text.toStdString()); }
+
+bool IsNumber(const QString& text) { return plat::IsNumeric(text.toStdString()); }
+
+}  // namespace graph
