@@ -1,0 +1,171 @@
+#include "cProject.h"
+
+#include "DeviceContext.h"
+#include "GdiObjects.h"
+#include "Runtime.h"
+#include "mGlobals.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace graph {
+
+namespace {
+
+constexpr int32_t kReservedAfterGrid = 40;
+constexpr int32_t kReservedAtEnd = 10;
+// The set count field holds at most this many; more could never be read back.
+constexpr size_t kMaxSets = 0xFFFF;
+
+// An empty set of the kind a record names, or null for any other name.
+std::unique_ptr<cGraphSet> CreateSet(std::string_view className) {
+    if (className == "cEquationSet") return std::make_unique<cEquationSet>();
+    if (className == "cInequalitySet") return std::make_unique<cInequalitySet>();
+    if (className == "cPointSet") return std::make_unique<cPointSet>();
+    return nullptr;
+}
+
+}  // namespace
+
+cProject::SpaceReset::SpaceReset() { GraphSpace = cSpace(); }
+
+cProject::cProject() = default;
+
+void cProject::CreateDefaultSets() {
+    GraphSets.clear();
+    CurrentSet = nullptr;
+    CreateInequalitySet("Inequalities");
+    CreateEquationSet("Equations");
+    CreatePointSet("Points");
+    CurrentSet = Find("Equations");
+}
+
+template <class Set>
+Set* cProject::AddSet(std::string_view ItemName, std::string_view word) {
+    auto set = std::make_unique<Set>();
+    auto next = [this] {
+        setCounter_ = setCounter_ == std::numeric_limits<int32_t>::max() ? 1 : setCounter_ + 1;
+        return std::to_string(setCounter_);
+    };
+    // The counter moves on for every set made, named or not.
+    const std::string number = next();
+    std::string name = ItemName.empty() ? std::string(word) + number : std::string(ItemName);
+    // Two sets of one name could not be told apart in the record; the number moves on until
+    // the name is free (bounded: the count of sets is far below the counter's range).
+    const std::string base = ItemName.empty() ? std::string(word) : std::string(ItemName);
+    while (Find(name)) name = base + next();
+    set->Name = std::move(name);
+    Set* made = set.get();
+    GraphSets.push_back(std::move(set));
+    CurrentSet = made;
+    return made;
+}
+
+cEquationSet* cProject::CreateEquationSet(std::string_view ItemName) {
+    return AddSet<cEquationSet>(ItemName, "Equations");
+}
+
+cInequalitySet* cProject::CreateInequalitySet(std::string_view ItemName) {
+    return AddSet<cInequalitySet>(ItemName, "Inequalities");
+}
+
+cPointSet* cProject::CreatePointSet(std::string_view ItemName) {
+    return AddSet<cPointSet>(ItemName, "Points");
+}
+
+void cProject::DeleteItem(std::string_view Name) {
+    EraseNamed(GraphSets, Name);
+    // The first set becomes current, not the neighbour of the one deleted; with none left
+    // there is no current set (never a set that is gone).
+    if (!GraphSets.empty())
+        CurrentSet = GraphSets.front().get();
+    else
+        CurrentSet = nullptr;
+}
+
+cGraphSet* cProject::Find(std::string_view Name) const { return FindNamed(GraphSets, Name); }
+
+void cProject::Draw() {
+    if (!DrawDC) return;
+    plat::DeviceContext& dc = *DrawDC;
+    const int32_t border = Grid.GetBorderSize();
+    GraphSpace.SetOffset(border, border);
+    Grid.Update();
+    if (!Grid.GridOnTop) Grid.Draw();
+
+    const int32_t left = GraphSpace.XUnitToScreen(GraphSpace.MinX);
+    const int32_t top = GraphSpace.YUnitToScreen(GraphSpace.MaxY);
+    const int32_t right = GraphSpace.XUnitToScreen(GraphSpace.MaxX);
+    const int32_t bottom = GraphSpace.YUnitToScreen(GraphSpace.MinY);
+    const plat::GdiHandle clip = Grid.GridSystem != 0 ? plat::CreateEllipticRgn(left, top, right, bottom)
+                                                      : plat::CreateRectRgn(left, top, right, bottom);
+    dc.SelectClipRgn(clip);
+    for (const auto& set : GraphSets) set->Draw();
+    dc.SelectClipRgn(0);
+    plat::DeleteObject(clip);
+
+    if (Grid.GridOnTop) Grid.Draw();
+}
+
+void cProject::Save(storage::cBinaryFile& BinFile) const {
+    BinFile.PutInt(kMagic, 2);
+    BinFile.PutInt(kFormatVersion, 2);
+    BinFile.PutInt(plat::AppVersion().Packed(), 4);
+    BinFile.PutString("", 1);
+    BinFile.PutFloat(0);
+    BinFile.PutFloat(0);
+    BinFile.PutInt(setCounter_, 4);
+    BinFile.PutString(Name, 1);
+    GraphSpace.Save(BinFile);
+    Grid.Save(BinFile);
+    BinFile.ReserveBytes(kReservedAfterGrid);
+    const size_t count = std::min(GraphSets.size(), kMaxSets);
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+    for (size_t i = 0; i < count; ++i) {
+        BinFile.PutString(GraphSets[i]->ClassName(), 1);
+        GraphSets[i]->Save(BinFile);
+    }
+    BinFile.PutString(CurrentSet ? CurrentSet->Name : std::string(), 1);
+    BinFile.ReserveBytes(kReservedAtEnd);
+}
+
+void cProject::Load(storage::cBinaryFile& BinFile) {
+    // The head (magic number, format version, writer's version and three unused fields) is
+    // read and dropped: every graph record is read the same way.
+    BinFile.GetInt(2);
+    BinFile.GetInt(2);
+    BinFile.GetInt(4);
+    BinFile.GetString(1);
+    BinFile.GetFloat();
+    BinFile.GetFloat();
+    const int32_t counter = BinFile.GetInt(4);
+    std::string name = BinFile.GetString(1);
+    GraphSpace.Load(BinFile);
+    Grid.Load(BinFile);
+    BinFile.SkipBytes(kReservedAfterGrid);
+
+    const int32_t count = BinFile.GetInt(2);
+    std::vector<std::unique_ptr<cGraphSet>> sets;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string className = BinFile.GetString(1);
+        std::unique_ptr<cGraphSet> set = CreateSet(className);
+        if (!set) throw storage::BinaryFileError("a set of an unknown kind: \"" + className + "\"");
+        set->Load(BinFile);
+        if (FindNamed(sets, set->Name))
+            throw storage::BinaryFileError("two sets named \"" + set->Name + "\"");
+        sets.push_back(std::move(set));
+    }
+    const std::string current = BinFile.GetString(1);
+    cGraphSet* currentSet = FindNamed(sets, current);
+    // A graph without sets has no current set to name; any other must name one of its own.
+    if (!currentSet && !(sets.empty() && current.empty()))
+        throw storage::BinaryFileError("the current set \"" + current + "\" is not in the graph");
+    BinFile.SkipBytes(kReservedAtEnd);
+
+    setCounter_ = counter;
+    Name = std::move(name);
+    GraphSets = std::move(sets);
+    CurrentSet = currentSet;
+}
+
+}  // namespace graph

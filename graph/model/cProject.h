@@ -1,0 +1,84 @@
+// The graph document of the graph add-in: one grid, the one coordinate space (GraphSpace) and
+// an ordered, name-keyed list of sets (equation, inequality and point sets), one of which is
+// the current set that the editor window lists. It makes the default sets of a new graph,
+// creates and deletes sets, draws the whole graph into DrawDC (the sets clipped to the visible
+// range), and writes and reads the graph data string that travels to the host and back.
+#pragma once
+
+#include "cBinaryFile.h"
+#include "cEquationSet.h"
+#include "cGraphSet.h"
+#include "cGrid.h"
+#include "cInequalitySet.h"
+#include "cPointSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace graph {
+
+class cProject {
+public:
+    // Resets GraphSpace to the defaults: the project and the space live and die together.
+    cProject();
+    cProject(const cProject&) = delete;
+    cProject& operator=(const cProject&) = delete;
+
+private:
+    // First member, so the space is fresh before the grid's constructor measures it.
+    struct SpaceReset {
+        SpaceReset();
+    } spaceReset_;
+
+public:
+    // Written and read with the record; nothing else uses it.
+    std::string Name = "Project1";
+    cGrid Grid;
+    // One of GraphSets once the project holds sets; null while it holds none.
+    cGraphSet* CurrentSet = nullptr;
+    // Tab order, drawing order (later sets over earlier ones) and record order. Names are
+    // unique.
+    std::vector<std::unique_ptr<cGraphSet>> GraphSets;
+
+    // The magic number and format version at the head of every graph data string.
+    static constexpr int32_t kMagic = 1300;
+    static constexpr int32_t kFormatVersion = 100;
+
+    // "Inequalities", "Equations" and "Points", in this order, with "Equations" current.
+    void CreateDefaultSets();
+    // A new set at the end, made current. An empty name gives the kind's word ("Equations",
+    // "Inequalities", "Points") followed by the raised set counter; a name already in use is
+    // passed over to the next number, or (when given) gets one.
+    cEquationSet* CreateEquationSet(std::string_view ItemName);
+    cInequalitySet* CreateInequalitySet(std::string_view ItemName);
+    cPointSet* CreatePointSet(std::string_view ItemName);
+    // Removes the set of that name (none: nothing) and makes the first set current.
+    void DeleteItem(std::string_view Name);
+    cGraphSet* Find(std::string_view Name) const;
+    // Grid under or over the sets as GridOnTop says; the sets are clipped to the visible range,
+    // an ellipse for a polar grid. Nothing without DrawDC.
+    void Draw();
+    void Edit() { Grid.Edit(); }
+    std::string ToString() const { return Grid.ToString(); }
+
+    // The graph record. Save raises storage::BinaryFileError when a value cannot be written.
+    // Load reads into a fresh project; it raises storage::BinaryFileError, with the reason, on
+    // data that ends early, an unknown kind of set, two sets of one name or a current set that
+    // names none. The project is then half read and is to be replaced.
+    void Save(storage::cBinaryFile& BinFile) const;
+    void Load(storage::cBinaryFile& BinFile);
+
+    int32_t SetCounter() const { return setCounter_; }
+
+private:
+    template <class Set>
+    Set* AddSet(std::string_view ItemName, std::string_view word);
+
+    // Counts every set created since the graph was first made; saved, so names continue.
+    int32_t setCounter_ = 0;
+};
+
+}  // namespace graph

@@ -1,0 +1,335 @@
+// The graph document: its default sets, creating and deleting sets, the graph data string
+// (against a golden string written by hand from the format's field lists), refusals of damaged
+// strings, and the whole picture: grid and sets, the sets clipped to the visible range.
+#include "cProject.h"
+
+#include "DrawLogDC.h"
+#include "cBinaryFile.h"
+#include "cMetaFile.h"
+#include "mGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace graph {
+namespace {
+
+using testing::DrawLogDC;
+
+std::string ReadHex(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string byte;
+        while (fields >> byte) out.push_back(static_cast<char>(std::stoi(byte, nullptr, 16)));
+    }
+    return out;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* kDigits = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (!out.empty()) out += ' ';
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+std::vector<std::string> SetNames(const cProject& project) {
+    std::vector<std::string> names;
+    for (const auto& set : project.GraphSets) names.push_back(set->Name);
+    return names;
+}
+
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { Scale = 26; }
+    void TearDown() override {
+        Scale = kDefaultScale;
+        GraphSpace = cSpace();
+        DrawDC = nullptr;
+    }
+
+    static std::string Saved(const cProject& project) {
+        storage::cBinaryFile file;
+        project.Save(file);
+        return file.SaveToString();
+    }
+    // Loads a data string into a fresh project; the refusal's reason, or "" when it loaded.
+    static std::string LoadInto(cProject& project, const std::string& data) {
+        storage::cBinaryFile file;
+        file.LoadFromString(data);
+        try {
+            project.Load(file);
+        } catch (const storage::BinaryFileError& e) {
+            return e.what();
+        }
+        return {};
+    }
+    static std::string NewGraph() {
+        cProject project;
+        project.CreateDefaultSets();
+        return Saved(project);
+    }
+};
+
+// ---- Sets ----
+
+TEST_F(ProjectTest, ANewGraphHasItsThreeSetsWithEquationsCurrent) {
+    cProject project;
+    EXPECT_EQ(project.Name, "Project1");
+    EXPECT_EQ(project.CurrentSet, nullptr);
+    project.CreateDefaultSets();
+    EXPECT_EQ(SetNames(project), (std::vector<std::string>{"Inequalities", "Equations", "Points"}));
+    EXPECT_STREQ(project.GraphSets[0]->ClassName(), "cInequalitySet");
+    EXPECT_STREQ(project.GraphSets[1]->ClassName(), "cEquationSet");
+    EXPECT_STREQ(project.GraphSets[2]->ClassName(), "cPointSet");
+    ASSERT_NE(project.CurrentSet, nullptr);
+    EXPECT_EQ(project.CurrentSet->Name, "Equations");
+    EXPECT_EQ(project.SetCounter(), 3);
+    EXPECT_EQ(project.ToString(), "Grid");
+}
+
+TEST_F(ProjectTest, NewSetsTakeTheNextNumberAndBecomeCurrent) {
+    cProject project;
+    project.CreateDefaultSets();
+    EXPECT_EQ(project.CreatePointSet("")->Name, "Points4");
+    EXPECT_EQ(project.CreateEquationSet("")->Name, "Equations5");
+    EXPECT_EQ(project.CreateInequalitySet("")->Name, "Inequalities6");
+    EXPECT_EQ(project.CurrentSet->Name, "Inequalities6");
+    // A name in use is passed over, so two sets never share a key.
+    EXPECT_EQ(project.CreateEquationSet("Equations")->Name, "Equations8");
+    EXPECT_EQ(project.CreateEquationSet("")->Name, "Equations9");
+    EXPECT_EQ(project.GraphSets.size(), 8u);
+}
+
+TEST_F(ProjectTest, DeletingASetMakesTheFirstSetCurrent) {
+    cProject project;
+    project.CreateDefaultSets();
+    project.CreatePointSet("");  // Points4, current
+    project.DeleteItem("Points4");
+    EXPECT_EQ(project.CurrentSet->Name, "Inequalities") << "the first set, not a neighbour";
+    project.CurrentSet = project.Find("Points");
+    project.DeleteItem("no such set");
+    EXPECT_EQ(project.GraphSets.size(), 3u);
+    EXPECT_EQ(project.CurrentSet->Name, "Inequalities");
+    for (const char* name : {"Inequalities", "Equations", "Points"}) project.DeleteItem(name);
+    EXPECT_TRUE(project.GraphSets.empty());
+    EXPECT_EQ(project.CurrentSet, nullptr) << "never a set that is gone";
+    // Such a graph still saves and loads.
+    cProject again;
+    EXPECT_EQ(LoadInto(again, Saved(project)), "");
+    EXPECT_TRUE(again.GraphSets.empty());
+}
+
+// ---- The data string ----
+
+TEST_F(ProjectTest, ANewGraphIsTheGoldenDataString) {
+    const std::string golden = ReadHex("tests/testdata/graph/new-graph.hex");
+    ASSERT_EQ(golden.size(), 578u) << "577 data bytes and the closing zero";
+    const std::string saved = NewGraph();
+    EXPECT_EQ(Hex(saved), Hex(golden));
+    EXPECT_EQ(Hex(saved.substr(0, 30)),
+              "14 05 64 00 55 69 0F 00 00 00 00 00 00 00 00 00 00 03 00 00 00 08 50 72 6F 6A 65 63 74 31");
+}
+
+TEST_F(ProjectTest, SaveLoadSaveIsByteIdenticalAndSetNamesContinue) {
+    cProject project;
+    project.CreateDefaultSets();
+    project.Name = "Trajectories";
+    auto* curves = dynamic_cast<cEquationSet*>(project.Find("Equations"));
+    cEquation* curve = curves->CreateItem();
+    curve->Expression.Submit("2x^2-3");
+    curve->PenColor = plat::Rgb(0, 0, 255);
+    curves->DeleteItem(curves->CreateItem()->Name);
+    auto* region = dynamic_cast<cInequalitySet*>(project.Find("Inequalities"));
+    region->CreateItem()->Expression.Submit("x+1");
+    auto* points = project.CreatePointSet("");
+    cPoint* point = points->CreateItem();
+    point->SetPoint("1.5", "-2");
+    point->Label = "A";
+    points->SetOperation = 2;
+    project.Grid.GridSystem = 1;
+    project.Grid.AxisLabelX = "t";
+    GraphSpace.MaxX = 7.25;
+    project.CurrentSet = project.Find("Inequalities");
+
+    const std::string first = Saved(project);
+    cProject loaded;
+    ASSERT_EQ(LoadInto(loaded, first), "");
+    EXPECT_EQ(Hex(Saved(loaded)), Hex(first));
+    EXPECT_EQ(loaded.Name, "Trajectories");
+    EXPECT_EQ(SetNames(loaded), (std::vector<std::string>{"Inequalities", "Equations", "Points", "Points4"}));
+    EXPECT_EQ(loaded.CurrentSet, loaded.Find("Inequalities"));
+    EXPECT_EQ(loaded.SetCounter(), 4);
+    EXPECT_EQ(loaded.Grid.AxisLabelX, "t");
+    EXPECT_DOUBLE_EQ(GraphSpace.MaxX, 7.25);
+    EXPECT_EQ(loaded.CreateEquationSet("")->Name, "Equations5");
+    // Item counters continue as well: Equation1 and Equation2 were made, Equation2 deleted.
+    EXPECT_EQ(dynamic_cast<cEquationSet*>(loaded.Find("Equations"))->CreateItem()->Name, "Equation3");
+
+    cProject fresh;
+    ASSERT_EQ(LoadInto(fresh, NewGraph()), "");
+    EXPECT_EQ(fresh.CreateEquationSet("")->Name, "Equations4");
+}
+
+TEST_F(ProjectTest, TheHeadIsReadAndDroppedWhateverItHolds) {
+    std::string data = NewGraph();
+    data[0] = 0x01;  // magic
+    data[2] = 0x7F;  // format version
+    data[5] = 0x42;  // writer's version
+    cProject project;
+    EXPECT_EQ(LoadInto(project, data), "");
+    EXPECT_EQ(project.CurrentSet->Name, "Equations");
+}
+
+TEST_F(ProjectTest, DamagedStringsAreRefusedWithTheirReason) {
+    const std::string good = NewGraph();
+    // Offsets into the new graph's string (see the golden file).
+    constexpr size_t kFirstClass = 376, kSecondName = 469, kCurrent = 557;
+    auto replaced = [&](size_t at, const std::string& bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* reason;  // a part of the refusal's text
+    };
+    const Case kCases[] = {
+        {"an unknown kind of set", replaced(kFirstClass, std::string("\x0E") + "cElephantSet00"), "unknown kind"},
+        {"a current set that names none", replaced(kCurrent, std::string("\x09") + "Elephants"), "current set"},
+        {"empty", "", ""},
+        {"cut in the grid", good.substr(0, 200), ""},
+        {"cut in a set", good.substr(0, 480), ""},
+        {"cut before the end", good.substr(0, 570), ""},
+    };
+    for (const auto& c : kCases) {
+        cProject project;
+        const std::string reason = LoadInto(project, c.data);
+        EXPECT_NE(reason, "") << c.what;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+    // The second set renamed as the first.
+    std::string twice = good;
+    const std::string renamed = std::string("\x0C") + "Inequalities";
+    twice.replace(kSecondName, 10, renamed);
+    cProject project;
+    EXPECT_NE(LoadInto(project, twice).find("two sets named \"Inequalities\""), std::string::npos);
+}
+
+// ---- The picture ----
+
+// The drawing log with the clip region in effect at each line and ellipse.
+class ClipLogDC : public DrawLogDC {
+public:
+    std::vector<std::optional<QRegion>> lineClips;
+    std::vector<plat::Rect> ellipses;
+    std::vector<std::optional<QRegion>> ellipseClips;
+
+protected:
+    // Lines of a path are drawn by its stroke.
+    void OnLineTo(int32_t x, int32_t y) override {
+        DrawLogDC::OnLineTo(x, y);
+        if (!InPath()) lineClips.push_back(ClipRegion());
+    }
+    void OnEllipse(const plat::Rect& r) override {
+        ellipses.push_back(r);
+        ellipseClips.push_back(ClipRegion());
+    }
+    void OnStrokePath(const QPainterPath&) override { pathClips.push_back(ClipRegion()); }
+
+public:
+    std::vector<std::optional<QRegion>> pathClips;
+};
+
+TEST_F(ProjectTest, TheDefaultGraphsPicture) {
+    cProject project;
+    project.CreateDefaultSets();
+    storage::cMetaFile picture;
+    DrawDC = picture.StartRecord();
+    project.Draw();
+    picture.EndRecord();
+    DrawDC = nullptr;
+    // From the tip of the top arrow (-8) to the tip of the right one (340), on both axes.
+    EXPECT_NEAR(picture.Width, 348, 2);
+    EXPECT_NEAR(picture.Height, 348, 2);
+    picture.Delete();
+
+    ClipLogDC dc;
+    project.Draw();
+    auto hasLine = [&](plat::Point a, plat::Point b) {
+        return std::any_of(dc.lines.begin(), dc.lines.end(), [&](const auto& l) { return l.from == a && l.to == b; });
+    };
+    EXPECT_TRUE(hasLine({16, 166}, {316, 166})) << "the x axis from 16 to 316";
+    bool tip = false;
+    for (const auto& p : dc.polygons) tip = tip || std::find(p.points.begin(), p.points.end(), plat::Point{340, 166}) != p.points.end();
+    EXPECT_TRUE(tip) << "the right arrow's tip at 340";
+    for (const char* label : {"1", "2", "3", "4", "5", "-1", "-2", "-3", "-4", "-5"})
+        EXPECT_TRUE(std::any_of(dc.texts.begin(), dc.texts.end(), [&](const auto& t) { return t.text == label; })) << label;
+    // The grid lies over the sets and is never clipped.
+    for (const auto& clip : dc.lineClips) EXPECT_FALSE(clip.has_value());
+}
+
+TEST_F(ProjectTest, AFirstQuadrantGraphHasNoLeftOrBottomArrows) {
+    cProject project;
+    project.CreateDefaultSets();
+    GraphSpace.MinX = 0;
+    GraphSpace.MaxX = 10;
+    GraphSpace.MinY = 0;
+    GraphSpace.MaxY = 10;
+    DrawLogDC dc;
+    project.Draw();
+    EXPECT_FALSE(project.Grid.HasLeftArrow);
+    EXPECT_FALSE(project.Grid.HasBottomArrow);
+    EXPECT_EQ(dc.polygons.size(), 2u) << "the right and top arrow heads only";
+}
+
+TEST_F(ProjectTest, SetsAreClippedToTheRangeAnEllipseForAPolarGrid) {
+    struct Case {
+        int32_t gridSystem;
+        QRegion expected;
+    };
+    const Case kCases[] = {
+        {0, QRegion(QRect(QPoint(16, 16), QPoint(315, 315)))},
+        {1, QRegion(QRect(QPoint(16, 16), QPoint(315, 315)), QRegion::Ellipse)},
+    };
+    for (const auto& c : kCases) {
+        cProject project;
+        project.CreateDefaultSets();
+        project.Grid.GridSystem = c.gridSystem;
+        project.Grid.GridOnTop = false;
+        auto* curves = dynamic_cast<cEquationSet*>(project.Find("Equations"));
+        curves->CreateItem()->Expression.Submit("x");
+        ClipLogDC dc;
+        project.Draw();
+        ASSERT_EQ(dc.pathClips.size(), 1u) << "the curve's stroke";
+        ASSERT_TRUE(dc.pathClips[0].has_value());
+        EXPECT_EQ(*dc.pathClips[0], c.expected) << c.gridSystem;
+        // The grid, drawn first here, is not clipped, nor is anything after the sets.
+        for (const auto& clip : dc.lineClips) EXPECT_FALSE(clip.has_value());
+        for (const auto& clip : dc.ellipseClips) EXPECT_FALSE(clip.has_value());
+        EXPECT_FALSE(dc.ClipRegion().has_value());
+        if (c.gridSystem != 0) {
+            // Five circles of radii 30 to 150 around the origin (166, 166).
+            ASSERT_EQ(dc.ellipses.size(), 5u);
+            for (int k = 1; k <= 5; ++k)
+                EXPECT_EQ(dc.ellipses[static_cast<size_t>(k - 1)],
+                          (plat::Rect{166 - 30 * k, 166 - 30 * k, 166 + 30 * k, 166 + 30 * k}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace graph
