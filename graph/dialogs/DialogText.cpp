@@ -64,4 +64,11 @@ double NumberOf(const QString& text) { return plat::Val(text.toStdString()); }
 
 bool IsNumber(const QString& text) { return plat::IsNumeric(text.toStdString()); }
 
+QString BoundText(bool has, double value) { return has ? NumberText(value) : QString(); }
+
+void ReadBound(const QString& text, bool& has, double& value) {
+    has = IsNumber(text);
+    if (has) value = NumberOf(text);
+}
+
 }  // namespace graph

@@ -35,4 +35,10 @@ QString QuotientText(double value, double divisor);
 double NumberOf(const QString& text);
 bool IsNumber(const QString& text);
 
+// A domain end in its box: the number when the end is the object's own, else blank.
+QString BoundText(bool has, double value);
+// A box holding a number gives the end; anything else (blank, "abc") leaves it unbounded and
+// the value as it was.
+void ReadBound(const QString& text, bool& has, double& value);
+
 }  // namespace graph

@@ -1,0 +1,65 @@
+#include "TabFrames.h"
+
+#include <QGridLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace graph {
+
+TabFrames::TabFrames(QWidget* parent) : QWidget(parent) {
+    TabStrip = new QTabBar(this);
+    TabStrip->setObjectName(QStringLiteral("TabStrip"));
+    TabStrip->setExpanding(false);
+    auto* area = new QWidget(this);
+    pages_ = new QGridLayout(area);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TabStrip);
+    layout->addWidget(area, 1);
+    connect(TabStrip, &QTabBar::currentChanged, this, [this] { ShowSelected(); });
+}
+
+void TabFrames::AddFrame(QWidget* frame) {
+    // Every frame lies in the same cell: only the shown one takes room.
+    pages_->addWidget(frame, 0, 0);
+    frame->hide();
+    frames_.push_back(frame);
+}
+
+void TabFrames::AddTab(const QString& caption, QWidget* frame) {
+    tabFrames_.push_back(frame);
+    TabStrip->addTab(caption);
+    TabStrip->setTabData(TabStrip->count() - 1, caption);
+    ShowSelected();
+}
+
+void TabFrames::ClearTabs() {
+    // The strip reports its changes while it empties; nothing is shown until it is rebuilt.
+    tabFrames_.clear();
+    while (TabStrip->count() > 0) TabStrip->removeTab(TabStrip->count() - 1);
+    ShowSelected();
+}
+
+void TabFrames::Select(int index) {
+    TabStrip->setCurrentIndex(index);
+    ShowSelected();
+}
+
+QWidget* TabFrames::CurrentFrame() const {
+    const int index = TabStrip->currentIndex();
+    if (index < 0 || index >= static_cast<int>(tabFrames_.size())) return nullptr;
+    return tabFrames_[static_cast<size_t>(index)];
+}
+
+void TabFrames::ShowFrame(QWidget* frame) {
+    for (size_t i = 0; i < tabFrames_.size(); ++i)
+        if (tabFrames_[i] == frame) Select(static_cast<int>(i));
+}
+
+void TabFrames::ShowSelected() {
+    QWidget* shown = CurrentFrame();
+    for (QWidget* frame : frames_) frame->setVisible(frame == shown);
+}
+
+}  // namespace graph

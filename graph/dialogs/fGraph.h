@@ -1,0 +1,62 @@
+// The curve dialog: the text of one curve as an equation (y = f(x), x = f(y) or r = f(a)) or
+// as an inequality (y < f(x), y > f(x)), its pen, and its domain. OK writes the controls back
+// into the curve; Cancel leaves it untouched.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+
+class ColorSwatch;
+class TabFrames;
+class cEquation;
+
+class fGraph : public QDialog {
+public:
+    explicit fGraph(QWidget* parent = nullptr);
+
+    // Fills the dialog from the curve and shows it modally. True when it was cancelled; the
+    // close box answers as the previous use did (false at first).
+    bool Display(cEquation& EquationObject);
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    TabFrames* Tabs = nullptr;
+    QFrame* frmEquation = nullptr;
+    QLineEdit* txtEquation = nullptr;
+    QRadioButton* optEqY = nullptr;
+    QRadioButton* optEqX = nullptr;
+    QRadioButton* optEqR = nullptr;
+    QLabel* lblFunctionVar = nullptr;
+    QFrame* frmInequality = nullptr;
+    QRadioButton* optLesser = nullptr;
+    QRadioButton* optGreater = nullptr;
+    QLineEdit* txtInequality = nullptr;
+    QFrame* frmAppearance = nullptr;
+    QComboBox* cboStyle = nullptr;
+    QComboBox* cboWidth = nullptr;
+    ColorSwatch* lblColor = nullptr;
+    QFrame* frmDomain = nullptr;
+    QLineEdit* txtMin = nullptr;
+    QLabel* lblDomainVar = nullptr;
+    QLineEdit* txtMax = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    void UpdateVariableLabels();
+    void SaveFields();
+
+    cEquation* equation_ = nullptr;
+    bool cancelled_ = false;
+};
+
+}  // namespace graph

@@ -1,0 +1,93 @@
+#include "fInequalitySet.h"
+
+#include "ColorSwatch.h"
+#include "DialogText.h"
+#include "DomainFrame.h"
+#include "LineImages.h"
+#include "TabFrames.h"
+#include "cInequalitySet.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace graph {
+
+fInequalitySet::fInequalitySet(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fInequalitySet"));
+    setWindowTitle(QStringLiteral("Inequality Set"));
+    setModal(true);
+    setFont(DialogFont());
+
+    Tabs = new TabFrames(this);
+
+    frmShading = new QFrame(Tabs);
+    frmShading->setObjectName(QStringLiteral("frmShading"));
+    cboStyle = new QComboBox(frmShading);
+    cboStyle->setObjectName(QStringLiteral("cboStyle"));
+    FillShades(cboStyle);
+    lblColor = new ColorSwatch(frmShading);
+    lblColor->setObjectName(QStringLiteral("lblColor"));
+    auto* shading = new QFormLayout(frmShading);
+    shading->addRow(QStringLiteral("Style:"), cboStyle);
+    shading->addRow(QStringLiteral("Color:"), lblColor);
+
+    const DomainControls domain = MakeDomainFrame(Tabs);
+    frmDomain = domain.frmDomain;
+    txtMin = domain.txtMin;
+    lblDomainVar = domain.lblDomainVar;
+    txtMax = domain.txtMax;
+
+    Tabs->AddFrame(frmShading);
+    Tabs->AddFrame(frmDomain);
+    Tabs->AddTab(QStringLiteral("Shading"), frmShading);
+    Tabs->AddTab(QStringLiteral("Domain"), frmDomain);
+    Tabs->Select(0);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs, 1);
+    layout->addLayout(buttons);
+    resize(320, 170);
+}
+
+void fInequalitySet::Display(cInequalitySet& InequalitySetObject) {
+    set_ = &InequalitySetObject;
+    SelectEntry(cboStyle, InequalitySetObject.ShadeStyle);
+    lblColor->SetColor(InequalitySetObject.ShadeColor);
+    txtMin->setText(BoundText(InequalitySetObject.HasMinX, InequalitySetObject.MinX));
+    txtMax->setText(BoundText(InequalitySetObject.HasMaxX, InequalitySetObject.MaxX));
+    exec();
+    set_ = nullptr;
+}
+
+void fInequalitySet::cmdOK_Click() {
+    if (set_) {
+        cInequalitySet& set = *set_;
+        set.ShadeStyle = EntryOr(cboStyle, set.ShadeStyle);
+        set.ShadeColor = lblColor->Color();
+        ReadBound(txtMin->text(), set.HasMinX, set.MinX);
+        ReadBound(txtMax->text(), set.HasMaxX, set.MaxX);
+    }
+    accept();
+}
+
+void fInequalitySet::cmdCancel_Click() { reject(); }
+
+}  // namespace graph

@@ -1,0 +1,132 @@
+#include "fPoint.h"
+
+#include "ColorSwatch.h"
+#include "DialogText.h"
+#include "LineImages.h"
+#include "TabFrames.h"
+#include "cPoint.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace graph {
+
+fPoint::fPoint(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fPoint"));
+    setWindowTitle(QStringLiteral("Point"));
+    setModal(true);
+    setFont(DialogFont());
+
+    Tabs = new TabFrames(this);
+
+    frmCoordinates = new QFrame(Tabs);
+    frmCoordinates->setObjectName(QStringLiteral("frmCoordinates"));
+    txtX = new QLineEdit(frmCoordinates);
+    txtX->setObjectName(QStringLiteral("txtX"));
+    txtY = new QLineEdit(frmCoordinates);
+    txtY->setObjectName(QStringLiteral("txtY"));
+    auto* coordinates = new QFormLayout(frmCoordinates);
+    coordinates->addRow(QStringLiteral("X:"), txtX);
+    coordinates->addRow(QStringLiteral("Y:"), txtY);
+
+    frmAppearance = new QFrame(Tabs);
+    frmAppearance->setObjectName(QStringLiteral("frmAppearance"));
+    cboStyle = new QComboBox(frmAppearance);
+    cboStyle->setObjectName(QStringLiteral("cboStyle"));
+    FillMarkers(cboStyle);
+    sldSize = new QSlider(Qt::Horizontal, frmAppearance);
+    sldSize->setObjectName(QStringLiteral("sldSize"));
+    sldSize->setRange(kMinSize, kMaxSize);
+    lblColor = new ColorSwatch(frmAppearance);
+    lblColor->setObjectName(QStringLiteral("lblColor"));
+    auto* appearance = new QFormLayout(frmAppearance);
+    appearance->addRow(QStringLiteral("Style:"), cboStyle);
+    appearance->addRow(QStringLiteral("Size:"), sldSize);
+    appearance->addRow(QStringLiteral("Color:"), lblColor);
+
+    frmLabel = new QFrame(Tabs);
+    frmLabel->setObjectName(QStringLiteral("frmLabel"));
+    txtLabel = new QLineEdit(frmLabel);
+    txtLabel->setObjectName(QStringLiteral("txtLabel"));
+    txtLabel->setMaxLength(kMaxByteText);
+    cmdFont = new QPushButton(QStringLiteral("Font"), frmLabel);
+    cmdFont->setObjectName(QStringLiteral("cmdFont"));
+    connect(cmdFont, &QPushButton::clicked, this, [this] { cmdFont_Click(); });
+    auto* label = new QFormLayout(frmLabel);
+    label->addRow(QStringLiteral("Caption:"), txtLabel);
+    label->addRow(QString(), cmdFont);
+
+    Tabs->AddFrame(frmCoordinates);
+    Tabs->AddFrame(frmAppearance);
+    Tabs->AddFrame(frmLabel);
+    Tabs->AddTab(QStringLiteral("Coordinates"), frmCoordinates);
+    Tabs->AddTab(QStringLiteral("Appearance"), frmAppearance);
+    Tabs->AddTab(QStringLiteral("Label"), frmLabel);
+    Tabs->Select(0);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs, 1);
+    layout->addLayout(buttons);
+    resize(300, 190);
+}
+
+bool fPoint::Display(cPoint& PointObject) {
+    point_ = &PointObject;
+    txtX->setText(NumberText(PointObject.x));
+    txtY->setText(NumberText(PointObject.y));
+    shownSize_ = std::clamp(PointObject.Radius, kMinSize, kMaxSize);
+    sldSize->setValue(shownSize_);
+    lblColor->SetColor(PointObject.FillColor);
+    txtLabel->setText(ModelToText(PointObject.Label));
+    SelectEntry(cboStyle, PointObject.Style);
+    exec();
+    point_ = nullptr;
+    return cancelled_;
+}
+
+void fPoint::SaveFields() {
+    cPoint& point = *point_;
+    point.SetPoint(TextToModel(txtX->text()), TextToModel(txtY->text()));
+    point.Label = TextToModel(txtLabel->text());
+    point.Style = EntryOr(cboStyle, point.Style);
+    if (sldSize->value() != shownSize_) point.Radius = sldSize->value();
+    point.FillColor = lblColor->Color();
+    point.PenColor = lblColor->Color();
+}
+
+void fPoint::cmdOK_Click() {
+    cancelled_ = false;
+    if (point_) SaveFields();
+    accept();
+}
+
+void fPoint::cmdCancel_Click() {
+    cancelled_ = true;
+    reject();
+}
+
+void fPoint::cmdFont_Click() {
+    if (point_) point_->LabelFont.ShowDialog();
+}
+
+}  // namespace graph
