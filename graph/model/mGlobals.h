@@ -15,9 +15,16 @@ namespace graph {
 extern plat::DeviceContext* DrawDC;
 
 // HIMETRIC units per screen pixel. Pixel lengths are stored as pixels x Scale and read back
-// divided by it, so it starts at the host's usual value rather than 0.
+// divided by it, so it is never 0: it starts at the stand-alone editor's 25 and only
+// ApplyHostScale changes it.
 extern int32_t Scale;
-inline constexpr int32_t kDefaultScale = 26;
+inline constexpr int32_t kDefaultScale = 25;
+// Above this a record's lengths (pixels x Scale) would outgrow their fields.
+inline constexpr int32_t kMaxScale = 1000;
+// Takes the host's HIMETRIC per pixel, rounded to a whole number with halves to even (26.5
+// gives 26, 27.5 gives 28). A value that would round to 0 or below (0.5 or less), one above
+// kMaxScale, or one that is not finite is ignored (false) and Scale stays as it was.
+bool ApplyHostScale(double HiMPerPixel);
 
 // The coordinate space of the graph being edited; each new graph resets it to the defaults.
 extern cSpace GraphSpace;

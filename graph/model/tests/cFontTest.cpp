@@ -117,10 +117,10 @@ TEST(Font, PointsAndPixelsFollowTheScale) {
     EXPECT_NEAR(cFont::PixelToPoint(16), 11.79, 0.01);
     EXPECT_EQ(cFont::PointToPixel(12), 16);
     EXPECT_EQ(cFont::PointToPixel(cFont::PixelToPoint(16)), 16);
-    // A scale of 0 would divide by zero; the sizes stay finite.
+    // A scale of 0 would divide by zero; the default 25 stands in for it.
     Scale = 0;
     EXPECT_TRUE(std::isfinite(cFont::PixelToPoint(16)));
-    EXPECT_EQ(cFont::PointToPixel(12), 16);
+    EXPECT_EQ(cFont::PointToPixel(12), 17);
     EXPECT_EQ(cFont::PointToPixel(1e300), INT32_MAX);
 }
 

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         GraphSpace = cSpace();
         GraphSpace.SetOffset(16, 16);
-        Scale = kDefaultScale;
+        Scale = 26;
     }
     void TearDown() override {
         GraphSpace = cSpace();

@@ -1,0 +1,107 @@
+#include "mNumbers.h"
+
+#include "Runtime.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace graph {
+
+namespace {
+
+// The decimal digits and exponent of a text in scientific form ("1.25e-03": "125", -3).
+void SplitScientific(const std::string& text, std::string& digits, int& exponent) {
+    const size_t e = text.find_first_of("eE");
+    digits.clear();
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] >= '0' && text[i] <= '9') digits += text[i];
+    exponent = std::atoi(text.c_str() + e + 1);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.empty()) digits.push_back('0');
+}
+
+// The digits laid out as NumberToText lays out its 15 digits.
+std::string Layout(bool negative, const std::string& digits, int exponent) {
+    std::string text = negative ? "-" : "";
+    if (exponent >= -5 && exponent <= 14) {
+        if (exponent < 0) {
+            text += "0.";
+            text.append(static_cast<size_t>(-exponent - 1), '0');
+            text += digits;
+        } else {
+            const size_t whole = static_cast<size_t>(exponent) + 1;
+            if (digits.size() <= whole) {
+                text += digits;
+                text.append(whole - digits.size(), '0');
+            } else {
+                text.append(digits, 0, whole);
+                text += '.';
+                text.append(digits, whole, std::string::npos);
+            }
+        }
+        return text;
+    }
+    text += digits[0];
+    if (digits.size() > 1) {
+        text += '.';
+        text.append(digits, 1, std::string::npos);
+    }
+    text += exponent < 0 ? "E-" : "E+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
+}
+
+// Beyond the float range a conversion to float has no defined result.
+bool FitsFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
+
+bool ReadsBackAs(const std::string& text, float value) {
+    const double read = plat::Val(text);
+    return FitsFloat(read) && static_cast<float>(read) == value;
+}
+
+}  // namespace
+
+std::string CheckFloatField(double value) {
+    if (!std::isfinite(value)) return "The number is not finite.";
+    if (std::fabs(value) > kFloatFieldLimit) return "Numbers must lie between -214748 and 214748.";
+    return "";
+}
+
+std::string ShortestFloatText(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    const float magnitude = std::fabs(value);
+    char buffer[64];
+    // The shortest digits that read back as a float; read back through a double instead (as
+    // the dialogs read), they could in principle fall on the other side of a halfway point,
+    // so more digits are taken until the text holds.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    std::string digits;
+    int exponent = 0;
+    SplitScientific(std::string(buffer, result.ptr), digits, exponent);
+    std::string text = Layout(negative, digits, exponent);
+    for (int precision = static_cast<int>(digits.size()) + 1; !ReadsBackAs(text, value) && precision <= 17;
+         ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(magnitude));
+        SplitScientific(buffer, digits, exponent);
+        text = Layout(negative, digits, exponent);
+    }
+    return text;
+}
+
+std::string FieldNumberText(double value) {
+    if (std::isfinite(value) && FitsFloat(value)) {
+        const float single = static_cast<float>(value);
+        if (static_cast<double>(single) == value) return ShortestFloatText(single);
+    }
+    return plat::NumberToText(value);
+}
+
+}  // namespace graph

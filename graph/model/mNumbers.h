@@ -1,0 +1,27 @@
+// Numbers as the graph's records hold them and as its dialogs show them. Coordinates, ranges and
+// constants travel in the buffer's fixed-point float field (four decimals in 32 bits, read back
+// in single precision), so a value the model takes must fit that field, and a value read back
+// from it is shown by the shortest text that gives the same single-precision value again: an
+// untouched dialog then stores exactly what it showed.
+#pragma once
+
+#include <string>
+
+namespace graph {
+
+// The largest size the fixed-point float field holds (2^31 - 1 ten-thousandths).
+inline constexpr double kFloatFieldLimit = 214748.3647;
+
+// Why the value cannot be stored in a float field, or "" when it can.
+std::string CheckFloatField(double value);
+
+// The shortest text that reads back (as a double, then rounded to single precision) to the
+// same value: 0.1f gives "0.1", not "0.100000001490116". Plain notation for decimal exponents
+// from -5 to 14, otherwise "1E+20" and "1.5E-07"; no "-0"; "NaN", "Inf" and "-Inf".
+std::string ShortestFloatText(float value);
+
+// A number that may have come from a float field: the shortest single-precision text when the
+// value is exactly a single-precision value, else the usual 15-digit text.
+std::string FieldNumberText(double value);
+
+}  // namespace graph
