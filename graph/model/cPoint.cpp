@@ -3,6 +3,7 @@
 #include "Runtime.h"
 #include "mGlobals.h"
 #include "mGraphics.h"
+#include "mNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +14,8 @@ namespace {
 // The float field is fixed-point: coordinates beyond it, or not finite, are held so that a
 // save never fails on one far-off point.
 void PutFloatHeld(storage::cBinaryFile& f, double v) {
-    constexpr double kLimit = 214748.0;
     if (!std::isfinite(v)) v = 0;
-    f.PutFloat(static_cast<float>(std::clamp(v, -kLimit, kLimit)));
+    f.PutFloat(static_cast<float>(std::clamp(v, -kFloatFieldLimit, kFloatFieldLimit)));
 }
 
 // A scale of 0 would make every stored length infinite; the usual value stands in for it.
@@ -45,50 +45,58 @@ void cPoint::Edit() {
 void cPoint::Draw() {
     if (!DrawDC) return;
     plat::DeviceContext& dc = *DrawDC;
-    const int32_t px = GraphSpace.XUnitToScreen(x);
-    const int32_t py = GraphSpace.YUnitToScreen(y);
-    // Held so that a hostile radius cannot overflow the marker's corners.
-    const int32_t r = std::clamp(Radius, -1000000, 1000000);
+    const int64_t px = GraphSpace.XUnitToScreen(x);
+    const int64_t py = GraphSpace.YUnitToScreen(y);
+    // The marker's corners are summed in 64 bits and held to 32, so a point at the edge of the
+    // pixel range cannot overflow them; a hostile radius is held as well.
+    const int64_t r = std::clamp(Radius, -1000000, 1000000);
     storage::mGraphics::SetStyledPen(dc, 0, PenWidth, PenColor);
     switch (Style) {
     case 0:
         storage::mGraphics::SetBrush(dc, FillColor, FillStyle);
-        dc.Ellipse(px - r, py - r, px + r + 1, py + r + 1);
+        dc.Ellipse(Clamp32(px - r), Clamp32(py - r), Clamp32(px + r + 1), Clamp32(py + r + 1));
         storage::mGraphics::ReleaseBrush(dc);
         break;
     case 1:
-        dc.Ellipse(px - r, py - r, px + r + 1, py + r + 1);
+        // Only the outline: whatever brush the context held would paint over the line below.
+        storage::mGraphics::ReleaseBrush(dc);
+        dc.Ellipse(Clamp32(px - r), Clamp32(py - r), Clamp32(px + r + 1), Clamp32(py + r + 1));
         break;
     case 2:
-    case 3:
+    case 3: {
+        const int32_t left = Clamp32(px - r), right = Clamp32(px + r);
+        const int32_t top = Clamp32(py - r), bottom = Clamp32(py + r);
+        const int32_t cx = Clamp32(px), cy = Clamp32(py);
         if (Style == 2)
-            vertices_ = {{{px - r, py - r}, {px + r, py - r}, {px + r, py + r}, {px - r, py + r}, {px - r, py - r}}};
+            vertices_ = {{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
         else
-            vertices_ = {{{px - r, py}, {px, py - r}, {px + r, py}, {px, py + r}, {px - r, py}}};
+            vertices_ = {{{left, cy}, {cx, top}, {right, cy}, {cx, bottom}, {left, cy}}};
         storage::mGraphics::SetStyledPen(dc, 0, 1, 4);
         storage::mGraphics::SetBrush(dc, FillColor, FillStyle);
         dc.Polygon(vertices_);
         storage::mGraphics::ReleaseBrush(dc);
         break;
+    }
     case 4:
-        dc.MoveTo(px - r, py - r);
-        dc.LineTo(px + r, py + r);
-        dc.MoveTo(px + r, py - r);
-        dc.LineTo(px - r, py + r);
+        dc.MoveTo(Clamp32(px - r), Clamp32(py - r));
+        dc.LineTo(Clamp32(px + r), Clamp32(py + r));
+        dc.MoveTo(Clamp32(px + r), Clamp32(py - r));
+        dc.LineTo(Clamp32(px - r), Clamp32(py + r));
         break;
     default:
         break;
     }
     if (!Label.empty()) {
         LabelFont.Create();
-        LabelFont.DrawText(px + r, py + r, Label);
+        LabelFont.DrawText(Clamp32(px + r), Clamp32(py + r), Label);
         LabelFont.Destroy();
     }
 }
 
 std::string cPoint::ToString() const {
     if (!hasCoordinates_) return "";
-    return "(" + plat::NumberToText(x) + "," + plat::NumberToText(y) + ")";
+    // A coordinate read back from its single-precision field shows as it was typed.
+    return "(" + FieldNumberText(x) + "," + FieldNumberText(y) + ")";
 }
 
 void cPoint::Save(storage::cBinaryFile& BinFile) const {

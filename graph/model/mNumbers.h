@@ -5,12 +5,22 @@
 // untouched dialog then stores exactly what it showed.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace graph {
 
 // The largest size the fixed-point float field holds (2^31 - 1 ten-thousandths).
 inline constexpr double kFloatFieldLimit = 214748.3647;
+
+// Pixel sums are taken in 64 bits and held within 32 bits, so no drawing overflows however
+// far off the page a value lies.
+inline int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 // Why the value cannot be stored in a float field, or "" when it can.
 std::string CheckFloatField(double value);

@@ -2,13 +2,19 @@
 #include "cPointSet.h"
 
 #include "DrawLogDC.h"
+#include "PainterDC.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graph {
@@ -118,6 +124,98 @@ TEST_F(PointTest, MarkersByStyle) {
     EXPECT_TRUE(dc.polygons.empty());
     ASSERT_EQ(dc.texts.size(), 1u);
     EXPECT_EQ(dc.texts[0].text, "A");
+}
+
+TEST_F(PointTest, HollowMarkerLeavesWhatLiesBelowItVisible) {
+    // The context's own brush is a solid white one; the outline must not fill with it.
+    MarkerLogDC dc;
+    ASSERT_EQ(dc.Brush().style, plat::kBsSolid);
+    cPoint p;
+    p.Style = 1;
+    p.Draw();
+    ASSERT_EQ(dc.ellipses.size(), 1u);
+    EXPECT_EQ(dc.ellipseBrushes[0].style, plat::kBsNull);
+
+    // In pixels: the connecting line shows through the ring.
+    plat::RasterDC raster(60, 60, false);
+    plat::DeviceContext* previous = DrawDC;
+    DrawDC = &raster;
+    GraphSpace.PixelsPerUnitX = 20;
+    GraphSpace.PixelsPerUnitY = 20;
+    GraphSpace.SetOffset(-70, -70);
+    cPointSet set;
+    set.SetOperation = 1;
+    set.LineColor = plat::Rgb(255, 0, 0);
+    set.LineWidth = 1;
+    for (const auto& [x, y] : {std::pair{-1.0, 0.0}, std::pair{1.0, 0.0}}) {
+        cPoint* q = set.CreateItem();
+        q->x = x;
+        q->y = y;
+        q->Style = 1;
+        q->Radius = 8;
+    }
+    set.Draw();
+    DrawDC = previous;
+    const plat::Point first = {GraphSpace.XUnitToScreen(-1), GraphSpace.YUnitToScreen(0)};
+    EXPECT_EQ(QColor(raster.Image().pixel(first.x + 3, first.y)), QColor(Qt::red));
+}
+
+TEST_F(PointTest, MarkersAtTheEdgeOfThePixelRangeDoNotOverflow) {
+    // A view 0..0.001 at a unit of 0.0001 puts x = 10000 three billion pixels out.
+    GraphSpace.MinX = 0;
+    GraphSpace.MaxX = 0.001;
+    GraphSpace.PixelsPerUnitX = 300000;
+    GraphSpace.PixelsPerUnitY = 300000;
+    GraphSpace.SetOffset(16, 16);
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    for (int32_t style = 0; style <= 4; ++style) {
+        for (double x : {10000.0, -10000.0}) {
+            MarkerLogDC dc;
+            cPoint p;
+            p.x = x;
+            p.y = -x;
+            p.Style = style;
+            p.Radius = 4;
+            p.Label = "P";
+            p.Draw();
+            const int32_t edge = x > 0 ? kMax : kMin;
+            for (const plat::Rect& r : dc.ellipses) {
+                EXPECT_LE(r.left, r.right) << style;
+                EXPECT_LE(r.top, r.bottom) << style;
+                EXPECT_EQ(x > 0 ? r.right : r.left, edge) << style;
+            }
+            for (const auto& poly : dc.polygons)
+                for (const plat::Point& v : poly.points) EXPECT_GE(std::abs(static_cast<int64_t>(v.x)), kMax - 4) << style;
+            for (const auto& line : dc.lines) {
+                EXPECT_GE(std::abs(static_cast<int64_t>(line.from.x)), kMax - 4) << style;
+                EXPECT_GE(std::abs(static_cast<int64_t>(line.to.x)), kMax - 4) << style;
+            }
+            ASSERT_EQ(dc.texts.size(), 1u);
+            EXPECT_EQ(dc.texts[0].x, x > 0 ? kMax : kMin + 4);
+        }
+    }
+}
+
+TEST_F(PointTest, CoordinatesReadBackShowAsTyped) {
+    cPoint p;
+    p.SetPoint("0.1", "-2.3");
+    storage::cBinaryFile f;
+    p.Save(f);
+    f.Reset();
+    cPoint q;
+    q.Load(f);
+    EXPECT_EQ(q.ToString(), "(0.1,-2.3)");
+    // The shown text, taken again as a dialog does, stores the same bytes.
+    const std::string shown = q.ToString();
+    const size_t comma = shown.find(',');
+    q.SetPoint(shown.substr(1, comma - 1), shown.substr(comma + 1, shown.size() - comma - 2));
+    storage::cBinaryFile again;
+    q.Save(again);
+    EXPECT_EQ(again.SaveToString(), f.SaveToString());
+    // Values typed in double precision keep their fifteen digits.
+    p.SetPoint("0.123456789", "1E-7");
+    EXPECT_EQ(p.ToString(), "(0.123456789,1E-07)");
 }
 
 TEST_F(PointTest, ConnectingLine) {
