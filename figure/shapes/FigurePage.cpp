@@ -27,5 +27,7 @@ void SetStatusText(std::string_view Text, int32_t Panel) {
 
 bool ShowEditDialog(FigureShape& Shape) { return Page ? Page->ShowEditDialog(Shape) : false; }
 
+bool ShowShapeLibrary(cPath& NewPath) { return Page ? Page->ShowShapeLibrary(NewPath) : false; }
+
 }  // namespace page
 }  // namespace figure

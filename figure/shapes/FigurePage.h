@@ -9,6 +9,7 @@
 namespace figure {
 
 class FigureShape;
+class cPath;
 
 class FigurePage {
 public:
@@ -23,6 +24,9 @@ public:
     virtual void SetStatusText(std::string_view Text, int32_t Panel) = 0;
     // Opens the dialog that edits this shape; true when the dialog was closed with OK.
     virtual bool ShowEditDialog(FigureShape& Shape) = 0;
+    // Opens the shape library on a library shape being made, which the chosen entry fills;
+    // true when an entry was read into it. A page without the library chooses nothing.
+    virtual bool ShowShapeLibrary(cPath& /*NewPath*/) { return false; }
 };
 
 // The page the shapes talk to; null while there is none.
@@ -37,6 +41,7 @@ std::shared_ptr<FigureShape> CreateScreenObject(std::string_view ObjType, int32_
                                                 bool UseCurrentLocation);
 void SetStatusText(std::string_view Text, int32_t Panel);
 bool ShowEditDialog(FigureShape& Shape);
+bool ShowShapeLibrary(cPath& NewPath);
 }  // namespace page
 
 }  // namespace figure

@@ -13,6 +13,12 @@ bool SameKey(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
+bool FigureShape::Refuse(const storage::BinaryFileError& Error) {
+    loadRefusal_ = Error.what();
+    if (loadRefusal_.empty()) loadRefusal_ = "damaged record";
+    return false;
+}
+
 bool ShapeCollection::Add(std::string_view Key, const std::shared_ptr<FigureShape>& Shape) {
     if (!Shape) return false;
     // An entry whose shape is gone gives its key up.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "GdiTypes.h"
+#include "cBinaryFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,10 +17,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace storage {
-class cBinaryFile;
-}
 
 namespace figure {
 
@@ -75,9 +72,27 @@ public:
     virtual void MouseOver() {}
     virtual void Edit() {}
     virtual void Save(storage::cBinaryFile& BinFile) = 0;
-    // Reads the record Save writes. False when the record is damaged; the shape is then as it
-    // was and the stream's position is undefined.
+    // Reads the record Save writes. False when the record is damaged or names a missing or
+    // wrong-kind shape where it needs one; the shape is then as it was, LoadRefusal() says why,
+    // and the stream's position is undefined.
     virtual bool Load(storage::cBinaryFile& BinFile) = 0;
+    const std::string& LoadRefusal() const { return loadRefusal_; }
+
+    // The points the shape is built on (it is among their UpdateObjects) and the points
+    // attached to it (their ConstraintObject is this shape), in the shape's order; the arc's
+    // ends are both. Not part of the records: for the page's bookkeeping and for tests.
+    virtual std::vector<std::shared_ptr<cPoint>> DefiningPoints() const { return {}; }
+    virtual std::vector<std::shared_ptr<cPoint>> AttachedPoints() const { return {}; }
+
+protected:
+    // Runs a record reader; a field it cannot take (storage::BinaryFileError) refuses the
+    // record, keeping the reason.
+    template <class Read>
+    bool ReadRecord(Read&& read);
+
+private:
+    bool Refuse(const storage::BinaryFileError& Error);
+    std::string loadRefusal_;
 };
 
 // An ordered collection of shapes keyed by name, as the page's collections are: keys compare
@@ -104,5 +119,16 @@ private:
 };
 
 bool SameKey(std::string_view a, std::string_view b);
+
+template <class Read>
+bool FigureShape::ReadRecord(Read&& read) {
+    try {
+        read();
+    } catch (const storage::BinaryFileError& e) {
+        return Refuse(e);
+    }
+    loadRefusal_.clear();
+    return true;
+}
 
 }  // namespace figure

@@ -4,16 +4,19 @@
 // reads its whole record inside one try and refuses it as a unit.
 #pragma once
 
+#include "GdiTypes.h"
 #include "cBinaryFile.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace figure {
 
 class FigureShape;
+class cPoint;
 
 namespace record {
 
@@ -40,6 +43,56 @@ std::string GetName(storage::cBinaryFile& BinFile);
 void PutReference(storage::cBinaryFile& BinFile, const std::shared_ptr<FigureShape>& Shape);
 // Reads a name and resolves it through the page; null when it names no shape.
 std::shared_ptr<FigureShape> GetReference(storage::cBinaryFile& BinFile);
+
+// ---- The fields shape records share ----------------------------------------------------------
+//
+// Every record opens with ObjName, then, in this one order, the fields its class has of: Left
+// and Top (pixels x Scale), LockLevel (1 byte), IsVisible (flag), the pen (style 1 byte, width
+// 2 bytes, colour 4 bytes) and the fill (style 1 byte, colour 4 bytes). A record with fields of
+// its own between them (the point, the brace) writes the pen and the fill by themselves.
+
+enum SharedField : unsigned {
+    kPosition = 1u,
+    kLockLevel = 2u,
+    kPen = 4u,
+    kFill = 8u,
+};
+
+// The shared fields as read, applied to the shape only once the whole record has been taken.
+struct SharedFields {
+    unsigned Read = 0;  // which of the optional groups were read
+    std::string ObjName;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t LockLevel = 0;
+    bool IsVisible = true;
+    int32_t PenStyle = 0;
+    int32_t PenWidth = 1;
+    plat::ColorRef PenColor = 0;
+    int32_t FillStyle = 0;
+    plat::ColorRef FillColor = 0;
+
+    // Sets the fields read on the shape (ObjName and IsVisible always, the groups read).
+    void ApplyTo(FigureShape& Shape) const;
+};
+
+void PutOpening(storage::cBinaryFile& BinFile, const FigureShape& Shape, unsigned Fields);
+SharedFields GetOpening(storage::cBinaryFile& BinFile, unsigned Fields);
+void PutPen(storage::cBinaryFile& BinFile, const FigureShape& Shape);
+void GetPen(storage::cBinaryFile& BinFile, SharedFields& Into);
+void PutFill(storage::cBinaryFile& BinFile, const FigureShape& Shape);
+void GetFill(storage::cBinaryFile& BinFile, SharedFields& Into);
+
+// ---- Point references ---------------------------------------------------------------------------
+
+// A 2-byte count and that many names, in order (at most 65535 are written).
+void PutPointNames(storage::cBinaryFile& BinFile, const std::vector<std::shared_ptr<cPoint>>& Points);
+// A point the shape is built on: a name that names no point on the page refuses the record.
+std::shared_ptr<cPoint> GetDefiningPoint(storage::cBinaryFile& BinFile, std::string_view What);
+// A count and that many defining points; each must name a point, and a point only once.
+std::vector<std::shared_ptr<cPoint>> GetDefiningPoints(storage::cBinaryFile& BinFile, std::string_view What);
+// A count and that many optional links: names of no point are left out, a repeat counts once.
+std::vector<std::shared_ptr<cPoint>> GetOptionalPoints(storage::cBinaryFile& BinFile);
 
 }  // namespace record
 }  // namespace figure

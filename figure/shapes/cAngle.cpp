@@ -7,7 +7,7 @@
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +29,9 @@ void cAngle::Create(const std::shared_ptr<cPoint>& PntA, const std::shared_ptr<c
                     const std::shared_ptr<cPoint>& PntC, std::string_view Name) {
     ObjName = std::string(Name);
     if (Scale > 0) Radius = Pixel(750.0 / Scale);
-    PointA = PntA;
-    PointB = PntB;
-    PointC = PntC;
-    if (const std::shared_ptr<FigureShape> self = weak_from_this().lock())
-        for (const std::shared_ptr<cPoint>& p : {PntA, PntB, PntC})
-            if (p) p->UpdateObjects.Add(ObjName, self);
+    PointA.Bind(*this, PntA);
+    PointB.Bind(*this, PntB);
+    PointC.Bind(*this, PntC);
     Update(this);
 }
 
@@ -127,20 +124,24 @@ bool cAngle::HotOrNot(int32_t PosX, int32_t PosY) {
 
 void cAngle::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
     if (!OldPoint || !NewPoint) return;
-    for (std::weak_ptr<cPoint>* link : {&PointA, &PointB, &PointC}) {
-        if (link->lock() == OldPoint) {
-            *link = NewPoint;
+    for (PointSlot* slot : {&PointA, &PointB, &PointC}) {
+        if (slot->Holds(OldPoint.get())) {
+            slot->Bind(*this, NewPoint);
             break;
         }
     }
 }
 
+std::vector<std::shared_ptr<cPoint>> cAngle::DefiningPoints() const {
+    std::vector<std::shared_ptr<cPoint>> out;
+    for (const PointSlot* slot : {&PointA, &PointB, &PointC})
+        if (auto p = slot->lock()) out.push_back(std::move(p));
+    return out;
+}
+
 void cAngle::Delete() {
     const std::shared_ptr<FigureShape> keep = weak_from_this().lock();
-    for (std::weak_ptr<cPoint>* link : {&PointA, &PointB, &PointC}) {
-        if (const std::shared_ptr<cPoint> p = link->lock()) p->UpdateObjects.Remove(ObjName);
-        link->reset();
-    }
+    for (PointSlot* slot : {&PointA, &PointB, &PointC}) slot->Release(*this);
     startRadial_.reset();
     endRadial_.reset();
     page::RemoveScreenObject(ObjName);
@@ -152,12 +153,7 @@ void cAngle::MouseOver() {
 }
 
 void cAngle::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    BinFile.PutInt(LockLevel, 1);
-    record::PutFlag(BinFile, IsVisible);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    record::PutOpening(BinFile, *this, record::kLockLevel | record::kPen);
     BinFile.PutInt(Style, 1);
     record::PutPixels(BinFile, Radius);
     record::PutPixels(BinFile, Spacing);
@@ -169,40 +165,27 @@ void cAngle::Save(storage::cBinaryFile& BinFile) {
 }
 
 bool cAngle::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t lockLevel = BinFile.GetInt(1);
-        const bool visible = record::GetFlag(BinFile);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    return ReadRecord([&] {
+        const record::SharedFields shared = record::GetOpening(BinFile, record::kLockLevel | record::kPen);
         const int32_t style = BinFile.GetInt(1);
         const int32_t radius = record::GetPixels(BinFile);
         const int32_t spacing = record::GetPixels(BinFile);
         const int32_t angleNumber = BinFile.GetInt(1);
         BinFile.SkipBytes(19);
-        const std::shared_ptr<cPoint> a = AsPoint(record::GetReference(BinFile));
-        const std::shared_ptr<cPoint> b = AsPoint(record::GetReference(BinFile));
-        const std::shared_ptr<cPoint> c = AsPoint(record::GetReference(BinFile));
+        const std::shared_ptr<cPoint> a = record::GetDefiningPoint(BinFile, "first point");
+        const std::shared_ptr<cPoint> b = record::GetDefiningPoint(BinFile, "vertex");
+        const std::shared_ptr<cPoint> c = record::GetDefiningPoint(BinFile, "second point");
 
-        ObjName = name;
-        LockLevel = lockLevel;
-        IsVisible = visible;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
+        shared.ApplyTo(*this);
         Style = style;
         Radius = radius;
         Spacing = spacing;
         AngleNumber = angleNumber;
-        PointA = a;
-        PointB = b;
-        PointC = c;
+        PointA.Restore(a);
+        PointB.Restore(b);
+        PointC.Restore(c);
         IsSelected = false;
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

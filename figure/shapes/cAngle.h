@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FigureShape.h"
+#include "PointLinks.h"
 #include "cPoint.h"
 
 namespace figure {
@@ -16,9 +17,9 @@ public:
 
     enum MarkStyle : int32_t { kAutomatic = 0, kTicks = 1, kArcs = 2, kSquare = 3 };
 
-    std::weak_ptr<cPoint> PointA;  // on the first ray
-    std::weak_ptr<cPoint> PointB;  // the vertex
-    std::weak_ptr<cPoint> PointC;  // on the second ray
+    PointSlot PointA;  // on the first ray
+    PointSlot PointB;  // the vertex
+    PointSlot PointC;  // on the second ray
     int32_t AngleNumber = 1;       // how many ticks or arcs
     int32_t Spacing = 0;           // pixels between concentric arcs, width of the ticks
 
@@ -47,6 +48,7 @@ public:
     float EndAngle() const { return end_; }
     // The style Redraw uses: automatic resolved to ticks or the square.
     int32_t EffectiveStyle() const;
+    std::vector<std::shared_ptr<cPoint>> DefiningPoints() const override;
 
 private:
     float theta_ = 0;

@@ -7,7 +7,7 @@
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,25 +28,20 @@ void cArc::Create(const std::shared_ptr<cPoint>& CenterPnt, const std::shared_pt
                   const std::shared_ptr<cPoint>& EndPnt, int32_t CircleRadius, std::string_view Name) {
     ObjName = std::string(Name);
     Radius = CircleRadius;
-    const std::shared_ptr<cArc> self = Self();
-    center_ = CenterPnt;
+    center_.Bind(*this, CenterPnt);
     if (CenterPnt) {
-        if (self) CenterPnt->UpdateObjects.Add(ObjName, self);
         Left = CenterPnt->Left;
         Top = CenterPnt->Top;
     }
+    start_.Bind(*this, StartPnt);
+    end_.Bind(*this, EndPnt);
     for (const std::shared_ptr<cPoint>& p : {StartPnt, EndPnt}) {
         if (!p) continue;
-        if (self) {
-            p->UpdateObjects.Add(ObjName, self);
-            p->TangentObject = self;
-            p->ConstraintObject = self;
-        }
+        // The ends are defining points and slide on the circle as attached points do.
+        links::Constrain(*this, *p, links::Tangent::kAlways);
         int32_t x = p->Left, y = p->Top;
         ConstrainPoint(x, y, p);
     }
-    start_ = StartPnt;
-    end_ = EndPnt;
     Update(this);
 }
 
@@ -95,7 +90,7 @@ void cArc::Update(FigureShape* Sender) {
     PlaceHandle();
     Place(s);
     Place(e);
-    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) Place(AsPoint(shape));
+    for (const std::shared_ptr<cPoint>& p : attached_.Points()) Place(p);
     updating_ = false;
 }
 
@@ -119,12 +114,9 @@ void cArc::ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr<cP
 }
 
 void cArc::AddPoint(const std::shared_ptr<cPoint>& Point) {
-    const std::shared_ptr<cArc> self = Self();
-    if (!self || !Point) return;
-    if (Point == center_.lock() || Point == start_.lock() || Point == end_.lock()) return;
-    if (!attached_.Add(Point->ObjName, Point)) return;
-    Point->ConstraintObject = self;
-    if (Point->TangentObject.expired()) Point->TangentObject = self;
+    if (!Point) return;
+    if (center_.Holds(Point.get()) || start_.Holds(Point.get()) || end_.Holds(Point.get())) return;
+    if (!attached_.Attach(*this, Point, links::Tangent::kIfNone)) return;
     Point->IsSelected = false;
     int32_t x = Point->Left, y = Point->Top;
     ConstrainPoint(x, y, Point);
@@ -133,54 +125,47 @@ void cArc::AddPoint(const std::shared_ptr<cPoint>& Point) {
 
 void cArc::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
     if (!OldPoint || !NewPoint) return;
-    const std::shared_ptr<cArc> self = Self();
-    if (OldPoint == center_.lock()) {
-        center_ = NewPoint;
+    if (center_.Holds(OldPoint.get())) {
+        center_.Bind(*this, NewPoint);
         NewPoint->Move(NewPoint->Left, NewPoint->Top, this);
-    } else if (OldPoint == start_.lock() || OldPoint == end_.lock()) {
-        (OldPoint == start_.lock() ? start_ : end_) = NewPoint;
-        NewPoint->ConstraintObject = self;
-        NewPoint->TangentObject = self;
+    } else if (start_.Holds(OldPoint.get()) || end_.Holds(OldPoint.get())) {
+        (start_.Holds(OldPoint.get()) ? start_ : end_).Bind(*this, NewPoint);
+        links::Unconstrain(*this, *OldPoint);
+        links::Constrain(*this, *NewPoint, links::Tangent::kAlways);
         NewPoint->Move(NewPoint->Left, NewPoint->Top, this);
-    } else if (attached_.ContainsShape(OldPoint.get())) {
-        attached_.Remove(OldPoint->ObjName);
-        attached_.Add(NewPoint->ObjName, NewPoint);
+    } else {
+        attached_.Replace(*this, OldPoint, NewPoint);
     }
 }
 
-void cArc::RemovePoint(const std::shared_ptr<cPoint>& Point) {
-    if (!Point || !attached_.ContainsShape(Point.get())) return;
-    attached_.Remove(Point->ObjName);
-    Point->ConstraintObject.reset();
-    Point->TangentObject.reset();
+void cArc::RemovePoint(const std::shared_ptr<cPoint>& Point) { attached_.Release(*this, Point); }
+
+std::vector<std::shared_ptr<cPoint>> cArc::DefiningPoints() const {
+    std::vector<std::shared_ptr<cPoint>> out;
+    for (const PointSlot* slot : {&center_, &start_, &end_})
+        if (auto p = slot->lock()) out.push_back(std::move(p));
+    return out;
+}
+
+std::vector<std::shared_ptr<cPoint>> cArc::AttachedPoints() const {
+    std::vector<std::shared_ptr<cPoint>> out;
+    for (const PointSlot* slot : {&start_, &end_})
+        if (auto p = slot->lock()) out.push_back(std::move(p));
+    for (std::shared_ptr<cPoint>& p : attached_.Points()) out.push_back(std::move(p));
+    return out;
 }
 
 void cArc::Delete() {
     // The page may drop its hold on the arc during this call.
     const std::shared_ptr<cArc> keep = Self();
-    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
-        if (!p) continue;
-        p->Delete();
-        p->ConstraintObject.reset();
-        p->TangentObject.reset();
+    for (const std::shared_ptr<cPoint>& p : attached_.ReleaseAll(*this)) p->Delete();
+    for (PointSlot* slot : {&start_, &end_, &center_}) {
+        if (const std::shared_ptr<cPoint> p = slot->Release(*this)) {
+            // A point that stays on the page for another shape no longer slides on this arc.
+            links::Unconstrain(*this, *p);
+            p->Delete();
+        }
     }
-    attached_.Clear();
-    for (std::weak_ptr<cPoint>* link : {&start_, &end_}) {
-        const std::shared_ptr<cPoint> p = link->lock();
-        link->reset();
-        if (!p) continue;
-        p->UpdateObjects.Remove(ObjName);
-        // A point that stays on the page for another shape no longer slides on this arc.
-        if (p->ConstraintObject.lock().get() == this) p->ConstraintObject.reset();
-        if (p->TangentObject.lock().get() == this) p->TangentObject.reset();
-        p->Delete();
-    }
-    if (const std::shared_ptr<cPoint> centre = center_.lock()) {
-        centre->UpdateObjects.Remove(ObjName);
-        centre->Delete();
-    }
-    center_.reset();
     page::RemoveScreenObject(ObjName);
 }
 
@@ -263,67 +248,35 @@ void cArc::MouseOver() {
 }
 
 void cArc::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    BinFile.PutInt(LockLevel, 1);
-    record::PutFlag(BinFile, IsVisible);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
-    BinFile.PutInt(FillStyle, 1);
-    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    record::PutOpening(BinFile, *this, record::kLockLevel | record::kPen | record::kFill);
     record::PutPixels(BinFile, Radius);
     record::PutReference(BinFile, center_.lock());
     record::PutReference(BinFile, start_.lock());
     record::PutReference(BinFile, end_.lock());
-    const std::vector<std::shared_ptr<FigureShape>> points = attached_.Items();
-    // The count field holds at most 65535 names.
-    const size_t count = std::min<size_t>(points.size(), 0xFFFF);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) record::PutName(BinFile, points[i]->ObjName);
+    record::PutPointNames(BinFile, attached_.Points());
     BinFile.ReserveBytes(20);
 }
 
 bool cArc::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t lockLevel = BinFile.GetInt(1);
-        const bool visible = record::GetFlag(BinFile);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
-        const int32_t fillStyle = BinFile.GetInt(1);
-        const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    return ReadRecord([&] {
+        const record::SharedFields shared =
+            record::GetOpening(BinFile, record::kLockLevel | record::kPen | record::kFill);
         const int32_t radius = record::GetPixels(BinFile);
-        const std::shared_ptr<cPoint> centre = AsPoint(record::GetReference(BinFile));
-        const std::shared_ptr<cPoint> start = AsPoint(record::GetReference(BinFile));
-        const std::shared_ptr<cPoint> end = AsPoint(record::GetReference(BinFile));
-        const int32_t count = BinFile.GetInt(2);
-        ShapeCollection attached;
-        for (int32_t i = 0; i < count; ++i) {
-            if (const std::shared_ptr<cPoint> p = AsPoint(record::GetReference(BinFile)))
-                attached.Add(p->ObjName, p);
-        }
+        const std::shared_ptr<cPoint> centre = record::GetDefiningPoint(BinFile, "centre");
+        const std::shared_ptr<cPoint> start = record::GetDefiningPoint(BinFile, "start point");
+        const std::shared_ptr<cPoint> end = record::GetDefiningPoint(BinFile, "end point");
+        const std::vector<std::shared_ptr<cPoint>> attached = record::GetOptionalPoints(BinFile);
         BinFile.SkipBytes(20);
 
-        ObjName = name;
-        LockLevel = lockLevel;
-        IsVisible = visible;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
-        FillStyle = fillStyle;
-        FillColor = fillColor;
+        shared.ApplyTo(*this);
         Radius = radius;
-        center_ = centre;
-        start_ = start;
-        end_ = end;
-        attached_ = std::move(attached);
+        center_.Restore(centre);
+        start_.Restore(start);
+        end_.Restore(end);
+        attached_.Restore(attached);
         IsSelected = false;
         dragMode_ = kDragNone;
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FigureShape.h"
+#include "PointLinks.h"
 #include "cPoint.h"
 
 namespace figure {
@@ -47,7 +48,9 @@ public:
     std::shared_ptr<cPoint> Center() const { return center_.lock(); }
     std::shared_ptr<cPoint> StartPoint() const { return start_.lock(); }
     std::shared_ptr<cPoint> EndPoint() const { return end_.lock(); }
-    const ShapeCollection& AttachedPoints() const { return attached_; }
+    std::vector<std::shared_ptr<cPoint>> DefiningPoints() const override;
+    // The two ends and the points attached anywhere on the circle.
+    std::vector<std::shared_ptr<cPoint>> AttachedPoints() const override;
     int32_t DragMode() const { return dragMode_; }
     int32_t HandleX() const { return handleX_; }
     int32_t HandleY() const { return handleY_; }
@@ -57,10 +60,10 @@ private:
     void PlaceHandle();
     void Place(const std::shared_ptr<cPoint>& Point);
 
-    std::weak_ptr<cPoint> center_;
-    std::weak_ptr<cPoint> start_;
-    std::weak_ptr<cPoint> end_;
-    ShapeCollection attached_;
+    PointSlot center_;
+    PointSlot start_;
+    PointSlot end_;
+    figure::AttachedPoints attached_;
     int32_t dragMode_ = kDragNone;
     bool updating_ = false;
     int32_t handleX_ = 0, handleY_ = 0;

@@ -7,7 +7,7 @@
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,15 +101,11 @@ void cBracket::MouseOver() {
 }
 
 void cBracket::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    BinFile.PutInt(LockLevel, 1);
-    record::PutFlag(BinFile, IsVisible);
+    record::PutOpening(BinFile, *this, record::kLockLevel);
     BinFile.PutInt(Style, 1);
     // The depth stays in pixels.
     BinFile.PutInt(Radius, 4);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    record::PutPen(BinFile, *this);
     record::PutPixels(BinFile, x1_);
     record::PutPixels(BinFile, y1_);
     record::PutPixels(BinFile, x2_);
@@ -118,29 +114,20 @@ void cBracket::Save(storage::cBinaryFile& BinFile) {
 }
 
 bool cBracket::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t lockLevel = BinFile.GetInt(1);
-        const bool visible = record::GetFlag(BinFile);
+    return ReadRecord([&] {
+        record::SharedFields shared = record::GetOpening(BinFile, record::kLockLevel);
         const int32_t style = BinFile.GetInt(1);
         const int32_t radius = BinFile.GetInt(4);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        record::GetPen(BinFile, shared);
         const int32_t x1 = record::GetPixels(BinFile);
         const int32_t y1 = record::GetPixels(BinFile);
         const int32_t x2 = record::GetPixels(BinFile);
         const int32_t y2 = record::GetPixels(BinFile);
         BinFile.SkipBytes(20);
 
-        ObjName = name;
-        LockLevel = lockLevel;
-        IsVisible = visible;
+        shared.ApplyTo(*this);
         Style = style;
         Radius = radius;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
         x1_ = x1;
         y1_ = y1;
         x2_ = x2;
@@ -148,10 +135,7 @@ bool cBracket::Load(storage::cBinaryFile& BinFile) {
         IsSelected = false;
         mode_ = 1;
         Update(this);
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

@@ -8,7 +8,7 @@
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +29,7 @@ std::shared_ptr<cCircle> cCircle::Self() { return std::static_pointer_cast<cCirc
 void cCircle::Create(const std::shared_ptr<cPoint>& CircleCenter, int32_t CircleRadius, std::string_view Name) {
     ObjName = std::string(Name);
     Radius = CircleRadius;
-    center_ = CircleCenter;
-    if (const std::shared_ptr<cCircle> self = Self(); self && CircleCenter)
-        CircleCenter->UpdateObjects.Add(ObjName, self);
+    center_.Bind(*this, CircleCenter);
     Update(this);
 }
 
@@ -53,9 +51,8 @@ void cCircle::Update(FigureShape* /*Sender*/) {
     }
     handleX_ = Clamp32(int64_t{Left} + Radius);
     handleY_ = Top;
-    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
-        if (!p || p->IsSelected) continue;
+    for (const std::shared_ptr<cPoint>& p : attached_.Points()) {
+        if (p->IsSelected) continue;
         p->Move(Pixel(double(p->PositionX) * Radius + Left), Pixel(double(p->PositionY) * Radius + Top), this);
     }
     updating_ = false;
@@ -83,11 +80,11 @@ void cCircle::ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr
 }
 
 void cCircle::AddPoint(const std::shared_ptr<cPoint>& Point) {
-    const std::shared_ptr<cCircle> self = Self();
-    if (!self || !Point || !Point->ConstraintObject.expired()) return;
-    if (!attached_.Add(Point->ObjName, Point)) return;
-    Point->ConstraintObject = self;
-    if (Point->TangentObject.expired()) Point->TangentObject = self;
+    if (!Point || !Point->ConstraintObject.expired()) return;
+    // The centre on its own ring would leave the circle where it was and the centre on the
+    // ring beside it.
+    if (center_.Holds(Point.get())) return;
+    if (!attached_.Attach(*this, Point, links::Tangent::kIfNone)) return;
     Point->IsSelected = false;
     int32_t x = Point->Left, y = Point->Top;
     ConstrainPoint(x, y, Point);
@@ -96,38 +93,26 @@ void cCircle::AddPoint(const std::shared_ptr<cPoint>& Point) {
 
 void cCircle::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
     if (!OldPoint || !NewPoint) return;
-    if (OldPoint == center_.lock()) {
-        center_ = NewPoint;
+    if (center_.Holds(OldPoint.get())) {
+        center_.Bind(*this, NewPoint);
         NewPoint->Move(Left, Top, this);
-    } else if (attached_.ContainsShape(OldPoint.get())) {
-        attached_.Remove(OldPoint->ObjName);
-        attached_.Add(NewPoint->ObjName, NewPoint);
+    } else {
+        attached_.Replace(*this, OldPoint, NewPoint);
     }
 }
 
-void cCircle::RemovePoint(const std::shared_ptr<cPoint>& Point) {
-    if (!Point || !attached_.ContainsShape(Point.get())) return;
-    attached_.Remove(Point->ObjName);
-    Point->ConstraintObject.reset();
-    Point->TangentObject.reset();
+void cCircle::RemovePoint(const std::shared_ptr<cPoint>& Point) { attached_.Release(*this, Point); }
+
+std::vector<std::shared_ptr<cPoint>> cCircle::DefiningPoints() const {
+    if (auto c = center_.lock()) return {c};
+    return {};
 }
 
 void cCircle::Delete() {
     // The page may drop its hold on the circle during this call.
     const std::shared_ptr<cCircle> keep = Self();
-    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
-        if (!p) continue;
-        p->Delete();
-        p->ConstraintObject.reset();
-        p->TangentObject.reset();
-    }
-    attached_.Clear();
-    if (const std::shared_ptr<cPoint> centre = center_.lock()) {
-        centre->UpdateObjects.Remove(ObjName);
-        centre->Delete();
-    }
-    center_.reset();
+    for (const std::shared_ptr<cPoint>& p : attached_.ReleaseAll(*this)) p->Delete();
+    if (const std::shared_ptr<cPoint> centre = center_.Release(*this)) centre->Delete();
     page::RemoveScreenObject(ObjName);
 }
 
@@ -159,7 +144,8 @@ bool cCircle::HotOrNot(int32_t PosX, int32_t PosY) {
     return false;
 }
 
-bool cCircle::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& /*Point*/) {
+bool cCircle::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& Point) {
+    if (Point && center_.Holds(Point.get())) return false;
     const double d = std::nearbyint(std::hypot(double(PosX) - Left, double(PosY) - Top));
     return double(Radius) - kRingReach < d && d < double(Radius) + kRingReach;
 }
@@ -199,61 +185,29 @@ void cCircle::MouseOver() {
 }
 
 void cCircle::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    BinFile.PutInt(LockLevel, 1);
-    record::PutFlag(BinFile, IsVisible);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
-    BinFile.PutInt(FillStyle, 1);
-    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    record::PutOpening(BinFile, *this, record::kLockLevel | record::kPen | record::kFill);
     record::PutPixels(BinFile, Radius);
     record::PutReference(BinFile, center_.lock());
-    const std::vector<std::shared_ptr<FigureShape>> points = attached_.Items();
-    // The count field holds at most 65535 names.
-    const size_t count = std::min<size_t>(points.size(), 0xFFFF);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) record::PutName(BinFile, points[i]->ObjName);
+    record::PutPointNames(BinFile, attached_.Points());
     BinFile.ReserveBytes(20);
 }
 
 bool cCircle::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t lockLevel = BinFile.GetInt(1);
-        const bool visible = record::GetFlag(BinFile);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
-        const int32_t fillStyle = BinFile.GetInt(1);
-        const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    return ReadRecord([&] {
+        const record::SharedFields shared =
+            record::GetOpening(BinFile, record::kLockLevel | record::kPen | record::kFill);
         const int32_t radius = record::GetPixels(BinFile);
-        const std::shared_ptr<cPoint> centre = AsPoint(record::GetReference(BinFile));
-        const int32_t count = BinFile.GetInt(2);
-        ShapeCollection attached;
-        for (int32_t i = 0; i < count; ++i) {
-            if (const std::shared_ptr<cPoint> p = AsPoint(record::GetReference(BinFile)))
-                attached.Add(p->ObjName, p);
-        }
+        const std::shared_ptr<cPoint> centre = record::GetDefiningPoint(BinFile, "centre");
+        const std::vector<std::shared_ptr<cPoint>> attached = record::GetOptionalPoints(BinFile);
         BinFile.SkipBytes(20);
 
-        ObjName = name;
-        LockLevel = lockLevel;
-        IsVisible = visible;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
-        FillStyle = fillStyle;
-        FillColor = fillColor;
+        shared.ApplyTo(*this);
         Radius = radius;
-        center_ = centre;
-        attached_ = std::move(attached);
+        center_.Restore(centre);
+        attached_.Restore(attached);
         IsSelected = false;
         dragMode_ = kDragNone;
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

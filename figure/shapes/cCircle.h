@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FigureShape.h"
+#include "PointLinks.h"
 #include "cPoint.h"
 
 namespace figure {
@@ -27,6 +28,7 @@ public:
     // Projects onto the ring; the point's PositionX/PositionY become the cosine and sine of its
     // direction from the centre.
     void ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr<cPoint>& Point) override;
+    // Attaches a free point to the ring; the circle's own centre is refused.
     void AddPoint(const std::shared_ptr<cPoint>& Point) override;
     // The clockwise direction along the ring on the screen.
     std::optional<float> GetTangent(int32_t PosX, int32_t PosY) override;
@@ -41,14 +43,15 @@ public:
     bool Load(storage::cBinaryFile& BinFile) override;
 
     std::shared_ptr<cPoint> Center() const { return center_.lock(); }
-    const ShapeCollection& AttachedPoints() const { return attached_; }
     int32_t DragMode() const { return dragMode_; }
+    std::vector<std::shared_ptr<cPoint>> DefiningPoints() const override;
+    std::vector<std::shared_ptr<cPoint>> AttachedPoints() const override { return attached_.Points(); }
 
 private:
     std::shared_ptr<cCircle> Self();
 
-    std::weak_ptr<cPoint> center_;
-    ShapeCollection attached_;
+    PointSlot center_;
+    figure::AttachedPoints attached_;
     int32_t dragMode_ = kDragNone;
     bool updating_ = false;
     int32_t handleX_ = 0, handleY_ = 0;

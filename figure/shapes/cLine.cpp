@@ -7,7 +7,7 @@
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +31,10 @@ void cLine::Create(const std::shared_ptr<cPoint>& objStartPoint, const std::shar
                    std::string_view Name) {
     ObjName = std::string(Name);
     const std::shared_ptr<cLine> self = Self();
-    StartPoint = objStartPoint;
-    EndPoint = objEndPoint;
-    for (const std::shared_ptr<cPoint>& p : {objStartPoint, objEndPoint}) {
-        if (!p || !self) continue;
-        p->TangentObject = self;
-        p->UpdateObjects.Add(ObjName, self);
-    }
+    StartPoint.Bind(*this, objStartPoint);
+    EndPoint.Bind(*this, objEndPoint);
+    for (const std::shared_ptr<cPoint>& p : {objStartPoint, objEndPoint})
+        if (p && self) p->TangentObject = self;
     Update(this);
 }
 
@@ -60,9 +57,8 @@ void cLine::Update(FigureShape* /*Sender*/) {
     if (length_ == 0) length_ = kNoLength;
 
     const double dx = double(x2_) - x1_, dy = double(y2_) - y1_;
-    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
-        if (!p || p->IsSelected) continue;
+    for (const std::shared_ptr<cPoint>& p : attached_.Points()) {
+        if (p->IsSelected) continue;
         const double t = p->PositionX;
         p->Move(Pixel(dx * t + x1_), Pixel(dy * t + y1_), this);
     }
@@ -84,12 +80,9 @@ void cLine::ConstrainPoint(int32_t& PosX, int32_t& PosY, const std::shared_ptr<c
 }
 
 void cLine::AddPoint(const std::shared_ptr<cPoint>& Point) {
-    const std::shared_ptr<cLine> self = Self();
-    if (!self || !Point || !Point->ConstraintObject.expired()) return;
-    if (Point == StartPoint.lock() || Point == EndPoint.lock()) return;
-    if (!attached_.Add(Point->ObjName, Point)) return;
-    Point->ConstraintObject = self;
-    if (Point->TangentObject.expired()) Point->TangentObject = self;
+    if (!Point || !Point->ConstraintObject.expired()) return;
+    if (StartPoint.Holds(Point.get()) || EndPoint.Holds(Point.get())) return;
+    if (!attached_.Attach(*this, Point, links::Tangent::kIfNone)) return;
     Point->IsSelected = false;
     int32_t x = Point->Left, y = Point->Top;
     ConstrainPoint(x, y, Point);
@@ -98,41 +91,30 @@ void cLine::AddPoint(const std::shared_ptr<cPoint>& Point) {
 
 void cLine::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
     if (!OldPoint || !NewPoint) return;
-    if (OldPoint == StartPoint.lock() || OldPoint == EndPoint.lock()) {
-        if (OldPoint == StartPoint.lock()) StartPoint = NewPoint;
-        if (OldPoint == EndPoint.lock()) EndPoint = NewPoint;
+    if (StartPoint.Holds(OldPoint.get()) || EndPoint.Holds(OldPoint.get())) {
+        if (StartPoint.Holds(OldPoint.get())) StartPoint.Bind(*this, NewPoint);
+        if (EndPoint.Holds(OldPoint.get())) EndPoint.Bind(*this, NewPoint);
         NewPoint->Move(NewPoint->Left, NewPoint->Top, this);
-    } else if (attached_.ContainsShape(OldPoint.get())) {
-        attached_.Remove(OldPoint->ObjName);
-        attached_.Add(NewPoint->ObjName, NewPoint);
+    } else {
+        attached_.Replace(*this, OldPoint, NewPoint);
     }
 }
 
 void cLine::RemovePoint(const std::shared_ptr<cPoint>& Point) {
-    if (!Point || !attached_.ContainsShape(Point.get())) return;
-    attached_.Remove(Point->ObjName);
-    Point->ConstraintObject.reset();
-    Point->TangentObject.reset();
+    attached_.Release(*this, Point);
 }
 
 void cLine::Delete() {
     // The page may drop its hold on the line during this call.
     const std::shared_ptr<cLine> keep = Self();
-    for (const std::shared_ptr<FigureShape>& shape : attached_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
-        if (!p) continue;
-        p->Delete();
-        p->ConstraintObject.reset();
-        p->TangentObject.reset();
+    // Released first, so that a point nothing else uses leaves its shape's list cleanly.
+    for (const std::shared_ptr<cPoint>& p : attached_.ReleaseAll(*this)) p->Delete();
+    for (PointSlot* slot : {&StartPoint, &EndPoint}) {
+        if (const std::shared_ptr<cPoint> p = slot->Release(*this)) {
+            links::Unconstrain(*this, *p);
+            p->Delete();
+        }
     }
-    attached_.Clear();
-    for (const std::shared_ptr<cPoint>& p : {StartPoint.lock(), EndPoint.lock()}) {
-        if (!p) continue;
-        p->UpdateObjects.Remove(ObjName);
-        p->Delete();
-    }
-    StartPoint.reset();
-    EndPoint.reset();
     page::RemoveScreenObject(ObjName);
 }
 
@@ -152,11 +134,25 @@ void cLine::MoveRelative(int32_t DiffX, int32_t DiffY) {
 
 std::optional<float> cLine::GetTangent(int32_t /*PosX*/, int32_t /*PosY*/) {
     const double dx = double(x2_) - x1_, dy = double(y2_) - y1_;
+    // Ends that coincide give no direction: keep the one the line had.
+    if (dx == 0 && dy == 0) return lastTangent_;
+    double angle;
     // A vertical line points the way it runs: down, or up from a start below its end.
-    if (dx == 0) return static_cast<float>(dy < 0 ? -kPi / 2 : kPi / 2);
-    double angle = std::atan(dy / dx);
-    if (x2_ < x1_) angle += kPi;
-    return static_cast<float>(angle);
+    if (dx == 0) {
+        angle = dy < 0 ? -kPi / 2 : kPi / 2;
+    } else {
+        angle = std::atan(dy / dx);
+        if (x2_ < x1_) angle += kPi;
+    }
+    lastTangent_ = static_cast<float>(angle);
+    return lastTangent_;
+}
+
+std::vector<std::shared_ptr<cPoint>> cLine::DefiningPoints() const {
+    std::vector<std::shared_ptr<cPoint>> out;
+    for (const PointSlot* slot : {&StartPoint, &EndPoint})
+        if (auto p = slot->lock()) out.push_back(std::move(p));
+    return out;
 }
 
 void cLine::Redraw() {
@@ -188,55 +184,27 @@ void cLine::MouseOver() {
 }
 
 void cLine::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    BinFile.PutInt(LockLevel, 1);
-    record::PutFlag(BinFile, IsVisible);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
+    record::PutOpening(BinFile, *this, record::kLockLevel | record::kPen);
     record::PutReference(BinFile, StartPoint.lock());
     record::PutReference(BinFile, EndPoint.lock());
-    const std::vector<std::shared_ptr<FigureShape>> points = attached_.Items();
-    // The count field holds at most 65535 names.
-    const size_t count = std::min<size_t>(points.size(), 0xFFFF);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) record::PutName(BinFile, points[i]->ObjName);
+    record::PutPointNames(BinFile, attached_.Points());
     BinFile.ReserveBytes(20);
 }
 
 bool cLine::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t lockLevel = BinFile.GetInt(1);
-        const bool visible = record::GetFlag(BinFile);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
-        const std::shared_ptr<cPoint> start = AsPoint(record::GetReference(BinFile));
-        const std::shared_ptr<cPoint> end = AsPoint(record::GetReference(BinFile));
-        const int32_t count = BinFile.GetInt(2);
-        ShapeCollection attached;
-        for (int32_t i = 0; i < count; ++i) {
-            // Names of no point, or of the same point twice, attach nothing.
-            if (const std::shared_ptr<cPoint> p = AsPoint(record::GetReference(BinFile)))
-                attached.Add(p->ObjName, p);
-        }
+    return ReadRecord([&] {
+        const record::SharedFields shared = record::GetOpening(BinFile, record::kLockLevel | record::kPen);
+        const std::shared_ptr<cPoint> start = record::GetDefiningPoint(BinFile, "start point");
+        const std::shared_ptr<cPoint> end = record::GetDefiningPoint(BinFile, "end point");
+        const std::vector<std::shared_ptr<cPoint>> attached = record::GetOptionalPoints(BinFile);
         BinFile.SkipBytes(20);
 
-        ObjName = name;
-        LockLevel = lockLevel;
-        IsVisible = visible;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
-        StartPoint = start;
-        EndPoint = end;
-        attached_ = std::move(attached);
+        shared.ApplyTo(*this);
+        StartPoint.Restore(start);
+        EndPoint.Restore(end);
+        attached_.Restore(attached);
         IsSelected = false;
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

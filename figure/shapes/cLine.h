@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FigureShape.h"
+#include "PointLinks.h"
 #include "cPoint.h"
 
 namespace figure {
@@ -12,8 +13,8 @@ class cLine : public FigureShape {
 public:
     cLine() = default;
 
-    std::weak_ptr<cPoint> StartPoint;
-    std::weak_ptr<cPoint> EndPoint;
+    PointSlot StartPoint;
+    PointSlot EndPoint;
 
     std::string_view ClassName() const override { return "cLine"; }
 
@@ -28,7 +29,8 @@ public:
     void ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) override;
     void RemovePoint(const std::shared_ptr<cPoint>& Point) override;
     void Delete() override;
-    // The direction from the start to the end, wherever asked.
+    // The direction from the start to the end, wherever asked; ends that coincide keep the
+    // direction the line had before.
     std::optional<float> GetTangent(int32_t PosX, int32_t PosY) override;
     bool HotOrNot(int32_t PosX, int32_t PosY) override;
     bool CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& Point) override;
@@ -39,12 +41,14 @@ public:
 
     // Length in pixels as the last Update found it; 0.01 for coinciding end points.
     double Length() const { return length_; }
-    const ShapeCollection& AttachedPoints() const { return attached_; }
+    std::vector<std::shared_ptr<cPoint>> DefiningPoints() const override;
+    std::vector<std::shared_ptr<cPoint>> AttachedPoints() const override { return attached_.Points(); }
 
 private:
     std::shared_ptr<cLine> Self();
 
-    ShapeCollection attached_;
+    figure::AttachedPoints attached_;
+    std::optional<float> lastTangent_;
     int32_t x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     int64_t width_ = 0, height_ = 0;
     double length_ = 0.01;

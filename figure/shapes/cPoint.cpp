@@ -7,7 +7,7 @@
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,14 +189,16 @@ void cPoint::AddPoint(const std::shared_ptr<cPoint>& NewPoint) {
     d.Top = Top;
     d.PositionX = PositionX;
     d.PositionY = PositionY;
-    d.ConstraintObject = ConstraintObject;
     d.IsAligned = IsAligned;
     if (d.TangentObject.expired()) d.TangentObject = TangentObject;
-    const std::vector<std::shared_ptr<FigureShape>> dependants = UpdateObjects.Items();
-    for (const std::shared_ptr<FigureShape>& shape : dependants) d.UpdateObjects.Add(shape->ObjName, shape);
+    // Each shape hands its link over, both sides at once: the constraint shape attaches the
+    // survivor in this point's place, the shapes built on this point are built on it instead.
     if (const std::shared_ptr<FigureShape> constraint = ConstraintObject.lock())
         constraint->ReplacePoint(self, NewPoint);
-    for (const std::shared_ptr<FigureShape>& shape : dependants) shape->ReplacePoint(self, NewPoint);
+    for (const std::shared_ptr<FigureShape>& shape : UpdateObjects.Items()) shape->ReplacePoint(self, NewPoint);
+    // The survivor jumped to this point's place: every shape built on it follows, its own
+    // shapes included, not only the ones it took over.
+    d.Move(d.Left, d.Top, nullptr);
     page::RemoveScreenObject(ObjName);
 }
 
@@ -212,9 +214,9 @@ void cPoint::DetachPoint() {
     for (const std::shared_ptr<FigureShape>& shape : dependants) {
         const auto fresh = std::dynamic_pointer_cast<cPoint>(page::CreateScreenObject("Point", Left, Top, false));
         if (!fresh) continue;
+        // The shape moves its link to the new point, both sides.
         shape->ReplacePoint(self, fresh);
         fresh->TangentObject = shape;
-        fresh->UpdateObjects.Add(shape->ObjName, shape);
     }
     page::RemoveScreenObject(ObjName);
 }
@@ -233,17 +235,11 @@ void cPoint::MouseOver() {
 }
 
 void cPoint::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    record::PutPixels(BinFile, Left);
-    record::PutPixels(BinFile, Top);
-    record::PutFlag(BinFile, IsVisible);
+    record::PutOpening(BinFile, *this, record::kPosition);
     record::PutFlag(BinFile, IsAligned);
     record::PutFlag(BinFile, reserved_);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
-    BinFile.PutInt(FillStyle, 1);
-    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    record::PutPen(BinFile, *this);
+    record::PutFill(BinFile, *this);
     record::PutPixels(BinFile, Radius);
     BinFile.PutInt(Style, 1);
     record::PutFlag(BinFile, ReverseDirection);
@@ -261,24 +257,19 @@ void cPoint::Save(storage::cBinaryFile& BinFile) {
 }
 
 bool cPoint::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t left = record::GetPixels(BinFile);
-        const int32_t top = record::GetPixels(BinFile);
-        const bool visible = record::GetFlag(BinFile);
+    return ReadRecord([&] {
+        record::SharedFields shared = record::GetOpening(BinFile, record::kPosition);
         const bool aligned = record::GetFlag(BinFile);
         const bool reserved = record::GetFlag(BinFile);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
-        const int32_t fillStyle = BinFile.GetInt(1);
-        const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+        record::GetPen(BinFile, shared);
+        record::GetFill(BinFile, shared);
         const int32_t radius = record::GetPixels(BinFile);
         const int32_t style = BinFile.GetInt(1);
         const bool reverse = record::GetFlag(BinFile);
         const float rotation = BinFile.GetFloat();
         const float positionX = BinFile.GetFloat();
         const float positionY = BinFile.GetFloat();
+        // Optional links: a name of no shape ("!" included) links nothing.
         const std::shared_ptr<FigureShape> constraint = record::GetReference(BinFile);
         const std::shared_ptr<FigureShape> tangent = record::GetReference(BinFile);
         const int32_t count = BinFile.GetInt(2);
@@ -290,17 +281,9 @@ bool cPoint::Load(storage::cBinaryFile& BinFile) {
         }
         BinFile.SkipBytes(20);
 
-        ObjName = name;
-        Left = left;
-        Top = top;
-        IsVisible = visible;
+        shared.ApplyTo(*this);
         IsAligned = aligned;
         reserved_ = reserved;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
-        FillStyle = fillStyle;
-        FillColor = fillColor;
         Radius = radius;
         Style = style;
         ReverseDirection = reverse;
@@ -312,10 +295,7 @@ bool cPoint::Load(storage::cBinaryFile& BinFile) {
         UpdateObjects = std::move(dependants);
         IsSelected = false;
         CanDrop = false;
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

@@ -6,7 +6,7 @@
 #include "FigurePage.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,14 +36,13 @@ void cPolygon::Create(std::string_view Name) { ObjName = std::string(Name); }
 
 void cPolygon::AddPoint(const std::shared_ptr<cPoint>& Point) {
     if (!Point || vertices_.Count() >= kMaxVertices) return;
-    if (!vertices_.Add(Point->ObjName, Point)) return;
-    if (const std::shared_ptr<cPolygon> self = Self()) Point->UpdateObjects.Add(ObjName, self);
+    if (!vertices_.Append(*this, Point)) return;
     Update(this);
 }
 
 void cPolygon::Update(FigureShape* /*Sender*/) {
     array_.clear();
-    for (const std::shared_ptr<FigureShape>& v : vertices_.Items()) array_.push_back({v->Left, v->Top});
+    for (const std::shared_ptr<FigureShape>& v : vertices_.Collection().Items()) array_.push_back({v->Left, v->Top});
 }
 
 void cPolygon::Redraw() {
@@ -57,10 +56,9 @@ void cPolygon::Redraw() {
 }
 
 void cPolygon::MoveRelative(int32_t DiffX, int32_t DiffY) {
-    for (const std::shared_ptr<FigureShape>& shape : vertices_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
+    for (const std::shared_ptr<cPoint>& p : vertices_.Points()) {
         // Selected vertices are moved by the page.
-        if (!p || p->IsSelected) continue;
+        if (p->IsSelected) continue;
         p->IsAligned = false;
         p->MoveRelative(DiffX, DiffY);
     }
@@ -76,13 +74,7 @@ bool cPolygon::HotOrNot(int32_t PosX, int32_t PosY) {
 }
 
 void cPolygon::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::shared_ptr<cPoint>& NewPoint) {
-    if (!OldPoint || !NewPoint || !vertices_.ContainsShape(OldPoint.get())) return;
-    ShapeCollection rebuilt;
-    for (const std::shared_ptr<FigureShape>& v : vertices_.Items()) {
-        if (v == OldPoint) rebuilt.Add(NewPoint->ObjName, NewPoint);
-        else rebuilt.Add(v->ObjName, v);
-    }
-    vertices_ = std::move(rebuilt);
+    if (!vertices_.Replace(*this, OldPoint, NewPoint)) return;
     NewPoint->Move(NewPoint->Left, NewPoint->Top, this);
     Update(this);
 }
@@ -90,13 +82,7 @@ void cPolygon::ReplacePoint(const std::shared_ptr<cPoint>& OldPoint, const std::
 void cPolygon::Delete() {
     // The page may drop its hold on the polygon during this call.
     const std::shared_ptr<cPolygon> keep = Self();
-    for (const std::shared_ptr<FigureShape>& shape : vertices_.Items()) {
-        const std::shared_ptr<cPoint> p = AsPoint(shape);
-        if (!p) continue;
-        p->UpdateObjects.Remove(ObjName);
-        p->Delete();
-    }
-    vertices_.Clear();
+    for (const std::shared_ptr<cPoint>& p : vertices_.ReleaseAll(*this)) p->Delete();
     array_.clear();
     page::RemoveScreenObject(ObjName);
 }
@@ -107,59 +93,27 @@ void cPolygon::MouseOver() {
 }
 
 void cPolygon::Save(storage::cBinaryFile& BinFile) {
-    record::PutName(BinFile, ObjName);
-    BinFile.PutInt(LockLevel, 1);
-    record::PutFlag(BinFile, IsVisible);
-    BinFile.PutInt(PenStyle, 1);
-    BinFile.PutInt(PenWidth, 2);
-    BinFile.PutInt(static_cast<int32_t>(PenColor), 4);
-    BinFile.PutInt(FillStyle, 1);
-    BinFile.PutInt(static_cast<int32_t>(FillColor), 4);
+    record::PutOpening(BinFile, *this, record::kLockLevel | record::kPen | record::kFill);
     record::PutFlag(BinFile, IsOutlined);
-    const std::vector<std::shared_ptr<FigureShape>> points = vertices_.Items();
-    const size_t count = std::min(points.size(), kMaxVertices);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) record::PutName(BinFile, points[i]->ObjName);
+    record::PutPointNames(BinFile, vertices_.Points());
     BinFile.ReserveBytes(30);
 }
 
 bool cPolygon::Load(storage::cBinaryFile& BinFile) {
-    try {
-        const std::string name = record::GetName(BinFile);
-        const int32_t lockLevel = BinFile.GetInt(1);
-        const bool visible = record::GetFlag(BinFile);
-        const int32_t penStyle = BinFile.GetInt(1);
-        const int32_t penWidth = BinFile.GetInt(2);
-        const auto penColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
-        const int32_t fillStyle = BinFile.GetInt(1);
-        const auto fillColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
+    return ReadRecord([&] {
+        const record::SharedFields shared =
+            record::GetOpening(BinFile, record::kLockLevel | record::kPen | record::kFill);
         const bool outlined = record::GetFlag(BinFile);
-        const int32_t count = BinFile.GetInt(2);
-        ShapeCollection vertices;
-        for (int32_t i = 0; i < count; ++i) {
-            // Names of no point, or of the same point twice, add no vertex.
-            if (const std::shared_ptr<cPoint> p = AsPoint(record::GetReference(BinFile)))
-                vertices.Add(p->ObjName, p);
-        }
+        const std::vector<std::shared_ptr<cPoint>> vertices = record::GetDefiningPoints(BinFile, "vertex");
         BinFile.SkipBytes(30);
 
-        ObjName = name;
-        LockLevel = lockLevel;
-        IsVisible = visible;
-        PenStyle = penStyle;
-        PenWidth = penWidth;
-        PenColor = penColor;
-        FillStyle = fillStyle;
-        FillColor = fillColor;
+        shared.ApplyTo(*this);
         IsOutlined = outlined;
-        vertices_ = std::move(vertices);
+        vertices_.Restore(vertices);
         // The page's Update after loading fills the array.
         array_.assign(vertices_.Count(), plat::Point{0, 0});
         IsSelected = false;
-        return true;
-    } catch (const storage::BinaryFileError&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace figure

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FigureShape.h"
+#include "PointLinks.h"
 #include "cPoint.h"
 
 #include <vector>
@@ -37,14 +38,15 @@ public:
     void Save(storage::cBinaryFile& BinFile) override;
     bool Load(storage::cBinaryFile& BinFile) override;
 
-    const ShapeCollection& Vertices() const { return vertices_; }
+    const ShapeCollection& Vertices() const { return vertices_.Collection(); }
+    std::vector<std::shared_ptr<cPoint>> DefiningPoints() const override { return vertices_.Points(); }
     // The drawing copy of the vertex positions, as the last Update left it.
     const std::vector<plat::Point>& VertexArray() const { return array_; }
 
 private:
     std::shared_ptr<cPolygon> Self();
 
-    ShapeCollection vertices_;
+    PointList vertices_;
     std::vector<plat::Point> array_;
 };
 

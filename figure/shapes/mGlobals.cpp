@@ -4,5 +4,6 @@ namespace figure {
 
 plat::DeviceContext* DrawingDC = nullptr;
 int32_t Scale = 0;
+bool ScreenDrawing = true;
 
 }  // namespace figure

@@ -13,5 +13,8 @@ namespace figure {
 extern plat::DeviceContext* DrawingDC;
 // HIMETRIC per pixel; records store pixel lengths multiplied by it.
 extern int32_t Scale;
+// True while drawing on the screen, false while the page records its picture: the shapes
+// then leave out their handles.
+extern bool ScreenDrawing;
 
 }  // namespace figure

@@ -97,7 +97,7 @@ TEST(Arc, DraggedEndPointSlidesOnTheCircleAlone) {
 
     // Its own points cannot be attached a second time.
     for (const auto& p : {a->Center(), s, e}) a->AddPoint(p);
-    EXPECT_EQ(a->AttachedPoints().Count(), 0u);
+    EXPECT_EQ(a->AttachedPoints(), (std::vector<std::shared_ptr<cPoint>>{s, e}));
     EXPECT_TRUE(a->Center()->ConstraintObject.expired());
 }
 
@@ -253,7 +253,7 @@ TEST(Arc, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(r->Center(), a->Center());
     EXPECT_EQ(r->StartPoint(), a->StartPoint());
     EXPECT_EQ(r->EndPoint(), a->EndPoint());
-    EXPECT_EQ(r->AttachedPoints().Items(), a->AttachedPoints().Items());
+    EXPECT_EQ(r->AttachedPoints(), a->AttachedPoints());
     storage::cBinaryFile again;
     r->Save(again);
     EXPECT_EQ(again.SaveToString(), file.SaveToString());

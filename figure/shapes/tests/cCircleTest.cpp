@@ -132,7 +132,7 @@ TEST(Circle, CentreDroppedOnItsOwnRingIsFreedInsteadOfLooping) {
     const auto centre = c->Center();
     c->AddPoint(centre);
     EXPECT_TRUE(centre->ConstraintObject.expired());
-    EXPECT_EQ(c->AttachedPoints().Count(), 0u);
+    EXPECT_EQ(c->AttachedPoints().size(), 0u);
     // Still an ordinary circle afterwards.
     centre->Move(10, 20, nullptr);
     EXPECT_EQ(c->Left, 10);
@@ -149,7 +149,7 @@ TEST(Circle, CentreDroppedOnItsOwnRingIsFreedInsteadOfLooping) {
     // The drag runs centre -> circle -> end -> line -> centre -> circle again, which frees the centre.
     centre->MoveRelative(5, 5);
     EXPECT_TRUE(centre->ConstraintObject.expired());
-    EXPECT_EQ(line->AttachedPoints().Count(), 0u);
+    EXPECT_EQ(line->AttachedPoints().size(), 0u);
     EXPECT_EQ(end->ConstraintObject.lock(), c);
 }
 
@@ -249,7 +249,7 @@ TEST(Circle, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(r->FillColor, 0x0A0B0Cu);
     EXPECT_EQ(r->Radius, 31);
     EXPECT_EQ(r->Center(), c->Center());
-    EXPECT_EQ(r->AttachedPoints().Items(), c->AttachedPoints().Items());
+    EXPECT_EQ(r->AttachedPoints(), c->AttachedPoints());
     storage::cBinaryFile again;
     r->Save(again);
     EXPECT_EQ(again.SaveToString(), file.SaveToString());

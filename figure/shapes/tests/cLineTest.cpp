@@ -104,12 +104,12 @@ TEST(Line, AttachedPointsKeepTheirFractionAndStayOnTheSegment) {
     const LineOn other = MakeLine(page, 0, 50, 100, 50);
     other.line->AddPoint(p);
     EXPECT_EQ(p->ConstraintObject.lock(), l.line);
-    EXPECT_EQ(other.line->AttachedPoints().Count(), 0u);
+    EXPECT_EQ(other.line->AttachedPoints().size(), 0u);
 
     l.line->RemovePoint(p);
     EXPECT_TRUE(p->ConstraintObject.expired());
     EXPECT_TRUE(p->TangentObject.expired());
-    EXPECT_EQ(l.line->AttachedPoints().Count(), 0u);
+    EXPECT_EQ(l.line->AttachedPoints().size(), 0u);
 }
 
 TEST(Line, DragMovesOnlyEndsNotAlignedOrSelected) {
@@ -195,8 +195,7 @@ TEST(Line, DroppedPointReplacesAnEndAndAnAttachedPoint) {
     l.line->AddPoint(onLine);
     const auto second = page.NewPoint(90, 90);
     onLine->AddPoint(second);
-    EXPECT_TRUE(l.line->AttachedPoints().ContainsShape(second.get()));
-    EXPECT_FALSE(l.line->AttachedPoints().ContainsShape(onLine.get()));
+    EXPECT_EQ(l.line->AttachedPoints(), std::vector<std::shared_ptr<cPoint>>{second});
     EXPECT_EQ(second->ConstraintObject.lock(), l.line);
     // The survivor now follows the line.
     l.line->StartPoint.lock()->Move(0, 100, nullptr);
@@ -284,7 +283,7 @@ TEST(Line, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(r->PenColor, 0x123456u);
     EXPECT_EQ(r->StartPoint.lock(), l.start);
     EXPECT_EQ(r->EndPoint.lock(), l.end);
-    EXPECT_EQ(r->AttachedPoints().Items(), l.line->AttachedPoints().Items());
+    EXPECT_EQ(r->AttachedPoints(), l.line->AttachedPoints());
     storage::cBinaryFile again;
     r->Save(again);
     EXPECT_EQ(again.SaveToString(), file.SaveToString());
@@ -309,19 +308,14 @@ TEST(Line, RecordRoundTripsAndDamagedRecordsAreRefused) {
     cLine s;
     EXPECT_FALSE(s.Load(hugeFile));
 
-    // End points the page does not hold: nothing to draw or hit.
+    // End points the page does not hold, or that are not points: the line cannot stand.
     page.objects.clear();
     storage::cBinaryFile orphan;
     orphan.LoadFromString(bytes);
     cLine t;
-    ASSERT_TRUE(t.Load(orphan));
-    t.Update(nullptr);
+    EXPECT_FALSE(t.Load(orphan));
+    EXPECT_NE(t.LoadRefusal().find("start point"), std::string::npos) << t.LoadRefusal();
     EXPECT_TRUE(t.StartPoint.expired());
-    EXPECT_EQ(t.AttachedPoints().Count(), 0u);
-    EXPECT_FALSE(t.HotOrNot(0, 0));
-    DrawLog log;
-    t.Redraw();
-    EXPECT_TRUE(log.items.empty());
 }
 
 }  // namespace

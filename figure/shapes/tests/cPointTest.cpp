@@ -1,5 +1,9 @@
 #include "cPoint.h"
 
+#include "LinkInvariant.h"
+#include "cCircle.h"
+#include "cLine.h"
+
 #include "DeviceContext.h"
 #include "FigurePage.h"
 #include "GdiObjects.h"
@@ -66,6 +70,11 @@ public:
         p->Create(x, y, style, "Point" + std::to_string(++counter));
         objects.push_back(p);
         return p;
+    }
+    template <class Shape>
+    std::shared_ptr<Shape> Add(std::shared_ptr<Shape> shape) {
+        objects.push_back(shape);
+        return shape;
     }
     std::shared_ptr<FakeShape> AddShape(const std::string& name) {
         auto s = std::make_shared<FakeShape>();
@@ -254,56 +263,68 @@ TEST(Point, DroppedPointTakesThePlaceAndShapesOfTheTarget) {
     FakePage page;
     const auto target = page.AddPoint(100, 100);
     const auto dropped = page.AddPoint(90, 95);
-    const auto rail = page.AddShape("Line3");
-    const auto line = page.AddShape("Line4");
-    target->ConstraintObject = rail;
+    const auto railStart = page.AddPoint(0, 100), railEnd = page.AddPoint(200, 100), far = page.AddPoint(100, 300);
+    const auto rail = page.Add(std::make_shared<cLine>());
+    rail->Create(railStart, railEnd, "Line3");
+    const auto line = page.Add(std::make_shared<cLine>());
+    line->Create(far, target, "Line4");
+    rail->AddPoint(target);
     target->TangentObject = line;
-    target->PositionX = 0.25f;
-    target->UpdateObjects.Add(line->ObjName, line);
+    ASSERT_FLOAT_EQ(target->PositionX, 0.5f);
 
     target->AddPoint(dropped);
     EXPECT_FALSE(page.Holds("Point1"));
     EXPECT_EQ(dropped->Left, 100);
     EXPECT_EQ(dropped->Top, 100);
-    EXPECT_FLOAT_EQ(dropped->PositionX, 0.25f);
+    EXPECT_FLOAT_EQ(dropped->PositionX, 0.5f);
     EXPECT_EQ(dropped->ConstraintObject.lock(), rail);
     EXPECT_EQ(dropped->TangentObject.lock(), line);
     EXPECT_EQ(dropped->UpdateObjects.Item("Line4"), line);
-    EXPECT_EQ(rail->calls, std::vector<std::string>{"Replace Point1 Point2"});
-    EXPECT_EQ(line->calls, std::vector<std::string>{"Replace Point1 Point2"});
+    EXPECT_EQ(rail->AttachedPoints(), std::vector<std::shared_ptr<cPoint>>{dropped});
+    EXPECT_EQ(line->EndPoint.lock(), dropped);
+    testing::ExpectLinksKept(page.objects);
 }
 
 TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
     ScaleIs scale(26);
     FakePage page;
     const auto p = page.AddPoint(40, 60);
-    const auto rail = page.AddShape("Circle2");
-    p->ConstraintObject = rail;
-    std::vector<std::shared_ptr<FakeShape>> shapes;
-    for (const char* name : {"Line7", "Arc8", "Line9"}) {
-        shapes.push_back(page.AddShape(name));
-        p->UpdateObjects.Add(name, shapes.back());
-    }
+    const auto centre = page.AddPoint(40, 100);
+    const auto rail = page.Add(std::make_shared<cCircle>());
+    rail->Create(centre, 40, "Circle2");
+    rail->AddPoint(p);
+    const auto a = page.AddPoint(0, 0), b = page.AddPoint(90, 0);
+    const auto first = page.Add(std::make_shared<cLine>());
+    first->Create(p, a, "Line7");
+    const auto ring = page.Add(std::make_shared<cCircle>());
+    ring->Create(p, 20, "Circle8");
+    const auto second = page.Add(std::make_shared<cLine>());
+    second->Create(b, p, "Line9");
+    const std::vector<std::shared_ptr<FigureShape>> shapes = {first, ring, second};
+
     p->DetachPoint();
     EXPECT_FALSE(page.Holds("Point1"));
-    EXPECT_EQ(rail->calls, std::vector<std::string>{"Remove Point1"});
+    EXPECT_TRUE(rail->AttachedPoints().empty());
     for (size_t i = 0; i < shapes.size(); ++i) {
-        const std::string fresh = "Point" + std::to_string(i + 2);
+        const std::string fresh = "Point" + std::to_string(i + 5);
         const auto q = std::dynamic_pointer_cast<cPoint>(page.GetGeometricObject(fresh));
         ASSERT_TRUE(q) << fresh;
         EXPECT_EQ(q->Left, 40);
         EXPECT_EQ(q->Top, 60);
         EXPECT_EQ(q->TangentObject.lock(), shapes[i]);
         EXPECT_EQ(q->UpdateObjects.Items(), std::vector<std::shared_ptr<FigureShape>>{shapes[i]});
-        EXPECT_EQ(shapes[i]->calls, std::vector<std::string>{"Replace Point1 " + fresh});
+        const auto defining = shapes[i]->DefiningPoints();
+        EXPECT_NE(std::find(defining.begin(), defining.end(), q), defining.end());
     }
+    testing::ExpectLinksKept(page.objects);
 
     // Without dependants it is only freed from its shape.
     const auto lone = page.AddPoint(5, 5);
-    lone->ConstraintObject = rail;
+    rail->AddPoint(lone);
     lone->DetachPoint();
     EXPECT_TRUE(page.Holds(lone->ObjName));
     EXPECT_TRUE(lone->ConstraintObject.expired());
+    testing::ExpectLinksKept(page.objects);
 }
 
 TEST(Point, DeleteRefusesWhileShapesAreBuiltOnThePoint) {

@@ -1,9 +1,10 @@
-// The drawing routines of the figure editor: the pen, brush and line routines every add-in
-// shares, and the figure's own font, grid-line and handle routines beside them. Like the shared
-// ones they draw into the context passed (the figure's current one, DrawingDC).
+// The drawing routines of the figure editor, namespace figure::mGraphics: the pen, brush and
+// line routines every add-in shares (storage's mGraphics.h), and the figure's own font,
+// grid-line and handle routines beside them. Like the shared ones they draw into the context
+// passed (the figure's current one, DrawingDC).
 #pragma once
 
-#include "storage/mGraphics.h"
+#include "mGraphics.h"
 
 #include <QImage>
 

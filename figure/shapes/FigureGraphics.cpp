@@ -1,4 +1,4 @@
-#include "mGraphics.h"
+#include "FigureGraphics.h"
 
 #include "DeviceContext.h"
 
