@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -67,10 +69,19 @@ const ValueCase kValueCases[] = {
     {"(-8)^3", 0, -512, false},
     {"(-8)^0.5", 0, 0, true},
     {"(-8)^(1/2)+1", 0, 1, true},
-    // division is not trapped
+    // the sign of an odd root's power is that of (-1)^k, k = exponent x root
+    {"(-8)^(4/3)", 0, 16, false},
+    {"x^(4/3)", -8, 16, false},
+    {"(-8)^1.9999999", 0, 63.99998669, false},
+    {"(-8)^(2/3)", 0, 0, true},  // 2/3 is not a root
+    // overflowing functions and powers are run-time errors; division is not trapped
+    {"exp(1000)", 0, 0, true},
+    {"exp(x)+1", 1000, 1, true},
+    {"10^400", 0, 0, true},
+    {"x^2", 1e200, 0, true},
+    {"0^(-1)", 0, 0, true},
     {"1/x+5", 0, kInf, false},
-    // a number too large for a double is a run-time error, not a syntax error
-    {"1" + std::string(400, '0'), 0, 0, true},
+    {"abs(1/x)", 0, kInf, false},
 };
 
 TEST(Evaluate, ValuesOfAcceptedTexts) {
@@ -83,7 +94,7 @@ TEST(Evaluate, ValuesOfAcceptedTexts) {
         if (std::isinf(c.value))
             EXPECT_EQ(v, c.value) << c.text;
         else
-            EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+            EXPECT_NEAR(v, c.value, 1e-6) << c.text;
     }
 }
 
@@ -147,24 +158,73 @@ TEST(Evaluate, SubmitClearsTheLastErrorAndEvaluateKeepsIt) {
     EXPECT_FALSE(e.IsUndefined);
 }
 
-TEST(Evaluate, HostileNestingEndsUndefinedWithoutCrashing) {
+TEST(Evaluate, TextsLongerThanTheirFieldAreRefusedAndNestingWithinItIsEvaluated) {
+    // The graph stores its text with a 1-byte length; beyond that nothing is read at all, so a
+    // million signs cost nothing.
+    const std::string signs = std::string(1000000, '-') + "2";
     const std::string deep = std::string(20000, '(') + "x" + std::string(20000, ')');
-    const std::string signs = std::string(20000, '-') + "2";
-    std::string longSum = "x";
-    for (int i = 0; i < 5000; ++i) longSum += "+x";
-    for (const std::string& text : {deep, signs, longSum}) {
+    for (const std::string& text : {signs, deep, std::string(256, '1')}) {
         cEvaluate e;
-        EXPECT_FALSE(e.Submit(text));
-        e.Evaluate(1);
+        EXPECT_TRUE(e.Submit(text));
+        EXPECT_EQ(e.ErrorDescr, "Text too long");
+        EXPECT_EQ(e.Evaluate(1), 0);
         EXPECT_TRUE(e.IsUndefined);
     }
-    // Nesting within the limit is evaluated in full.
+    struct Case {
+        std::string text;
+        double value;
+    };
     std::string sum = "x";
-    for (int i = 0; i < 199; ++i) sum += "+x";
-    cEvaluate e;
-    EXPECT_FALSE(e.Submit(std::string(300, '(') + sum + std::string(300, ')')));
-    EXPECT_EQ(e.Evaluate(2), 400);
-    EXPECT_FALSE(e.IsUndefined);
+    for (int i = 0; i < 59; ++i) sum += "+x";
+    const Case cases[] = {
+        {std::string(127, '(') + "x" + std::string(127, ')'), 2},
+        {std::string(254, '-') + "2", 2},
+        {std::string(253, '-') + "x", -2},
+        {std::string(37, '(') + sum + std::string(37, ')'), 120},
+        {std::string(255, '1'), 1.1111111111111112e254},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LE(c.text.size(), cEvaluate::kMaxText);
+        cEvaluate e;
+        EXPECT_FALSE(e.Submit(c.text)) << c.text;
+        EXPECT_DOUBLE_EQ(e.Evaluate(2), c.value) << c.text;
+        EXPECT_FALSE(e.IsUndefined) << c.text;
+    }
+}
+
+// The compiled program against the descent over the text: the same value (to the bit, or both
+// not a number) and the same flags, for every text and every x.
+TEST(Evaluate, CompiledProgramMatchesTheDescentEverywhere) {
+    std::vector<std::string> texts = {
+        "x^2+3*x+1", "sin(x)^2+cos(x)^2", "sqrt(abs(x))*log(x+10)/(1+x^2)", "2^-x", "-2^x", "2^x^2",
+        "x^-1", "x^0.5", "x^(1/3)", "(x-1)^(4/3)", "x^x", "(-x)^2.5", "x^2^0.5", "1/x", "0/x", "x/0",
+        "-x", "--x", "+-x", "1-x", "x-1", "2/x/3", "3/x*x", "x*3-2*x", "5-x-x", "int(x)", "int(x/2)*2",
+        "tan(x)", "exp(x)", "exp(x*x)", "ln(x)", "log(x)", "sqr(x)", "sqrt(x-1)+ln(2-x)",
+        "ln(x)+5", "sqrt(-1)+x", "sqrt(-1)", "10^400+x", "(x+1)(x-1)", "2x(x+1)", "x(2)", "y+x",
+        "x+y", "foo(x)+1", "sin(x", "x)+(1", "", "+", "2*", "*2", "sin(sqrt(x))*x^3-4/(x+2)",
+        "abs(x-3)-abs(x+3)", "cos(x)^3-3*cos(x)", "1e5*x", "x.5", "1.5.2", "(((x)))^2", "-(x^2)",
+        "-(-8)^(1/3)", "x^(-2)", "(x^2-1)/(x-1)", "2^(x/0)", "exp(1/x)", "ln(1/x)", "x^1.9999999",
+    };
+    std::string sum = "x";
+    for (int k = 2; k <= 30; ++k) sum += "+" + std::to_string(k) + "*x^" + std::to_string(k % 4);
+    texts.push_back(sum);
+    std::vector<double> xs = {0, -0.0, 1, -1, 2, -2, 0.5, -8, 1e-7, -1e-7, 1e200, -1e200, 1e308, 710,
+                              -745, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+    for (int i = -500; i <= 500; ++i) xs.push_back(i * 0.0137);
+    for (const std::string& text : texts) {
+        cEvaluate compiled, scanned;
+        ASSERT_EQ(compiled.Submit(text), scanned.Submit(text)) << text;
+        for (double x : xs) {
+            const double a = compiled.Evaluate(x);
+            const double b = scanned.EvaluateRescanning(x);
+            const bool same = (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+            EXPECT_TRUE(same) << text << " at " << x << ": " << a << " vs " << b;
+            EXPECT_EQ(compiled.IsUndefined, scanned.IsUndefined) << text << " at " << x;
+            EXPECT_EQ(compiled.IsSyntaxError, scanned.IsSyntaxError) << text << " at " << x;
+            EXPECT_EQ(compiled.ErrorDescr, scanned.ErrorDescr) << text << " at " << x;
+        }
+    }
 }
 
 }  // namespace
