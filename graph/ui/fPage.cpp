@@ -1,0 +1,679 @@
+#include "fPage.h"
+
+#include "GraphIcons.h"
+#include "GraphView.h"
+#include "InstallDialogs.h"
+
+#include "Automation.h"
+#include "DialogService.h"
+#include "FontEngine.h"
+#include "PainterDC.h"
+#include "Runtime.h"
+#include "Shell.h"
+#include "cBinaryFile.h"
+#include "fAbout.h"
+#include "mGlobals.h"
+#include "mGraphics.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace graph {
+
+namespace {
+
+// The link's handshake and the name this add-in sends back as SenderName.
+constexpr int16_t kLinkVersion = 1097;
+constexpr const char* kInternalName = "Curvane1";
+constexpr const char* kHelpTopic = "graph/introduction.htm";
+constexpr const char* kAboutTitle = "Curvane Graph Editor";
+
+// Design positions, in pixels from the top-left of the window's client area. The controls lie
+// on the tab strip's page, which starts below its row of tabs.
+constexpr int kTabStripTop = 8;
+constexpr int kMargin = 8;
+constexpr int kListLeft = 8;
+constexpr int kViewLeft = 184;
+constexpr int kButtonSide = 33;
+constexpr int kAddWidth = 89;
+constexpr int kListWidth = 169;
+
+QString Latin1(const std::string& text) { return plat::AnsiToUnicode(text); }
+
+// The items a set lists, in order, and the one of a name.
+std::vector<cGraphItem*> ItemsOf(cGraphSet* set) {
+    std::vector<cGraphItem*> items;
+    auto take = [&items](const auto& list) {
+        for (const auto& item : list) items.push_back(item.get());
+    };
+    if (auto* equations = dynamic_cast<cEquationSet*>(set))
+        take(equations->Equations);
+    else if (auto* inequalities = dynamic_cast<cInequalitySet*>(set))
+        take(inequalities->Equations);
+    else if (auto* points = dynamic_cast<cPointSet*>(set))
+        take(points->Points);
+    return items;
+}
+
+cGraphItem* ItemNamed(cGraphSet* set, const std::string& name) {
+    for (cGraphItem* item : ItemsOf(set))
+        if (item->Name == name) return item;
+    return nullptr;
+}
+
+// The icon key of a set's tab and of its items.
+QString IconKeyOf(const cGraphSet& set) {
+    if (dynamic_cast<const cEquationSet*>(&set)) return QStringLiteral("FX");
+    if (dynamic_cast<const cInequalitySet*>(&set)) return QStringLiteral("Inequality");
+    if (dynamic_cast<const cPointSet*>(&set)) return QStringLiteral("Point");
+    return {};
+}
+
+// Half of (a - b) as the view centres a picture: the difference, then halved toward zero;
+// in 64 bits, held within what a pixel position can be.
+int32_t HalfDifference(int64_t a, int64_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>((a - b) / 2, -(1LL << 30), 1LL << 30));
+}
+
+}  // namespace
+
+// ---- Load ----------------------------------------------------------------------------------
+
+fPage::fPage(QWidget* parent)
+    : QMainWindow(parent), project_(std::make_unique<cProject>()),
+      idleDC_(std::make_unique<plat::RasterDC>(1, 1)) {
+    setObjectName(QStringLiteral("fPage"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    BuildControls();
+    BuildMenus();
+    DrawDC = idleDC_.get();
+
+    // The model's Edit hooks open the dialogs; the grid dialog's Apply shows the grid at once.
+    InstallDialogs(this, [this] { Redraw(); });
+
+    pendingTimer_.setInterval(50);
+    connect(&pendingTimer_, &QTimer::timeout, this, [this] { ApplyPendingUpdate(); });
+
+    // Leaving the event loop, not quitting, which would try to close this window again.
+    EndProgram = [] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+    resize(665 + 14, 470);
+}
+
+fPage::~fPage() {
+    RemoveDialogs();
+    if (DrawDC == idleDC_.get()) DrawDC = nullptr;
+    windowMetaFile_.Delete();
+}
+
+void fPage::BuildControls() {
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("TabStripPage"));
+    setCentralWidget(body);
+
+    TabStrip = new QTabBar(body);
+    TabStrip->setObjectName(QStringLiteral("TabStrip"));
+    TabStrip->setExpanding(false);
+    TabStrip->setDrawBase(true);
+    TabStrip->setIconSize(QSize(kIconSide, kIconSide));
+    TabStrip->installEventFilter(this);
+    connect(TabStrip, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index != TabStrip->currentIndex()) TabStrip->setCurrentIndex(index);
+    });
+    connect(TabStrip, &QTabBar::currentChanged, this, [this](int) { TabStrip_Click(); });
+    // The row of tabs is as high as a tab with an icon and a caption.
+    {
+        const QSignalBlocker quiet(TabStrip);
+        TabStrip->addTab(GraphIcon(QStringLiteral("FX")), QStringLiteral("Equations"));
+        tabsHeight_ = TabStrip->sizeHint().height();
+        TabStrip->removeTab(0);
+    }
+
+    cmdEditGrid = new QPushButton(body);
+    cmdEditGrid->setObjectName(QStringLiteral("cmdEditGrid"));
+    cmdEditGrid->setIcon(GraphIcon(QStringLiteral("EditGrid")));
+    cmdEditGrid->setToolTip(QStringLiteral("Edit Grid Properties"));
+    connect(cmdEditGrid, &QPushButton::clicked, this, [this] { cmdEditGrid_Click(); });
+
+    cmdAdd = new QPushButton(QStringLiteral("Add Equation..."), body);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdAdd->setIcon(GraphIcon(QStringLiteral("FX")));
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    addWidth_ = kAddWidth;
+    for (const char* caption : {"Add Equation...", "Add Inequality", "Add Point"}) {
+        cmdAdd->setText(QString::fromLatin1(caption));
+        addWidth_ = std::max(addWidth_, cmdAdd->sizeHint().width());
+    }
+    cmdAdd->setText(QStringLiteral("Add Equation..."));
+
+    cmdEdit = new QPushButton(body);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    cmdEdit->setIcon(GraphIcon(QStringLiteral("MoreOptions")));
+    cmdEdit->setToolTip(QStringLiteral("More Options"));
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
+
+    ListView = new QListWidget(body);
+    ListView->setObjectName(QStringLiteral("ListView"));
+    ListView->setIconSize(QSize(kIconSide, kIconSide));
+    ListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView->viewport()->installEventFilter(this);
+    connect(ListView, &QListWidget::itemDoubleClicked, this, [this] { ListView_DblClick(); });
+
+    picView = new GraphView(*this, body);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(StatusBar);
+}
+
+void fPage::BuildMenus() {
+    auto add = [this](QMenu* menu, const char* name, const char* caption, void (fPage::*slot)()) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        return action;
+    };
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuUpdate = add(mnuFile, "mnuUpdate", "Update", &fPage::mnuUpdate_Click);
+    mnuClose = add(mnuFile, "mnuClose", "Close", &fPage::mnuClose_Click);
+
+    mnuTitleHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuTitleHelp->setObjectName(QStringLiteral("mnuTitleHelp"));
+    mnuHelp = add(mnuTitleHelp, "mnuHelp", "Graph Help... ", &fPage::mnuHelp_Click);
+    mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuAbout = add(mnuTitleHelp, "mnuAbout", "About Graph...", &fPage::mnuAbout_Click);
+
+    // The two popups are never in the menu bar.
+    mnuTreePopup = new QMenu(QStringLiteral("TreePopup"), this);
+    mnuTreePopup->setObjectName(QStringLiteral("mnuTreePopup"));
+    mnuEditTree = add(mnuTreePopup, "mnuEditTree", "Edit", &fPage::mnuEditTree_Click);
+    mnuDeleteTree = add(mnuTreePopup, "mnuDeleteTree", "Delete", &fPage::mnuDeleteTree_Click);
+
+    mnuTabPopup = new QMenu(QStringLiteral("TabPopup"), this);
+    mnuTabPopup->setObjectName(QStringLiteral("mnuTabPopup"));
+    mnuAddEquationSet = add(mnuTabPopup, "mnuAddEquationSet", "Add Equation Set", &fPage::mnuAddEquationSet_Click);
+    mnuAddInequalitySet =
+        add(mnuTabPopup, "mnuAddInequalitySet", "Add Inequality Set", &fPage::mnuAddInequalitySet_Click);
+    mnuAddPointSet = add(mnuTabPopup, "mnuAddPointSet", "Add Point Set", &fPage::mnuAddPointSet_Click);
+    mnuDeleteTab = add(mnuTabPopup, "mnuDeleteTab", "Delete", &fPage::mnuDeleteTab_Click);
+}
+
+// ---- Layout --------------------------------------------------------------------------------
+
+void fPage::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOut();
+}
+
+void fPage::LayOut() {
+    QWidget* body = centralWidget();
+    const int width = body->width();
+    const int height = body->height();
+    const int pageTop = kTabStripTop + tabsHeight_;
+    TabStrip->setGeometry(0, kTabStripTop, std::max(width, 0), tabsHeight_);
+    // The Add button is as wide as its longest caption needs in the font at hand.
+    cmdEditGrid->setGeometry(kListLeft, pageTop + 16, kButtonSide, kButtonSide);
+    cmdAdd->setGeometry(kListLeft + kButtonSide + 7, pageTop + 16, addWidth_, kButtonSide);
+    cmdEdit->setGeometry(cmdAdd->geometry().right() + 8, pageTop + 16, kButtonSide, kButtonSide);
+    const int listWidth = std::max(kListWidth, cmdEdit->geometry().right() + 1 - kListLeft);
+    const int viewLeft = std::max(kViewLeft, kListLeft + listWidth + 7);
+    const int listTop = pageTop + 56;
+    // A window too small for a part leaves that part no room, never a negative size.
+    const int viewWidth = std::max(width - viewLeft - kMargin, 0);
+    const int viewHeight = std::max(height - pageTop - kMargin, 0);
+    ListView->setGeometry(kListLeft, listTop, listWidth, std::max(height - listTop - kMargin, 0));
+    picView->setGeometry(viewLeft, pageTop, viewWidth, viewHeight);
+    if (viewImage_.size() != QSize(viewWidth, viewHeight)) {
+        viewImage_ = viewWidth > 0 && viewHeight > 0
+                         ? QImage(viewWidth, viewHeight, QImage::Format_RGB32)
+                         : QImage();
+    }
+    PanX = 0;
+    PanY = 0;
+    PaintView();
+}
+
+// ---- The picture -----------------------------------------------------------------------------
+
+void fPage::NewGraph() {
+    project_.reset();
+    project_ = std::make_unique<cProject>();
+    project_->CreateDefaultSets();
+    Redraw();
+}
+
+void fPage::Redraw() {
+    windowMetaFile_.Delete();
+    DrawDC = windowMetaFile_.StartRecord();
+    storage::mGraphics::ReleaseBrush(*DrawDC);
+    project_->Draw();
+    windowMetaFile_.EndRecord();
+    // Model code that measures text between redraws draws into a live context.
+    DrawDC = idleDC_.get();
+    cachedPart_ = QRect();
+    CachePicture();
+    PaintView();
+    RebuildTabs();
+    RebuildItemList();
+}
+
+QPoint fPage::PicturePosition() const {
+    const int32_t dx = HalfDifference(viewImage_.width(), windowMetaFile_.Width);
+    const int32_t dy = HalfDifference(viewImage_.height(), windowMetaFile_.Height);
+    return QPoint(static_cast<int>(std::clamp<int64_t>(int64_t(dx) + PanX, INT32_MIN / 2, INT32_MAX / 2)),
+                  static_cast<int>(std::clamp<int64_t>(int64_t(dy) + PanY, INT32_MIN / 2, INT32_MAX / 2)));
+}
+
+bool fPage::CacheCoversView() const {
+    const QRect picture(0, 0, windowMetaFile_.Width, windowMetaFile_.Height);
+    const QRect inView = QRect(-PicturePosition(), viewImage_.size()).intersected(picture);
+    return inView.isEmpty() || cachedPart_.contains(inView);
+}
+
+void fPage::CachePicture() {
+    const int64_t width = windowMetaFile_.Width;
+    const int64_t height = windowMetaFile_.Height;
+    if (windowMetaFile_.hMF == 0 || width <= 0 || height <= 0) {
+        pictureCache_ = QImage();
+        cachedPart_ = QRect();
+        return;
+    }
+    QRect part(0, 0, static_cast<int>(width), static_cast<int>(height));
+    if (width * height > kMaxCachedPixels) {
+        // Too large to hold whole: the part in view, with a view's margin on every side, so a
+        // drag plays the picture again only after it has moved a whole view.
+        const QSize view = viewImage_.size().expandedTo(QSize(1, 1));
+        const QRect inView(-PicturePosition(), view);
+        part = inView.adjusted(-view.width(), -view.height(), view.width(), view.height()).intersected(part);
+        if (part.isEmpty()) part = QRect(0, 0, 1, 1);
+    }
+    plat::RasterDC target(part.width(), part.height());
+    windowMetaFile_.Play(target, -part.left(), -part.top(), static_cast<int32_t>(width),
+                         static_cast<int32_t>(height));
+    pictureCache_ = target.Image().copy();
+    cachedPart_ = part;
+    ++picturePlays_;
+}
+
+void fPage::PaintView() {
+    plat::ReentryGuard guard(isPainting_);
+    if (!guard) return;
+    if (viewImage_.isNull()) return;
+    viewImage_.fill(Qt::white);
+    if (!CacheCoversView()) CachePicture();
+    if (!pictureCache_.isNull()) {
+        QPainter painter(&viewImage_);
+        painter.drawImage(PicturePosition() + cachedPart_.topLeft(), pictureCache_);
+    }
+    picView->update();
+}
+
+// ---- Panning -------------------------------------------------------------------------------
+
+void fPage::picView_MouseDown(Qt::MouseButton, int32_t X, int32_t Y) {
+    picView->setCursor(Qt::SizeAllCursor);
+    LastX = X;
+    LastY = Y;
+}
+
+void fPage::picView_MouseMove(Qt::MouseButtons buttons, int32_t X, int32_t Y) {
+    if (buttons != Qt::LeftButton) return;
+    PanX += X - LastX;
+    PanY += Y - LastY;
+    LastX = X;
+    LastY = Y;
+    PaintView();
+}
+
+void fPage::picView_MouseUp(Qt::MouseButton) { picView->unsetCursor(); }
+
+void fPage::picView_DblClick() {
+    PanX = 0;
+    PanY = 0;
+    PaintView();
+}
+
+// ---- Tabs and items --------------------------------------------------------------------------
+
+void fPage::RebuildTabs() {
+    const QSignalBlocker quiet(TabStrip);
+    while (TabStrip->count() > 0) TabStrip->removeTab(0);
+    for (const auto& set : project_->GraphSets) {
+        const QString key = IconKeyOf(*set);
+        if (key.isEmpty()) continue;
+        const int index = TabStrip->addTab(GraphIcon(key), Latin1(set->Name));
+        TabStrip->setTabData(index, Latin1(set->Name));
+    }
+    if (project_->CurrentSet) {
+        const QString current = Latin1(project_->CurrentSet->Name);
+        for (int i = 0; i < TabStrip->count(); ++i)
+            if (TabStrip->tabData(i).toString() == current) TabStrip->setCurrentIndex(i);
+    }
+}
+
+void fPage::RebuildItemList() {
+    ListView->clear();
+    cGraphSet* set = project_->CurrentSet;
+    QString key;
+    if (dynamic_cast<cEquationSet*>(set)) {
+        key = QStringLiteral("FX");
+        cmdAdd->setText(QStringLiteral("Add Equation"));
+        cmdEdit->setVisible(false);
+    } else if (dynamic_cast<cInequalitySet*>(set)) {
+        key = QStringLiteral("Inequality");
+        cmdAdd->setText(QStringLiteral("Add Inequality"));
+        cmdEdit->setVisible(true);
+    } else if (dynamic_cast<cPointSet*>(set)) {
+        key = QStringLiteral("Point");
+        cmdAdd->setText(QStringLiteral("Add Point"));
+        cmdEdit->setVisible(true);
+    } else {
+        return;
+    }
+    const QIcon icon = GraphIcon(key);
+    cmdAdd->setIcon(icon);
+    for (cGraphItem* item : ItemsOf(set)) {
+        auto* entry = new QListWidgetItem(icon, Latin1(item->ToString()), ListView);
+        entry->setData(Qt::UserRole, Latin1(item->Name));
+    }
+}
+
+void fPage::TabStrip_Click() {
+    const int index = TabStrip->currentIndex();
+    if (index < 0) return;
+    if (cGraphSet* set = project_->Find(plat::UnicodeToAnsi(TabStrip->tabData(index).toString())))
+        project_->CurrentSet = set;
+    RebuildItemList();
+}
+
+void fPage::EditListItem(QListWidgetItem* entry) {
+    const QString key = entry->data(Qt::UserRole).toString();
+    try {
+        cGraphItem* item = ItemNamed(project_->CurrentSet, plat::UnicodeToAnsi(key));
+        if (!item) throw std::runtime_error("no such item");
+        item->Edit();
+        entry->setText(Latin1(item->ToString()));
+    } catch (const std::exception&) {
+        plat::MsgBox(QStringLiteral("fpage.editnode error> text=") + entry->text() + QStringLiteral(" key=") + key,
+                     plat::kMbOKOnly, QString());
+        return;
+    }
+    Redraw();
+}
+
+bool fPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QPoint global = mouse->globalPosition().toPoint();
+            if (watched == TabStrip) {
+                mnuTabPopup->popup(global);
+                return true;
+            }
+            if (watched == ListView->viewport()) {
+                // Only over an entry, which the press selects.
+                if (QListWidgetItem* entry = ListView->itemAt(mouse->position().toPoint())) {
+                    ListView->setCurrentItem(entry);
+                    mnuTreePopup->popup(global);
+                }
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void fPage::cmdAdd_Click() {
+    cGraphSet* set = project_->CurrentSet;
+    if (!set) return;
+    cGraphItem* item = set->CreateItem();
+    const std::string name = item->Name;
+    item->Edit();
+    // Cancelled, or nothing given: the item goes again (only the set's counter moved on).
+    if (item->ToString().empty()) set->DeleteItem(name);
+    Redraw();
+}
+
+void fPage::cmdEdit_Click() {
+    if (project_->CurrentSet) project_->CurrentSet->Edit();
+    Redraw();
+}
+
+void fPage::cmdEditGrid_Click() {
+    project_->Edit();
+    Redraw();
+}
+
+void fPage::ListView_DblClick() {
+    if (QListWidgetItem* entry = ListView->currentItem()) EditListItem(entry);
+}
+
+void fPage::mnuEditTree_Click() { ListView_DblClick(); }
+
+void fPage::mnuDeleteTree_Click() {
+    QListWidgetItem* entry = ListView->currentItem();
+    if (!entry || !project_->CurrentSet) return;
+    project_->CurrentSet->DeleteItem(plat::UnicodeToAnsi(entry->data(Qt::UserRole).toString()));
+    Redraw();
+}
+
+void fPage::mnuAddEquationSet_Click() {
+    project_->CreateEquationSet("");
+    Redraw();
+}
+
+void fPage::mnuAddInequalitySet_Click() {
+    project_->CreateInequalitySet("");
+    Redraw();
+}
+
+void fPage::mnuAddPointSet_Click() {
+    project_->CreatePointSet("");
+    Redraw();
+}
+
+void fPage::mnuDeleteTab_Click() {
+    // The last set stays; the set deleted is the current one, whatever tab was clicked.
+    if (project_->GraphSets.size() < 2 || !project_->CurrentSet) return;
+    project_->DeleteItem(std::string(project_->CurrentSet->Name));
+    Redraw();
+}
+
+void fPage::mnuUpdate_Click() { UpdateSender(); }
+
+void fPage::mnuClose_Click() {
+    switch (plat::MsgBox(QStringLiteral("Do you want to update project?"),
+                         plat::kMbYesNoCancel | plat::kMbExclamation, QStringLiteral("Close"))) {
+    case plat::MsgResult::Yes:
+        // A send that did not reach the host keeps the window, and the graph, open.
+        if (UpdateSender() == SendResult::Failed) return;
+        End();
+        break;
+    case plat::MsgResult::No: End(); break;
+    default: break;
+    }
+}
+
+void fPage::End() {
+    ending_ = true;
+    close();
+    if (EndProgram) EndProgram();
+}
+
+void fPage::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    // The close box sends without asking; a send that failed keeps the window open.
+    if (UpdateSender() == SendResult::Failed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ending_ = true;
+    if (EndProgram) EndProgram();
+}
+
+void fPage::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
+
+void fPage::mnuAbout_Click() {
+    storage::fAbout about(QString::fromLatin1(kAboutTitle), this);
+    about.Display();
+}
+
+// ---- Sending back ----------------------------------------------------------------------------
+
+SendResult fPage::UpdateSender() {
+    if (SenderName.empty()) return SendResult::NothingToSend;
+    // Saved first: a graph that cannot be written sends nothing, so the host's item is never
+    // replaced by a part of it.
+    std::string data;
+    try {
+        storage::cBinaryFile file;
+        if (SaveGraph)
+            SaveGraph(file);
+        else
+            project_->Save(file);
+        data = file.SaveToString();
+    } catch (const std::exception& e) {
+        plat::MsgBox(QStringLiteral("The graph could not be saved (%1), so nothing was sent to %2.\n\n"
+                                    "The graph stays here; change what cannot be saved and send it again.")
+                         .arg(QString::fromLocal8Bit(e.what()), Latin1(SenderName)),
+                     plat::kMbExclamation, QString::fromLatin1(kCaption));
+        return SendResult::Failed;
+    }
+    if (windowMetaFile_.hMF == 0) Redraw();
+    ++busy_;
+    SendResult result = SendResult::Sent;
+    try {
+        plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
+        plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
+        std::unique_ptr<plat::Dispatch> host = factory.CreateObject(SenderName + ".cLink");
+        if (!host) throw plat::AutomationError(plat::LinkErrc::CallFailed, "no object");
+        host->Call("CheckVersion", {kLinkVersion});
+        host->Put("SenderName", kInternalName);
+        host->Put("FileString", std::move(data));
+        // The picture of the last Redraw, the one on screen.
+        host->Put("MetafileString", windowMetaFile_.SaveToString());
+        host->Call("Update", {ObjName});
+    } catch (const std::exception&) {
+        result = SendResult::Failed;
+    }
+    --busy_;
+    if (result == SendResult::Failed) {
+        // Nothing is lost: the graph stays in this window.
+        plat::MsgBox(QStringLiteral("The graph could not be sent to %1. It may have been closed.\n\n"
+                                    "The graph stays here; open %1 again and send it, or close "
+                                    "this window without sending.")
+                         .arg(Latin1(SenderName)),
+                     plat::kMbExclamation, QString::fromLatin1(kCaption));
+    }
+    return result;
+}
+
+// ---- The host's Update -----------------------------------------------------------------------
+
+bool fPage::MustDeferLinkCalls() const {
+    return busy_ > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
+    // A later Update replaces one still waiting: each would replace the graph anyway.
+    pending_ = PendingUpdate{std::move(FileString), std::move(Sender), std::move(ItemName)};
+    if (!MustDeferLinkCalls()) {
+        // On screen before the host's call returns; the data is read right after the reply,
+        // so that a message about data the model refuses never keeps the host waiting.
+        ShowForHost();
+        QTimer::singleShot(0, this, [this] { ApplyPendingUpdate(); });
+    }
+    pendingTimer_.start();
+}
+
+void fPage::LinkSetScale(double HiMPerPixel) {
+    // The scale belongs to the graph the host sends next (its sizes are read with it): while
+    // that waits, so does the scale.
+    if (MustDeferLinkCalls() || pending_) {
+        pendingScale_ = HiMPerPixel;
+        pendingTimer_.start();
+        return;
+    }
+    ApplyHostScale(HiMPerPixel);
+}
+
+void fPage::ShowForHost() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void fPage::ApplyPendingUpdate() {
+    if (MustDeferLinkCalls()) return;
+    pendingTimer_.stop();
+    if (pendingScale_) ApplyHostScale(*pendingScale_);
+    pendingScale_.reset();
+    if (!pending_) return;
+    const PendingUpdate update = std::move(*pending_);
+    pending_.reset();
+    ApplyLinkUpdate(update);
+}
+
+void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
+    ++busy_;
+    ShowForHost();
+    std::string itemName = update.itemName;
+    project_.reset();
+    project_ = std::make_unique<cProject>();
+    if (update.fileString.empty()) {
+        project_->CreateDefaultSets();
+        mnuUpdate->setEnabled(false);
+    } else {
+        std::string refusal;
+        try {
+            storage::cBinaryFile data;
+            data.LoadFromString(update.fileString);
+            project_->Load(data);
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        if (refusal.empty()) {
+            mnuUpdate->setEnabled(true);
+        } else {
+            // A new graph in its place. Sent back over the item it came from, it would replace
+            // the item's graph: it goes back as a new item.
+            project_.reset();
+            project_ = std::make_unique<cProject>();
+            project_->CreateDefaultSets();
+            itemName.clear();
+            mnuUpdate->setEnabled(false);
+            Redraw();
+            plat::MsgBox(QStringLiteral("Unable to open the graph: its data is damaged (%1).\n\n"
+                                        "A new graph is shown instead; sending it adds a new item "
+                                        "and leaves the old one as it was.")
+                             .arg(QString::fromLocal8Bit(refusal.c_str())),
+                         plat::kMbCritical, QString::fromLatin1(kCaption));
+        }
+    }
+    SenderName = update.sender;
+    ObjName = std::move(itemName);
+    Redraw();
+    --busy_;
+}
+
+}  // namespace graph
