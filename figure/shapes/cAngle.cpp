@@ -55,6 +55,8 @@ void cAngle::Update(FigureShape* /*Sender*/) {
     }
     double theta = double(end_) - start_;
     if (end_ <= start_) theta += 6.283185308;
+    // Rays that coincide enclose nothing, not a full turn.
+    if (angleA == angleC) theta = 0;
     theta_ = static_cast<float>(theta);
 }
 
@@ -67,7 +69,8 @@ void cAngle::Redraw() {
     if (DrawingDC == nullptr) return;
     if (!IsSelected && !IsVisible) return;
     const std::shared_ptr<cPoint> b = PointB.lock(), s = startRadial_.lock(), e = endRadial_.lock();
-    if (!b || !s || !e) return;
+    // A zero angle has no arc: with equal radials the arc call would draw the whole ring.
+    if (!b || !s || !e || theta_ == 0) return;
     plat::DeviceContext& dc = *DrawingDC;
     mGraphics::SetStyledPen(dc, PenStyle, PenWidth, IsSelected ? kSelectedColour : PenColor);
     const int64_t bx = b->Left, by = b->Top;
@@ -113,7 +116,7 @@ void cAngle::Redraw() {
 
 bool cAngle::HotOrNot(int32_t PosX, int32_t PosY) {
     const std::shared_ptr<cPoint> b = PointB.lock();
-    if (!b) return false;
+    if (!b || theta_ == 0) return false;
     const double dx = double(PosX) - b->Left, dy = double(b->Top) - PosY;
     const double d = std::nearbyint(std::hypot(dx, dy));
     if (!(double(Radius) - kRingReach < d && d < double(Radius) + kRingReach)) return false;

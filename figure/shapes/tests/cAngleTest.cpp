@@ -38,7 +38,8 @@ TEST(Angle, MarksTheSmallerAngleWhicheverWayRound) {
         {{100, 0}, {0, 0}, {-100, 0}, 0, 3.1415927, "Angle (180.0 deg)"},  // straight
         {{-100, 0}, {0, 0}, {0, 100}, 3.1415927, 1.5707964, "Angle (90.0 deg)"},
         {{10, 10}, {0, 0}, {-10, 10}, -2.3561945, 1.5707964, "Angle (90.0 deg)"},  // through 270 degrees
-        {{50, 0}, {0, 0}, {50, 0}, 0, 6.2831855, "Angle (360.0 deg)"},
+        {{50, 0}, {0, 0}, {50, 0}, 0, 0, "Angle (0.0 deg)"},  // rays that coincide
+        {{30, -10}, {0, 0}, {90, -30}, 0.3217506, 0, "Angle (0.0 deg)"},
     };
     for (const Case& k : cases) {
         const Marked m = MakeAngle(page, k.a, k.b, k.c);
@@ -54,6 +55,24 @@ TEST(Angle, MarksTheSmallerAngleWhicheverWayRound) {
     EXPECT_NEAR(m.angle->Theta(), 3.1415927, 1e-5);
     EXPECT_EQ(m.angle->Radius, 29);
     EXPECT_EQ(m.angle->Spacing, 12);
+}
+
+TEST(Angle, CoincidingRaysDrawNothingAndAreNeverHit) {
+    TestPage page;
+    const Marked m = MakeAngle(page, {40, 0}, {0, 0}, {90, 0});
+    ASSERT_EQ(m.angle->Theta(), 0);
+    for (int32_t style : {cAngle::kAutomatic, cAngle::kTicks, cAngle::kArcs, cAngle::kSquare}) {
+        m.angle->Style = style;
+        ArcLog log;
+        m.angle->Redraw();
+        EXPECT_TRUE(log.items.empty()) << "style " << style;
+    }
+    // Anywhere on the ring of radius 29, the rays' direction included.
+    for (const plat::Point at : {plat::Point{29, 0}, plat::Point{0, 29}, plat::Point{-29, 0}, plat::Point{0, -29}})
+        EXPECT_FALSE(m.angle->HotOrNot(at.x, at.y)) << at.x << "," << at.y;
+    // Opened again, it is drawn and hit as before.
+    m.c->Move(0, -90, nullptr);
+    EXPECT_TRUE(m.angle->HotOrNot(21, -21));
 }
 
 TEST(Angle, RightAngleDrawsTheSquareUnderTheAutomaticStyle) {

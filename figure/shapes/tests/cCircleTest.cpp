@@ -1,6 +1,7 @@
 #include "cCircle.h"
 
 #include "LineCircleFixture.h"
+#include "LinkInvariant.h"
 #include "cBinaryFile.h"
 #include "cLine.h"
 
@@ -126,17 +127,22 @@ TEST(Circle, DraggedAttachedPointSlidesAlongTheRing) {
     EXPECT_FLOAT_EQ(p->PositionX, 0.24f);
 }
 
-TEST(Circle, CentreDroppedOnItsOwnRingIsFreedInsteadOfLooping) {
+TEST(Circle, RefusesItsOwnCentreAndFreesACentreHungOnItself) {
     TestPage page;
     const auto c = MakeCircle(page, 100, 100);
     const auto centre = c->Center();
+    // Its own centre is no drop target and is not taken: the centre stays the centre.
+    centre->Move(128, 101, nullptr);
+    EXPECT_FALSE(c->CheckDrop(128, 101, centre));
     c->AddPoint(centre);
     EXPECT_TRUE(centre->ConstraintObject.expired());
-    EXPECT_EQ(c->AttachedPoints().size(), 0u);
-    // Still an ordinary circle afterwards.
-    centre->Move(10, 20, nullptr);
-    EXPECT_EQ(c->Left, 10);
-    EXPECT_EQ(c->Top, 20);
+    EXPECT_TRUE(c->AttachedPoints().empty());
+    EXPECT_EQ(centre->Left, 128);
+    EXPECT_EQ(centre->Top, 101);
+    EXPECT_EQ(c->Left, 128);
+    EXPECT_EQ(c->Top, 101);
+    testing::ExpectLinksKept(page.objects);
+    centre->Move(100, 100, nullptr);
 
     // A longer cycle: the centre slides on a line whose end is attached to the circle.
     const auto end = page.NewPoint(200, 200);
@@ -151,6 +157,7 @@ TEST(Circle, CentreDroppedOnItsOwnRingIsFreedInsteadOfLooping) {
     EXPECT_TRUE(centre->ConstraintObject.expired());
     EXPECT_EQ(line->AttachedPoints().size(), 0u);
     EXPECT_EQ(end->ConstraintObject.lock(), c);
+    testing::ExpectLinksKept(page.objects);
 }
 
 TEST(Circle, TangentRunsClockwiseOnTheScreen) {

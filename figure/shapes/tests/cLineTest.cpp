@@ -1,6 +1,8 @@
 #include "cLine.h"
 
 #include "LineCircleFixture.h"
+#include "LinkInvariant.h"
+#include "cAngle.h"
 #include "cBinaryFile.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,42 @@ TEST(Line, DroppedPointReplacesAnEndAndAnAttachedPoint) {
     l.line->StartPoint.lock()->Move(0, 100, nullptr);
     EXPECT_EQ(second->Left, 40);
     EXPECT_EQ(second->Top, 60);
+}
+
+// The dropped end jumps the last pixels onto the target: every shape built on it follows, its
+// own line included, whatever the target's shapes do when they take it over.
+TEST(Line, MergedEndCarriesItsOwnLineToTheTarget) {
+    for (const bool targetHasAngle : {false, true}) {
+        TestPage page;
+        const LineOn l = MakeLine(page, 0, 0, 96, 96);
+        ASSERT_DOUBLE_EQ(l.line->Length(), 136);
+        const auto target = page.NewPoint(100, 100);
+        if (targetHasAngle) {
+            const auto a = page.NewPoint(200, 100), c = page.NewPoint(100, 0);
+            page.Add(std::make_shared<cAngle>())->Create(a, target, c, "Arc90");
+        }
+        ASSERT_TRUE(target->CheckDrop(96, 96, l.end));
+        target->AddPoint(l.end);
+        EXPECT_EQ(l.end->Left, 100);
+        EXPECT_DOUBLE_EQ(l.line->Length(), 141) << targetHasAngle;
+        DrawLog log;
+        l.line->Redraw();
+        ASSERT_EQ(log.items.size(), 2u);
+        EXPECT_EQ(log.items[1].points[0], (plat::Point{100, 100})) << targetHasAngle;
+        testing::ExpectLinksKept(page.objects);
+    }
+}
+
+// Ends that meet give no direction: the line and its arrow heads keep the one they had.
+TEST(Line, CoincidingEndsKeepThePreviousTangent) {
+    TestPage page;
+    const LineOn l = MakeLine(page, 0, 0, 0, -50, 2);
+    ASSERT_NEAR(l.end->Rotation, -1.5707964f, 1e-6);
+    l.end->Move(0, 0, nullptr);
+    EXPECT_NEAR(l.line->GetTangent(0, 0).value_or(99), -1.5707964f, 1e-6);
+    EXPECT_NEAR(l.end->Rotation, -1.5707964f, 1e-6);
+    l.end->Move(30, 0, nullptr);
+    EXPECT_NEAR(l.end->Rotation, 0, 1e-6);
 }
 
 TEST(Line, DetachedSharedEndGivesEachLineItsOwnPoint) {
