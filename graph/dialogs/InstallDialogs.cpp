@@ -1,9 +1,11 @@
 #include "InstallDialogs.h"
 
 #include "cEquation.h"
+#include "cGrid.h"
 #include "cInequalitySet.h"
 #include "cPoint.h"
 #include "fGraph.h"
+#include "fGrid.h"
 #include "fInequalitySet.h"
 #include "fPoint.h"
 
@@ -22,6 +24,7 @@ struct Installed {
     QPointer<fGraph> graph;
     QPointer<fPoint> point;
     QPointer<fInequalitySet> inequalitySet;
+    QPointer<fGrid> grid;
 };
 
 Installed& State() {
@@ -57,6 +60,12 @@ void EditInequalitySet(cInequalitySet& set) {
     if (Available(dialog)) dialog.Display(set);
 }
 
+void EditGrid(cGrid& grid) {
+    fGrid& dialog = DialogOf(State().grid);
+    dialog.Redraw = State().redraw;
+    if (Available(dialog)) dialog.Display(grid);
+}
+
 template <class Dialog>
 void Delete(QPointer<Dialog>& slot) {
     delete slot.data();
@@ -72,6 +81,7 @@ void InstallDialogs(QWidget* parent, std::function<void()> Redraw) {
     cEquation::EditHandler = EditCurve;
     cPoint::EditHandler = EditPoint;
     cInequalitySet::EditHandler = EditInequalitySet;
+    cGrid::Editor = EditGrid;
 }
 
 void RemoveDialogs() {
@@ -79,9 +89,11 @@ void RemoveDialogs() {
     if (cEquation::EditHandler == EditCurve) cEquation::EditHandler = nullptr;
     if (cPoint::EditHandler == EditPoint) cPoint::EditHandler = nullptr;
     if (cInequalitySet::EditHandler == EditInequalitySet) cInequalitySet::EditHandler = nullptr;
+    if (auto* editor = cGrid::Editor.target<void (*)(cGrid&)>(); editor && *editor == EditGrid) cGrid::Editor = nullptr;
     Delete(state.graph);
     Delete(state.point);
     Delete(state.inequalitySet);
+    Delete(state.grid);
     state.parent = nullptr;
     state.redraw = nullptr;
 }

@@ -1,0 +1,133 @@
+// The grid properties dialog: the grid type (rectangular, trigonometric, polar or custom), the
+// visible ranges in multiples of each axis's constant, each axis's unit and unit size, the
+// numbering and names of the axes and their font, and the appearance of grid, axes and arrows.
+// It is made once and only hidden afterwards, so it keeps its selected tab.
+//
+// OK and Apply check every typed value before writing any, and refuse with a message what the
+// graph could not use or keep (a unit or unit size of 0, a range or scale beyond the record's
+// fields). Cancel and the close box put the graph back as it was at the last Apply, or at
+// opening: grid-type clicks, the custom type dialog and the font take effect at once but are
+// undone with the rest.
+#pragma once
+
+#include "GridState.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace graph {
+
+class ColorSwatch;
+class TabFrames;
+class cGrid;
+
+class fGrid : public QDialog {
+public:
+    explicit fGrid(QWidget* parent = nullptr);
+
+    // Fills the dialog from the grid and shows it modally; returns once it is hidden.
+    void Display(cGrid& GridObject);
+
+    void cmdOK_Click();
+    void cmdApply_Click();
+    void cmdCancel_Click();
+    void cmdGridType_Click();
+    void cmdFont_Click();
+    // The close box and Escape cancel.
+    void reject() override;
+
+    // What Apply calls after storing, so the graph shows the change (the editor's Redraw).
+    std::function<void()> Redraw;
+
+    // Centimetres per pixel at the scale of the last Display.
+    double CmPerPixel() const { return cmPerPixel_; }
+
+    TabFrames* Tabs = nullptr;
+    QFrame* frmGeneral = nullptr;
+    QRadioButton* optRect = nullptr;
+    QRadioButton* optTrig = nullptr;
+    QRadioButton* optPolar = nullptr;
+    QRadioButton* optCustom = nullptr;
+    QPushButton* cmdGridType = nullptr;
+    QLineEdit* txtMinX = nullptr;
+    QLineEdit* txtMaxX = nullptr;
+    QLineEdit* txtMinY = nullptr;
+    QLineEdit* txtMaxY = nullptr;
+    QLineEdit* txtUnitX = nullptr;
+    QLineEdit* txtUnitY = nullptr;
+    // Beside the bound boxes (0 and 1) and the unit box (2) of each axis.
+    std::array<QLabel*, 3> lblConstantX{};
+    std::array<QLabel*, 3> lblConstantY{};
+    QFrame* frmSize = nullptr;
+    QLineEdit* txtUnitSizeX = nullptr;
+    QSlider* sldUnitSizeX = nullptr;
+    QLineEdit* txtUnitSizeY = nullptr;
+    QSlider* sldUnitSizeY = nullptr;
+    QLabel* picSizePreview = nullptr;
+    QFrame* frmLabel = nullptr;
+    QComboBox* cboXNumber = nullptr;
+    QComboBox* cboYNumber = nullptr;
+    QLineEdit* txtXLabel = nullptr;
+    QLineEdit* txtYLabel = nullptr;
+    QPushButton* cmdFont = nullptr;
+    QFrame* frmAppearance = nullptr;
+    QCheckBox* chkGridOnTop = nullptr;
+    QCheckBox* chkShowGrid = nullptr;
+    QComboBox* cboGridStyle = nullptr;
+    QComboBox* cboGridWidth = nullptr;
+    ColorSwatch* lblGridColor = nullptr;
+    QCheckBox* chkShowAxis = nullptr;
+    QCheckBox* chkShowTickMarks = nullptr;
+    QComboBox* cboAxisStyle = nullptr;
+    QComboBox* cboAxisWidth = nullptr;
+    ColorSwatch* lblAxisColor = nullptr;
+    QCheckBox* chkTopArrow = nullptr;
+    QCheckBox* chkBottomArrow = nullptr;
+    QCheckBox* chkLeftArrow = nullptr;
+    QCheckBox* chkRightArrow = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+
+    static constexpr int kMinUnitSize = 5;
+    static constexpr int kMaxUnitSize = 125;
+
+private:
+    QFrame* MakeGeneral();
+    QFrame* MakeSize();
+    QFrame* MakeLabels();
+    QFrame* MakeAppearance();
+
+    void LoadFields(cGrid& grid);
+    // False, after its message, when a typed value cannot be taken; nothing is written then.
+    bool CheckFields();
+    void SaveFields(cGrid& grid);
+    void ChooseGridType(int gridType);
+    void UpdateConstantLabels();
+    void DrawSizePreview(int sizeX, int sizeY);
+    void SliderMoved(QSlider* slider, QLineEdit* box);
+    void UnitSizeTyped(QLineEdit* box, QSlider* slider);
+    void Refuse(QWidget* box, const QString& message);
+
+    cGrid* grid_ = nullptr;
+    double cmPerPixel_ = 0.026;
+    // The graph as Cancel puts it back.
+    std::optional<GridState> kept_;
+    // Set while one of a unit size's box and slider follows the other.
+    bool following_ = false;
+};
+
+}  // namespace graph

@@ -1,0 +1,169 @@
+#include "fGridType.h"
+
+#include "DialogService.h"
+#include "DialogText.h"
+#include "FontEngine.h"
+#include "GridChecks.h"
+#include "Runtime.h"
+#include "cGrid.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace graph {
+
+namespace {
+
+// The faces the graph's records name, then every installed family, each once.
+QStringList FontNames() {
+    QStringList names = {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("Symbol"),
+                         QStringLiteral("Tahoma"), QStringLiteral("Times New Roman")};
+    for (const QString& family : QFontDatabase::families())
+        if (!names.contains(family, Qt::CaseInsensitive)) names << family;
+    return names;
+}
+
+QComboBox* FontList(const char* name, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->lineEdit()->setMaxLength(kMaxByteText);
+    list->addItems(FontNames());
+    return list;
+}
+
+QLineEdit* Box(const char* name, QWidget* parent, int maxLength = 0) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) box->setMaxLength(maxLength);
+    return box;
+}
+
+// The text box shows its text in the chosen face (as the installed face that stands for it).
+void ShowInFace(QLineEdit* box, const QString& face) {
+    QFont font = box->font();
+    font.setFamily(plat::FontEngine::MapFace(TextToModel(face), 0));
+    box->setFont(font);
+}
+
+}  // namespace
+
+fGridType::fGridType(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fGridType"));
+    setWindowTitle(QStringLiteral("Custom Grid Type"));
+    setModal(true);
+    setFont(DialogFont());
+
+    cboSystem = new QComboBox(this);
+    cboSystem->setObjectName(QStringLiteral("cboSystem"));
+    cboSystem->addItems({QStringLiteral("Rectangular"), QStringLiteral("Polar")});
+    cboSystem->setCurrentIndex(0);
+
+    frmXConstant = new QGroupBox(QStringLiteral("X Constant"), this);
+    txtXValue = Box("txtXValue", frmXConstant);
+    txtXText = Box("txtXText", frmXConstant, kMaxByteText);
+    cboXFont = FontList("cboXFont", frmXConstant);
+    auto* x = new QFormLayout(frmXConstant);
+    x->addRow(QStringLiteral("Value:"), txtXValue);
+    x->addRow(QStringLiteral("Text:"), txtXText);
+    x->addRow(QStringLiteral("Font Name:"), cboXFont);
+
+    frmYConstant = new QGroupBox(QStringLiteral("Y Constant"), this);
+    txtYValue = Box("txtYValue", frmYConstant);
+    txtYText = Box("txtYText", frmYConstant, kMaxByteText);
+    cboYFont = FontList("cboYFont", frmYConstant);
+    auto* y = new QFormLayout(frmYConstant);
+    y->addRow(QStringLiteral("Value:"), txtYValue);
+    y->addRow(QStringLiteral("Text:"), txtYText);
+    y->addRow(QStringLiteral("Font Name:"), cboYFont);
+
+    connect(cboXFont, &QComboBox::currentTextChanged, this, [this](const QString& face) { ShowInFace(txtXText, face); });
+    connect(cboYFont, &QComboBox::currentTextChanged, this, [this](const QString& face) { ShowInFace(txtYText, face); });
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    auto* system = new QFormLayout;
+    system->addRow(QStringLiteral("System:"), cboSystem);
+    auto* constants = new QHBoxLayout;
+    constants->addWidget(frmXConstant);
+    constants->addWidget(frmYConstant);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(system);
+    layout->addLayout(constants);
+    layout->addLayout(buttons);
+}
+
+void fGridType::Display(cGrid& Grid) {
+    CurrentGrid = &Grid;
+    cboSystem->setCurrentIndex(Grid.GridSystem == 0 || Grid.GridSystem == 1 ? Grid.GridSystem : -1);
+    txtXValue->setText(NumberText(Grid.IncrementX.ConstantValue));
+    txtXText->setText(ModelToText(Grid.IncrementX.ConstantText));
+    cboXFont->setCurrentText(ModelToText(Grid.IncrementX.ConstantFontName));
+    ShowInFace(txtXText, cboXFont->currentText());
+    txtYValue->setText(NumberText(Grid.IncrementY.ConstantValue));
+    txtYText->setText(ModelToText(Grid.IncrementY.ConstantText));
+    cboYFont->setCurrentText(ModelToText(Grid.IncrementY.ConstantFontName));
+    ShowInFace(txtYText, cboYFont->currentText());
+    exec();
+    CurrentGrid = nullptr;
+}
+
+std::string fGridType::CharFromText(const std::string& Text) {
+    if (!plat::IsNumeric(Text)) return Text;
+    const std::optional<int32_t> code = plat::RoundHalfEven(plat::Val(Text));
+    if (!code || *code < 0 || *code > 255) return Text;
+    return std::string(1, static_cast<char>(static_cast<uint8_t>(*code)));
+}
+
+bool fGridType::CheckFields() {
+    for (QLineEdit* box : {txtXValue, txtYValue}) {
+        if (StoresNonZero(ConstantOf(TextToModel(box->text())))) continue;
+        plat::MsgBox(QStringLiteral("The value of the %1 constant cannot be kept with the graph: give a number "
+                                    "from 0.0001 to 214748, or from -214748 to -0.0001.")
+                         .arg(box == txtXValue ? QStringLiteral("X") : QStringLiteral("Y")),
+                     plat::kMbExclamation, windowTitle());
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void fGridType::SaveFields(cGrid& grid) {
+    if (cboSystem->currentIndex() >= 0) grid.GridSystem = cboSystem->currentIndex();
+    grid.IncrementX.ConstantValue = ConstantOf(TextToModel(txtXValue->text()));
+    grid.IncrementX.ConstantText = CharFromText(TextToModel(txtXText->text()));
+    grid.IncrementX.ConstantFontName = TextToModel(cboXFont->currentText());
+    grid.IncrementY.ConstantValue = ConstantOf(TextToModel(txtYValue->text()));
+    grid.IncrementY.ConstantText = CharFromText(TextToModel(txtYText->text()));
+    grid.IncrementY.ConstantFontName = TextToModel(cboYFont->currentText());
+    grid.IncrementX.CreateConstant();
+    grid.IncrementY.CreateConstant();
+}
+
+void fGridType::cmdOK_Click() {
+    if (!CheckFields()) return;
+    if (CurrentGrid) SaveFields(*CurrentGrid);
+    accept();
+}
+
+void fGridType::cmdCancel_Click() { reject(); }
+
+}  // namespace graph

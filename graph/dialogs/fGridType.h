@@ -1,0 +1,55 @@
+// The custom grid type dialog: the grid's coordinate system (rectangular or polar) and, for
+// each axis, the constant in whose multiples the axis is numbered: its value, the text that
+// stands for it after each tick label, and the font of that text (3.14159265 shown as the
+// Greek pi from the Symbol font). OK writes them into the grid; Cancel writes nothing.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace graph {
+
+class cGrid;
+
+class fGridType : public QDialog {
+public:
+    explicit fGridType(QWidget* parent = nullptr);
+
+    // Fills the dialog from the grid and shows it modally.
+    void Display(cGrid& Grid);
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // A number stands for the one character of that code (rounded, halves to even) in the
+    // ANSI code page, so "112" in the Symbol font is pi; other texts, and numbers beyond 0 to
+    // 255, stay as they are.
+    static std::string CharFromText(const std::string& Text);
+
+    cGrid* CurrentGrid = nullptr;
+
+    QComboBox* cboSystem = nullptr;
+    QGroupBox* frmXConstant = nullptr;
+    QLineEdit* txtXValue = nullptr;
+    QLineEdit* txtXText = nullptr;
+    QComboBox* cboXFont = nullptr;
+    QGroupBox* frmYConstant = nullptr;
+    QLineEdit* txtYValue = nullptr;
+    QLineEdit* txtYText = nullptr;
+    QComboBox* cboYFont = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    // False (with a message) when a constant's value could not be stored in the graph.
+    bool CheckFields();
+    void SaveFields(cGrid& grid);
+};
+
+}  // namespace graph
