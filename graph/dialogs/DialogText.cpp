@@ -2,29 +2,21 @@
 
 #include "FontEngine.h"
 #include "Runtime.h"
+#include "mNumbers.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace graph {
 
 namespace {
 
-bool IsSingle(double value) {
-    return std::isfinite(value) && static_cast<double>(static_cast<float>(value)) == value;
-}
+bool FitsSingle(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
 
-// The fewest significant digits that read back to the same single-precision value, written as
-// NumberToText writes numbers.
-std::string ShortestSingleText(float value) {
-    for (int digits = 1; digits <= 9; ++digits) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        const double back = std::strtod(text, nullptr);
-        if (static_cast<float>(back) == value) return plat::NumberToText(back);
-    }
-    return plat::NumberToText(value);
+bool IsSingle(double value) {
+    return FitsSingle(value) && static_cast<double>(static_cast<float>(value)) == value;
 }
 
 }  // namespace
@@ -39,10 +31,7 @@ QString ModelToText(std::string_view bytes) { return plat::AnsiToUnicode(bytes);
 
 std::string TextToModel(const QString& text) { return plat::UnicodeToAnsi(text); }
 
-QString NumberText(double value) {
-    if (IsSingle(value)) return QString::fromStdString(ShortestSingleText(static_cast<float>(value)));
-    return QString::fromStdString(plat::NumberToText(value));
-}
+QString NumberText(double value) { return QString::fromStdString(FieldNumberText(value)); }
 
 QString QuotientText(double value, double divisor) {
     const double quotient = value / divisor;
@@ -53,7 +42,7 @@ QString QuotientText(double value, double divisor) {
             char text[40];
             std::snprintf(text, sizeof text, "%.*g", digits, quotient);
             const double back = std::strtod(text, nullptr);
-            if (static_cast<float>(back * divisor) == static_cast<float>(value))
+            if (FitsSingle(back * divisor) && static_cast<float>(back * divisor) == static_cast<float>(value))
                 return QString::fromStdString(plat::NumberToText(back));
         }
     }

@@ -3,30 +3,18 @@
 #include "Runtime.h"
 #include "cIncrement.h"
 #include "mGlobals.h"
+#include "mNumbers.h"
 
 #include <cmath>
 #include <limits>
 
 namespace graph {
 
-namespace {
-
-// The field's integer: the single-precision value times 10000, to the nearest.
-std::optional<double> FieldUnits(double value) {
-    const double scaled = std::nearbyint(static_cast<double>(static_cast<float>(value)) * 10000.0);
-    if (!std::isfinite(scaled) || scaled < std::numeric_limits<int32_t>::min() ||
-        scaled > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return scaled;
-}
-
-}  // namespace
-
-bool FitsFloatField(double value) { return FieldUnits(value).has_value(); }
+bool FitsFloatField(double value) { return CheckFloatField(value).empty(); }
 
 bool StoresNonZero(double value) {
-    const std::optional<double> units = FieldUnits(value);
-    return units && *units != 0;
+    // The field holds ten-thousandths: a value that rounds to none of them comes back as 0.
+    return FitsFloatField(value) && std::nearbyint(static_cast<double>(static_cast<float>(value)) * 10000.0) != 0;
 }
 
 double ConstantOf(const std::string& text) {
