@@ -9,10 +9,14 @@
 #include "cEquation.h"
 #include "cPoint.h"
 #include "fAbout.h"
+#include "fGraph.h"
+#include "fGrid.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -133,6 +137,51 @@ TEST_F(WindowTest, AnAddedCurveIsInTheRecordedPicture) {
     page->cmdAdd->click();
     const std::string withCurve = page->WindowMetaFile().SaveToString();
     EXPECT_GT(withCurve.size(), empty.size()) << "the curve's stroke was recorded";
+}
+
+// ---- Through the real dialogs ----
+
+TEST_F(WindowTest, AnEquationAddedThroughItsDialogIsListedAndDrawnAndACancelledOneIsNot) {
+    const std::string empty = page->WindowMetaFile().SaveToString();
+    {
+        ModalDriver<fGraph> user([](fGraph* dialog) {
+            dialog->txtEquation->setFocus();
+            QTest::keyClicks(dialog->txtEquation, "2x+1");
+            dialog->cmdOK->click();
+        });
+        page->cmdAdd->click();
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"y = 2x+1"});
+    EXPECT_GT(page->WindowMetaFile().SaveToString().size(), empty.size()) << "the curve is in the picture";
+
+    const std::string before = Data();
+    {
+        ModalDriver<fGraph> user([](fGraph* dialog) {
+            QTest::keyClicks(dialog->txtEquation, "x^2");
+            dialog->cmdCancel->click();
+        });
+        page->cmdAdd->click();
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"y = 2x+1"});
+    auto* curves = dynamic_cast<cEquationSet*>(page->Project().Find("Equations"));
+    ASSERT_EQ(curves->Equations.size(), 1u) << "Add then Cancel leaves the set as it was";
+    EXPECT_EQ(curves->Equations[0]->Name, "Equation1");
+}
+
+TEST_F(WindowTest, TheGridDialogsApplyShowsTheGridAtOnce) {
+    int playsWhileOpen = 0;
+    const int plays = page->PicturePlays();
+    {
+        ModalDriver<fGrid> user([&](fGrid* dialog) {
+            dialog->optPolar->click();
+            dialog->cmdApply->click();
+            playsWhileOpen = page->PicturePlays();
+            dialog->cmdOK->click();
+        });
+        page->cmdEditGrid->click();
+    }
+    EXPECT_GT(playsWhileOpen, plays) << "Apply redraws the window under the dialog";
+    EXPECT_NE(page->Project().Grid.GridSystem, 0);
 }
 
 TEST_F(WindowTest, SetsAreAddedFromTheTabPopupAndOnlyTheCurrentOneIsDeleted) {
