@@ -4,10 +4,12 @@
 #include "cGrid.h"
 #include "cInequalitySet.h"
 #include "cPoint.h"
+#include "cPointSet.h"
 #include "fGraph.h"
 #include "fGrid.h"
 #include "fInequalitySet.h"
 #include "fPoint.h"
+#include "fPointSet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +27,7 @@ struct Installed {
     QPointer<fPoint> point;
     QPointer<fInequalitySet> inequalitySet;
     QPointer<fGrid> grid;
+    QPointer<fPointSet> pointSet;
 };
 
 Installed& State() {
@@ -60,6 +63,11 @@ void EditInequalitySet(cInequalitySet& set) {
     if (Available(dialog)) dialog.Display(set);
 }
 
+void EditPointSet(cPointSet& set) {
+    fPointSet& dialog = DialogOf(State().pointSet);
+    if (Available(dialog)) dialog.Display(set);
+}
+
 void EditGrid(cGrid& grid) {
     fGrid& dialog = DialogOf(State().grid);
     dialog.Redraw = State().redraw;
@@ -81,6 +89,7 @@ void InstallDialogs(QWidget* parent, std::function<void()> Redraw) {
     cEquation::EditHandler = EditCurve;
     cPoint::EditHandler = EditPoint;
     cInequalitySet::EditHandler = EditInequalitySet;
+    cPointSet::EditHandler = EditPointSet;
     cGrid::Editor = EditGrid;
 }
 
@@ -89,11 +98,13 @@ void RemoveDialogs() {
     if (cEquation::EditHandler == EditCurve) cEquation::EditHandler = nullptr;
     if (cPoint::EditHandler == EditPoint) cPoint::EditHandler = nullptr;
     if (cInequalitySet::EditHandler == EditInequalitySet) cInequalitySet::EditHandler = nullptr;
+    if (cPointSet::EditHandler == EditPointSet) cPointSet::EditHandler = nullptr;
     if (auto* editor = cGrid::Editor.target<void (*)(cGrid&)>(); editor && *editor == EditGrid) cGrid::Editor = nullptr;
     Delete(state.graph);
     Delete(state.point);
     Delete(state.inequalitySet);
     Delete(state.grid);
+    Delete(state.pointSet);
     state.parent = nullptr;
     state.redraw = nullptr;
 }

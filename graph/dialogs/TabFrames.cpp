@@ -21,7 +21,11 @@ TabFrames::TabFrames(QWidget* parent) : QWidget(parent) {
 }
 
 void TabFrames::AddFrame(QWidget* frame) {
-    // Every frame lies in the same cell: only the shown one takes room.
+    // Every frame lies in the same cell, which keeps the room of the largest, so the dialog
+    // keeps its size from tab to tab.
+    QSizePolicy policy = frame->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    frame->setSizePolicy(policy);
     pages_->addWidget(frame, 0, 0);
     frame->hide();
     frames_.push_back(frame);
