@@ -1,0 +1,69 @@
+// The curve y = f(x) of one function text on the page's grid. The graph samples its function
+// across the grid's x range, leaves out undefined stretches, clips the curve at the grid's y
+// range and keeps the result as pixel points with pen-up marks, which Redraw strokes as one
+// path. It is not one of the page's shapes: the page keeps its graphs apart, draws them after
+// the grid and never hits or drags them.
+#pragma once
+
+#include "FigureShape.h"
+#include "cEvaluate.h"
+#include "cGrid.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace figure {
+
+class cGraph : public FigureShape {
+public:
+    cGraph() { ObjName = "Graph"; }
+
+    int32_t GraphType = 1;  // only travels with the record
+    std::string EquationString;
+    std::shared_ptr<cGrid> CurrentGrid;
+
+    struct GraphPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool penUp = false;  // starts a new stroke
+        friend bool operator==(const GraphPoint&, const GraphPoint&) = default;
+    };
+
+    // Samples beyond this many are taken at a wider step, so a huge grid cannot stall.
+    static constexpr double kMaxSamples = 1000000;
+
+    std::string_view ClassName() const override { return "cGraph"; }
+
+    void Redraw() override;
+    // Samples the function anew on the current grid; an empty text leaves the points as they
+    // were, a text with a syntax error says so and leaves none.
+    void Update();
+    void Update(FigureShape* /*Sender*/) override { Update(); }
+    void Save(storage::cBinaryFile& BinFile) override;
+    bool Load(storage::cBinaryFile& BinFile) override;
+
+    const std::vector<GraphPoint>& Points() const { return points_; }
+    // The step between samples in x units at the last Update: two pixels of the grid.
+    double Step() const { return step_; }
+
+private:
+    void PlotCurve();
+    void FindDomainEdge(double x1, double x2, bool entering);
+    void AddSample();
+    void AddCrossing();
+    void Append(double x, double y);
+
+    cEvaluate evaluate_;
+    std::vector<GraphPoint> points_;
+    double xMin_ = 0, xMax_ = 0, yMin_ = 0, yMax_ = 0;
+    double step_ = 0, edgeStep_ = 0.0001;
+    double sampleX_ = 0, sampleY_ = 0;
+    double insideX_ = 0, insideY_ = 0, outsideX_ = 0, outsideY_ = 0;
+    int clipState_ = 0;  // 0 no sample yet, 1 last defined sample outside, 2 inside
+    bool penUp_ = true;
+    // Values that only travel with the record.
+    int32_t recordOnly1_ = 0, recordOnly2_ = 0, recordOnly3_ = 0;
+};
+
+}  // namespace figure
