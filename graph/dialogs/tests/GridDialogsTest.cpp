@@ -425,6 +425,23 @@ TEST_F(GridDialogTest, CustomTypeTextAsACodeInTheSymbolFaceStoresThatCharacter) 
     EXPECT_EQ(grid.IncrementY.ConstantValue, 1) << "an empty value stores 1";
 }
 
+TEST_F(GridDialogTest, ConstantTextsAndFontNamesTakeNoMoreThanTheirFieldsHold) {
+    ModalDriver<fGridType> custom([](fGridType* d) {
+        d->txtXText->clear();
+        QTest::keyClicks(d->txtXText, QString(300, QLatin1Char('t')));
+        d->cboYFont->lineEdit()->clear();
+        QTest::keyClicks(d->cboYFont->lineEdit(), QString(300, QLatin1Char('f')));
+        d->cmdOK->click();
+    });
+    Run([](fGrid* d) {
+        d->optCustom->click();
+        d->cmdGridType->click();
+        d->cmdOK->click();
+    });
+    EXPECT_EQ(grid.IncrementX.ConstantText, std::string(255, 't'));
+    EXPECT_EQ(grid.IncrementY.ConstantFontName, std::string(255, 'f'));
+}
+
 TEST(CustomGridType, NumbersStandForTheirCharacter) {
     struct Case {
         const char* text;
