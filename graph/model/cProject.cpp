@@ -5,8 +5,13 @@
 #include "Runtime.h"
 #include "mGlobals.h"
 
+#include <QRect>
+#include <QRegion>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace graph {
 
@@ -23,6 +28,53 @@ std::unique_ptr<cGraphSet> CreateSet(std::string_view className) {
     if (className == "cInequalitySet") return std::make_unique<cInequalitySet>();
     if (className == "cPointSet") return std::make_unique<cPointSet>();
     return nullptr;
+}
+
+// The clip box is held within this many pixels of the origin: nothing drawn farther out could
+// ever be seen, and region arithmetic overflows near the ends of the 32-bit range.
+constexpr int64_t kClipLimit = int64_t(1) << 29;
+// An ellipse is cut into at most this many horizontal bands, so a huge polar graph clips at
+// a bounded cost (each band a little wider than the ellipse within it, never narrower).
+constexpr int64_t kMaxBands = 8192;
+
+int64_t HeldInClipLimit(int64_t v) { return std::clamp(v, -kClipLimit, kClipLimit); }
+
+// The ellipse inscribed in the box (right and bottom exclusive), as bands of whole pixel rows:
+// each band spans the ellipse's widest extent within its rows, from its row nearest the centre.
+QRegion EllipseRegion(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    const int64_t width = right - left;
+    const int64_t height = bottom - top;
+    if (width <= 0 || height <= 0) return {};
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double a = width / 2.0;
+    const double b = height / 2.0;
+    const int64_t step = std::max<int64_t>(1, (height + kMaxBands - 1) / kMaxBands);
+    std::vector<QRect> bands;
+    for (int64_t y = top; y < bottom; y += step) {
+        const int64_t end = std::min(y + step, bottom);
+        // The pixel row of the band nearest the centre line, measured at its middle.
+        const double nearest = std::clamp(cy, y + 0.5, end - 0.5);
+        const double dy = (nearest - cy) / b;
+        if (dy * dy >= 1) continue;
+        const double half = a * std::sqrt(1 - dy * dy);
+        const int64_t x0 = std::max(left, static_cast<int64_t>(std::llround(cx - half)));
+        const int64_t x1 = std::min(right, static_cast<int64_t>(std::llround(cx + half)));
+        if (x1 <= x0) continue;
+        const QRect band(static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1 - x0),
+                         static_cast<int>(end - y));
+        // Rows of one extent make one band.
+        if (!bands.empty() && bands.back().left() == band.left() && bands.back().right() == band.right() &&
+            bands.back().bottom() + 1 == band.top())
+            bands.back().setBottom(band.bottom());
+        else
+            bands.push_back(band);
+    }
+    QRegion region;
+    region.setRects(bands.data(), static_cast<int>(bands.size()));
+    return region;
 }
 
 }  // namespace
@@ -93,12 +145,15 @@ void cProject::Draw() {
     Grid.Update();
     if (!Grid.GridOnTop) Grid.Draw();
 
-    const int32_t left = GraphSpace.XUnitToScreen(GraphSpace.MinX);
-    const int32_t top = GraphSpace.YUnitToScreen(GraphSpace.MaxY);
-    const int32_t right = GraphSpace.XUnitToScreen(GraphSpace.MaxX);
-    const int32_t bottom = GraphSpace.YUnitToScreen(GraphSpace.MinY);
-    const plat::GdiHandle clip = Grid.GridSystem != 0 ? plat::CreateEllipticRgn(left, top, right, bottom)
-                                                      : plat::CreateRectRgn(left, top, right, bottom);
+    const int64_t left = HeldInClipLimit(GraphSpace.XUnitToScreen(GraphSpace.MinX));
+    const int64_t top = HeldInClipLimit(GraphSpace.YUnitToScreen(GraphSpace.MaxY));
+    const int64_t right = HeldInClipLimit(GraphSpace.XUnitToScreen(GraphSpace.MaxX));
+    const int64_t bottom = HeldInClipLimit(GraphSpace.YUnitToScreen(GraphSpace.MinY));
+    const plat::GdiHandle clip =
+        Grid.GridSystem != 0
+            ? plat::CreateRegion(EllipseRegion(left, top, right, bottom))
+            : plat::CreateRectRgn(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                                  static_cast<int32_t>(bottom));
     dc.SelectClipRgn(clip);
     for (const auto& set : GraphSets) set->Draw();
     dc.SelectClipRgn(0);

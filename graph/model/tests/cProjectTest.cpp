@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -296,19 +297,28 @@ TEST_F(ProjectTest, AFirstQuadrantGraphHasNoLeftOrBottomArrows) {
     EXPECT_EQ(dc.polygons.size(), 2u) << "the right and top arrow heads only";
 }
 
+// True when the region holds every pixel whose centre lies in the ellipse inscribed in the
+// box and no pixel whose centre lies outside it, leaving the pixels within a pixel of the
+// outline to either side.
+bool IsInscribedEllipse(const QRegion& region, const QRect& box) {
+    const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+    const double a = box.width() / 2.0, b = box.height() / 2.0;
+    if (!box.contains(region.boundingRect())) return false;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double r = std::hypot((x + 0.5 - cx) / a, (y + 0.5 - cy) / b);
+            if (std::abs(r - 1) * std::min(a, b) <= 1) continue;
+            if (region.contains(QPoint(x, y)) != (r < 1)) return false;
+        }
+    return true;
+}
+
 TEST_F(ProjectTest, SetsAreClippedToTheRangeAnEllipseForAPolarGrid) {
-    struct Case {
-        int32_t gridSystem;
-        QRegion expected;
-    };
-    const Case kCases[] = {
-        {0, QRegion(QRect(QPoint(16, 16), QPoint(315, 315)))},
-        {1, QRegion(QRect(QPoint(16, 16), QPoint(315, 315)), QRegion::Ellipse)},
-    };
-    for (const auto& c : kCases) {
+    const QRect range(QPoint(16, 16), QPoint(315, 315));
+    for (const int32_t gridSystem : {0, 1}) {
         cProject project;
         project.CreateDefaultSets();
-        project.Grid.GridSystem = c.gridSystem;
+        project.Grid.GridSystem = gridSystem;
         project.Grid.GridOnTop = false;
         auto* curves = dynamic_cast<cEquationSet*>(project.Find("Equations"));
         curves->CreateItem()->Expression.Submit("x");
@@ -316,12 +326,16 @@ TEST_F(ProjectTest, SetsAreClippedToTheRangeAnEllipseForAPolarGrid) {
         project.Draw();
         ASSERT_EQ(dc.pathClips.size(), 1u) << "the curve's stroke";
         ASSERT_TRUE(dc.pathClips[0].has_value());
-        EXPECT_EQ(*dc.pathClips[0], c.expected) << c.gridSystem;
+        const QRegion& clip = *dc.pathClips[0];
+        if (gridSystem == 0)
+            EXPECT_EQ(clip, QRegion(range));
+        else
+            EXPECT_TRUE(IsInscribedEllipse(clip, range));
         // The grid, drawn first here, is not clipped, nor is anything after the sets.
-        for (const auto& clip : dc.lineClips) EXPECT_FALSE(clip.has_value());
-        for (const auto& clip : dc.ellipseClips) EXPECT_FALSE(clip.has_value());
+        for (const auto& c : dc.lineClips) EXPECT_FALSE(c.has_value());
+        for (const auto& c : dc.ellipseClips) EXPECT_FALSE(c.has_value());
         EXPECT_FALSE(dc.ClipRegion().has_value());
-        if (c.gridSystem != 0) {
+        if (gridSystem != 0) {
             // Five circles of radii 30 to 150 around the origin (166, 166).
             ASSERT_EQ(dc.ellipses.size(), 5u);
             for (int k = 1; k <= 5; ++k)
@@ -329,6 +343,27 @@ TEST_F(ProjectTest, SetsAreClippedToTheRangeAnEllipseForAPolarGrid) {
                           (plat::Rect{166 - 30 * k, 166 - 30 * k, 166 + 30 * k, 166 + 30 * k}));
         }
     }
+}
+
+TEST_F(ProjectTest, AHugePolarGraphIsClippedByABoundedEllipse) {
+    // Six million pixels each way: an exact region would have a band per pixel row.
+    cProject project;
+    project.CreateDefaultSets();
+    project.Grid.GridSystem = 1;
+    GraphSpace.MinX = GraphSpace.MinY = -100000;
+    GraphSpace.MaxX = GraphSpace.MaxY = 100000;
+    dynamic_cast<cEquationSet*>(project.Find("Equations"))->CreateItem()->Expression.Submit("x");
+    ClipLogDC dc;
+    project.Draw();
+    ASSERT_EQ(dc.pathClips.size(), 1u);
+    ASSERT_TRUE(dc.pathClips[0].has_value());
+    const QRegion& clip = *dc.pathClips[0];
+    EXPECT_LE(clip.rectCount(), 8192);
+    const int centre = 16 + 3000000;
+    EXPECT_TRUE(clip.contains(QPoint(centre, centre)));
+    EXPECT_TRUE(clip.contains(QPoint(centre, 20)));
+    EXPECT_FALSE(clip.contains(QPoint(100, 100))) << "a corner of the range";
+    EXPECT_EQ(clip.boundingRect(), QRect(16, 16, 6000000, 6000000));
 }
 
 }  // namespace
