@@ -1,0 +1,214 @@
+// The figure data string (the page file) and sending the figure to the host.
+#include "fPage.h"
+
+#include "PageHost.h"
+#include "ShapeFactory.h"
+#include "ShapeMath.h"
+#include "ShapeRecord.h"
+#include "mMain.h"
+
+#include "Automation.h"
+#include "DialogService.h"
+#include "Runtime.h"
+#include "cBinaryFile.h"
+#include "cGraph.h"
+#include "cGrid.h"
+#include "cMetaFile.h"
+#include "cPoint.h"
+#include "mGlobals.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace figure {
+
+namespace {
+
+constexpr int32_t kLinkVersion = 1097;
+constexpr const char* kInternalName = "Tessik";
+constexpr int32_t kReservedHeader = 40;
+
+// The count fields of the file hold 2 bytes.
+int32_t Count16(size_t n) { return static_cast<int32_t>(std::min<size_t>(n, 0xFFFF)); }
+
+// Keeps the page's name lookups on the objects being read for as long as it lives.
+class LoadingScope {
+public:
+    LoadingScope(ScreenObjectList*& slot, ScreenObjectList& loading) : slot_(slot) { slot_ = &loading; }
+    ~LoadingScope() { slot_ = nullptr; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    ScreenObjectList*& slot_;
+};
+
+// Both sides of every point link agree among the objects read: a shape built on a point is
+// among its dependants and the other way round; a point attached to a shape has it as its
+// constraint and the other way round. Data where they disagree was not written by the editor,
+// and a figure built on it could later save what no page can read.
+bool LinksHold(const ScreenObjectList& objects) {
+    const auto lists = [](const std::vector<std::shared_ptr<cPoint>>& points, const FigureShape* p) {
+        return std::any_of(points.begin(), points.end(), [&](const auto& q) { return q.get() == p; });
+    };
+    for (size_t i = 0; i < objects.Count(); ++i) {
+        const std::shared_ptr<FigureShape>& shape = objects.At(i);
+        for (const std::shared_ptr<cPoint>& p : shape->DefiningPoints())
+            if (!p || !objects.Contains(p.get()) || !p->UpdateObjects.ContainsShape(shape.get())) return false;
+        for (const std::shared_ptr<cPoint>& p : shape->AttachedPoints())
+            if (!p || !objects.Contains(p.get()) || p->ConstraintObject.lock() != shape) return false;
+        const std::shared_ptr<cPoint> point = AsPoint(shape);
+        if (!point) continue;
+        for (const std::shared_ptr<FigureShape>& d : point->UpdateObjects.Items())
+            if (!lists(d->DefiningPoints(), point.get())) return false;
+        if (const std::shared_ptr<FigureShape> c = point->ConstraintObject.lock())
+            if (!lists(c->AttachedPoints(), point.get())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void fPage::Save(storage::cBinaryFile& BinFile) {
+    BinFile.PutInt(kMagic, 2);
+    BinFile.PutInt(kFormatVersion, 2);
+    BinFile.PutInt(plat::AppVersion().Packed(), 4);
+    BinFile.PutString("", 1);
+    record::PutSingle(BinFile, static_cast<float>(Scale));
+    record::PutSingle(BinFile, static_cast<float>(Scale));
+    record::PutPixels(BinFile, pageRect_.right);
+    record::PutPixels(BinFile, pageRect_.bottom);
+    BinFile.ReserveBytes(kReservedHeader);
+    grid_->Save(BinFile);
+    const int32_t graphs = Count16(GraphItems.size());
+    BinFile.PutInt(graphs, 2);
+    for (int32_t i = 0; i < graphs; ++i) GraphItems[static_cast<size_t>(i)]->Save(BinFile);
+    BinFile.PutInt(0, 2);
+    BinFile.PutInt(ObjectCounter, 4);
+    const std::vector<std::shared_ptr<FigureShape>> objects = objects_.Snapshot();
+    const int32_t count = Count16(objects.size());
+    BinFile.PutInt(count, 2);
+    // The whole directory comes first, so that every record may name any object.
+    for (int32_t i = 0; i < count; ++i) {
+        const FigureShape& obj = *objects[static_cast<size_t>(i)];
+        record::PutName(BinFile, obj.ClassName());
+        record::PutName(BinFile, obj.ObjName);
+    }
+    for (int32_t i = 0; i < count; ++i) objects[static_cast<size_t>(i)]->Save(BinFile);
+}
+
+PageLoadResult fPage::Refuse(PageLoadResult Result, std::string_view Text) {
+    plat::MsgBox(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), plat::kMbCritical,
+                 QStringLiteral("Open"));
+    return Result;
+}
+
+PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
+    constexpr std::string_view kInvalid = "Unable to open file. Invalid file format.";
+    // A new document is read beside the one on the page, and takes its place only when the
+    // whole string has been read: data that turns out damaged leaves the page as it was.
+    ScreenObjectList loaded;
+    std::shared_ptr<cGrid> grid;
+    std::vector<std::shared_ptr<cGraph>> graphs;
+    int32_t counter = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    try {
+        if (BinFile.GetInt(2) != kMagic) return Refuse(PageLoadResult::BadMagic, kInvalid);
+        const int32_t version = BinFile.GetInt(2);
+        if (version > kFormatVersion)
+            return Refuse(PageLoadResult::NewerVersion,
+                          "Unable to open file. File was saved in a newer version (" + std::to_string(version) +
+                              ").");
+        BinFile.GetInt(4);
+        BinFile.GetString(1);
+        BinFile.GetFloat();
+        BinFile.GetFloat();
+        // The page keeps its size in HIMETRIC: read back with the scale in effect now.
+        width = record::GetPixels(BinFile);
+        height = record::GetPixels(BinFile);
+        if (width < 0 || height < 0) return Refuse(PageLoadResult::Invalid, kInvalid);
+        BinFile.SkipBytes(kReservedHeader);
+
+        LoadingScope scope(loading_, loaded);
+        grid = std::make_shared<cGrid>();
+        if (!grid->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid);
+        const int32_t graphCount = BinFile.GetInt(2);
+        for (int32_t i = 0; i < graphCount; ++i) {
+            auto graph = std::make_shared<cGraph>();
+            if (!graph->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid);
+            graph->CurrentGrid = grid;
+            graphs.push_back(std::move(graph));
+        }
+        BinFile.GetInt(2);
+        counter = BinFile.GetInt(4);
+        const int32_t count = BinFile.GetInt(2);
+        std::vector<std::string> names;
+        const ShapeFactory& factory = ShapeFactory::Instance();
+        for (int32_t i = 0; i < count; ++i) {
+            const std::string className = record::GetName(BinFile);
+            // Only a class a page file can hold; a tool word is no class name.
+            std::shared_ptr<FigureShape> obj =
+                factory.IsClassName(className) ? factory.Make(className) : nullptr;
+            std::string name = record::GetName(BinFile);
+            if (!obj) return Refuse(PageLoadResult::Invalid, kInvalid);
+            obj->ObjName = name;
+            // Names are keys: a second object of the same name could never be found.
+            if (!loaded.Insert(loaded.Count(), name, obj)) return Refuse(PageLoadResult::Invalid, kInvalid);
+            names.push_back(std::move(name));
+        }
+        const std::vector<std::shared_ptr<FigureShape>> objects = loaded.Snapshot();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (!objects[i]->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid);
+            // A record that names itself otherwise than its directory entry would be held
+            // under a key that is not its name.
+            if (!SameKey(objects[i]->ObjName, names[i])) return Refuse(PageLoadResult::Invalid, kInvalid);
+        }
+        if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, kInvalid);
+        for (const std::shared_ptr<FigureShape>& obj : objects) obj->Update(nullptr);
+    } catch (const storage::BinaryFileError&) {
+        return Refuse(PageLoadResult::Invalid, kInvalid);
+    }
+
+    ClearSelection();
+    objects_ = std::move(loaded);
+    grid_ = std::move(grid);
+    GraphItems = std::move(graphs);
+    ObjectCounter = counter;
+    currentItem_.reset();
+    currentType_ = "cGrid";
+    dragging_ = false;
+    attachPending_ = false;
+    dropTarget_.reset();
+    ResizePage(width, height);
+    UpdateMenus();
+    return PageLoadResult::Loaded;
+}
+
+SendResult fPage::UpdateSender() {
+    if (objects_.Empty() && GraphItems.empty() && !grid_->IsVisible) return SendResult::NothingToSend;
+    try {
+        plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
+        plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
+        const std::unique_ptr<plat::Dispatch> host = factory.CreateObject(LinkSenderName + ".cLink");
+        if (!host) return SendResult::Failed;
+        host->Call("CheckVersion", {kLinkVersion});
+        host->Put("SenderName", kInternalName);
+        storage::cBinaryFile data;
+        Save(data);
+        host->Put("FileString", data.SaveToString());
+        storage::cMetaFile picture;
+        DrawMetaFile(picture);
+        std::string pictureString = picture.SaveToString();
+        picture.Delete();
+        host->Put("MetafileString", std::move(pictureString));
+        host->Call("Update", {LinkItemName});
+    } catch (const std::exception&) {
+        return SendResult::Failed;
+    }
+    // The recording took the selection away.
+    Redraw();
+    return SendResult::Sent;
+}
+
+}  // namespace figure

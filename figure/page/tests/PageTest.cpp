@@ -1,0 +1,702 @@
+// The page as its window drives it: making shapes by tool, z-order, selection, dragging,
+// dropping and merging, deleting, snapping, the transforms and what the page sends.
+#include "PageFixture.h"
+
+#include "LinkInvariant.h"
+
+#include "cAngle.h"
+#include "cArc.h"
+#include "cBracket.h"
+#include "cCircle.h"
+#include "cGrid.h"
+#include "cLine.h"
+#include "cPolygon.h"
+
+#include "Automation.h"
+#include "EmfRecordReader.h"
+#include "cMetaFile.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <utility>
+
+namespace figure {
+namespace {
+
+using testing::PageTest;
+
+// ---- Making shapes by tool ----
+
+TEST_F(PageTest, ToolsNameTheirObjectsByKindAndCounterSubPointsFirst) {
+    using Points = std::map<std::string, std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* tool;
+        std::vector<std::string> names;  // front first
+        Points points;
+    };
+    const Case cases[] = {
+        {"Point", {"Point1"}, {{"Point1", {100, 120}}}},
+        {"Arrow", {"Arrow1"}, {{"Arrow1", {100, 120}}}},
+        // The line's own call uses up 1 before its points are made.
+        {"Line", {"Point3", "Point2", "Line3"}, {{"Point2", {100, 120}}, {"Point3", {150, 120}}}},
+        {"Circle", {"Point2", "Circle2"}, {{"Point2", {100, 120}}}},
+        {"Arc", {"Point4", "Point3", "Point2", "Arc4"},
+         {{"Point2", {100, 120}}, {"Point3", {100, 150}}, {"Point4", {100, 90}}}},
+        {"Brace", {"Brace1"}, {}},
+        {"Nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        page->NewPage();
+        ObjectCounter = 0;
+        const std::shared_ptr<FigureShape> made = page->CreateScreenObject(c.tool, 100, 120, false);
+        EXPECT_EQ(Names(), c.names) << c.tool;
+        EXPECT_EQ(made != nullptr, !c.names.empty()) << c.tool;
+        for (const auto& [name, at] : c.points) {
+            const auto p = Get<cPoint>(name);
+            ASSERT_TRUE(p) << c.tool << " " << name;
+            EXPECT_EQ(std::pair(p->Left, p->Top), at) << c.tool << " " << name;
+        }
+    }
+    // An unknown kind still uses up its number.
+    EXPECT_EQ(ObjectCounter, 1);
+    page->NewPage();
+    EXPECT_EQ(AsPoint(page->CreateScreenObject("Arrow", 0, 0, false))->Style, 1);
+}
+
+TEST_F(PageTest, ToolsAtTheCurrentLocationUseTheLastMousePosition) {
+    page->MouseMove(70, 80);
+    const auto p = AsPoint(page->CreateScreenObject("Arrow", 0, 0, true));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(70, 80));
+    EXPECT_EQ(p->Style, 1);
+}
+
+TEST_F(PageTest, PointsStayInFrontOfEveryOtherObject) {
+    page->CreateScreenObject("Line", 100, 100, false);    // Point2, Point3, Line3
+    page->CreateScreenObject("Circle", 200, 200, false);  // Point5, Circle5
+    page->CreateScreenObject("Brace", 250, 50, false);    // Brace6
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Point5", "Point3", "Point2", "Line3", "Circle5", "Brace6"}));
+    // A click on the line's end point selects the point, not the line under it.
+    Click(100, 100);
+    EXPECT_EQ(page->CurrentType(), "cPoint");
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"Point2"});
+
+    page->BringToFront(Get("Brace6"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Point5", "Point3", "Point2", "Brace6", "Line3", "Circle5"}));
+    page->SendToBack(Get("Brace6"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Point5", "Point3", "Point2", "Line3", "Circle5", "Brace6"}));
+    // A point brought to the front stays among the points.
+    page->BringToFront(Get("Point2"));
+    EXPECT_EQ(Names().front(), "Point2");
+    const std::shared_ptr<cPoint> free = PointAt(300, 300);
+    EXPECT_EQ(Names().front(), free->ObjName);
+}
+
+TEST_F(PageTest, CtrlClickingThreePointsAndPressingAMakesAnAngleAtTheSecond) {
+    const auto a = PointAt(100, 200), b = PointAt(150, 150), c = PointAt(200, 200);  // Point1..3
+    Click(100, 200, true);
+    Click(150, 150, true);
+    Click(200, 200, true);
+    EXPECT_EQ(page->CurrentType(), "Group");
+    page->MouseMove(10, 10);
+    page->KeyDown(fPage::kKeyA);
+    // Angles are named Arc with the counter.
+    const auto angle = Get<cAngle>("Arc4");
+    ASSERT_TRUE(angle);
+    EXPECT_EQ(angle->PointA.lock(), a);
+    EXPECT_EQ(angle->PointB.lock(), b);
+    EXPECT_EQ(angle->PointC.lock(), c);
+    EXPECT_NEAR(angle->Theta(), 1.5708, 1e-3);
+    figure::testing::ExpectLinksKept(page->ScreenObjects());
+}
+
+TEST_F(PageTest, AnglesAndPolygonsNeedTheirPointsOrShowHelpAndMakeNothing) {
+    struct Case {
+        const char* tool;
+        int32_t key;
+        std::vector<std::pair<int32_t, int32_t>> clicks;  // Ctrl-clicks
+        const char* made;                                 // class made, or "" with help shown
+        const char* help;
+    };
+    // Points at (100,200) (150,150) (200,200) (250,150); a line from (300,300) to (350,300).
+    const Case cases[] = {
+        {"Angle", fPage::kKeyA, {{100, 200}, {150, 150}}, "", "Help Create Angle | You must first select three points | figure\\anglebasics.htm"},
+        {"Angle", fPage::kKeyA, {{100, 200}, {150, 150}, {325, 300}}, "", "Help Create Angle | You must first select three points | figure\\anglebasics.htm"},
+        {"Angle", fPage::kKeyA, {{100, 200}, {150, 150}, {200, 200}, {250, 150}}, "", "Help Create Angle | You must first select three points | figure\\anglebasics.htm"},
+        {"Polygon", fPage::kKeyP, {{100, 200}, {150, 150}}, "", "Help Create Polygon | You must first select at least three points | figure\\polygons.htm"},
+        {"Polygon", fPage::kKeyP, {{100, 200}, {150, 150}, {325, 300}}, "", "Help Create Polygon | You must first select at least three points | figure\\polygons.htm"},
+        {"Polygon", fPage::kKeyP, {{100, 200}, {150, 150}, {200, 200}, {250, 150}}, "cPolygon", ""},
+        {"Angle", fPage::kKeyA, {{100, 200}, {150, 150}, {200, 200}}, "cAngle", ""},
+    };
+    for (const Case& c : cases) {
+        page->NewPage();
+        for (auto [x, y] : {std::pair{100, 200}, {150, 150}, {200, 200}, {250, 150}}) PointAt(x, y);
+        page->CreateScreenObject("Line", 300, 300, false);
+        host.calls.clear();
+        const size_t before = page->ObjectCount();
+        for (auto [x, y] : c.clicks) Click(x, y, true);
+        page->KeyDown(c.key);
+        const std::string what = std::string(c.tool) + " from " + std::to_string(c.clicks.size()) + " clicks";
+        if (*c.made) {
+            ASSERT_EQ(page->ObjectCount(), before + 1) << what;
+            EXPECT_EQ(page->ScreenObjects().back()->ClassName(), c.made) << what;
+            EXPECT_TRUE(host.calls.empty()) << what;
+        } else {
+            EXPECT_EQ(page->ObjectCount(), before) << what;
+            EXPECT_EQ(host.calls, std::vector<std::string>{c.help}) << what;
+        }
+    }
+    // The polygon takes its vertices in the order they were clicked.
+    page->NewPage();
+    for (auto [x, y] : {std::pair{100, 200}, {150, 150}, {200, 200}}) PointAt(x, y);
+    for (auto [x, y] : {std::pair{200, 200}, {100, 200}, {150, 150}}) Click(x, y, true);
+    page->KeyDown(fPage::kKeyP);
+    const auto polygon = std::dynamic_pointer_cast<cPolygon>(page->ScreenObjects().back());
+    ASSERT_TRUE(polygon);
+    std::vector<std::string> order;
+    for (const auto& p : polygon->DefiningPoints()) order.push_back(p->ObjName);
+    EXPECT_EQ(SelectedNames(), order);
+}
+
+TEST_F(PageTest, NamesNeverRepeatWhenTheCounterIsBehindThePage) {
+    PointAt(10, 10);  // Point1
+    PointAt(20, 20);  // Point2
+    ObjectCounter = 0;
+    const auto p = PointAt(30, 30);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->ObjName, "Point3");
+    EXPECT_EQ(page->ObjectCount(), 3u);
+    ObjectCounter = std::numeric_limits<int32_t>::max();
+    EXPECT_FALSE(PointAt(40, 40));
+}
+
+// ---- Selection and dragging ----
+
+TEST_F(PageTest, ADependentLineFollowsItsDraggedEndPoint) {
+    const auto line = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 100, 100, false));
+    ASSERT_TRUE(line);
+    Drag(150, 100, 170, 130);
+    const auto end = Get<cPoint>("Point3");
+    EXPECT_EQ(std::pair(end->Left, end->Top), std::pair(170, 130));
+    EXPECT_EQ(line->EndPoint.lock(), end);
+    EXPECT_DOUBLE_EQ(line->Length(), std::nearbyint(std::hypot(70.0, 30.0)));
+    // Dragging the line itself moves both of its points.
+    Drag(135, 115, 145, 95);
+    EXPECT_EQ(std::pair(Get<cPoint>("Point2")->Left, Get<cPoint>("Point2")->Top), std::pair(110, 80));
+    EXPECT_EQ(std::pair(end->Left, end->Top), std::pair(180, 110));
+}
+
+TEST_F(PageTest, AGroupDragMovesEverySelectedShape) {
+    // Two circles side by side; the first is in front of the second.
+    const auto a = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 100, 100, false));
+    const auto b = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 250, 100, false));
+    Click(100, 130, true);  // a's ring
+    // The press on b's ring probes a first; a keeps the drag it was grabbed for.
+    page->KeyDown(fPage::kKeyCtrl);
+    page->MouseDown(MouseButton::Left, 250, 130);
+    MoveTo(250, 130, 260, 150);
+    page->MouseUp(MouseButton::Left);
+    page->KeyUp(fPage::kKeyCtrl);
+    EXPECT_EQ(page->CurrentType(), "Group");
+    EXPECT_EQ(std::pair(a->Left, a->Top), std::pair(110, 120));
+    EXPECT_EQ(std::pair(b->Left, b->Top), std::pair(260, 120));
+    EXPECT_EQ(a->Radius, 30);
+    EXPECT_EQ(b->Radius, 30);
+}
+
+TEST_F(PageTest, AnObjectAlreadySelectedIsNotAddedAgain) {
+    const auto p = PointAt(100, 100);
+    Click(100, 100, true);
+    Click(100, 100, true);
+    EXPECT_EQ(page->SelectedItems().size(), 1u);
+    EXPECT_EQ(page->CurrentType(), "cPoint");
+    // Held once, it moves once with the drag.
+    page->KeyDown(fPage::kKeyCtrl);
+    Drag(100, 100, 110, 100);
+    EXPECT_EQ(p->Left, 110);
+}
+
+TEST_F(PageTest, AClickOnNothingMakesTheGridCurrentAndARightPressNeverDrags) {
+    const auto p = PointAt(100, 100);
+    Click(100, 100);
+    EXPECT_EQ(page->CurrentItem(), p);
+    Click(300, 20);
+    EXPECT_EQ(page->CurrentType(), "cGrid");
+    EXPECT_EQ(page->CurrentItem(), page->CurrentGrid());
+    EXPECT_TRUE(page->SelectedItems().empty());
+    EXPECT_FALSE(p->IsSelected);
+
+    page->MouseDown(MouseButton::Right, 100, 100);
+    EXPECT_EQ(page->CurrentType(), "cPoint");
+    EXPECT_FALSE(page->Dragging());
+    page->MouseMove(120, 120);
+    page->MouseUp(MouseButton::Right);
+    EXPECT_EQ(p->Left, 100);
+    page->MouseDown(MouseButton::Right, 300, 20);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"FormatMenu 100,100", "GridMenu 300,20"}));
+    EXPECT_EQ(host.status[0], "");
+}
+
+TEST_F(PageTest, ADoubleClickEditsTheCurrentObjectOrTheGrid) {
+    page->CreateScreenObject("Circle", 100, 100, false);
+    Click(300, 20);
+    page->DoubleClick();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"Edit cGrid"});
+    // A shape without a dialog of its own ignores it.
+    Click(100, 130);
+    page->DoubleClick();
+    EXPECT_EQ(host.calls.size(), 1u);
+    // The shapes write the status bar through the program's routine.
+    figure::SetStatusText("(1.0,2.0)", 1);
+    EXPECT_EQ(host.status[0], "(1.0,2.0)");
+}
+
+TEST_F(PageTest, TheMouseStaysOnThePage) {
+    const plat::Rect area = page->PageRect();
+    EXPECT_EQ(area.right, page->CurrentGrid()->Width);
+    EXPECT_EQ(area.bottom, page->CurrentGrid()->Height);
+    const auto p = PointAt(20, 20);
+    Drag(20, 20, -50, 5000);
+    EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(0, area.bottom));
+    EXPECT_EQ(std::pair(page->MouseX(), page->MouseY()), std::pair(0, area.bottom));
+}
+
+TEST_F(PageTest, HoveringWritesTheStatusBarAndNothingClearsIt) {
+    page->CreateScreenObject("Line", 100, 100, false);
+    page->MouseMove(125, 100);
+    EXPECT_EQ(host.status[0], "Select");
+    EXPECT_EQ(host.status[1].rfind("Line (Length = ", 0), 0u) << host.status[1];
+    page->MouseMove(300, 300);
+    EXPECT_EQ(host.status, (std::array<std::string, 2>{"", ""}));
+}
+
+// ---- Dropping and merging ----
+
+TEST_F(PageTest, DroppingAFreePointAttachesOrMergesAndRefusesWhatCannotBe) {
+    // A line Line3 from Point2 (100,100) to Point3 (200,100), a free Point4 at (150,200) and a
+    // second line Line7 from Point6 (100,300) to Point7 (150,300).
+    struct Case {
+        const char* what;
+        std::function<void(PageTest&)> act;
+        std::function<void(PageTest&)> check;
+    };
+    const Case cases[] = {
+        {"free point onto the line attaches",
+         [](PageTest& t) {
+             t.page->MouseDown(MouseButton::Left, 150, 200);
+             t.MoveTo(150, 200, 150, 101);
+             EXPECT_TRUE(t.page->AttachPending());
+             EXPECT_EQ(t.host.status[0], "Attach");
+             t.page->MouseUp(MouseButton::Left);
+         },
+         [](PageTest& t) {
+             const auto p = t.Get<cPoint>("Point4");
+             EXPECT_EQ(p->ConstraintObject.lock(), t.Get("Line3"));
+             EXPECT_EQ(p->Top, 100);
+             EXPECT_NEAR(p->PositionX, 0.5, 0.01);
+         }},
+        {"free point onto an end point merges, the dropped point surviving",
+         [](PageTest& t) { t.Drag(150, 200, 200, 102); },
+         [](PageTest& t) {
+             const auto p = t.Get<cPoint>("Point4");
+             EXPECT_FALSE(t.Get("Point3"));
+             EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(200, 100));
+             EXPECT_EQ(t.Get<cLine>("Line3")->EndPoint.lock(), p);
+             EXPECT_DOUBLE_EQ(t.Get<cLine>("Line3")->Length(), 100);
+         }},
+        {"a line's end onto the line's other end is refused",
+         [](PageTest& t) { t.Drag(100, 100, 198, 100); },
+         [](PageTest& t) {
+             EXPECT_TRUE(t.Get("Point2"));
+             EXPECT_TRUE(t.Get("Point3"));
+             EXPECT_EQ(t.Get<cPoint>("Point2")->Left, 198);
+         }},
+        {"a line's end onto another line's end merges, one point for both",
+         [](PageTest& t) { t.Drag(100, 100, 100, 298); },
+         [](PageTest& t) {
+             EXPECT_FALSE(t.Get("Point6"));
+             const auto p = t.Get<cPoint>("Point2");
+             EXPECT_EQ(t.Get<cLine>("Line7")->StartPoint.lock(), p);
+             EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(100, 300));
+             EXPECT_DOUBLE_EQ(t.Get<cLine>("Line3")->Length(), std::nearbyint(std::hypot(100.0, 200.0)));
+         }},
+        {"an attached point cannot be dropped anywhere",
+         [](PageTest& t) {
+             t.Drag(150, 200, 150, 101);
+             t.page->MouseDown(MouseButton::Left, 150, 100);
+             t.MoveTo(150, 100, 200, 100);
+             EXPECT_FALSE(t.page->AttachPending());
+             t.page->MouseUp(MouseButton::Left);
+         },
+         [](PageTest& t) { EXPECT_TRUE(t.Get("Point3")); }},
+        {"two points dragged together attach nowhere",
+         [](PageTest& t) {
+             t.Click(150, 200, true);
+             t.page->KeyDown(fPage::kKeyCtrl);
+             t.page->MouseDown(MouseButton::Left, 100, 300);
+             t.MoveTo(100, 300, 100, 200);
+             EXPECT_FALSE(t.page->AttachPending());
+             t.page->MouseUp(MouseButton::Left);
+             t.page->KeyUp(fPage::kKeyCtrl);
+         },
+         [](PageTest& t) {
+             EXPECT_TRUE(t.Get<cPoint>("Point4")->ConstraintObject.expired());
+             EXPECT_TRUE(t.Get("Point6"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->NewPage();
+        ObjectCounter = 0;
+        page->CreateScreenObject("Line", 100, 100, false);
+        ASSERT_TRUE(Get<cPoint>("Point3"));
+        Get<cPoint>("Point3")->Move(200, 100, nullptr);
+        PointAt(150, 200);
+        page->CreateScreenObject("Line", 100, 300, false);
+        ASSERT_TRUE(Get("Line7"));
+        c.act(*this);
+        EXPECT_FALSE(page->Dragging());
+        c.check(*this);
+        figure::testing::ExpectLinksKept(page->ScreenObjects());
+    }
+}
+
+// ---- Deleting ----
+
+TEST_F(PageTest, DeletingAShapeRemovesEveryReferenceToIt) {
+    // Line3 from Point2 (100,100) to Point3 (150,100); Point4 dropped on it; Circle5's centre
+    // Point6 dropped on Point4, so the point on the line carries the circle.
+    const auto line = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 100, 100, false));
+    PointAt(125, 200);
+    Drag(125, 200, 125, 101);
+    ASSERT_EQ(Get<cPoint>("Point4")->ConstraintObject.lock(), line);
+    const auto circle = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 20, 20, false));
+    Drag(20, 20, 125, 101);
+    ASSERT_FALSE(Get("Point4"));
+    const auto centre = Get<cPoint>("Point6");
+    ASSERT_EQ(circle->Center(), centre);
+    ASSERT_EQ(centre->ConstraintObject.lock(), line);
+    ASSERT_EQ(centre->TangentObject.lock(), line);
+
+    Click(110, 100);  // on the line, away from its points
+    ASSERT_EQ(page->CurrentItem(), line);
+    page->KeyDown(fPage::kKeyDelete);
+    EXPECT_FALSE(Get("Line3"));
+    EXPECT_FALSE(Get("Point2"));
+    EXPECT_FALSE(Get("Point3"));
+    EXPECT_TRUE(Get("Point6"));  // the circle still stands on it
+    EXPECT_TRUE(centre->ConstraintObject.expired());
+    EXPECT_TRUE(centre->TangentObject.expired());
+    EXPECT_TRUE(page->SelectedItems().empty());
+    EXPECT_EQ(page->CurrentItem(), page->CurrentGrid());
+    EXPECT_EQ(page->CurrentType(), "cGrid");
+    EXPECT_FALSE(line->IsSelected);
+    figure::testing::ExpectLinksKept(page->ScreenObjects());
+
+    // Neither a second Delete nor Bring to Front brings anything back or takes anything more.
+    const std::vector<std::string> after = Names();
+    page->KeyDown(fPage::kKeyDelete);
+    page->BringToFront(line);
+    page->SendToBack(line);
+    EXPECT_EQ(Names(), after);
+    EXPECT_EQ(line.use_count(), 1);
+}
+
+TEST_F(PageTest, DeleteTakesOnlyTheFirstSelectedObjectAndAPointInUseStays) {
+    PointAt(100, 100);
+    PointAt(150, 100);
+    PointAt(200, 100);
+    Click(150, 100, true);
+    Click(100, 100, true);
+    Click(200, 100, true);
+    page->KeyDown(fPage::kKeyDelete);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Point3", "Point1"}));
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"Point1", "Point3"}));
+
+    page->NewPage();
+    page->CreateScreenObject("Line", 100, 100, false);
+    Click(100, 100);
+    const std::vector<std::string> before = Names();
+    page->KeyDown(fPage::kKeyDelete);
+    page->KeyDown(fPage::kKeyDelete);
+    EXPECT_EQ(Names(), before);
+}
+
+// A shape that changes the page from inside the page's walks: each of its calls removes the
+// object named victim (once), and it is hot only at (400, 10).
+class Meddler : public FigureShape {
+public:
+    std::string victim;
+    std::string_view ClassName() const override { return "cMeddler"; }
+    void Remove() {
+        if (!victim.empty()) page::RemoveScreenObject(std::exchange(victim, {}));
+    }
+    void Redraw() override { Remove(); }
+    bool HotOrNot(int32_t x, int32_t y) override {
+        Remove();
+        return x == 400 && y == 10;
+    }
+    void MoveRelative(int32_t, int32_t) override { Remove(); }
+    void Save(storage::cBinaryFile&) override {}
+    bool Load(storage::cBinaryFile&) override { return true; }
+};
+
+TEST_F(PageTest, ObjectsThatChangeThePageDuringAWalkDoNotDisturbIt) {
+    struct Case {
+        const char* walk;
+        const char* victim;
+        std::function<void(PageTest&, Meddler&)> act;
+    };
+    // Point1 (50,50), Point2 (60,60), Point3 (200,200) in front of Meddler1, Brace4 behind it.
+    const Case cases[] = {
+        {"drawing removes a point drawn later", "Point1",
+         [](PageTest& t, Meddler& m) {
+             m.victim = "Point1";
+             t.page->Redraw();
+         }},
+        {"a hit test removes an object probed later", "Brace4",
+         [](PageTest& t, Meddler& m) {
+             m.victim = "Brace4";
+             t.Click(300, 300);
+         }},
+        {"a move removes a selected object moved later", "Point3",
+         [](PageTest& t, Meddler& m) {
+             t.Click(400, 10);
+             m.victim = "Point3";
+             t.page->KeyDown(fPage::kKeyCtrl);
+             t.Drag(200, 200, 210, 200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk);
+        page->NewPage();
+        ObjectCounter = 0;
+        PointAt(50, 50);
+        PointAt(60, 60);
+        PointAt(200, 200);
+        const auto meddler = std::make_shared<Meddler>();
+        meddler->ObjName = "Meddler1";
+        page->AddGeometricObject(meddler);
+        page->CreateScreenObject("Brace", 300, 100, false);
+        c.act(*this, *meddler);
+        page->KeyUp(fPage::kKeyCtrl);
+        EXPECT_TRUE(meddler->victim.empty());
+        EXPECT_FALSE(Get(c.victim));
+        EXPECT_EQ(page->ObjectCount(), 4u);
+        for (const auto& obj : page->SelectedItems()) EXPECT_TRUE(Get(obj->ObjName)) << obj->ObjName;
+    }
+}
+
+// ---- Snapping and transforms ----
+
+TEST_F(PageTest, AnAlignedPointSnapsToTheNearerGridLine) {
+    // At scale 25 a cell is 30 pixels and the grid starts 28 pixels in.
+    Scale = 25;
+    page->NewPage();
+    ASSERT_EQ(page->CurrentGrid()->SizeX, 30);
+    struct Case {
+        int32_t dx, dy;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {15, 0, 58, 58},  {16, 0, 88, 58},  {0, 15, 58, 58}, {0, 16, 58, 88},
+        {-15, 0, 28, 58}, {-14, 0, 58, 58}, {44, 46, 88, 118},
+    };
+    for (const Case& c : cases) {
+        page->NewPage();
+        const auto p = PointAt(58, 58);
+        p->IsAligned = true;
+        Drag(58, 58, 58 + c.dx, 58 + c.dy);
+        EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(c.x, c.y)) << c.dx << "," << c.dy;
+    }
+    // Not aligned, or not alone in the selection, the point follows the mouse.
+    page->NewPage();
+    const auto p = PointAt(58, 58);
+    Drag(58, 58, 74, 58);
+    EXPECT_EQ(p->Left, 74);
+}
+
+TEST_F(PageTest, TransformsMoveFreePointsAboutTheGridOriginAndAttachedPointsFollowTheirShapes) {
+    const int32_t ox = page->CurrentGrid()->OriginPixelsX, oy = page->CurrentGrid()->OriginPixelsY;
+    const int32_t cell = page->CurrentGrid()->SizeX;
+    ASSERT_EQ(cell, 29);
+    struct Case {
+        const char* what;
+        std::function<void(fPage&)> apply;
+        int32_t x, y;  // where the free point at one cell right of the origin goes
+    };
+    const Case cases[] = {
+        {"rotate a quarter turn", [](fPage& p) { p.TRotate(1.5707964f); }, ox, oy + cell},
+        {"rotate back", [](fPage& p) { p.TRotate(-1.5707964f); }, ox, oy - cell},
+        {"scale by 2", [](fPage& p) { p.TScale(2); }, ox + 2 * cell, oy},
+        {"scale by -0.5", [](fPage& p) { p.TScale(-0.5f); }, ox - 15, oy},  // 158.5 to even
+        {"translate", [](fPage& p) { p.TTranslate(1, -2); }, ox + 2 * cell, oy - 2 * cell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->NewPage();
+        ObjectCounter = 0;
+        const auto p = PointAt(ox + cell, oy);  // Point1
+        p->IsAligned = true;
+        // A line Line4 from Point3 to Point4 with Point5 attached half way.
+        page->CreateScreenObject("Line", ox - 100, oy + 100, false);
+        const auto mid = PointAt(ox - 75, oy + 150);
+        Drag(mid->Left, mid->Top, ox - 75, oy + 101);
+        ASSERT_FALSE(mid->ConstraintObject.expired());
+        Click(ox + cell, oy);
+        c.apply(*page);
+        EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(c.x, c.y));
+        EXPECT_TRUE(page->SelectedItems().empty());
+        EXPECT_FALSE(p->IsSelected);
+        // The attached point keeps its half of the moved line.
+        const auto a = Get<cPoint>("Point3"), b = Get<cPoint>("Point4");
+        EXPECT_NEAR(mid->Left, (a->Left + b->Left) / 2.0, 1);
+        EXPECT_NEAR(mid->Top, (a->Top + b->Top) / 2.0, 1);
+    }
+}
+
+// ---- The recorded picture ----
+
+std::vector<plat::test::EmfRecord> Recorded(fPage& page) {
+    storage::cMetaFile picture;
+    page.DrawMetaFile(picture);
+    const std::string bytes = picture.SaveToString();
+    picture.Delete();
+    return plat::test::Records(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+TEST_F(PageTest, TheRecordedPictureShowsNoHandlesAndNoSelection) {
+    const auto circle = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 100, 100, false));
+    page->CreateScreenObject("Line", 200, 100, false);
+    Click(100, 130);       // the circle, whose handle shows while it is selected
+    Click(225, 100, true);  // and the line
+    ASSERT_EQ(page->SelectedItems().size(), 2u);
+    const auto records = Recorded(*page);
+    EXPECT_TRUE(page->SelectedItems().empty());
+    EXPECT_FALSE(circle->IsSelected);
+    for (const auto& r : records) {
+        EXPECT_FALSE(r.type >= 76 && r.type <= 81) << "a bitmap (a handle) of type " << r.type;
+        if (r.type == 38) {
+            EXPECT_NE(r.U32(24), kSelectedColour) << "pen";
+        }
+        if (r.type == 95) {
+            EXPECT_NE(r.U32(40), kSelectedColour) << "extended pen";
+        }
+        if (r.type == 39) {
+            EXPECT_NE(r.U32(16), kSelectedColour) << "brush";
+        }
+    }
+    const auto ellipses = plat::test::OfType(records, 42);
+    ASSERT_EQ(ellipses.size(), 4u);  // the circle, its centre and the line's two points
+    bool ring = false;
+    for (const auto& e : ellipses)
+        ring = ring || (e.Int32(8) == 70 && e.Int32(12) == 70 && e.Int32(16) == 131 && e.Int32(20) == 131);
+    EXPECT_TRUE(ring);
+    // Drawn again, the page shows the figure without the selection too.
+    page->Redraw();
+    const QImage& image = page->BackingImage();
+    int red = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            dark += c.red() < 80 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(dark, 100);
+}
+
+TEST_F(PageTest, AFlatFigureStillGivesAPictureTwoPixelsHigh) {
+    struct Case {
+        const char* what;
+        std::function<void(fPage&)> make;
+    };
+    const Case cases[] = {
+        {"empty", [](fPage&) {}},
+        {"one horizontal line", [](fPage& p) {
+             p.CreateScreenObject("Line", 100, 100, false);
+             for (const auto& obj : p.ScreenObjects()) obj->IsVisible = AsPoint(obj) == nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        page->NewPage();
+        c.make(*page);
+        const auto records = Recorded(*page);
+        ASSERT_FALSE(records.empty()) << c.what;
+        // The header's bounds, inclusive.
+        const auto& header = records.front();
+        EXPECT_GE(header.Int32(16) - header.Int32(8) + 1, 2) << c.what;
+        EXPECT_GE(header.Int32(20) - header.Int32(12) + 1, 2) << c.what;
+    }
+}
+
+// ---- Sending ----
+
+class RecordingDispatch : public plat::Dispatch {
+public:
+    RecordingDispatch(std::vector<std::string>& log, std::map<std::string, std::string>& values, bool fail)
+        : log_(log), values_(values), fail_(fail) {}
+    plat::Variant Get(std::string_view) override { return {}; }
+    void Put(std::string_view member, const plat::Variant& value) override {
+        const std::string bytes = value.ToBytes().value_or("?");
+        values_[std::string(member)] = bytes;
+        log_.push_back(std::string(member) + " = " +
+                       (member == "SenderName" ? bytes : std::to_string(bytes.size()) + " bytes"));
+    }
+    plat::Variant Call(std::string_view member, const std::vector<plat::Variant>& args) override {
+        std::string text(member);
+        for (const plat::Variant& a : args) text += " " + a.Describe();
+        log_.push_back(text);
+        if (fail_) throw plat::AutomationError(plat::LinkErrc::ConnectionLost, "gone");
+        return {};
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::map<std::string, std::string>& values_;
+    bool fail_;
+};
+
+class RecordingFactory : public plat::ObjectFactory {
+public:
+    std::vector<std::string> log;
+    std::map<std::string, std::string> values;
+    bool fail = false;
+    std::unique_ptr<plat::Dispatch> CreateObject(const std::string& progId) override {
+        log.push_back("Create " + progId);
+        return std::make_unique<RecordingDispatch>(log, values, fail);
+    }
+};
+
+TEST_F(PageTest, AnEmptyPageSendsNothingAndAnythingElseIsSentWhole) {
+    RecordingFactory factory;
+    page->SetSendFactory(&factory);
+    LinkSenderName = "Orvanel";
+    LinkItemName = "Item7";
+    EXPECT_EQ(page->UpdateSender(), SendResult::NothingToSend);
+    EXPECT_TRUE(factory.log.empty());
+
+    // A visible grid alone is a figure.
+    page->CurrentGrid()->IsVisible = true;
+    EXPECT_EQ(page->UpdateSender(), SendResult::Sent);
+    ASSERT_EQ(factory.log.size(), 6u);
+    EXPECT_EQ(factory.log[0], "Create Orvanel.cLink");
+    EXPECT_EQ(factory.log[1], "CheckVersion i32:1097");
+    EXPECT_EQ(factory.log[2], "SenderName = Tessik");
+    EXPECT_EQ(factory.log[3], "FileString = 216 bytes");
+    EXPECT_EQ(factory.log[4].rfind("MetafileString = ", 0), 0u);
+    EXPECT_EQ(factory.log[5], "Update bytes:\"Item7\"");
+    EXPECT_GT(factory.values["MetafileString"].size(), 100u);
+
+    page->CurrentGrid()->IsVisible = false;
+    PointAt(10, 10);
+    factory.log.clear();
+    factory.fail = true;
+    EXPECT_EQ(page->UpdateSender(), SendResult::Failed);
+    EXPECT_EQ(page->ObjectCount(), 1u);
+}
+
+}  // namespace
+}  // namespace figure
