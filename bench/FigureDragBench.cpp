@@ -1,0 +1,178 @@
+// Dragging one point of a figure that many shapes depend on, as the figure page does it on
+// every mouse move: the moved point updates every line built on it (directly, or through
+// chains of points attached to lines built on points attached to lines...), the page looks for
+// a drop target and draws the whole figure again. Sizes of 250, 500, 1000 and 2000 dependent
+// lines; the cascade alone (no drawing) beside the whole step. Printed after the runs: how each
+// grows from 250 to 2000 (8 is linear), and the whole step against its peer, QPainter drawing
+// the same lines and dots into an image of the page's size.
+#include "ShapeMath.h"
+#include "cLine.h"
+#include "cPoint.h"
+#include "fPage.h"
+#include "mGlobals.h"
+#include "mMain.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace figure;
+
+constexpr int32_t kX = 173;
+constexpr int32_t kY = 173;
+
+// A page with the point hub at (kX, kY) and `count` lines depending on it: built on it, or
+// (chains) on a point attached half way along the line before. Chains are `chain` lines long.
+struct Figure {
+    std::unique_ptr<fPage> page;
+    std::shared_ptr<cPoint> hub;
+    int64_t lines = 0;
+    int64_t points = 0;
+};
+
+Figure BuildFigure(int64_t count, int64_t chain) {
+    Figure f;
+    ObjectCounter = 0;
+    f.page = std::make_unique<fPage>();
+    f.page->Display();
+    f.page->NewPage();
+    f.hub = AsPoint(f.page->CreateScreenObject("Point", kX, kY, false));
+    const double pi = std::acos(-1.0);
+    std::shared_ptr<cLine> previous;
+    for (int64_t i = 0; i < count; ++i) {
+        const bool first = i % chain == 0;
+        // The first line of a chain starts on the hub; each other one on a point attached half
+        // way along the line before it.
+        int32_t x = kX, y = kY;
+        if (!first) {
+            const auto s = previous->StartPoint.lock(), e = previous->EndPoint.lock();
+            x = (s->Left + e->Left) / 2;
+            y = (s->Top + e->Top) / 2;
+        }
+        const auto line = std::dynamic_pointer_cast<cLine>(f.page->CreateScreenObject("Line", x, y, false));
+        const auto start = line->StartPoint.lock();
+        if (first) start->AddPoint(f.hub);  // the line's own start merges into the hub
+        else previous->AddPoint(start);
+        const double a = 2 * pi * static_cast<double>(i) / static_cast<double>(count);
+        const double r = 60 + static_cast<double>(i % 100);
+        line->EndPoint.lock()->Move(kX + static_cast<int32_t>(r * std::cos(a)), kY + static_cast<int32_t>(r * std::sin(a)),
+                                    nullptr);
+        previous = line;
+    }
+    for (const auto& obj : f.page->ScreenObjects()) {
+        if (AsPoint(obj)) ++f.points;
+        if (std::dynamic_pointer_cast<cLine>(obj)) ++f.lines;
+    }
+    return f;
+}
+
+// One drag step after another, the hub going back and forth by a pixel.
+void DragSteps(benchmark::State& state, int64_t chain) {
+    Figure f = BuildFigure(state.range(0), chain);
+    f.page->MouseDown(MouseButton::Left, kX, kY);
+    int32_t step = 0;
+    for (auto _ : state) f.page->MouseMove(kX + (++step & 1), kY);
+    f.page->MouseUp(MouseButton::Left);
+    state.counters["lines"] = static_cast<double>(f.lines);
+    state.counters["points"] = static_cast<double>(f.points);
+}
+
+// The cascade alone: the hub moved, every dependant updated, nothing drawn.
+void Cascade(benchmark::State& state, int64_t chain) {
+    Figure f = BuildFigure(state.range(0), chain);
+    int32_t step = 0;
+    for (auto _ : state) f.hub->MoveRelative((++step & 1) ? 1 : -1, 0);
+    state.counters["lines"] = static_cast<double>(f.lines);
+}
+
+void BM_DragDirect(benchmark::State& state) { DragSteps(state, 1); }
+void BM_DragChains(benchmark::State& state) { DragSteps(state, 10); }
+void BM_CascadeDirect(benchmark::State& state) { Cascade(state, 1); }
+void BM_CascadeChains(benchmark::State& state) { Cascade(state, 10); }
+
+// The peer: as many lines and dots as the page draws for the direct figure, drawn by QPainter
+// into an image of the page's size after clearing it.
+void BM_QPainterPeer(benchmark::State& state) {
+    const int64_t count = state.range(0);
+    QImage image(346, 346, QImage::Format_ARGB32_Premultiplied);
+    const double pi = std::acos(-1.0);
+    std::vector<QLineF> lines;
+    for (int64_t i = 0; i < count; ++i) {
+        const double a = 2 * pi * static_cast<double>(i) / static_cast<double>(count);
+        const double r = 60 + static_cast<double>(i % 100);
+        lines.emplace_back(kX, kY, kX + r * std::cos(a), kY + r * std::sin(a));
+    }
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 1));
+        for (const QLineF& l : lines) p.drawLine(l);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(kX - 3, kY - 3, 7, 7));
+        for (const QLineF& l : lines) p.drawEllipse(QRectF(l.x2() - 3, l.y2() - 3, 7, 7));
+    }
+    state.counters["lines"] = static_cast<double>(count);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {250, 500, 1000, 2000}) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_DragDirect)->Apply(Sizes);
+BENCHMARK(BM_DragChains)->Apply(Sizes);
+BENCHMARK(BM_CascadeDirect)->Apply(Sizes);
+BENCHMARK(BM_CascadeChains)->Apply(Sizes);
+BENCHMARK(BM_QPainterPeer)->Apply(Sizes);
+
+// Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
+// print the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Scale = 26;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.times;
+    const auto ratio = [&](const std::string& a, const std::string& b) {
+        const auto ia = t.find(a), ib = t.find(b);
+        if (ia != t.end() && ib != t.end() && ib->second > 0)
+            std::printf("%-56s %7.2f\n", (a + " / " + b).c_str(), ia->second / ib->second);
+    };
+    std::printf("\nGrowth from 250 to 2000 dependants (8 is linear)\n");
+    for (const char* name : {"BM_DragDirect", "BM_DragChains", "BM_CascadeDirect", "BM_CascadeChains", "BM_QPainterPeer"})
+        ratio(std::string(name) + "/2000", std::string(name) + "/250");
+    std::printf("\nA drag step against drawing as much with QPainter\n");
+    for (const char* n : {"250", "1000", "2000"}) {
+        ratio(std::string("BM_DragDirect/") + n, std::string("BM_QPainterPeer/") + n);
+        ratio(std::string("BM_DragChains/") + n, std::string("BM_QPainterPeer/") + n);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
