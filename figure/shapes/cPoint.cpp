@@ -237,7 +237,7 @@ void cPoint::MouseOver() {
 void cPoint::Save(storage::cBinaryFile& BinFile) {
     record::PutOpening(BinFile, *this, record::kPosition);
     record::PutFlag(BinFile, IsAligned);
-    record::PutFlag(BinFile, reserved_);
+    BinFile.PutInt(reserved_, 1);
     record::PutPen(BinFile, *this);
     record::PutFill(BinFile, *this);
     record::PutPixels(BinFile, Radius);
@@ -260,7 +260,7 @@ bool cPoint::Load(storage::cBinaryFile& BinFile) {
     return ReadRecord([&] {
         record::SharedFields shared = record::GetOpening(BinFile, record::kPosition);
         const bool aligned = record::GetFlag(BinFile);
-        const bool reserved = record::GetFlag(BinFile);
+        const int32_t reserved = BinFile.GetInt(1);
         record::GetPen(BinFile, shared);
         record::GetFill(BinFile, shared);
         const int32_t radius = record::GetPixels(BinFile);

@@ -55,7 +55,7 @@ private:
     std::array<plat::Point, 5> vertices_{};
     size_t vertexCount_ = 0;
     bool filled_ = false;
-    bool reserved_ = false;
+    int32_t reserved_ = 0;  // a byte that only travels with the record, kept as read
     plat::ColorRef colour_ = 0;
     bool updating_ = false;
 };

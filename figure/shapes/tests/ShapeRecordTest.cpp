@@ -6,6 +6,7 @@
 #include "LineCircleFixture.h"
 #include "cAngle.h"
 #include "cArc.h"
+#include "cBezier.h"
 #include "cBracket.h"
 #include "cCircle.h"
 #include "cLine.h"
@@ -53,6 +54,12 @@ const std::vector<std::pair<const char*, Builder>>& Builders() {
              auto s = page.Add(std::make_shared<cAngle>());
              s->Create(page.NewPoint(50, 0), page.NewPoint(0, 0), page.NewPoint(0, -50), "Arc9");
              return Built{s, [] { return std::make_shared<cAngle>(); }};
+         }},
+        {"Bezier curve",
+         [](TestPage& page) {
+             auto s = page.Add(std::make_shared<cBezier>());
+             s->Create(page.NewPoint(0, 0), page.NewPoint(0, 70), "Bezier9");
+             return Built{s, [] { return std::make_shared<cBezier>(); }};
          }},
         {"polygon",
          [](TestPage& page) {

@@ -1,0 +1,66 @@
+// A free text on the figure: one line at a position, in a chosen font, size, weight, slant and
+// colour, written horizontally or turned by 90 degrees. It depends on no point and takes none;
+// its dialog edits it and calls Update on every Apply.
+#pragma once
+
+#include "FigureShape.h"
+
+#include <string>
+
+namespace figure {
+
+class cLabel : public FigureShape {
+public:
+    // Times New Roman of 12 points at the current Scale.
+    cLabel();
+    ~cLabel() override;
+
+    std::string Text;
+    int32_t Rotation = 0;  // whole degrees, counter-clockwise: 0 or 90
+    std::string FontName = "Times New Roman";
+    int32_t FontSize = 16;  // character height in pixels
+    int32_t FontWeight = 400;
+    int32_t FontItalic = 0;
+    int32_t FontUnderline = 0;
+    int32_t FontStrikethru = 0;
+    plat::ColorRef FontColor = 0;
+
+    // The sizes a label takes, in points (typed in the dialog), and what its fields hold.
+    static constexpr int32_t kMinPoints = 1;
+    static constexpr int32_t kMaxPoints = 1000;
+    static constexpr size_t kMaxText = 0xFFFF;
+    static constexpr size_t kMaxFontName = 0xFF;
+
+    std::string_view ClassName() const override { return "cLabel"; }
+
+    void Create(int32_t PosX, int32_t PosY, std::string_view Caption, std::string_view Name);
+    void Redraw() override;
+    void MoveRelative(int32_t DiffX, int32_t DiffY) override;
+    // Keeps the size and texts within their fields, makes the label's font (replacing the one
+    // it held), measures the text in it and sizes the box.
+    void Update(FigureShape* Sender) override;
+    // Strictly inside the box.
+    bool HotOrNot(int32_t PosX, int32_t PosY) override;
+    void Delete() override;
+    void MouseOver() override;
+    void Edit() override;
+    void Save(storage::cBinaryFile& BinFile) override;
+    bool Load(storage::cBinaryFile& BinFile) override;
+
+    int32_t BoxWidth() const { return boxWidth_; }
+    int32_t BoxHeight() const { return boxHeight_; }
+    // Where the text starts inside the box.
+    plat::Point TextOffset() const { return offset_; }
+    plat::GdiHandle Font() const { return font_; }
+    // Pixels of a size in points at the current Scale.
+    static int32_t PointsToPixels(double Points);
+
+private:
+    int32_t boxWidth_ = 0, boxHeight_ = 0;
+    plat::Size extent_{0, 0};
+    plat::GdiHandle font_ = 0;
+    plat::Point offset_{0, 0};
+    int32_t reserved_ = 0;  // a byte that only travels with the record, kept as read
+};
+
+}  // namespace figure
