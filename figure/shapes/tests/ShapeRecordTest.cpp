@@ -140,6 +140,25 @@ TEST(ShapeRecord, OptionalLinksToShapesThatAreGoneResolveToNothing) {
     EXPECT_TRUE(p.TangentObject.expired());
 }
 
+// A byte only the record carries comes back as it was read, whatever its value.
+TEST(ShapeRecord, ReservedBytesTravelAsRead) {
+    TestPage page;
+    const auto p = page.NewPoint(10, 20);
+    storage::cBinaryFile file;
+    p->Save(file);
+    std::string bytes = file.SaveToString();
+    const size_t reservedAt = 1 + p->ObjName.size() + 4 + 4 + 1 + 1;
+    ASSERT_EQ(bytes[reservedAt], '\0');
+    bytes[reservedAt] = '\x07';
+    storage::cBinaryFile in;
+    in.LoadFromString(bytes);
+    cPoint r;
+    ASSERT_TRUE(r.Load(in)) << r.LoadRefusal();
+    storage::cBinaryFile again;
+    r.Save(again);
+    EXPECT_EQ(again.SaveToString(), bytes);
+}
+
 // The shared opening fields: one order for every record, each group where the class has it.
 TEST(ShapeRecord, SharedFieldsAreWrittenInTheirOneOrder) {
     TestPage page;  // Scale 26
