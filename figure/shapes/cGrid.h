@@ -64,6 +64,7 @@ public:
     void ResizeGrid(int32_t Columns, int32_t Rows);
     // Snaps a position to the nearest grid lines counted from the grid's left and top edges.
     void ConstrainPoint(int32_t& PosX, int32_t& PosY);
+    using FigureShape::ConstrainPoint;
     void Move(int32_t PosX, int32_t PosY);
     // Status panel 1: the position in cells from the origin, y upwards, "(x.x,y.y)".
     void DisplayCoord(float PosX, float PosY);
