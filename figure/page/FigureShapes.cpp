@@ -3,9 +3,12 @@
 
 #include "cAngle.h"
 #include "cArc.h"
+#include "cBezier.h"
 #include "cBracket.h"
 #include "cCircle.h"
+#include "cLabel.h"
 #include "cLine.h"
+#include "cPath.h"
 #include "cPoint.h"
 #include "cPolygon.h"
 
@@ -31,6 +34,9 @@ void RegisterFigureShapes() {
     f.Register("cArc", {"Arc"}, MakerOf<cArc>());
     f.Register("cAngle", {"Angle"}, MakerOf<cAngle>());
     f.Register("cPolygon", {"Polygon"}, MakerOf<cPolygon>());
+    f.Register("cLabel", {"Label"}, MakerOf<cLabel>());
+    f.Register("cBezier", {"Bezier"}, MakerOf<cBezier>());
+    f.Register("cPath", {"Path"}, MakerOf<cPath>());
     f.Register("cBracket", {"Brace"}, MakerOf<cBracket>());
 }
 

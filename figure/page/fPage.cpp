@@ -11,12 +11,15 @@
 #include "Runtime.h"
 #include "cAngle.h"
 #include "cArc.h"
+#include "cBezier.h"
 #include "cBracket.h"
 #include "cCircle.h"
 #include "cGraph.h"
 #include "cGrid.h"
+#include "cLabel.h"
 #include "cLine.h"
 #include "cMetaFile.h"
+#include "cPath.h"
 #include "cPoint.h"
 #include "cPolygon.h"
 #include "mGlobals.h"
@@ -401,8 +404,9 @@ std::shared_ptr<FigureShape> fPage::CreateScreenObject(std::string_view ObjType,
         return nullptr;
     ++ObjectCounter;
     std::shared_ptr<FigureShape> obj = MakeObject(ObjType, PosX, PosY);
-    if (obj) AddGeometricObject(obj);
-    return obj;
+    if (!obj) return nullptr;
+    AddGeometricObject(obj);
+    return objects_.Contains(obj.get()) ? obj : nullptr;
 }
 
 std::shared_ptr<FigureShape> fPage::MakeObject(std::string_view ObjType, int32_t PosX, int32_t PosY) {
@@ -422,6 +426,7 @@ std::shared_ptr<FigureShape> fPage::MakeObject(std::string_view ObjType, int32_t
             line ? NewPoint(Offset(PosX, 50), PosY) : NewPoint(PosX, Offset(PosY, 70));
         if (!a || !b) return nullptr;
         if (const auto l = std::dynamic_pointer_cast<cLine>(shape)) l->Create(a, b, NewName(ObjType));
+        else if (const auto z = std::dynamic_pointer_cast<cBezier>(shape)) z->Create(a, b, NewName(ObjType));
         else return nullptr;
         return shape;
     }
@@ -473,11 +478,27 @@ std::shared_ptr<FigureShape> fPage::MakeObject(std::string_view ObjType, int32_t
         for (const std::shared_ptr<FigureShape>& obj : std::vector(selected_)) p->AddPoint(AsPoint(obj));
         return p;
     }
+    if (ObjType == "Label") {
+        const auto l = std::dynamic_pointer_cast<cLabel>(make(ObjType));
+        if (!l) return nullptr;
+        l->Create(PosX, PosY, "", NewName("Label"));
+        ShowEditDialog(*l);
+        // A label left without text is not made; its number stays used.
+        if (l->Text.empty()) return nullptr;
+        return l;
+    }
     if (ObjType == "Brace") {
         const auto b = std::dynamic_pointer_cast<cBracket>(make(ObjType));
         if (!b) return nullptr;
         b->Create(PosX, PosY, PosX, Offset(PosY, 40), NewName("Brace"));
         return b;
+    }
+    if (ObjType == "Path" || ObjType == "Shape") {
+        const auto p = std::dynamic_pointer_cast<cPath>(make("Path"));
+        if (!p) return nullptr;
+        // The shape library fills it; nothing chosen, nothing made.
+        if (!p->Create(PosX, PosY, 60, NewName("Path"), true)) return nullptr;
+        return p;
     }
     return nullptr;
 }

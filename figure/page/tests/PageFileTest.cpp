@@ -9,7 +9,9 @@
 #include "cCircle.h"
 #include "cGraph.h"
 #include "cGrid.h"
+#include "cLabel.h"
 #include "cLine.h"
+#include "cPath.h"
 
 #include <cstdio>
 #include <fstream>
@@ -114,6 +116,28 @@ void BuildFigure(PageTest& t, fPage& page) {
     page.CreateScreenObject("Brace", 300, 40, false);  // Brace17
     // A merge: the line's end onto the circle's centre.
     t.Drag(90, 60, 200, 82);
+    page.CreateScreenObject("Bezier", 30, 250, false);  // Point19, Point20, Bezier20
+    t.host.onEdit = [](FigureShape& label) {
+        dynamic_cast<cLabel&>(label).Text = "AB";
+        return true;
+    };
+    page.CreateScreenObject("Label", 250, 320, false);  // Label21
+    t.host.onLibrary = [](cPath& path) {
+        path.ShapeName = "Square";
+        path.AddMoveTo(-1, -1);
+        path.AddLineTo(1, -1);
+        path.AddLineTo(1, 1);
+        path.AddLineTo(-1, 1);
+        path.AddDrawPath(1, 1);
+        path.AddAnchor(1, 1);
+        return path.Normalize(0, 0);
+    };
+    const auto path = std::dynamic_pointer_cast<cPath>(page.CreateScreenObject("Shape", 300, 150, false));  // Path22
+    const auto& anchor = path->Anchors().front();
+    t.PointAt(330, 330);  // Point23, dropped on the anchor
+    t.Drag(330, 330, 300 + anchor.px + 1, 150 + anchor.py);
+    path->FillStyle = 2;
+    path->PenColor = 0x0000FF;
     // Properties that travel with the records.
     const auto circle = t.Get<cCircle>("Circle6");
     circle->FillStyle = 3;
@@ -126,6 +150,8 @@ void BuildFigure(PageTest& t, fPage& page) {
     t.Get<cPoint>("Point12")->IsAligned = true;
     t.Get<cBracket>("Brace17")->Radius = 25;
     t.Get<cBracket>("Brace17")->IsVisible = false;
+    t.Get<cLabel>("Label21")->Rotation = 90;
+    t.Get<cLabel>("Label21")->Update(nullptr);
     page.CurrentGrid()->IsVisible = true;
     page.CurrentGrid()->PenColor = 0x808080;
     // Two function graphs on the grid.
@@ -147,7 +173,8 @@ TEST_F(PageTest, AWholeFigureRoundTripsByteForByteAndKeepsEveryLink) {
     const std::string first = Saved(*page);
     const std::string links = Links(*page);
     const int32_t counter = ObjectCounter;
-    ASSERT_EQ(page->ObjectCount(), 16u) << links;
+    ASSERT_EQ(page->ObjectCount(), 22u) << links;
+    ASSERT_EQ(Get<cPoint>("Point23")->ConstraintObject.lock(), Get("Path22"));
 
     // Into a new page of a new process (counter 0), and once more from what that page saved.
     page->NewPage();

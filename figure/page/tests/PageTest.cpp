@@ -9,7 +9,9 @@
 #include "cBracket.h"
 #include "cCircle.h"
 #include "cGrid.h"
+#include "cLabel.h"
 #include "cLine.h"
+#include "cPath.h"
 #include "cPolygon.h"
 
 #include "Automation.h"
@@ -44,6 +46,7 @@ TEST_F(PageTest, ToolsNameTheirObjectsByKindAndCounterSubPointsFirst) {
         {"Circle", {"Point2", "Circle2"}, {{"Point2", {100, 120}}}},
         {"Arc", {"Point4", "Point3", "Point2", "Arc4"},
          {{"Point2", {100, 120}}, {"Point3", {100, 150}}, {"Point4", {100, 90}}}},
+        {"Bezier", {"Point3", "Point2", "Bezier3"}, {{"Point2", {100, 120}}, {"Point3", {100, 190}}}},
         {"Brace", {"Brace1"}, {}},
         {"Nothing", {}, {}},
     };
@@ -158,6 +161,55 @@ TEST_F(PageTest, AnglesAndPolygonsNeedTheirPointsOrShowHelpAndMakeNothing) {
     std::vector<std::string> order;
     for (const auto& p : polygon->DefiningPoints()) order.push_back(p->ObjName);
     EXPECT_EQ(SelectedNames(), order);
+}
+
+TEST_F(PageTest, ALabelIsMadeOnlyWhenItsDialogLeavesItText) {
+    std::string typed;
+    host.onEdit = [&](FigureShape& shape) {
+        dynamic_cast<cLabel&>(shape).Text = typed;
+        return !typed.empty();
+    };
+    EXPECT_FALSE(page->CreateScreenObject("Label", 40, 50, false));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"Edit cLabel"});
+    EXPECT_EQ(page->ObjectCount(), 0u);
+    EXPECT_EQ(ObjectCounter, 1);  // the number is used all the same
+    typed = "ABC";
+    const auto label = std::dynamic_pointer_cast<cLabel>(page->CreateScreenObject("Label", 40, 50, false));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->ObjName, "Label2");
+    EXPECT_EQ(std::pair(label->Left, label->Top), std::pair(40, 50));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Label2"});
+}
+
+// An outline the shape library could have read: a square with an anchor at a corner.
+bool FillSquare(cPath& path) {
+    path.ShapeName = "Square";
+    path.AddMoveTo(-1, -1);
+    path.AddLineTo(1, -1);
+    path.AddLineTo(1, 1);
+    path.AddLineTo(-1, 1);
+    path.AddLineTo(-1, -1);
+    path.AddDrawPath(1, 1);
+    path.AddAnchor(1, 1);
+    return path.Normalize(0, 0);
+}
+
+TEST_F(PageTest, ALibraryShapeIsMadeOnlyWhenTheLibraryFillsIt) {
+    EXPECT_FALSE(page->CreateScreenObject("Shape", 40, 50, false));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"Library"});
+    EXPECT_EQ(page->ObjectCount(), 0u);
+    host.onLibrary = FillSquare;
+    const auto path = std::dynamic_pointer_cast<cPath>(page->CreateScreenObject("Shape", 140, 150, false));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->ObjName, "Path2");
+    EXPECT_EQ(std::pair(path->Left, path->Top), std::pair(140, 150));
+    EXPECT_EQ(path->SizeX, 60);
+    // A free point dropped on its anchor attaches there.
+    const auto p = PointAt(200, 250);
+    const auto& anchor = path->Anchors().front();
+    Drag(200, 250, 140 + anchor.px + 2, 150 + anchor.py + 2);
+    EXPECT_EQ(p->ConstraintObject.lock(), path);
+    EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(140 + anchor.px, 150 + anchor.py));
 }
 
 TEST_F(PageTest, NamesNeverRepeatWhenTheCounterIsBehindThePage) {
@@ -570,6 +622,10 @@ std::vector<plat::test::EmfRecord> Recorded(fPage& page) {
 TEST_F(PageTest, TheRecordedPictureShowsNoHandlesAndNoSelection) {
     const auto circle = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 100, 100, false));
     page->CreateScreenObject("Line", 200, 100, false);
+    // A curve and a library shape show handles on the page whether selected or not.
+    page->CreateScreenObject("Bezier", 60, 200, false);
+    host.onLibrary = FillSquare;
+    page->CreateScreenObject("Shape", 250, 250, false);
     Click(100, 130);       // the circle, whose handle shows while it is selected
     Click(225, 100, true);  // and the line
     ASSERT_EQ(page->SelectedItems().size(), 2u);
@@ -589,7 +645,7 @@ TEST_F(PageTest, TheRecordedPictureShowsNoHandlesAndNoSelection) {
         }
     }
     const auto ellipses = plat::test::OfType(records, 42);
-    ASSERT_EQ(ellipses.size(), 4u);  // the circle, its centre and the line's two points
+    ASSERT_EQ(ellipses.size(), 6u);  // the circle, its centre and the points of the line and curve
     bool ring = false;
     for (const auto& e : ellipses)
         ring = ring || (e.Int32(8) == 70 && e.Int32(12) == 70 && e.Int32(16) == 131 && e.Int32(20) == 131);

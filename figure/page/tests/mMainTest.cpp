@@ -62,6 +62,8 @@ TEST(ShapeFactory, MakesEveryClassByClassNameAndToolWord) {
         {"cCircle", "cCircle", true}, {"Arc", "cArc", false},   {"cArc", "cArc", true},
         {"Angle", "cAngle", false}, {"cAngle", "cAngle", true}, {"Polygon", "cPolygon", false},
         {"cPolygon", "cPolygon", true}, {"Brace", "cBracket", false}, {"cBracket", "cBracket", true},
+        {"Label", "cLabel", false}, {"cLabel", "cLabel", true},     {"Bezier", "cBezier", false},
+        {"cBezier", "cBezier", true}, {"Path", "cPath", false},     {"cPath", "cPath", true},
     };
     const ShapeFactory& f = ShapeFactory::Instance();
     for (const Case& c : cases) {
