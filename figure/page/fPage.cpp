@@ -394,6 +394,8 @@ std::shared_ptr<cPoint> fPage::NewPoint(int32_t PosX, int32_t PosY) {
 
 std::shared_ptr<FigureShape> fPage::CreateScreenObject(std::string_view ObjType, int32_t PosX, int32_t PosY,
                                                        bool UseCurrentLocation) {
+    // Nothing is made while a page file is read.
+    if (loading_) return nullptr;
     if (UseCurrentLocation) {
         PosX = mouseX_;
         PosY = mouseY_;

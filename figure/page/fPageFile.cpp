@@ -18,6 +18,8 @@
 #include "mGlobals.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace figure {
@@ -46,25 +48,33 @@ private:
 // Both sides of every point link agree among the objects read: a shape built on a point is
 // among its dependants and the other way round; a point attached to a shape has it as its
 // constraint and the other way round. Data where they disagree was not written by the editor,
-// and a figure built on it could later save what no page can read.
+// and a figure built on it could later save what no page can read. Each side is gathered
+// once, so the check stays linear in the number of links however they are shared.
 bool LinksHold(const ScreenObjectList& objects) {
-    const auto lists = [](const std::vector<std::shared_ptr<cPoint>>& points, const FigureShape* p) {
-        return std::any_of(points.begin(), points.end(), [&](const auto& q) { return q.get() == p; });
+    using Link = std::pair<const FigureShape*, const FigureShape*>;  // (shape, point)
+    struct LinkHash {
+        size_t operator()(const Link& l) const {
+            return std::hash<const void*>()(l.first) * 31 + std::hash<const void*>()(l.second);
+        }
     };
+    std::unordered_set<Link, LinkHash> built, listed, attached, constrained;
     for (size_t i = 0; i < objects.Count(); ++i) {
         const std::shared_ptr<FigureShape>& shape = objects.At(i);
-        for (const std::shared_ptr<cPoint>& p : shape->DefiningPoints())
-            if (!p || !objects.Contains(p.get()) || !p->UpdateObjects.ContainsShape(shape.get())) return false;
-        for (const std::shared_ptr<cPoint>& p : shape->AttachedPoints())
-            if (!p || !objects.Contains(p.get()) || p->ConstraintObject.lock() != shape) return false;
+        for (const std::shared_ptr<cPoint>& p : shape->DefiningPoints()) {
+            if (!p || !objects.Contains(p.get())) return false;
+            built.emplace(shape.get(), p.get());
+        }
+        for (const std::shared_ptr<cPoint>& p : shape->AttachedPoints()) {
+            if (!p || !objects.Contains(p.get())) return false;
+            attached.emplace(shape.get(), p.get());
+        }
         const std::shared_ptr<cPoint> point = AsPoint(shape);
         if (!point) continue;
-        for (const std::shared_ptr<FigureShape>& d : point->UpdateObjects.Items())
-            if (!lists(d->DefiningPoints(), point.get())) return false;
+        for (const std::shared_ptr<FigureShape>& d : point->UpdateObjects.Items()) listed.emplace(d.get(), point.get());
         if (const std::shared_ptr<FigureShape> c = point->ConstraintObject.lock())
-            if (!lists(c->AttachedPoints(), point.get())) return false;
+            constrained.emplace(c.get(), point.get());
     }
-    return true;
+    return built == listed && attached == constrained;
 }
 
 }  // namespace
