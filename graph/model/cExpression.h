@@ -1,7 +1,11 @@
 // One function of one variable as the user types it ("2x^2-3", "sin(2a)", "sqrt(x+1)"). The
-// text is normalised once and then evaluated afresh for every sample by recursive descent over
-// the text itself; nothing is cached between samples.
+// text is normalised and compiled once per Submit; each sample then runs the compiled form,
+// which gives exactly the value and flags of walking the normalised text afresh by recursive
+// descent (ExprReference keeps that walk as the reference).
 #pragma once
+
+#include "ExprProgram.h"
+#include "ExprRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,29 +31,26 @@ public:
     bool Submit(std::string_view Expr);
     // The value at XVar; when IsUndefined is set afterwards the value is not to be used.
     // The result is always finite.
-    double EvaluateX(double XVar);
+    double EvaluateX(double XVar) {
+        IsUndefined = false;
+        const double value = program_.Run(XVar, IsUndefined);
+        // A syntax error is met on every walk of the text, whatever the variable's value.
+        if (program_.HasSyntaxError()) [[unlikely]]
+            TakeSyntaxError();
+        return value;
+    }
     std::string ToString() const { return InputString; }
 
     // Nesting deeper than this (parentheses, signs or a chain of operators) and normalised
     // texts longer than this are refused as a syntax error, so hostile text can neither
     // exhaust the stack nor make each sample slow.
-    static constexpr int kMaxDepth = 400;
-    static constexpr size_t kMaxLength = 4096;
+    static constexpr int kMaxDepth = expr::kMaxDepth;
+    static constexpr size_t kMaxLength = expr::kMaxLength;
 
 private:
-    static std::string Normalize(std::string_view text);
-    double Evaluate(std::string_view S, int depth);
-    double Power(double base, double exponent);
-    static bool IsOdd(double v);
-    static bool IsInteger(double v);
-    double SyntaxError(const char* text);
-    double Undefined();
-    double Checked(double value);
+    void TakeSyntaxError();
 
-    std::string normalized_;
-    double xVar_ = 0;
-    // Set when the nesting limit was met; the rest of that evaluation is skipped.
-    bool tooDeep_ = false;
+    ExprProgram program_;
 };
 
 }  // namespace graph
