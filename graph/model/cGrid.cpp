@@ -5,9 +5,11 @@
 #include "Runtime.h"
 #include "mGlobals.h"
 #include "mGraphics.h"
+#include "mNumbers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace graph {
@@ -16,13 +18,15 @@ namespace {
 
 constexpr int32_t kReservedBytes = 60;
 
-int32_t Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // A scale of 0 would make every stored length infinite; the usual value stands in for it.
 double ScaleValue() { return Scale > 0 ? Scale : kDefaultScale; }
+
+// The pixels between ticks of a new grid, in place of a size of 0 read from a record.
+constexpr int32_t kDefaultSize = 30;
+
+// Pixel positions of the visible range are held within this distance of the origin, so that
+// the origin, the range and its margins all fit 32 bits.
+constexpr double kMaxPixels = 1073741824.0;
 
 // A pixel length as stored: pixels x Scale, held within the 4-byte field.
 int32_t ToHiMetric(int32_t pixels) {
@@ -37,14 +41,22 @@ int32_t FromHiMetric(int32_t stored) {
 void PutBool(storage::cBinaryFile& file, bool value) { file.PutInt(value ? 255 : 0, 1); }
 bool GetBool(storage::cBinaryFile& file) { return file.GetInt(1) != 0; }
 
-// How many of the lines origin - k*step (k >= 1) stay at or after low, and how many of the lines
-// origin + k*step (k >= 0) stay at or before high. A step that is not positive never leaves
-// the origin and so gives no lines.
-int64_t LinesBothSides(int64_t origin, int64_t step, int64_t low, int64_t high) {
-    if (step <= 0) return 0;
-    const int64_t before = origin >= low ? (origin - low) / step : 0;
-    const int64_t after = high >= origin ? (high - origin) / step + 1 : 0;
-    return before + after;
+// Floor and ceiling of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Calls draw(p) for each line origin + k * step (k any whole number) that lies within low..high,
+// laid from the origin outwards: those before the origin first, nearest first, then the origin
+// and those after it. None when the step is 0 or the lines would be more than cap.
+template <typename Draw>
+void LinesInView(int64_t origin, int64_t step, int64_t low, int64_t high, int32_t cap, Draw&& draw) {
+    step = step < 0 ? -step : step;
+    if (step == 0) return;
+    const int64_t first = CeilDiv(low - origin, step);
+    const int64_t last = FloorDiv(high - origin, step);
+    if (last < first || last - first >= cap) return;
+    for (int64_t k = std::min<int64_t>(last, -1); k >= first; --k) draw(origin + k * step);
+    for (int64_t k = std::max<int64_t>(first, 0); k <= last; ++k) draw(origin + k * step);
 }
 
 // The number of ticks of an increment's current range, counting no further than the cap.
@@ -113,8 +125,8 @@ void cGrid::Draw() {
         else
             DrawRectangularGrid();
     }
-    if (HasXAxis && !(GraphSpace.MinY > 0 || GraphSpace.MaxY < 0)) DrawXAxis();
-    if (HasYAxis && !(GraphSpace.MinX > 0 || GraphSpace.MaxX < 0)) DrawYAxis();
+    if (HasXAxis) DrawXAxis();
+    if (HasYAxis) DrawYAxis();
     DrawAxisNames();
     GridFont->Destroy();
 }
@@ -123,31 +135,37 @@ void cGrid::SetAxisPen() {
     storage::mGraphics::SetStyledPen(*DrawDC, AxisPenStyle, AxisPenWidth, AxisPenColor);
 }
 
+int32_t cGrid::AxisRow() const {
+    return std::clamp(originY_, std::min(top_, bottom_), std::max(top_, bottom_));
+}
+
+int32_t cGrid::AxisColumn() const {
+    return std::clamp(originX_, std::min(left_, right_), std::max(left_, right_));
+}
+
 void cGrid::DrawRectangularGrid() {
     plat::DeviceContext& dc = *DrawDC;
     storage::mGraphics::SetStyledPen(dc, GridPenStyle, GridPenWidth, GridPenColor);
-    // Laid from the origin outwards, so the lines pass through the origin and fall on the ticks.
-    if (LinesBothSides(originX_, SizeX, left_, right_) <= kMaxLines) {
-        for (int64_t x = static_cast<int64_t>(originX_) - SizeX; SizeX > 0 && x >= left_; x -= SizeX)
-            storage::mGraphics::DrawLine(dc, Clamp32(x), top_, Clamp32(x), bottom_);
-        for (int64_t x = originX_; SizeX > 0 && x <= right_; x += SizeX)
-            storage::mGraphics::DrawLine(dc, Clamp32(x), top_, Clamp32(x), bottom_);
-    }
-    if (LinesBothSides(originY_, SizeY, top_, bottom_) <= kMaxLines) {
-        for (int64_t y = static_cast<int64_t>(originY_) - SizeY; SizeY > 0 && y >= top_; y -= SizeY)
-            storage::mGraphics::DrawLine(dc, left_, Clamp32(y), right_, Clamp32(y));
-        for (int64_t y = originY_; SizeY > 0 && y <= bottom_; y += SizeY)
-            storage::mGraphics::DrawLine(dc, left_, Clamp32(y), right_, Clamp32(y));
-    }
+    // Laid from the origin outwards, so the lines fall on the ticks, but only those inside the
+    // visible range: the origin may lie far outside it.
+    LinesInView(originX_, SizeX, std::min(left_, right_), std::max(left_, right_), kMaxLines, [&](int64_t x) {
+        storage::mGraphics::DrawLine(dc, Clamp32(x), top_, Clamp32(x), bottom_);
+    });
+    LinesInView(originY_, SizeY, std::min(top_, bottom_), std::max(top_, bottom_), kMaxLines, [&](int64_t y) {
+        storage::mGraphics::DrawLine(dc, left_, Clamp32(y), right_, Clamp32(y));
+    });
 }
 
 void cGrid::DrawPolarGrid() {
     // The ellipse boxes grow by one step per ring until one leaves the visible range.
-    auto fits = [this](int64_t k) {
-        const int64_t dx = k * SizeX;
-        const int64_t dy = k * SizeY;
-        return originX_ - dx >= left_ && originY_ - dy >= top_ && originY_ + dy <= bottom_ &&
-               originX_ + dx <= right_;
+    const int64_t stepX = std::abs(static_cast<int64_t>(SizeX));
+    const int64_t stepY = std::abs(static_cast<int64_t>(SizeY));
+    const int64_t low = std::min(left_, right_), high = std::max(left_, right_);
+    const int64_t above = std::min(top_, bottom_), below = std::max(top_, bottom_);
+    auto fits = [&](int64_t k) {
+        const int64_t dx = k * stepX;
+        const int64_t dy = k * stepY;
+        return originX_ - dx >= low && originY_ - dy >= above && originY_ + dy <= below && originX_ + dx <= high;
     };
     int64_t rings = 0;
     while (rings <= kMaxLines && fits(rings + 1)) ++rings;
@@ -157,17 +175,17 @@ void cGrid::DrawPolarGrid() {
     // Rings drawn inside out with a filled brush would cover one another and the sets below.
     const plat::GdiHandle previousBrush = dc.SelectObject(plat::GetStockObject(plat::kNullBrush));
     for (int64_t k = 1; k <= rings; ++k) {
-        const int64_t dx = k * SizeX;
-        const int64_t dy = k * SizeY;
-        dc.Ellipse(Clamp32(originX_ - dx), Clamp32(originY_ - dy), Clamp32(originX_ + dx),
-                   Clamp32(originY_ + dy));
+        const int64_t dx = k * stepX;
+        const int64_t dy = k * stepY;
+        dc.Ellipse(Clamp32(originX_ - dx), Clamp32(originY_ - dy), Clamp32(originX_ + dx), Clamp32(originY_ + dy));
     }
     if (previousBrush != 0) dc.SelectObject(previousBrush);
 }
 
 void cGrid::DrawXAxis() {
     plat::DeviceContext& dc = *DrawDC;
-    const int32_t y = originY_;
+    // Through the origin, or along the nearest edge when 0 lies outside the y range.
+    const int32_t y = AxisRow();
     SetAxisPen();
     storage::mGraphics::DrawLine(dc, left_, y, right_, y);
     const int64_t reach = 2 * static_cast<int64_t>(border_);
@@ -199,7 +217,7 @@ void cGrid::DrawXAxis() {
 
 void cGrid::DrawYAxis() {
     plat::DeviceContext& dc = *DrawDC;
-    const int32_t x = originX_;
+    const int32_t x = AxisColumn();
     SetAxisPen();
     storage::mGraphics::DrawLine(dc, x, top_, x, bottom_);
     const int64_t reach = 2 * static_cast<int64_t>(border_);
@@ -231,17 +249,36 @@ void cGrid::DrawYAxis() {
 
 void cGrid::DrawAxisNames() {
     const int64_t reach = 2 * static_cast<int64_t>(border_);
-    // Each name is drawn even when its axis lies outside the range.
+    // Each name goes with its axis, at the nearest edge when 0 lies outside the range.
     if (HasXAxis) {
         GridFont->TextSize(AxisLabelX);
         GridFont->DrawText(Clamp32(right_ + reach - GridFont->Width),
-                           Clamp32(static_cast<int64_t>(originY_) - border_ - GridFont->Height - tickLength_),
+                           Clamp32(static_cast<int64_t>(AxisRow()) - border_ - GridFont->Height - tickLength_),
                            AxisLabelX);
     }
     if (HasYAxis) {
-        GridFont->DrawText(Clamp32(static_cast<int64_t>(originX_) + border_ + tickLength_),
+        GridFont->DrawText(Clamp32(static_cast<int64_t>(AxisColumn()) + border_ + tickLength_),
                            Clamp32(top_ - reach), AxisLabelY);
     }
+}
+
+std::string cGrid::CheckAxis(double MinValue, double MaxValue, const std::string& UnitText, double ConstantValue,
+                            int32_t Size) {
+    if (std::string why = cSpace::CheckRange(MinValue, MaxValue); !why.empty()) return why;
+    if (std::string why = cIncrement::CheckConstant(ConstantValue); !why.empty()) return why;
+    if (UnitText.size() > static_cast<size_t>(storage::cBinaryFile::kMaxString2)) return "The unit is too long.";
+    const double step = cIncrement::StepOf(UnitText, ConstantValue);
+    if (step == 0 || !std::isfinite(step)) return "The unit must not be 0.";
+    if (Size == 0) return "The unit size must not be 0.";
+    if (std::abs(static_cast<double>(Size)) * ScaleValue() > std::numeric_limits<int32_t>::max())
+        return "The unit size is too large.";
+    const double perUnit = Size / step;
+    if (!std::isfinite(perUnit) || std::fabs(perUnit) > kFloatFieldLimit)
+        return "The unit is too small for its unit size: it would make " + plat::NumberToText(std::round(perUnit)) +
+               " pixels per unit, and at most 214748 can be kept.";
+    if (std::fabs(MinValue * perUnit) > kMaxPixels || std::fabs(MaxValue * perUnit) > kMaxPixels)
+        return "The range lies too far from 0 for its unit: choose a larger unit or a range nearer 0.";
+    return "";
 }
 
 void cGrid::Save(storage::cBinaryFile& BinFile) const {
@@ -296,8 +333,8 @@ void cGrid::Load(storage::cBinaryFile& BinFile) {
     incrementY.Font = GridFont;
     incrementX.Load(BinFile);
     incrementY.Load(BinFile);
-    const int32_t sizeX = FromHiMetric(BinFile.GetInt(4));
-    const int32_t sizeY = FromHiMetric(BinFile.GetInt(4));
+    int32_t sizeX = FromHiMetric(BinFile.GetInt(4));
+    int32_t sizeY = FromHiMetric(BinFile.GetInt(4));
     cFont font;
     font.Load(BinFile);
     const bool hasGrid = GetBool(BinFile);
@@ -323,6 +360,14 @@ void cGrid::Load(storage::cBinaryFile& BinFile) {
     const int32_t reserved = BinFile.GetInt(1);
     const int32_t tickLength = FromHiMetric(BinFile.GetInt(4));
     BinFile.SkipBytes(kReservedBytes);
+    // A unit size of 0 would divide by zero; it loads as the size of a new grid. What the
+    // check refuses could neither be drawn nor saved again.
+    if (sizeX == 0) sizeX = kDefaultSize;
+    if (sizeY == 0) sizeY = kDefaultSize;
+    const std::string whyX = CheckAxis(GraphSpace.MinX, GraphSpace.MaxX, incrementX.ToString(), incrementX.ConstantValue, sizeX);
+    if (!whyX.empty()) throw storage::BinaryFileError("X axis: " + whyX);
+    const std::string whyY = CheckAxis(GraphSpace.MinY, GraphSpace.MaxY, incrementY.ToString(), incrementY.ConstantValue, sizeY);
+    if (!whyY.empty()) throw storage::BinaryFileError("Y axis: " + whyY);
 
     Name = name;
     IsVisible = isVisible;

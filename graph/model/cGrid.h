@@ -77,10 +77,21 @@ public:
     void Update();
     void Draw();
     std::string ToString() const { return "Grid"; }
-    // The grid record. Load raises storage::BinaryFileError on short data and then leaves the
-    // grid as it was; it ends with Update.
+    // The grid record. Load reads the axes against the ranges of GraphSpace (the graph loads
+    // its space first): a unit size of 0 loads as 30, and axes that CheckAxis refuses are
+    // refused with its reason (storage::BinaryFileError). A refused or short record leaves the
+    // grid as it was; Load ends with Update.
     void Save(storage::cBinaryFile& BinFile) const;
     void Load(storage::cBinaryFile& BinFile);
+
+    // Why an axis cannot be kept, or "" when it can: the visible range (cSpace::CheckRange),
+    // the constant (cIncrement::CheckConstant), a unit and a unit size (pixels between ticks)
+    // that are not 0, a unit size the record can hold, and pixels per unit (Size divided by the
+    // step of the unit text and constant) that fit the record and keep the range's pixels
+    // within 32 bits. Negative units, constants and sizes are kept (they mirror the axis). The
+    // grid dialogs and the loader ask it; the reason does not name the axis.
+    static std::string CheckAxis(double MinValue, double MaxValue, const std::string& UnitText,
+                                 double ConstantValue, int32_t Size);
 
     // Pixel edges of the visible range and the origin, as of the last Update.
     int32_t Left() const { return left_; }
@@ -97,6 +108,10 @@ private:
     void DrawYAxis();
     void DrawAxisNames();
     void SetAxisPen();
+    // Where the axes run: through the origin, or along the nearest edge of the visible range
+    // when the origin lies outside it.
+    int32_t AxisRow() const;
+    int32_t AxisColumn() const;
 
     int32_t border_ = 8;
     int32_t reserved_ = 0;

@@ -1,6 +1,7 @@
 #include "cIncrement.h"
 
 #include "Runtime.h"
+#include "mNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,13 @@ namespace graph {
 
 namespace {
 
-int32_t Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
+// Ticks this close to the range, in steps, count as inside it: a range ending on a tick whose
+// quotient comes out a rounding error short keeps that tick.
+constexpr double kTickTolerance = 1e-9;
 
-// The truncated tick index of a value, when it is one.
-std::optional<int32_t> TickIndex(double quotient) {
-    if (!std::isfinite(quotient)) return std::nullopt;
-    const double index = std::trunc(quotient);
+// A tick index of a value (rounded up or down to one), when it is one.
+std::optional<int32_t> TickIndex(double index) {
+    if (!std::isfinite(index)) return std::nullopt;
     if (index < std::numeric_limits<int32_t>::min() || index > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(index);
@@ -33,8 +32,6 @@ int64_t AlignOffset(int64_t size, int32_t align) {
     }
 }
 
-// The field holds value x 10000 in 32 bits.
-constexpr double kFloatFieldLimit = 214748.0;
 
 }  // namespace
 
@@ -46,8 +43,8 @@ void cIncrement::SetRange(double MinValue, double MaxValue) {
     std::optional<int32_t> first;
     std::optional<int32_t> last;
     if (IncrementValue != 0) {
-        first = TickIndex(MinValue / IncrementValue);
-        last = TickIndex(MaxValue / IncrementValue);
+        first = TickIndex(std::ceil(MinValue / IncrementValue - kTickTolerance));
+        last = TickIndex(std::floor(MaxValue / IncrementValue + kTickTolerance));
     }
     if (first && last) {
         first_ = *first;
@@ -187,8 +184,25 @@ void cIncrement::Load(storage::cBinaryFile& BinFile) {
     ConstantText = BinFile.GetString(1);
     ConstantFontName = BinFile.GetString(1);
     BinFile.SkipBytes(20);
+    // A step of 0 would divide by zero wherever the axis is scaled.
+    if (ConstantValue == 0) ConstantValue = 1;
     SetValue(text);
+    if (IncrementValue == 0) SetValue("1");
     CreateConstant();
+}
+
+double cIncrement::StepOf(const std::string& Text, double ConstantValue) {
+    cIncrement probe;
+    probe.ConstantValue = ConstantValue;
+    probe.SetValue(Text);
+    return probe.IncrementValue;
+}
+
+std::string cIncrement::CheckConstant(double ConstantValue) {
+    if (!CheckFloatField(ConstantValue).empty()) return "The constant must lie between -214748 and 214748.";
+    if (std::nearbyint(static_cast<double>(static_cast<float>(ConstantValue)) * 10000.0) == 0)
+        return "The constant must not be 0 (the smallest is 0.0001).";
+    return "";
 }
 
 }  // namespace graph

@@ -37,8 +37,9 @@ public:
     std::shared_ptr<cFont> Font = std::make_shared<cFont>();
     bool EndOfRange = false;
 
-    // The tick indices from MinValue / IncrementValue to MaxValue / IncrementValue, truncated.
-    // A step of 0, or indices beyond 32 bits, give an empty range.
+    // The ticks that lie within MinValue..MaxValue: indices from MinValue / IncrementValue
+    // rounded up to MaxValue / IncrementValue rounded down (a tick a rounding error outside
+    // counts as inside). A step of 0 or below, or indices beyond 32 bits, give an empty range.
     void SetRange(double MinValue, double MaxValue);
     // The value of the first tick; EndOfRange tells whether the range has any.
     double MoveFirst();
@@ -50,8 +51,16 @@ public:
     bool SetValue(const std::string& Text);
     void CreateConstant();
     std::string ToString() const { return text_; }
+    // The increment record. A constant or a unit of 0 in it (which would divide by zero) loads
+    // as 1, the value of a new axis.
     void Save(storage::cBinaryFile& BinFile) const;
     void Load(storage::cBinaryFile& BinFile);
+
+    // The step SetValue(Text) gives with that constant.
+    static double StepOf(const std::string& Text, double ConstantValue);
+    // Why an axis constant cannot be kept, or "" when it can: it must fit the record's float
+    // field and not come back from it as 0.
+    static std::string CheckConstant(double ConstantValue);
 
     int32_t CurrentIndex() const { return current_; }
 

@@ -1,7 +1,9 @@
 #include "cSpace.h"
 
 #include "Runtime.h"
+#include "mNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,7 +20,26 @@ int32_t ToPixel(double value) {
     return value < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
+// A value as the float field stores it: held within the field, 0 for one that is not finite.
+float FieldValue(double value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<float>(std::clamp(value, -kFloatFieldLimit, kFloatFieldLimit));
+}
+
+// The ten-thousandths the float field keeps of a value that fits it.
+double FieldSteps(double value) { return std::nearbyint(static_cast<double>(static_cast<float>(value)) * 10000.0); }
+
+constexpr double kDefaultMin = -5;
+constexpr double kDefaultMax = 5;
+
 }  // namespace
+
+std::string cSpace::CheckRange(double Min, double Max) {
+    if (!CheckFloatField(Min).empty() || !CheckFloatField(Max).empty())
+        return "The bounds must lie between -214748 and 214748.";
+    if (!(FieldSteps(Min) < FieldSteps(Max))) return "The lower bound must be below the upper bound by 0.0001 or more.";
+    return "";
+}
 
 void cSpace::SetOffset(int32_t Left, int32_t Top) {
     originX_ = ToPixel(-MinX * PixelsPerUnitX + Left);
@@ -36,12 +57,12 @@ int32_t cSpace::YUnitToScreenClip(double y) const {
 }
 
 void cSpace::Save(storage::cBinaryFile& BinFile) const {
-    BinFile.PutFloat(static_cast<float>(PixelsPerUnitX));
-    BinFile.PutFloat(static_cast<float>(PixelsPerUnitY));
-    BinFile.PutFloat(static_cast<float>(MinX));
-    BinFile.PutFloat(static_cast<float>(MaxX));
-    BinFile.PutFloat(static_cast<float>(MinY));
-    BinFile.PutFloat(static_cast<float>(MaxY));
+    BinFile.PutFloat(FieldValue(PixelsPerUnitX));
+    BinFile.PutFloat(FieldValue(PixelsPerUnitY));
+    BinFile.PutFloat(FieldValue(MinX));
+    BinFile.PutFloat(FieldValue(MaxX));
+    BinFile.PutFloat(FieldValue(MinY));
+    BinFile.PutFloat(FieldValue(MaxY));
     BinFile.PutInt(ScaleX, 1);
     BinFile.PutInt(ScaleY, 1);
     BinFile.PutInt(originX_, 4);
@@ -61,6 +82,15 @@ void cSpace::Load(storage::cBinaryFile& BinFile) {
     originX_ = BinFile.GetInt(4);
     originY_ = BinFile.GetInt(4);
     BinFile.SkipBytes(kReservedBytes);
+    // An empty or reversed range has no picture; that axis gets the range of a new graph.
+    if (!CheckRange(MinX, MaxX).empty()) {
+        MinX = kDefaultMin;
+        MaxX = kDefaultMax;
+    }
+    if (!CheckRange(MinY, MaxY).empty()) {
+        MinY = kDefaultMin;
+        MaxY = kDefaultMax;
+    }
 }
 
 }  // namespace graph

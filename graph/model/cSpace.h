@@ -6,6 +6,7 @@
 #include "cBinaryFile.h"
 
 #include <cstdint>
+#include <string>
 
 namespace graph {
 
@@ -30,7 +31,14 @@ public:
     // y is first held within MinY..MaxY, so shaded outlines never leave the visible band.
     int32_t YUnitToScreenClip(double y) const;
 
-    // The space record; Load raises storage::BinaryFileError on short data.
+    // Why a visible range from Min to Max cannot be kept, or "" when it can: both ends must
+    // fit the record's float field and Min must stay below Max once rounded to it. The grid
+    // dialog checks a range before storing it (cGrid::CheckAxis checks the whole axis).
+    static std::string CheckRange(double Min, double Max);
+
+    // The space record. Save never fails: a value beyond a field (which no check lets in) is
+    // held at the field's limit. Load raises storage::BinaryFileError on short data; a range
+    // that CheckRange refuses loads as the default range of that axis.
     void Save(storage::cBinaryFile& BinFile) const;
     void Load(storage::cBinaryFile& BinFile);
 

@@ -10,6 +10,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,19 +181,22 @@ TEST_F(GridTest, DefaultGridLaysAxesTicksAndLinesOnThePixelsOfTheRange) {
     EXPECT_EQ(xLabels, 10);
 }
 
-TEST_F(GridTest, AxesOutsideOrOnTheEdgeOfTheRange) {
+TEST_F(GridTest, AxesOutsideTheRangeRunAlongItsNearestEdge) {
+    enum Where { kOrigin, kLow, kHigh };  // through the origin, along the left/top or right/bottom edge
     struct Case {
         double minX, maxX, minY, maxY;
+        Where column;  // of the y axis: kLow is the left edge
+        Where row;     // of the x axis: kLow is the top edge
         size_t arrows;
-        bool xAxis, yAxis;  // the axis line itself
-        bool leftAndBottomArrows;
     };
     const Case kCases[] = {
         // First quadrant: the left and bottom arrows are switched off, the axes lie on the edges.
-        {0, 10, 0, 10, 2, true, true, false},
-        // The y axis (origin left of the range) is not drawn, its name still is.
-        {1, 10, -5, 5, 2, true, false, true},
-        {-5, 5, 1, 10, 2, false, true, true},
+        {0, 10, 0, 10, kLow, kHigh, 2},
+        {1, 10, -5, 5, kLow, kOrigin, 4},
+        {-10, -1, -5, 5, kHigh, kOrigin, 4},
+        {-5, 5, 1, 10, kOrigin, kHigh, 4},
+        {-5, 5, -10, -1, kOrigin, kLow, 4},
+        {100, 110, 100, 110, kLow, kHigh, 4},
     };
     for (const auto& c : kCases) {
         SetRange(c.minX, c.maxX, c.minY, c.maxY);
@@ -200,23 +204,116 @@ TEST_F(GridTest, AxesOutsideOrOnTheEdgeOfTheRange) {
         grid.AxisPenColor = kAxisColor;
         grid.HasGrid = false;
         Place(grid);
-        EXPECT_EQ(grid.HasLeftArrow, c.leftAndBottomArrows);
-        EXPECT_EQ(grid.HasBottomArrow, c.leftAndBottomArrows);
         GridLogDC dc;
         grid.Draw();
         EXPECT_EQ(dc.polygons.size(), c.arrows) << c.minX << " " << c.minY;
+        const int32_t column = c.column == kOrigin ? grid.OriginX() : c.column == kLow ? grid.Left() : grid.Right();
+        const int32_t row = c.row == kOrigin ? grid.OriginY() : c.row == kLow ? grid.Top() : grid.Bottom();
         std::vector<PenLine> axisLines = dc.LinesOf(kAxisColor);
         auto hasLine = [&](plat::Point a, plat::Point b) {
             return std::any_of(axisLines.begin(), axisLines.end(),
                                [&](const PenLine& l) { return l.from == a && l.to == b; });
         };
-        EXPECT_EQ(hasLine({grid.Left(), grid.OriginY()}, {grid.Right(), grid.OriginY()}), c.xAxis);
-        EXPECT_EQ(hasLine({grid.OriginX(), grid.Top()}, {grid.OriginX(), grid.Bottom()}), c.yAxis);
+        EXPECT_TRUE(hasLine({grid.Left(), row}, {grid.Right(), row})) << c.minX << " " << c.minY;
+        EXPECT_TRUE(hasLine({column, grid.Top()}, {column, grid.Bottom()})) << c.minX << " " << c.minY;
+        // The names go with their axes.
+        for (const auto& t : dc.texts) {
+            if (t.text == "x") {
+                EXPECT_LT(t.y, row - 8 - 5) << c.minX << " " << c.minY;
+            } else if (t.text == "y") {
+                EXPECT_EQ(t.x, column + 8 + 5) << c.minX << " " << c.minY;
+            }
+        }
         EXPECT_TRUE(dc.HasText("x"));
         EXPECT_TRUE(dc.HasText("y"));
-        if (c.minX == 0) {
-            EXPECT_EQ(grid.OriginX(), grid.Left());
-            EXPECT_EQ(grid.OriginY(), grid.Bottom());
+    }
+}
+
+// What the grid draws, apart from the tick labels, lies within the visible range and its
+// margin of three borders (the extended axes and their arrow heads).
+TEST_F(GridTest, EverythingLiesWithinTheViewAndItsMargin) {
+    struct Case {
+        double minX, maxX, minY, maxY;
+        int32_t gridSystem;
+        size_t gridLines;
+    };
+    const Case kCases[] = {
+        {-5, 5, -5, 5, 0, 22},
+        {100, 110, 100, 110, 0, 22},
+        {100000, 100010, 100000, 100010, 0, 22},
+        {-110, -100, -5.5, 4.5, 0, 11 + 10},
+        {1.5, 8.5, -0.5, 0.5, 0, 7 + 1},
+        {100, 110, 100, 110, 1, 0},
+    };
+    for (const auto& c : kCases) {
+        SetRange(c.minX, c.maxX, c.minY, c.maxY);
+        cGrid grid;
+        grid.AxisPenColor = kAxisColor;
+        grid.GridSystem = c.gridSystem;
+        Place(grid);
+        GridLogDC dc;
+        grid.Draw();
+        const int32_t margin = grid.GetBorderSize() + grid.GetBorderSize() / 2;
+        auto inView = [&](plat::Point p) {
+            return p.x >= grid.Left() && p.x <= grid.Right() && p.y >= grid.Top() && p.y <= grid.Bottom();
+        };
+        auto inMargin = [&](plat::Point p) {
+            return p.x >= grid.Left() - margin && p.x <= grid.Right() + margin && p.y >= grid.Top() - margin &&
+                   p.y <= grid.Bottom() + margin;
+        };
+        const std::vector<PenLine> gridLines = dc.LinesOf(kGridColor);
+        EXPECT_EQ(gridLines.size(), c.gridLines) << c.minX;
+        for (const auto& l : gridLines) EXPECT_TRUE(inView(l.from) && inView(l.to)) << c.minX << " " << l.from.x;
+        for (const auto& e : dc.ellipses) EXPECT_TRUE(inView({e.left, e.top}) && inView({e.right, e.bottom})) << c.minX;
+        for (const auto& l : dc.LinesOf(kAxisColor)) EXPECT_TRUE(inMargin(l.from) && inMargin(l.to)) << c.minX;
+        for (const auto& p : dc.polygons)
+            for (const plat::Point& v : p.points) EXPECT_TRUE(inMargin(v)) << c.minX;
+        for (const auto& t : dc.texts) {
+            if (t.text == "x" || t.text == "y") {
+                EXPECT_TRUE(inMargin({t.x, t.y})) << c.minX << " " << t.text;
+            }
+        }
+    }
+}
+
+// Ticks and labels only where the range has them: x from 1.5 to 8.5 has ticks 2 to 8.
+TEST_F(GridTest, TicksOutsideTheRangeAreNotDrawn) {
+    struct Case {
+        double min, max;
+        std::vector<std::string> labels;
+    };
+    const Case kCases[] = {
+        {1.5, 8.5, {"2", "3", "4", "5", "6", "7", "8"}},
+        {-8.5, -1.5, {"-8", "-7", "-6", "-5", "-4", "-3", "-2"}},
+        {0.5, 3, {"1", "2", "3"}},
+        {-3, 3, {"-3", "-2", "-1", "1", "2", "3"}},
+    };
+    for (const auto& c : kCases) {
+        for (const bool xAxis : {true, false}) {
+            SetRange(xAxis ? c.min : -50, xAxis ? c.max : 50, xAxis ? -50 : c.min, xAxis ? 50 : c.max);
+            cGrid grid;
+            grid.AxisPenColor = kAxisColor;
+            grid.HasGrid = false;
+            grid.IncrementX.SetValue(xAxis ? "1" : "100");
+            grid.IncrementY.SetValue(xAxis ? "100" : "1");
+            Place(grid);
+            GridLogDC dc;
+            grid.Draw();
+            std::vector<std::string> labels;
+            for (const auto& t : dc.texts)
+                if (t.text != "x" && t.text != "y") labels.push_back(t.text);
+            // The other axis, 100 units a tick over -50..50, has none.
+            EXPECT_EQ(labels, c.labels) << c.min << " " << xAxis;
+            for (const auto& l : dc.LinesOf(kAxisColor)) {
+                if (xAxis && l.from.x == l.to.x && l.to.y - l.from.y == 10) {
+                    EXPECT_GE(l.from.x, grid.Left());
+                    EXPECT_LE(l.from.x, grid.Right());
+                }
+                if (!xAxis && l.from.y == l.to.y && l.to.x - l.from.x == 10) {
+                    EXPECT_GE(l.from.y, grid.Top());
+                    EXPECT_LE(l.from.y, grid.Bottom());
+                }
+            }
         }
     }
 }
@@ -447,6 +544,104 @@ TEST_F(GridTest, ShortRecordIsRefusedAndLeavesTheGridAsItWas) {
     }
     EXPECT_EQ(Record(grid), before);
     EXPECT_EQ(grid.IncrementX.Font, grid.GridFont);
+}
+
+TEST_F(GridTest, AxisCheckRefusesWhatCouldNotBeDrawnOrSaved) {
+    struct Case {
+        double min, max;
+        const char* unit;
+        double constant;
+        int32_t size;
+        bool kept;
+    };
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const Case kCases[] = {
+        {-5, 5, "1", 1, 30, true},
+        {-5, 5, "0.001", 1, 30, true},
+        {-5, 5, "1/2", 3.14159265, 5, true},
+        {-5, 5, "Mon,Tue", 1, 125, true},
+        {-5, 5, "-1", 1, 30, true},           // a negative unit mirrors the axis
+        {-5, 5, "1", -3.14159265, 30, true},  // so does a negative constant
+        {-5, 5, "1", 1, -30, true},
+        {100000, 100010, "0.01", 1, 30, true},
+        {-5, 5, "0.0001", 1, 30, false},  // 300000 pixels per unit
+        {-5, 5, "1e-300", 1, 30, false},
+        {-5, 5, "0", 1, 30, false},
+        {-5, 5, "0.0", 1, 30, false},
+        {-5, 5, "0/4", 1, 30, false},
+        {-5, 5, "1", 0, 30, false},
+        {-5, 5, "1", 0.00001, 30, false},  // stored as 0
+        {-5, 5, "1", 1e6, 30, false},
+        {-5, 5, "1", 1, 0, false},
+        {-5, 5, "1000000", 1, 100000000, false},  // the size times the scale outgrows its field
+        {200000, 200010, "0.001", 1, 30, false},  // six billion pixels from the origin
+        {5, -5, "1", 1, 30, false},
+        {2, 2, "1", 1, 30, false},
+        {kNaN, 5, "1", 1, 30, false},
+        {-5, 1e9, "1", 1, 30, false},
+    };
+    for (const auto& c : kCases) {
+        const std::string why = cGrid::CheckAxis(c.min, c.max, c.unit, c.constant, c.size);
+        EXPECT_EQ(why.empty(), c.kept) << c.min << " " << c.max << " " << c.unit << " " << c.constant << " " << c.size;
+        // Whatever the check keeps draws and saves.
+        if (why.empty()) {
+            SetRange(c.min, c.max, c.min, c.max);
+            cGrid grid;
+            grid.IncrementX.ConstantValue = c.constant;
+            grid.IncrementX.SetValue(c.unit);
+            grid.SizeX = c.size;
+            Place(grid);
+            GridLogDC dc;
+            grid.Draw();
+            storage::cBinaryFile file;
+            EXPECT_NO_THROW(GraphSpace.Save(file)) << c.unit;
+            EXPECT_NO_THROW(grid.Save(file)) << c.unit;
+        }
+    }
+}
+
+TEST_F(GridTest, RecordsWithAxesTheCheckRefusesAreRefused) {
+    // As another program could have written them: a unit that makes 300000 pixels per unit.
+    for (const bool yAxis : {false, true}) {
+        cGrid tiny;
+        (yAxis ? tiny.IncrementY : tiny.IncrementX).SetValue("0.0001");
+        const std::string record = Record(tiny);
+        cGrid grid;
+        const std::string before = Record(grid);
+        storage::cBinaryFile in;
+        in.LoadFromString(record);
+        try {
+            grid.Load(in);
+            ADD_FAILURE() << "taken";
+        } catch (const storage::BinaryFileError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 7), yAxis ? "Y axis:" : "X axis:");
+            EXPECT_NE(std::string(e.what()).find("214748"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Record(grid), before);
+    }
+}
+
+TEST_F(GridTest, ZeroUnitsSizesAndConstantsLoadAsThoseOfANewGrid) {
+    cGrid zero;
+    zero.IncrementX.SetValue("0");
+    zero.IncrementY.ConstantValue = 0;
+    zero.IncrementY.SetValue("1/2");
+    zero.SizeX = 0;
+    zero.SizeY = 0;
+    storage::cBinaryFile in;
+    in.LoadFromString(Record(zero));
+    cGrid grid;
+    grid.Load(in);
+    EXPECT_EQ(grid.IncrementX.ToString(), "1");
+    EXPECT_EQ(grid.IncrementX.IncrementValue, 1);
+    EXPECT_EQ(grid.IncrementY.ConstantValue, 1);
+    EXPECT_EQ(grid.IncrementY.ToString(), "1/2");
+    EXPECT_EQ(grid.IncrementY.IncrementValue, 0.5);
+    EXPECT_EQ(grid.SizeX, 30);
+    EXPECT_EQ(grid.SizeY, 30);
+    Place(grid);
+    EXPECT_DOUBLE_EQ(GraphSpace.PixelsPerUnitX, 30);
+    EXPECT_DOUBLE_EQ(GraphSpace.PixelsPerUnitY, 60);
 }
 
 TEST_F(GridTest, MarginsFromADamagedRecordAreHeldToASaneSize) {

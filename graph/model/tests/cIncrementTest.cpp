@@ -174,7 +174,7 @@ TEST(Increment, SymbolFollowsAWideDenominator) {
     inc.ConstantText = "p";
     inc.ConstantFontName = "Symbol";
     inc.CreateConstant();
-    const auto ticks = DrawTicks(inc, kPi / 12 * 1.2, kPi / 12 * 1.5);
+    const auto ticks = DrawTicks(inc, kPi / 12 * 0.9, kPi / 12 * 1.5);
     ASSERT_EQ(ticks.size(), 1u);
     ASSERT_EQ(ticks[0].texts.size(), 3u);
     ASSERT_EQ(ticks[0].lines.size(), 1u);

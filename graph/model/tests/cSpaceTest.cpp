@@ -106,5 +106,47 @@ TEST(GraphSpace, ShortRecordIsRefused) {
     EXPECT_THROW(back.Load(cut), storage::BinaryFileError);
 }
 
+TEST(GraphSpace, SavingNeverFailsAndEmptyRangesLoadAsTheDefault) {
+    // A unit of 0.0001 at 30 pixels: 300000 pixels per unit, beyond the float field.
+    cSpace space;
+    space.PixelsPerUnitX = 300000;
+    space.PixelsPerUnitY = -1e12;
+    space.MinX = 3;
+    space.MaxX = 3;
+    space.MinY = 2;
+    space.MaxY = 1;
+    storage::cBinaryFile file;
+    ASSERT_NO_THROW(space.Save(file));
+    file.Reset();
+    cSpace back;
+    back.Load(file);
+    EXPECT_FLOAT_EQ(back.PixelsPerUnitX, 214748.3647f);
+    EXPECT_FLOAT_EQ(back.PixelsPerUnitY, -214748.3647f);
+    EXPECT_EQ(back.MinX, -5);
+    EXPECT_EQ(back.MaxX, 5);
+    EXPECT_EQ(back.MinY, -5);
+    EXPECT_EQ(back.MaxY, 5);
+}
+
+TEST(GraphSpace, RangeCheckKeepsWhatTheFieldCanHold) {
+    struct Case {
+        double min, max;
+        bool kept;
+    };
+    const Case kCases[] = {
+        {-5, 5, true},
+        {1, 1.0001, true},
+        {-214748, 214748, true},
+        {1, 1, false},
+        {5, -5, false},
+        {1, 1.00001, false},  // the same ten-thousandth
+        {-214749, 0, false},
+        {0, 1e300, false},
+        {std::numeric_limits<double>::quiet_NaN(), 1, false},
+        {0, std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(cSpace::CheckRange(c.min, c.max).empty(), c.kept) << c.min << " " << c.max;
+}
+
 }  // namespace
 }  // namespace graph
