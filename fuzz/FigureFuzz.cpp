@@ -2,8 +2,8 @@
 // add-in reads the host's data string. Data the page refuses must leave the page as it was (it
 // holds a small figure of its own beforehand). Data it takes must draw, record its picture and
 // save, and the saved string must load whole again to the very same bytes. Then the page works
-// on it as a user would (every object pressed and dragged, a free point dropped on the others,
-// Delete, the transforms): whatever it builds must load again.
+// on it as a user would (objects pressed and dragged, a free point dropped on the others,
+// Delete, the transforms): whatever it builds must load again, and settle.
 #include "FigureShape.h"
 #include "ShapeMath.h"
 #include "cGrid.h"
@@ -30,8 +30,8 @@ namespace {
 
 using namespace figure;
 
-void Fail(const char* what) {
-    std::fprintf(stderr, "figure data: %s\n", what);
+void Fail(const char* what, const std::string& why = {}) {
+    std::fprintf(stderr, "figure data: %s%s%s\n", what, why.empty() ? "" : ": ", why.c_str());
     std::abort();
 }
 
@@ -57,11 +57,14 @@ PageLoadResult Load(fPage& page, std::string_view data) {
     return page.Load(file);
 }
 
-// Whatever the page holds now must load whole and save to the same bytes.
+// Whatever the page holds now must load whole. The record keeps a point's place along its
+// shape to four decimals, so a point the user attached may settle on another pixel when the
+// figure is read back; from then on saving and reading give the same bytes.
 void MustReload(fPage& page, const char* what) {
-    const std::string made = Saved(page);
-    if (Load(page, made) != PageLoadResult::Loaded) Fail(what);
-    if (Saved(page) != made) Fail(what);
+    if (Load(page, Saved(page)) != PageLoadResult::Loaded) Fail(what, page.LoadRefusal());
+    const std::string settled = Saved(page);
+    if (Load(page, settled) != PageLoadResult::Loaded) Fail(what, page.LoadRefusal());
+    if (Saved(page) != settled) Fail(what, "saved again, its bytes changed");
 }
 
 void Record(fPage& page) {
@@ -133,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     page.Redraw();
     Record(page);
     const std::string first = Saved(page);
-    if (Load(page, first) != PageLoadResult::Loaded) Fail("a saved figure does not load");
+    if (Load(page, first) != PageLoadResult::Loaded) Fail("a saved figure does not load", page.LoadRefusal());
     if (Saved(page) != first) Fail("saving a reloaded figure changed its bytes");
 
     WorkOn(page);

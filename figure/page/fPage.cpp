@@ -327,6 +327,16 @@ void fPage::MouseUp(MouseButton /*Button*/) {
             const std::shared_ptr<FigureShape> target = dropTarget_.lock();
             const std::shared_ptr<cPoint> point = selected_.empty() ? nullptr : AsPoint(selected_.front());
             if (target && point && objects_.Contains(target.get())) target->AddPoint(point);
+            // A shape that takes a point deselects it; it leaves the selection too, so that no
+            // later Delete removes what nothing shows selected.
+            if (point && !point->IsSelected) {
+                Forget(point.get());
+                if (selected_.empty()) {
+                    currentItem_.reset();
+                    currentType_ = "cGrid";
+                }
+                UpdateMenus();
+            }
         }
         dragging_ = false;
     }

@@ -120,8 +120,10 @@ public:
     // at least 2 pixels wide and high. The selection is gone afterwards.
     void DrawMetaFile(storage::cMetaFile& MF);
     void Save(storage::cBinaryFile& BinFile);
-    // Reads a figure data string. Whatever goes wrong, the page stays as it was.
+    // Reads a figure data string. Whatever goes wrong, the page stays as it was and
+    // LoadRefusal() says what was wrong.
     PageLoadResult Load(storage::cBinaryFile& BinFile);
+    const std::string& LoadRefusal() const { return loadRefusal_; }
     // Sends the figure to the host named by LinkSenderName, for the item LinkItemName.
     SendResult UpdateSender();
 
@@ -184,7 +186,7 @@ private:
     void UpdateMenus();
     void DrawAll();
     void MakeBackingImage();
-    PageLoadResult Refuse(PageLoadResult Result, std::string_view Text);
+    PageLoadResult Refuse(PageLoadResult Result, std::string_view Text, std::string Reason);
 
     PageHost* host_ = nullptr;
     FigurePage* previousPage_ = nullptr;
@@ -211,6 +213,7 @@ private:
     bool moving_ = false;
     bool drawing_ = false;
     plat::ObjectFactory* sendFactory_ = nullptr;
+    std::string loadRefusal_;
 };
 
 }  // namespace figure

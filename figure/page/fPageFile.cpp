@@ -107,7 +107,8 @@ void fPage::Save(storage::cBinaryFile& BinFile) {
     for (int32_t i = 0; i < count; ++i) objects[static_cast<size_t>(i)]->Save(BinFile);
 }
 
-PageLoadResult fPage::Refuse(PageLoadResult Result, std::string_view Text) {
+PageLoadResult fPage::Refuse(PageLoadResult Result, std::string_view Text, std::string Reason) {
+    loadRefusal_ = std::move(Reason);
     plat::MsgBox(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), plat::kMbCritical,
                  QStringLiteral("Open"));
     return Result;
@@ -117,6 +118,7 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
     constexpr std::string_view kInvalid = "Unable to open file. Invalid file format.";
     // A new document is read beside the one on the page, and takes its place only when the
     // whole string has been read: data that turns out damaged leaves the page as it was.
+    loadRefusal_.clear();
     ScreenObjectList loaded;
     std::shared_ptr<cGrid> grid;
     std::vector<std::shared_ptr<cGraph>> graphs;
@@ -124,12 +126,13 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
     int32_t width = 0;
     int32_t height = 0;
     try {
-        if (BinFile.GetInt(2) != kMagic) return Refuse(PageLoadResult::BadMagic, kInvalid);
+        if (BinFile.GetInt(2) != kMagic) return Refuse(PageLoadResult::BadMagic, kInvalid, "not figure data");
         const int32_t version = BinFile.GetInt(2);
         if (version > kFormatVersion)
             return Refuse(PageLoadResult::NewerVersion,
                           "Unable to open file. File was saved in a newer version (" + std::to_string(version) +
-                              ").");
+                              ").",
+                          "format version " + std::to_string(version));
         BinFile.GetInt(4);
         BinFile.GetString(1);
         BinFile.GetFloat();
@@ -137,16 +140,16 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
         // The page keeps its size in HIMETRIC: read back with the scale in effect now.
         width = record::GetPixels(BinFile);
         height = record::GetPixels(BinFile);
-        if (width < 0 || height < 0) return Refuse(PageLoadResult::Invalid, kInvalid);
+        if (width < 0 || height < 0) return Refuse(PageLoadResult::Invalid, kInvalid, "a page of negative size");
         BinFile.SkipBytes(kReservedHeader);
 
         LoadingScope scope(loading_, loaded);
         grid = std::make_shared<cGrid>();
-        if (!grid->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid);
+        if (!grid->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid, "grid: " + grid->LoadRefusal());
         const int32_t graphCount = BinFile.GetInt(2);
         for (int32_t i = 0; i < graphCount; ++i) {
             auto graph = std::make_shared<cGraph>();
-            if (!graph->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid);
+            if (!graph->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid, "graph: " + graph->LoadRefusal());
             graph->CurrentGrid = grid;
             graphs.push_back(std::move(graph));
         }
@@ -161,23 +164,26 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
             std::shared_ptr<FigureShape> obj =
                 factory.IsClassName(className) ? factory.Make(className) : nullptr;
             std::string name = record::GetName(BinFile);
-            if (!obj) return Refuse(PageLoadResult::Invalid, kInvalid);
+            if (!obj) return Refuse(PageLoadResult::Invalid, kInvalid, "unknown class " + className);
             obj->ObjName = name;
             // Names are keys: a second object of the same name could never be found.
-            if (!loaded.Insert(loaded.Count(), name, obj)) return Refuse(PageLoadResult::Invalid, kInvalid);
+            if (!loaded.Insert(loaded.Count(), name, obj))
+                return Refuse(PageLoadResult::Invalid, kInvalid, "a second object named " + name);
             names.push_back(std::move(name));
         }
         const std::vector<std::shared_ptr<FigureShape>> objects = loaded.Snapshot();
         for (size_t i = 0; i < objects.size(); ++i) {
-            if (!objects[i]->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid);
+            if (!objects[i]->Load(BinFile))
+                return Refuse(PageLoadResult::Invalid, kInvalid, names[i] + ": " + objects[i]->LoadRefusal());
             // A record that names itself otherwise than its directory entry would be held
             // under a key that is not its name.
-            if (!SameKey(objects[i]->ObjName, names[i])) return Refuse(PageLoadResult::Invalid, kInvalid);
+            if (!SameKey(objects[i]->ObjName, names[i]))
+                return Refuse(PageLoadResult::Invalid, kInvalid, names[i] + ": its record names " + objects[i]->ObjName);
         }
-        if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, kInvalid);
+        if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, kInvalid, "point links that disagree");
         for (const std::shared_ptr<FigureShape>& obj : objects) obj->Update(nullptr);
-    } catch (const storage::BinaryFileError&) {
-        return Refuse(PageLoadResult::Invalid, kInvalid);
+    } catch (const storage::BinaryFileError& e) {
+        return Refuse(PageLoadResult::Invalid, kInvalid, e.what());
     }
 
     ClearSelection();

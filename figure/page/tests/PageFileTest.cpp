@@ -267,31 +267,36 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
         std::string data;
         PageLoadResult result;
         std::string message;
+        std::string reason;  // how the refusal's reason begins
     };
     std::vector<Case> cases = {
-        {"empty", "", PageLoadResult::Invalid, invalid},
-        {"wrong magic", std::string("\x4D") + good.substr(1), PageLoadResult::BadMagic, invalid},
+        {"empty", "", PageLoadResult::Invalid, invalid, ""},
+        {"wrong magic", std::string("\x4D") + good.substr(1), PageLoadResult::BadMagic, invalid, "not figure data"},
         {"version 103", good.substr(0, 2) + std::string("\x67\x00", 2) + good.substr(4), PageLoadResult::NewerVersion,
-         "Unable to open file. File was saved in a newer version (103)."},
+         "Unable to open file. File was saved in a newer version (103).", "format version 103"},
         {"version 4660", good.substr(0, 2) + std::string("\x34\x12", 2) + good.substr(4), PageLoadResult::NewerVersion,
-         "Unable to open file. File was saved in a newer version (4660)."},
-        {"unknown class", Replaced(good, "\x05" "cLine", "\x05" "cLinX"), PageLoadResult::Invalid, invalid},
-        {"a tool word for a class", Replaced(good, "\x05" "cLine", "\x05" "Point"), PageLoadResult::Invalid, invalid},
-        {"duplicate name", Replaced(good, "\x06" "Point3", "\x06" "point2"), PageLoadResult::Invalid, invalid},
+         "Unable to open file. File was saved in a newer version (4660).", "format version 4660"},
+        {"unknown class", Replaced(good, "\x05" "cLine", "\x05" "cLinX"), PageLoadResult::Invalid, invalid,
+         "unknown class cLinX"},
+        {"a tool word for a class", Replaced(good, "\x05" "cLine", "\x05" "Point"), PageLoadResult::Invalid, invalid,
+         "unknown class Point"},
+        {"duplicate name", Replaced(good, "\x06" "Point3", "\x06" "point2"), PageLoadResult::Invalid, invalid,
+         "a second object named Point2"},
         {"record names itself otherwise", Replaced(good, "\x05" "Line3", "\x05" "Line9", lineRecord),
-         PageLoadResult::Invalid, invalid},
+         PageLoadResult::Invalid, invalid, "Line3: its record names Line9"},
         {"missing line end", Replaced(good, "\x06" "Point2", "\x06" "Point9", lineRecord), PageLoadResult::Invalid,
-         invalid},
-        {"line end named none", Replaced(good, "\x06" "Point2", "\x01!", lineRecord), PageLoadResult::Invalid, invalid},
+         invalid, "Line3: "},
+        {"line end named none", Replaced(good, "\x06" "Point2", "\x01!", lineRecord), PageLoadResult::Invalid, invalid,
+         "Line3: "},
         {"line end of the wrong class", Replaced(good, "\x06" "Point2", "\x06" "Brace4", lineRecord),
-         PageLoadResult::Invalid, invalid},
+         PageLoadResult::Invalid, invalid, "Line3: "},
         {"a line its end point does not list", Replaced(good, std::string("\x01\x00\x05Line3", 8), std::string("\x00\x00", 2)),
-         PageLoadResult::Invalid, invalid},
+         PageLoadResult::Invalid, invalid, "point links that disagree"},
         {"negative page width", good.substr(0, 17) + std::string("\x00\x00\x00\x80", 4) + good.substr(21),
-         PageLoadResult::Invalid, invalid},
+         PageLoadResult::Invalid, invalid, "a page of negative size"},
     };
     // Every string cut short.
-    for (size_t n = 1; n < good.size(); ++n) cases.push_back({"cut", good.substr(0, n), PageLoadResult::Invalid, invalid});
+    for (size_t n = 1; n < good.size(); ++n) cases.push_back({"cut", good.substr(0, n), PageLoadResult::Invalid, invalid, ""});
 
     // The page on screen: a circle, with the counter where it was.
     page->NewPage();
@@ -307,6 +312,8 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
         Dialogs().AnswerMessage(plat::MsgResult::OK);
         const size_t calls = Dialogs().Calls().size();
         EXPECT_EQ(LoadString(*page, c.data), c.result) << what;
+        EXPECT_FALSE(page->LoadRefusal().empty()) << what;
+        EXPECT_EQ(page->LoadRefusal().rfind(c.reason, 0), 0u) << what << ": " << page->LoadRefusal();
         ASSERT_EQ(Dialogs().Calls().size(), calls + 1) << what;
         const auto& message = Dialogs().Calls().back().message;
         EXPECT_EQ(message.text.toStdString(), c.message) << what;

@@ -348,6 +348,10 @@ TEST_F(PageTest, DroppingAFreePointAttachesOrMergesAndRefusesWhatCannotBe) {
              EXPECT_EQ(p->ConstraintObject.lock(), t.Get("Line3"));
              EXPECT_EQ(p->Top, 100);
              EXPECT_NEAR(p->PositionX, 0.5, 0.01);
+             // The line took it out of the selection: Delete now takes nothing.
+             EXPECT_TRUE(t.page->SelectedItems().empty());
+             t.page->KeyDown(fPage::kKeyDelete);
+             EXPECT_TRUE(t.Get("Point4"));
          }},
         {"free point onto an end point merges, the dropped point surviving",
          [](PageTest& t) { t.Drag(150, 200, 200, 102); },
