@@ -1,0 +1,280 @@
+// The graph editor's expression evaluator, per sample, against muparser (its text parsed once,
+// then evaluated per sample), side by side in one run, for four texts: a quadratic, a sum of
+// squared sines and cosines, a quotient of roots and logarithms, and a sum of thirty terms. The
+// re-scanning walk the evaluator replaced runs beside them for the record.
+//
+// Then one curve over 1000 pixel columns, drawn into the picture recorder and into a raster
+// context as the editor's window has, against muparser evaluating the same 1000 samples; and
+// the evaluators right after a large QImage fill, which can leave the processor's upper vector
+// state dirty (SSE code then runs several times slower until it is cleared).
+//
+// Printed after the runs: each time against muparser's (1 or less is the goal). Run by hand:
+// build/bin/graph_expr_bench
+#include "EmfRecorder.h"
+#include "ExprReference.h"
+#include "PainterDC.h"
+#include "cEquation.h"
+#include "cExpression.h"
+#include "mGlobals.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+std::string SumOfThirty() {
+    std::string text = "1";
+    for (int k = 1; k < 30; ++k) text += "+x/" + std::to_string(k);
+    return text;
+}
+
+struct Text {
+    const char* name;
+    std::string ours;
+    std::string muparser;  // the same function in muparser's language (its log is ln)
+};
+
+const Text kTexts[] = {
+    {"quadratic", "x^2+3*x+1", "x^2+3*x+1"},
+    {"trig", "sin(x)^2+cos(x)^2", "sin(x)^2+cos(x)^2"},
+    {"roots", "sqrt(abs(x))*log(x+10)/(1+x^2)", "sqrt(abs(x))*log10(x+10)/(1+x^2)"},
+    {"sum30", SumOfThirty(), SumOfThirty()},
+};
+
+// Qt's image fills leave the upper halves of the AVX registers dirty on this kind of processor,
+// which slows every SSE instruction after them; each measurement of the clean state starts by
+// clearing them, so that no benchmark inherits what the one before it left.
+inline void ClearUpperState() {
+#if defined(__x86_64__) && !defined(__AVX__)
+    if (__builtin_cpu_supports("avx")) asm volatile("vzeroupper");
+#endif
+}
+
+// The samples sweep -5..5 in steps of a thousandth, as a curve's pixel columns would.
+constexpr double kStart = -5;
+constexpr double kStep = 0.001;
+inline void Advance(double& x) {
+    x += kStep;
+    if (x > 5) x = kStart;
+}
+
+void BM_Graph(benchmark::State& state) {
+    graph::cExpression e;
+    e.Submit(kTexts[state.range(0)].ours);
+    double x = kStart, sum = 0;
+    ClearUpperState();
+    for (auto _ : state) {
+        sum += e.EvaluateX(x);
+        Advance(x);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_Graph)->DenseRange(0, 3)->MinWarmUpTime(0.05);
+
+void BM_MuParser(benchmark::State& state) {
+    double x = kStart, sum = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    parser.SetExpr(kTexts[state.range(0)].muparser);
+    parser.Eval();
+    ClearUpperState();
+    for (auto _ : state) {
+        sum += parser.Eval();
+        Advance(x);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_MuParser)->DenseRange(0, 3)->MinWarmUpTime(0.05);
+
+void BM_GraphRescan(benchmark::State& state) {
+    graph::ExprReference e;
+    e.Submit(kTexts[state.range(0)].ours);
+    double x = kStart, sum = 0;
+    ClearUpperState();
+    for (auto _ : state) {
+        sum += e.EvaluateX(x);
+        Advance(x);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_GraphRescan)->DenseRange(0, 3)->MinWarmUpTime(0.05);
+
+// ---- One curve over 1000 pixel columns ----
+
+constexpr int kColumns = 1000;
+
+void SetUpSpace() {
+    graph::GraphSpace = graph::cSpace();
+    graph::GraphSpace.PixelsPerUnitX = kColumns / 10.0;
+    graph::GraphSpace.PixelsPerUnitY = kColumns / 10.0;
+    graph::GraphSpace.SetOffset(16, 16);
+}
+
+void BM_CurveIntoRecorder(benchmark::State& state) {
+    SetUpSpace();
+    graph::cEquation curve;
+    curve.Expression.Submit(kTexts[state.range(0)].ours);
+    ClearUpperState();
+    for (auto _ : state) {
+        plat::EmfRecorder recorder;
+        graph::DrawDC = &recorder;
+        curve.Draw();
+        benchmark::DoNotOptimize(recorder.Finish());
+        graph::DrawDC = nullptr;
+    }
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_CurveIntoRecorder)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_CurveIntoRaster(benchmark::State& state) {
+    SetUpSpace();
+    graph::cEquation curve;
+    curve.Expression.Submit(kTexts[state.range(0)].ours);
+    plat::RasterDC raster(kColumns + 32, kColumns + 32);
+    graph::DrawDC = &raster;
+    ClearUpperState();
+    for (auto _ : state) curve.Draw();
+    graph::DrawDC = nullptr;
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_CurveIntoRaster)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The peer of a curve: muparser over the same 1000 samples.
+void BM_MuParserColumns(benchmark::State& state) {
+    double x = 0, sum = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    parser.SetExpr(kTexts[state.range(0)].muparser);
+    parser.Eval();
+    ClearUpperState();
+    for (auto _ : state) {
+        for (int i = 0; i <= kColumns; ++i) {
+            x = -5 + i * 0.01;
+            sum += parser.Eval();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_MuParserColumns)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// ---- After a large image fill ----
+
+// Each iteration fills a large image (untimed), then takes kSamplesAfterFill samples. The
+// iterations are counted, since the untimed fills take far longer than the samples.
+constexpr int kSamplesAfterFill = 10000;
+
+template <typename Evaluate>
+void AfterFill(benchmark::State& state, Evaluate&& evaluate) {
+    QImage image(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+    double x = kStart, sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        for (int i = 0; i < kSamplesAfterFill; ++i) {
+            sum += evaluate(x);
+            Advance(x);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+
+void BM_GraphAfterFill(benchmark::State& state) {
+    graph::cExpression e;
+    e.Submit(kTexts[state.range(0)].ours);
+    AfterFill(state, [&](double x) { return e.EvaluateX(x); });
+}
+BENCHMARK(BM_GraphAfterFill)->DenseRange(0, 3)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+void BM_MuParserAfterFill(benchmark::State& state) {
+    double xv = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &xv);
+    parser.SetExpr(kTexts[state.range(0)].muparser);
+    parser.Eval();
+    AfterFill(state, [&](double x) {
+        xv = x;
+        return parser.Eval();
+    });
+}
+BENCHMARK(BM_MuParserAfterFill)->DenseRange(0, 3)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+void BM_GraphRescanAfterFill(benchmark::State& state) {
+    graph::ExprReference e;
+    e.Submit(kTexts[state.range(0)].ours);
+    AfterFill(state, [&](double x) { return e.EvaluateX(x); });
+}
+BENCHMARK(BM_GraphRescanAfterFill)->DenseRange(0, 3)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
+// print the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime() *
+                                            (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    graph::Scale = 26;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.times;
+    const auto ratio = [&](const std::string& a, const std::string& b, const char* note) {
+        const auto ia = t.find(a), ib = t.find(b);
+        if (ia != t.end() && ib != t.end() && ib->second > 0)
+            std::printf("%-56s %8.2f  %s\n", (a + " / " + b).c_str(), ia->second / ib->second, note);
+    };
+    std::printf("\nRatios against muparser (per sample; 1 or less is the goal)\n");
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = "/" + std::to_string(i);
+        ratio("BM_Graph" + n, "BM_MuParser" + n, kTexts[i].name);
+        ratio("BM_GraphRescan" + n, "BM_MuParser" + n, "the re-scanning walk");
+    }
+    std::printf("\nA curve of 1000 columns against muparser's 1000 samples\n");
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = "/" + std::to_string(i);
+        ratio("BM_CurveIntoRecorder" + n, "BM_MuParserColumns" + n, kTexts[i].name);
+        ratio("BM_CurveIntoRaster" + n, "BM_MuParserColumns" + n, kTexts[i].name);
+    }
+    std::printf("\nAfter a large image fill, per sample, against muparser and against the clean state\n");
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = "/" + std::to_string(i);
+        const std::string counted = n + "/iterations:100";
+        ratio("BM_GraphAfterFill" + counted, "BM_MuParserAfterFill" + counted, kTexts[i].name);
+        ratio("BM_GraphRescanAfterFill" + counted, "BM_MuParserAfterFill" + counted, "the re-scanning walk");
+        const auto clean = t.find("BM_MuParser" + n), filled = t.find("BM_MuParserAfterFill" + counted);
+        if (clean != t.end() && filled != t.end() && clean->second > 0)
+            std::printf("%-56s %8.2f  %s\n", ("muparser after fill / clean" + n).c_str(),
+                        filled->second / kSamplesAfterFill / clean->second, "the slowdown SSE code meets");
+        const auto ours = t.find("BM_Graph" + n), oursFilled = t.find("BM_GraphAfterFill" + counted);
+        if (ours != t.end() && oursFilled != t.end() && ours->second > 0)
+            std::printf("%-56s %8.2f  %s\n", ("graph after fill / clean" + n).c_str(),
+                        oursFilled->second / kSamplesAfterFill / ours->second, kTexts[i].name);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
