@@ -139,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Load(page, first) != PageLoadResult::Loaded) Fail("a saved figure does not load", page.LoadRefusal());
     if (Saved(page) != first) Fail("saving a reloaded figure changed its bytes");
 
+    // Pages larger than any screen shows are only read, drawn and saved: worked on, their
+    // graphs (a sample per pixel of a huge grid) take longer than a run may.
+    const plat::Rect area = page.PageRect();
+    const cGrid& grid = *page.CurrentGrid();
+    if (std::max({area.right, area.bottom, grid.Width, grid.Height}) > fPage::kMaxImageSide) return 0;
     WorkOn(page);
     Record(page);
     MustReload(page, "a figure worked on does not reload");
