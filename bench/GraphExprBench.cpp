@@ -225,9 +225,11 @@ public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // Keyed by name and argument alone ("BM_Graph/0"), whatever the run's settings.
+            const std::string key = run.run_name.function_name +
+                                    (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime() *
-                                            (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+                times[key] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -263,14 +265,13 @@ int main(int argc, char** argv) {
     std::printf("\nAfter a large image fill, per sample, against muparser and against the clean state\n");
     for (int i = 0; i < 4; ++i) {
         const std::string n = "/" + std::to_string(i);
-        const std::string counted = n + "/iterations:100";
-        ratio("BM_GraphAfterFill" + counted, "BM_MuParserAfterFill" + counted, kTexts[i].name);
-        ratio("BM_GraphRescanAfterFill" + counted, "BM_MuParserAfterFill" + counted, "the re-scanning walk");
-        const auto clean = t.find("BM_MuParser" + n), filled = t.find("BM_MuParserAfterFill" + counted);
+        ratio("BM_GraphAfterFill" + n, "BM_MuParserAfterFill" + n, kTexts[i].name);
+        ratio("BM_GraphRescanAfterFill" + n, "BM_MuParserAfterFill" + n, "the re-scanning walk");
+        const auto clean = t.find("BM_MuParser" + n), filled = t.find("BM_MuParserAfterFill" + n);
         if (clean != t.end() && filled != t.end() && clean->second > 0)
             std::printf("%-56s %8.2f  %s\n", ("muparser after fill / clean" + n).c_str(),
                         filled->second / kSamplesAfterFill / clean->second, "the slowdown SSE code meets");
-        const auto ours = t.find("BM_Graph" + n), oursFilled = t.find("BM_GraphAfterFill" + counted);
+        const auto ours = t.find("BM_Graph" + n), oursFilled = t.find("BM_GraphAfterFill" + n);
         if (ours != t.end() && oursFilled != t.end() && ours->second > 0)
             std::printf("%-56s %8.2f  %s\n", ("graph after fill / clean" + n).c_str(),
                         oursFilled->second / kSamplesAfterFill / ours->second, kTexts[i].name);
