@@ -19,9 +19,10 @@ const bool kHasAvx = [] {
 #endif
 
 // Code built for SSE runs several times slower while the upper halves of the AVX registers are
-// dirty, as Qt's image fills and painting leave them on processors with AVX (measured: 1.7 to
-// 10 times slower after a QImage fill). The samples of a curve are taken between paintings,
-// so each run starts by clearing that state. This code never keeps values in those halves.
+// dirty, as Qt's image fills and painting leave them on processors with AVX (measured: code
+// calling the maths library 5 to 11 times slower after a QImage fill, the re-scanning walk 2 to
+// 4 times). The samples of a curve are taken between paintings, so each run starts by clearing
+// that state. This code never keeps values in those halves.
 inline void ClearUpperVectorState() {
 #if defined(__x86_64__) && !defined(__AVX__)
     if (kHasAvx) asm volatile("vzeroupper");
@@ -32,7 +33,8 @@ inline void ClearUpperVectorState() {
 // not correctly rounded: about one square in a thousand comes out one unit in the last place
 // away from base * base, where the exact square lies next to the halfway point between two
 // doubles (pow's error stays below 0.52 units for these arguments; the largest distance from
-// the halfway point seen among 10^9 squares that pow rounded the other way was 0.0083 units).
+// the halfway point seen among 4 x 10^8 squares, 340,000 of which pow rounded the other way,
+// was 0.0083 units).
 // So base * base is taken only where the exact square lies more than a 32nd of a unit from
 // that halfway point, and pow decides the rest (one in sixteen), powers of two and values
 // beyond 2^-64..2^64. The bits rounded off are the low bits of the square of the 53-bit

@@ -118,6 +118,22 @@ TEST(GraphExprProgram, RandomTextsGiveTheWalksBitsAndFlags) {
     }
 }
 
+// Squares skip pow where its result is certain; they must still be pow's to the last bit.
+TEST(GraphExprProgram, SquaresAreThoseOfPow) {
+    cExpression compiled;
+    ExprReference reference;
+    ASSERT_FALSE(compiled.Submit("x^2"));
+    ASSERT_FALSE(reference.Submit("x^2"));
+    std::mt19937_64 rng(99);
+    std::uniform_int_distribution<uint64_t> bits;
+    std::uniform_int_distribution<int> binade(-70, 70);
+    for (int i = 0; i < 1000000; ++i) {
+        const double significand = std::bit_cast<double>((bits(rng) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+        const double x = std::ldexp(i % 2 ? -significand : significand, binade(rng));
+        ASSERT_EQ(std::bit_cast<uint64_t>(compiled.EvaluateX(x)), std::bit_cast<uint64_t>(reference.EvaluateX(x))) << x;
+    }
+}
+
 TEST(GraphExprProgram, VariableFreePartsAreComputedOnce) {
     cExpression e;
     ExprProgram program;
