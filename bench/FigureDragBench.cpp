@@ -2,9 +2,9 @@
 // every mouse move: the moved point updates every line built on it (directly, or through
 // chains of points attached to lines built on points attached to lines...), the page looks for
 // a drop target and draws the whole figure again. Sizes of 250, 500, 1000 and 2000 dependent
-// lines; the cascade alone (no drawing) beside the whole step. Printed after the runs: how each
-// grows from 250 to 2000 (8 is linear), and the whole step against its peer, QPainter drawing
-// the same lines and dots into an image of the page's size.
+// lines; the cascade alone (no drawing) and the drawing alone beside the whole step. Printed
+// after the runs: how each grows from 250 to 2000 (8 is linear), and the whole step against
+// its peer, QPainter drawing the same lines and dots into an image of the page's size.
 #include "ShapeMath.h"
 #include "cLine.h"
 #include "cPoint.h"
@@ -96,10 +96,20 @@ void Cascade(benchmark::State& state, int64_t chain) {
     state.counters["lines"] = static_cast<double>(f.lines);
 }
 
+// Drawing alone: the page redrawn, nothing moved.
+void Redraws(benchmark::State& state, int64_t chain) {
+    Figure f = BuildFigure(state.range(0), chain);
+    for (auto _ : state) f.page->Redraw();
+    state.counters["lines"] = static_cast<double>(f.lines);
+    state.counters["points"] = static_cast<double>(f.points);
+}
+
 void BM_DragDirect(benchmark::State& state) { DragSteps(state, 1); }
 void BM_DragChains(benchmark::State& state) { DragSteps(state, 10); }
 void BM_CascadeDirect(benchmark::State& state) { Cascade(state, 1); }
 void BM_CascadeChains(benchmark::State& state) { Cascade(state, 10); }
+void BM_RedrawDirect(benchmark::State& state) { Redraws(state, 1); }
+void BM_RedrawChains(benchmark::State& state) { Redraws(state, 10); }
 
 // The peer: as many lines and dots as the page draws for the direct figure, drawn by QPainter
 // into an image of the page's size after clearing it.
@@ -134,6 +144,8 @@ BENCHMARK(BM_DragDirect)->Apply(Sizes);
 BENCHMARK(BM_DragChains)->Apply(Sizes);
 BENCHMARK(BM_CascadeDirect)->Apply(Sizes);
 BENCHMARK(BM_CascadeChains)->Apply(Sizes);
+BENCHMARK(BM_RedrawDirect)->Apply(Sizes);
+BENCHMARK(BM_RedrawChains)->Apply(Sizes);
 BENCHMARK(BM_QPainterPeer)->Apply(Sizes);
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
@@ -166,7 +178,8 @@ int main(int argc, char** argv) {
             std::printf("%-56s %7.2f\n", (a + " / " + b).c_str(), ia->second / ib->second);
     };
     std::printf("\nGrowth from 250 to 2000 dependants (8 is linear)\n");
-    for (const char* name : {"BM_DragDirect", "BM_DragChains", "BM_CascadeDirect", "BM_CascadeChains", "BM_QPainterPeer"})
+    for (const char* name : {"BM_DragDirect", "BM_DragChains", "BM_CascadeDirect", "BM_CascadeChains",
+                             "BM_RedrawDirect", "BM_RedrawChains", "BM_QPainterPeer"})
         ratio(std::string(name) + "/2000", std::string(name) + "/250");
     std::printf("\nA drag step against drawing as much with QPainter\n");
     for (const char* n : {"250", "1000", "2000"}) {
