@@ -1,6 +1,9 @@
 #include "GdiObjects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <vector>
 #include <unordered_map>
 
 namespace plat {
@@ -155,16 +158,65 @@ GdiHandle CreateMonoPatternBrush(const QImage& tile) { return PatternBrush(tile,
 
 GdiHandle CreateFontIndirect(const LogFont& font) { return Add(GdiObject{font}); }
 
+namespace {
+
+// Regions are device pixels. Edges are taken in 64 bits and held within this reach, so that a
+// box of the whole 32-bit range neither wraps round nor builds a region Qt cannot hold.
+constexpr int64_t kRegionReach = int64_t{1} << 30;
+// Ellipses are built exactly by Qt up to this far from the origin; a larger one only where it
+// can matter, within this reach, row by row.
+constexpr int64_t kEllipseReach = int64_t{1} << 16;
+
+struct Box {
+    int64_t left, top, right, bottom;  // right and bottom exclusive
+};
+
+Box Normalised(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const auto held = [](int64_t v) { return std::clamp(v, -kRegionReach, kRegionReach); };
+    return {held(std::min<int64_t>(left, right)), held(std::min<int64_t>(top, bottom)),
+            held(std::max<int64_t>(left, right)), held(std::max<int64_t>(top, bottom))};
+}
+
+QRect ToRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (right <= left || bottom <= top) return QRect();
+    return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                 QPoint(static_cast<int>(right - 1), static_cast<int>(bottom - 1)));
+}
+
+// The rows of a large ellipse that lie within the reach, each cut to it.
+QRegion LargeEllipse(const Box& b) {
+    const double cx = (static_cast<double>(b.left) + static_cast<double>(b.right)) / 2;
+    const double cy = (static_cast<double>(b.top) + static_cast<double>(b.bottom)) / 2;
+    const double rx = (static_cast<double>(b.right) - static_cast<double>(b.left)) / 2;
+    const double ry = (static_cast<double>(b.bottom) - static_cast<double>(b.top)) / 2;
+    std::vector<QRect> rows;
+    const int64_t top = std::max(b.top, -kEllipseReach), bottom = std::min(b.bottom, kEllipseReach);
+    for (int64_t y = top; y < bottom; ++y) {
+        const double dy = (static_cast<double>(y) + 0.5 - cy) / ry;
+        if (dy <= -1 || dy >= 1) continue;
+        const double half = rx * std::sqrt(1 - dy * dy);
+        const int64_t left = std::max<int64_t>(std::llround(cx - half), -kEllipseReach);
+        const int64_t right = std::min<int64_t>(std::llround(cx + half), kEllipseReach);
+        if (right > left) rows.push_back(ToRect(left, y, right, y + 1));
+    }
+    QRegion region;
+    region.setRects(rows.data(), static_cast<int>(rows.size()));
+    return region;
+}
+
+}  // namespace
+
 GdiHandle CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
-            QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
-    return Add(GdiObject{Region{QRegion(r)}});
+    const Box b = Normalised(left, top, right, bottom);
+    return Add(GdiObject{Region{QRegion(ToRect(b.left, b.top, b.right, b.bottom))}});
 }
 
 GdiHandle CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
-            QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
-    return Add(GdiObject{Region{QRegion(r, QRegion::Ellipse)}});
+    const Box b = Normalised(left, top, right, bottom);
+    const bool small = b.left >= -kEllipseReach && b.top >= -kEllipseReach &&
+                       b.right <= kEllipseReach && b.bottom <= kEllipseReach;
+    if (!small) return Add(GdiObject{Region{LargeEllipse(b)}});
+    return Add(GdiObject{Region{QRegion(ToRect(b.left, b.top, b.right, b.bottom), QRegion::Ellipse)}});
 }
 
 GdiHandle CreateRegion(const QRegion& area) { return Add(GdiObject{Region{area}}); }

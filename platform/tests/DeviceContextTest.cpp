@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,44 @@ TEST(DeviceContext, ClipRegionsCombine) {
     dc.IntersectClipRect(0, 0, 5, 5);
     dc.RestoreDC(-1);
     EXPECT_EQ(dc.ClipRegion()->boundingRect(), QRect(100, 100, 10, 10));
+}
+
+// Regions as large as the 32-bit range: the edges of a huge graph, a polar grid far zoomed in.
+TEST(DeviceContext, HugeRegionsClipLikeTheirVisiblePart) {
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    struct Case {
+        const char* what;
+        bool ellipse;
+        int32_t left, top, right, bottom;
+        QPoint inside, outside;
+    };
+    const Case cases[] = {
+        {"whole range", false, kMin, kMin, kMax, kMax, {0, 0}, {}},
+        {"reversed whole range", false, kMax, kMax, kMin, kMin, {-5, 7}, {}},
+        {"right edge at the minimum", false, kMin, 0, kMin, 10, {}, {0, 5}},
+        {"ellipse beyond every device", true, -200000, -200000, 200000, 200000, {0, 0}, {}},
+        {"ellipse whose ring crosses the view", true, -400000, -200000, 0, 200000, {-10, 0}, {10, 0}},
+        {"ellipse of the whole range", true, kMin, kMin, kMax, kMax, {0, 0}, {}},
+        {"ellipse of ten million", true, -10000000, -10000000, 10000000, 10000000, {0, 0}, {}},
+        {"ring of ten million across the view", true, -20000000, -10000000, 0, 10000000, {-10, 0}, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NotingDC dc;
+        GdiHandle region = c.ellipse ? CreateEllipticRgn(c.left, c.top, c.right, c.bottom)
+                                     : CreateRectRgn(c.left, c.top, c.right, c.bottom);
+        ASSERT_NE(region, 0u);
+        EXPECT_NE(dc.SelectClipRgn(region), kRegionError);
+        EXPECT_NE(dc.IntersectClipRect(-1000, -1000, 1000, 1000), kRegionError);
+        ASSERT_TRUE(dc.ClipRegion().has_value());
+        if (!c.inside.isNull() || c.outside.isNull()) {
+            EXPECT_TRUE(dc.ClipRegion()->contains(c.inside));
+        }
+        if (!c.outside.isNull()) {
+            EXPECT_FALSE(dc.ClipRegion()->contains(c.outside));
+        }
+        DeleteObject(region);
+    }
 }
 
 TEST(DeviceContext, HooksSeeTheStartOfALineAndPathsCollectFigures) {
