@@ -19,27 +19,39 @@ bool FigureShape::Refuse(const storage::BinaryFileError& Error) {
     return false;
 }
 
+namespace {
+std::string IndexKey(std::string_view key) {
+    std::string out(key);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+}  // namespace
+
 bool ShapeCollection::Add(std::string_view Key, const std::shared_ptr<FigureShape>& Shape) {
     if (!Shape) return false;
-    // An entry whose shape is gone gives its key up.
-    std::erase_if(items_, [](const auto& e) { return e.second.expired(); });
-    if (Contains(Key)) return false;
+    const std::string key = IndexKey(Key);
+    const auto held = index_.find(key);
+    if (held != index_.end()) {
+        if (!held->second.expired()) return false;
+        // An entry whose shape is gone gives its key up.
+        Remove(Key);
+    }
     items_.emplace_back(std::string(Key), Shape);
+    index_.emplace(key, Shape);
     return true;
 }
 
 bool ShapeCollection::Remove(std::string_view Key) {
+    if (index_.erase(IndexKey(Key)) == 0) return false;
     const auto it = std::find_if(items_.begin(), items_.end(),
                                  [&](const auto& e) { return SameKey(e.first, Key); });
-    if (it == items_.end()) return false;
-    items_.erase(it);
+    if (it != items_.end()) items_.erase(it);
     return true;
 }
 
 std::shared_ptr<FigureShape> ShapeCollection::Item(std::string_view Key) const {
-    for (const auto& e : items_)
-        if (SameKey(e.first, Key)) return e.second.lock();
-    return nullptr;
+    const auto held = index_.find(IndexKey(Key));
+    return held == index_.end() ? nullptr : held->second.lock();
 }
 
 bool ShapeCollection::Contains(std::string_view Key) const { return Item(Key) != nullptr; }

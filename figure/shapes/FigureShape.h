@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,10 +113,16 @@ public:
     // A snapshot in collection order, so callers may walk it while the calls they make change
     // the collection.
     std::vector<std::shared_ptr<FigureShape>> Items() const;
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        index_.clear();
+    }
 
 private:
+    // Collection order, and beside it the same entries by key without regard to ASCII case,
+    // so that a figure of many thousands of shapes loads and looks names up in linear time.
     std::vector<std::pair<std::string, std::weak_ptr<FigureShape>>> items_;
+    std::unordered_map<std::string, std::weak_ptr<FigureShape>> index_;
 };
 
 bool SameKey(std::string_view a, std::string_view b);

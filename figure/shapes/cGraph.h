@@ -30,8 +30,9 @@ public:
         friend bool operator==(const GraphPoint&, const GraphPoint&) = default;
     };
 
-    // Samples beyond this many are taken at a wider step, so a huge grid cannot stall.
-    static constexpr double kMaxSamples = 1000000;
+    // A sample every two pixels covers a grid 32768 pixels wide, more than any page; a wider
+    // grid is sampled more coarsely, so that every redraw of a huge one stays quick.
+    static constexpr double kMaxSamples = 16384;
 
     std::string_view ClassName() const override { return "cGraph"; }
 
