@@ -24,7 +24,7 @@ std::string FormatDialogNumber(double value) {
     if (!text.empty() && text.back() == '.') text.pop_back();
     if (text.starts_with("0.")) text.erase(0, 1);
     else if (text.starts_with("-0.")) text.erase(1, 1);
-    if (text.empty() || text == "-") text = "0";
+    if (text.empty() || text == "-") return "0";
     return text;
 }
 
