@@ -82,7 +82,7 @@ fGraph::fGraph(QWidget* parent) : QDialog(parent) {
     cboStyle->setObjectName(QStringLiteral("cboStyle"));
     cboWidth = new QComboBox(frmAppearance);
     cboWidth->setObjectName(QStringLiteral("cboWidth"));
-    lblColor = new ColorSwatch(frmAppearance);
+    lblColor = new plat::ColorSwatch(frmAppearance);
     lblColor->setObjectName(QStringLiteral("lblColor"));
     auto* appearance = new QFormLayout(frmAppearance);
     appearance->addRow(QStringLiteral("Style:"), cboStyle);

@@ -12,9 +12,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace plat {
+class ColorSwatch;
+}
+
 namespace graph {
 
-class ColorSwatch;
 class TabFrames;
 class cEquation;
 
@@ -43,7 +46,7 @@ public:
     QFrame* frmAppearance = nullptr;
     QComboBox* cboStyle = nullptr;
     QComboBox* cboWidth = nullptr;
-    ColorSwatch* lblColor = nullptr;
+    plat::ColorSwatch* lblColor = nullptr;
     QFrame* frmDomain = nullptr;
     QLineEdit* txtMin = nullptr;
     QLabel* lblDomainVar = nullptr;

@@ -230,7 +230,7 @@ QFrame* fGrid::MakeAppearance() {
     chkShowGrid = Check("chkShowGrid", "Show Grid", gridBox);
     cboGridStyle = Named(new QComboBox(gridBox), "cboGridStyle");
     cboGridWidth = Named(new QComboBox(gridBox), "cboGridWidth");
-    lblGridColor = Named(new ColorSwatch(gridBox), "lblGridColor");
+    lblGridColor = Named(new plat::ColorSwatch(gridBox), "lblGridColor");
     FillPenStyles(cboGridStyle);
     FillPenWidths(cboGridWidth);
     auto* gridLayout = new QFormLayout(gridBox);
@@ -244,7 +244,7 @@ QFrame* fGrid::MakeAppearance() {
     chkShowTickMarks = Check("chkShowTickMarks", "Tick Marks", axisBox);
     cboAxisStyle = Named(new QComboBox(axisBox), "cboAxisStyle");
     cboAxisWidth = Named(new QComboBox(axisBox), "cboAxisWidth");
-    lblAxisColor = Named(new ColorSwatch(axisBox), "lblAxisColor");
+    lblAxisColor = Named(new plat::ColorSwatch(axisBox), "lblAxisColor");
     FillPenStyles(cboAxisStyle);
     FillPenWidths(cboAxisWidth);
     auto* arrows = new QGroupBox(QStringLiteral("Arrows"), axisBox);

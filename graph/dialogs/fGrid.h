@@ -28,9 +28,12 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 
+namespace plat {
+class ColorSwatch;
+}
+
 namespace graph {
 
-class ColorSwatch;
 class TabFrames;
 class cGrid;
 
@@ -88,12 +91,12 @@ public:
     QCheckBox* chkShowGrid = nullptr;
     QComboBox* cboGridStyle = nullptr;
     QComboBox* cboGridWidth = nullptr;
-    ColorSwatch* lblGridColor = nullptr;
+    plat::ColorSwatch* lblGridColor = nullptr;
     QCheckBox* chkShowAxis = nullptr;
     QCheckBox* chkShowTickMarks = nullptr;
     QComboBox* cboAxisStyle = nullptr;
     QComboBox* cboAxisWidth = nullptr;
-    ColorSwatch* lblAxisColor = nullptr;
+    plat::ColorSwatch* lblAxisColor = nullptr;
     QCheckBox* chkTopArrow = nullptr;
     QCheckBox* chkBottomArrow = nullptr;
     QCheckBox* chkLeftArrow = nullptr;

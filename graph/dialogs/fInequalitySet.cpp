@@ -31,7 +31,7 @@ fInequalitySet::fInequalitySet(QWidget* parent) : QDialog(parent) {
     cboStyle = new QComboBox(frmShading);
     cboStyle->setObjectName(QStringLiteral("cboStyle"));
     FillShades(cboStyle);
-    lblColor = new ColorSwatch(frmShading);
+    lblColor = new plat::ColorSwatch(frmShading);
     lblColor->setObjectName(QStringLiteral("lblColor"));
     auto* shading = new QFormLayout(frmShading);
     shading->addRow(QStringLiteral("Style:"), cboStyle);

@@ -11,9 +11,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace plat {
+class ColorSwatch;
+}
+
 namespace graph {
 
-class ColorSwatch;
 class TabFrames;
 class cInequalitySet;
 
@@ -30,7 +33,7 @@ public:
     TabFrames* Tabs = nullptr;
     QFrame* frmShading = nullptr;
     QComboBox* cboStyle = nullptr;
-    ColorSwatch* lblColor = nullptr;
+    plat::ColorSwatch* lblColor = nullptr;
     QFrame* frmDomain = nullptr;
     QLineEdit* txtMin = nullptr;
     QLabel* lblDomainVar = nullptr;

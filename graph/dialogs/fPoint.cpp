@@ -45,7 +45,7 @@ fPoint::fPoint(QWidget* parent) : QDialog(parent) {
     sldSize = new QSlider(Qt::Horizontal, frmAppearance);
     sldSize->setObjectName(QStringLiteral("sldSize"));
     sldSize->setRange(kMinSize, kMaxSize);
-    lblColor = new ColorSwatch(frmAppearance);
+    lblColor = new plat::ColorSwatch(frmAppearance);
     lblColor->setObjectName(QStringLiteral("lblColor"));
     auto* appearance = new QFormLayout(frmAppearance);
     appearance->addRow(QStringLiteral("Style:"), cboStyle);

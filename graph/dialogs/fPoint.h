@@ -13,9 +13,12 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 
+namespace plat {
+class ColorSwatch;
+}
+
 namespace graph {
 
-class ColorSwatch;
 class TabFrames;
 class cPoint;
 
@@ -38,7 +41,7 @@ public:
     QFrame* frmAppearance = nullptr;
     QComboBox* cboStyle = nullptr;
     QSlider* sldSize = nullptr;
-    ColorSwatch* lblColor = nullptr;
+    plat::ColorSwatch* lblColor = nullptr;
     QFrame* frmLabel = nullptr;
     QLineEdit* txtLabel = nullptr;
     QPushButton* cmdFont = nullptr;

@@ -71,7 +71,7 @@ fPointSet::fPointSet(QWidget* parent) : QDialog(parent) {
     cboWidth = new QComboBox(appearance);
     cboWidth->setObjectName(QStringLiteral("cboWidth"));
     FillPenWidths(cboWidth);
-    lblColor = new ColorSwatch(appearance);
+    lblColor = new plat::ColorSwatch(appearance);
     lblColor->setObjectName(QStringLiteral("lblColor"));
     auto* pen = new QFormLayout(appearance);
     pen->addRow(QStringLiteral("Style:"), cboStyle);

@@ -15,9 +15,12 @@ class QComboBox;
 class QFrame;
 class QPushButton;
 
+namespace plat {
+class ColorSwatch;
+}
+
 namespace graph {
 
-class ColorSwatch;
 class PointTable;
 class TabFrames;
 class cPoint;
@@ -53,7 +56,7 @@ public:
     QComboBox* cboLineType = nullptr;
     QComboBox* cboStyle = nullptr;
     QComboBox* cboWidth = nullptr;
-    ColorSwatch* lblColor = nullptr;
+    plat::ColorSwatch* lblColor = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 

@@ -1,6 +1,5 @@
-// The parts every graph dialog shares: numbers shown as the model will read them back, the
-// colour swatch and the image combos.
-#include "ColorSwatch.h"
+// The parts every graph dialog shares: numbers shown as the model will read them back and the
+// image combos.
 #include "DialogText.h"
 #include "DialogsTesting.h"
 #include "InstallDialogs.h"
@@ -58,20 +57,6 @@ TEST(DialogText, ModelStringsAreWindows1252) {
     EXPECT_EQ(ModelToText("\xB0" "C"), QString::fromUtf8("°C"));
     EXPECT_EQ(TextToModel(QString::fromUtf8("°C")), "\xB0" "C");
     EXPECT_EQ(TextToModel(QString::fromUtf8("π")), "?");
-}
-
-TEST(ColorSwatch, TakesTheChosenColourAndKeepsItsOwnWhenTheDialogIsCancelled) {
-    plat::ScopedDialogScript script;
-    script.AnswerColor(plat::Rgb(255, 0, 0)).AnswerColor(std::nullopt);
-    ColorSwatch swatch;
-    swatch.SetColor(plat::Rgb(1, 2, 3));
-    swatch.Choose();
-    EXPECT_EQ(swatch.Color(), plat::Rgb(255, 0, 0));
-    swatch.Choose();
-    EXPECT_EQ(swatch.Color(), plat::Rgb(255, 0, 0));
-    ASSERT_EQ(script.Calls().size(), 2u);
-    EXPECT_EQ(script.Calls()[0].color, plat::Rgb(1, 2, 3)) << "preset with the swatch's colour";
-    EXPECT_EQ(script.Calls()[1].color, plat::Rgb(255, 0, 0));
 }
 
 TEST(LineImages, EntriesCarryTheirKeysAndAValueWithoutEntryIsKept) {

@@ -1,5 +1,6 @@
 // The dialog service: classic style values, the scripted double's rules, and the Qt dialogs
-// themselves, each closed from a timer so that nothing waits for a person.
+// themselves, each closed from a timer so that nothing waits for a person; the colour swatch.
+#include "ColorSwatch.h"
 #include "Dialogs.h"
 #include "DialogsTesting.h"
 #include "FontEngine.h"
@@ -391,6 +392,20 @@ TEST(QtDialogs, FontDialogChoosesTheColourAmongItsEffects) {
             EXPECT_EQ(after, pick ? "Custom" : "Blue") << pick;
         }
     }
+}
+
+TEST(ColorSwatch, TakesTheChosenColourAndKeepsItsOwnWhenTheDialogIsCancelled) {
+    ScopedDialogScript script;
+    script.AnswerColor(Rgb(255, 0, 0)).AnswerColor(std::nullopt);
+    ColorSwatch swatch;
+    swatch.SetColor(Rgb(1, 2, 3));
+    swatch.Choose();
+    EXPECT_EQ(swatch.Color(), Rgb(255, 0, 0));
+    swatch.Choose();
+    EXPECT_EQ(swatch.Color(), Rgb(255, 0, 0));
+    ASSERT_EQ(script.Calls().size(), 2u);
+    EXPECT_EQ(script.Calls()[0].color, Rgb(1, 2, 3)) << "preset with the swatch's colour";
+    EXPECT_EQ(script.Calls()[1].color, Rgb(255, 0, 0));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-namespace graph {
+namespace plat {
 
 ColorSwatch::ColorSwatch(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(true);
@@ -15,18 +15,18 @@ ColorSwatch::ColorSwatch(QWidget* parent) : QLabel(parent) {
     SetColor(0);
 }
 
-void ColorSwatch::SetColor(plat::ColorRef color) {
+void ColorSwatch::SetColor(ColorRef color) {
     color_ = color;
     QPalette shades = palette();
-    shades.setColor(QPalette::Window, QColor(plat::RedOf(color_), plat::GreenOf(color_), plat::BlueOf(color_)));
+    shades.setColor(QPalette::Window, QColor(RedOf(color_), GreenOf(color_), BlueOf(color_)));
     setPalette(shades);
 }
 
-void ColorSwatch::Choose() { SetColor(plat::Dialogs().ChooseColor(color_).value_or(color_)); }
+void ColorSwatch::Choose() { SetColor(Dialogs().ChooseColor(color_).value_or(color_)); }
 
 void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Choose();
     QLabel::mouseReleaseEvent(event);
 }
 
-}  // namespace graph
+}  // namespace plat

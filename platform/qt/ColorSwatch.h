@@ -1,4 +1,4 @@
-// A colour swatch of the graph editor's dialogs: a label whose background is the colour it
+// A colour swatch of the editors' dialogs: a label whose background is the colour it
 // holds. A click opens the colour dialog preset with that colour and takes the colour it
 // returns; a cancelled colour dialog hands back the colour it received.
 #pragma once
@@ -7,14 +7,14 @@
 
 #include <QLabel>
 
-namespace graph {
+namespace plat {
 
 class ColorSwatch : public QLabel {
 public:
     explicit ColorSwatch(QWidget* parent = nullptr);
 
-    plat::ColorRef Color() const { return color_; }
-    void SetColor(plat::ColorRef color);
+    ColorRef Color() const { return color_; }
+    void SetColor(ColorRef color);
     // What a click does.
     void Choose();
 
@@ -22,7 +22,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    plat::ColorRef color_ = 0;
+    ColorRef color_ = 0;
 };
 
-}  // namespace graph
+}  // namespace plat
