@@ -1,13 +1,16 @@
+// Reading the shape library's index and shape files.
 #include "ShapeLibrary.h"
 
 #include "DialogService.h"
 #include "Runtime.h"
 #include "cPath.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace figure::library {
@@ -64,25 +67,102 @@ void Full(bool added) {
 
 std::string Folder() { return plat::ProgramFolder() + "/ShapePaths/"; }
 
-LoadResult LoadFile(std::string_view Reference, cPath& NewPath) {
-    std::string_view file = Reference;
-    std::string wanted;
-    if (const size_t hash = Reference.find('#'); hash != std::string_view::npos) {
-        file = Reference.substr(0, hash);
-        wanted = Lower(Reference.substr(hash + 1));
+ShapeList ReadShapeList(const std::string& Path) {
+    ShapeList list;
+    list.nodes.push_back({std::string(kRootKey), std::string(kRootText), {}, true, -1});
+    const auto fail = [&](int line) {
+        list.ok = false;
+        list.line = line;
+        list.message = "Unable to load shape list. Line " + std::to_string(line);
+        plat::MsgBox(QString::fromStdString(list.message), plat::kMbOKOnly, "Error");
+        return list;
+    };
+    std::ifstream in(Path, std::ios::binary);
+    if (!in) return fail(0);
+    // Folder keys to node indexes; entries have no key.
+    std::unordered_map<std::string, int> keys{{std::string(kRootKey), 0}};
+    int number = 0;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A line of blanks is as empty as an empty one.
+        if (Trim(raw).empty()) continue;
+        std::vector<std::string> fields;
+        for (std::string_view rest = raw;;) {
+            const size_t comma = rest.find(',');
+            fields.emplace_back(rest.substr(0, comma));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (fields.size() < 4) return fail(number);
+        const auto parent = keys.find(fields[1]);
+        if (parent == keys.end()) return fail(number);
+        ShapeListNode node;
+        node.parent = parent->second;
+        if (fields[0] == "F") {
+            node.folder = true;
+            node.key = fields[2];
+            node.text = fields[3];
+            if (!keys.emplace(node.key, static_cast<int>(list.nodes.size())).second) return fail(number);
+        } else {
+            node.text = fields[2];
+            node.reference = fields[3];
+        }
+        list.nodes.push_back(std::move(node));
     }
+    list.ok = true;
+    return list;
+}
+
+LoadResult LoadFile(std::string_view Reference, cPath& NewPath) {
+    if (const size_t hash = Reference.find('#'); hash != std::string_view::npos)
+        return LoadFile(Reference.substr(0, hash), Reference.substr(hash + 1), NewPath);
+    return LoadFile(Reference, {}, NewPath);
+}
+
+void CopyOutline(const cPath& From, cPath& To) {
+    To.Clear();
+    const std::vector<cPath::Element>& e = From.Elements();
+    for (size_t i = 0; i < e.size(); ++i) {
+        switch (e[i].command) {
+            case cPath::kMoveTo: To.AddMoveTo(e[i].X, e[i].Y); break;
+            case cPath::kLineTo: To.AddLineTo(e[i].X, e[i].Y); break;
+            case cPath::kBezier:
+                if (i + 2 < e.size()) To.AddBezierTo(e[i].X, e[i].Y, e[i + 1].X, e[i + 1].Y, e[i + 2].X, e[i + 2].Y);
+                i += 2;
+                break;
+            case cPath::kDrawPath: To.AddDrawPath(e[i].X, e[i].Y); break;
+            default: break;
+        }
+    }
+    for (const cPath::Anchor& a : From.Anchors()) To.AddAnchor(a.X, a.Y);
+    To.CalculateBoundBox();
+    To.ShapeName = From.ShapeName;
+    To.PenStyle = From.PenStyle;
+    To.PenWidth = From.PenWidth;
+    To.PenColor = From.PenColor;
+    To.FillStyle = From.FillStyle;
+    To.FillColor = From.FillColor;
+}
+
+LoadResult LoadFile(std::string_view File, std::string_view Section, cPath& NewPath) {
+    const std::string file(File);
+    std::string wanted = Lower(Section);
     NewPath.Clear();
     LoadResult result;
-    const auto fail = [&](int line, const std::string& text) {
+    // Message given: the reading failed for another cause than a line.
+    const auto fail = [&](int line, const std::string& text, std::string message = {}) {
         result.ok = false;
         result.line = line;
-        result.message = "Error. Line: " + std::to_string(line) + "Text: " + text;
+        result.message = message.empty() ? "Error. Line: " + std::to_string(line) + "Text: " + text : message;
         plat::MsgBox(QString::fromLatin1(result.message.data(), static_cast<qsizetype>(result.message.size())),
                      plat::kMbExclamation, "Load Shape Error");
         return result;
     };
-    std::ifstream in{std::string(file), std::ios::binary};
-    if (!in) return fail(0, "");
+    std::ifstream in{file, std::ios::binary};
+    // Says which file, since no line of it can be shown.
+    if (!in) return fail(0, "", "Unable to open shape file " + file);
 
     bool inSection = true;
     double centreX = 0, centreY = 0;
@@ -109,13 +189,14 @@ LoadResult LoadFile(std::string_view Reference, cPath& NewPath) {
                 centreY = Number(f[1]);
             } else if (command == "defaultpen") {
                 const int32_t style = Whole(f[0]), width = Whole(f[1]), colour = Whole(f[2]);
-                NewPath.PenStyle = style;
-                NewPath.PenWidth = width;
-                NewPath.PenColor = static_cast<plat::ColorRef>(colour);
+                // Only what the Format menu can show and set again.
+                NewPath.PenStyle = std::clamp(style, 0, kMaxPenStyle);
+                NewPath.PenWidth = std::clamp(width, kMinPenWidth, kMaxPenWidth);
+                NewPath.PenColor = static_cast<plat::ColorRef>(std::clamp(colour, 0, kMaxColour));
             } else if (command == "defaultfill") {
                 const int32_t style = Whole(f[0]), colour = Whole(f[1]);
-                NewPath.FillStyle = style;
-                NewPath.FillColor = static_cast<plat::ColorRef>(colour);
+                NewPath.FillStyle = std::clamp(style, 0, kMaxFillStyle);
+                NewPath.FillColor = static_cast<plat::ColorRef>(std::clamp(colour, 0, kMaxColour));
             } else if (command == "anchor") {
                 const double x = Number(f[0]), y = Number(f[1]);
                 Full(NewPath.AddAnchor(x, y));
