@@ -1,5 +1,6 @@
 #include "mStartup.h"
 
+#include "AutomatedHost.h"
 #include "Automation.h"
 #include "Clipboard.h"
 #include "DialogService.h"
@@ -158,6 +159,7 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     // An add-in that keeps a call waiting gets a busy cursor, then a window to stop waiting.
     plat::InstallSlowCallWindow();
+    AutomatedHost::Start();
     const StartResult started = StartUp(plat::CommandLine());
     if (started != StartResult::Running) return 0;
     const int code = app.exec();
