@@ -1,18 +1,41 @@
-// The entry points of the figure editor's dialogs.
+// The entry points of the figure editor's dialogs: each makes its dialog on the parent, shows
+// it modally and lets it go when it closes.
 #include "FigureDialogs.h"
+
+#include "DialogText.h"
+#include "fHelp.h"
+#include "fSizeInput.h"
+#include "fTransforms.h"
 
 #include <QString>
 
 namespace figure::dialogs {
 
-int32_t ShowValueInput(QWidget*, int32_t Value, int32_t MinValue, int32_t MaxValue, const QString&) {
-    return Value < MinValue ? MinValue : (Value > MaxValue ? MaxValue : Value);
+namespace {
+
+QString Text(std::string_view bytes) { return ModelToText(bytes); }
+
+}  // namespace
+
+int32_t ShowValueInput(QWidget* parent, int32_t Value, int32_t MinValue, int32_t MaxValue, const QString& Title) {
+    fSizeInput dialog(parent);
+    return dialog.ShowInput(Value, MinValue, MaxValue, Title);
 }
-void ShowTransforms(QWidget*, fPage&) {}
+
+void ShowTransforms(QWidget* parent, fPage& Page) {
+    fTransforms dialog(Page, parent);
+    dialog.Display();
+}
+
 void ShowGrid(QWidget*, cGrid&, fPage&) {}
 bool ShowLabel(QWidget*, cLabel&, fPage&) { return false; }
 void ShowGraphs(QWidget*, fPage&) {}
 bool ShowShape(QWidget*, cPath&, fPage&) { return false; }
-void ShowHelp(QWidget*, std::string_view, std::string_view, std::string_view, std::string_view) {}
+
+void ShowHelp(QWidget* parent, std::string_view Title, std::string_view Message, std::string_view TitleBar,
+              std::string_view Topic) {
+    fHelp dialog(parent);
+    dialog.Display(Text(Title), Text(Message), Text(TitleBar), Text(Topic));
+}
 
 }  // namespace figure::dialogs

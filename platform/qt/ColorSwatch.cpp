@@ -22,7 +22,10 @@ void ColorSwatch::SetColor(ColorRef color) {
     setPalette(shades);
 }
 
-void ColorSwatch::Choose() { SetColor(Dialogs().ChooseColor(color_).value_or(color_)); }
+void ColorSwatch::Choose() {
+    SetColor(Dialogs().ChooseColor(color_).value_or(color_));
+    if (onChosen_) onChosen_();
+}
 
 void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Choose();

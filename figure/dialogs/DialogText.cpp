@@ -1,0 +1,26 @@
+#include "DialogText.h"
+
+#include "FontEngine.h"
+#include "Runtime.h"
+#include "mGlobals.h"
+#include "mMain.h"
+
+namespace figure::dialogs {
+
+QString ModelToText(std::string_view bytes) { return plat::AnsiToUnicode(bytes); }
+
+std::string TextToModel(const QString& text) { return plat::UnicodeToAnsi(text); }
+
+bool IsNumber(const QString& text) { return plat::IsNumeric(text.toStdString()); }
+
+double NumberOf(const QString& text) { return plat::Val(text.toStdString()); }
+
+QString BoundedText(const QString& text, float MinValue, float MaxValue) {
+    return QString::fromStdString(FormatBoundedNumber(text.toStdString(), MinValue, MaxValue));
+}
+
+int32_t DialogScale() { return Scale > 0 ? Scale : 26; }
+
+QString NumberText(double value) { return QString::fromStdString(plat::NumberToText(value)); }
+
+}  // namespace figure::dialogs
