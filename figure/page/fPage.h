@@ -109,6 +109,9 @@ public:
     bool MouseOver();
     // Deletes the first selected object only.
     void DeleteSelection();
+    // Opens obj's own editor (a double click, Format > Edit...). A label left without text by
+    // its dialog goes, as a label made without text is never made.
+    void EditObject(const std::shared_ptr<FigureShape>& obj);
     // The page area becomes PageWidth x PageHeight pixels; the graphs follow the grid.
     void ResizePage(int32_t PageWidth, int32_t PageHeight);
     // The free-point transforms about the grid's origin (rotation in radians, clockwise on the

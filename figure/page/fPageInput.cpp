@@ -6,6 +6,7 @@
 
 #include "Runtime.h"
 #include "cGrid.h"
+#include "cLabel.h"
 #include "cPoint.h"
 
 #include <algorithm>
@@ -179,7 +180,18 @@ bool fPage::MouseOver() {
     return false;
 }
 
-void fPage::DoubleClick() { CurrentItem()->Edit(); }
+void fPage::DoubleClick() { EditObject(CurrentItem()); }
+
+void fPage::EditObject(const std::shared_ptr<FigureShape>& obj) {
+    if (!obj) return;
+    obj->Edit();
+    const std::shared_ptr<cLabel> label = std::dynamic_pointer_cast<cLabel>(obj);
+    if (label && label->Text.empty() && objects_.Contains(label.get())) {
+        label->Delete();
+        UpdateMenus();
+        Redraw();
+    }
+}
 
 void fPage::KeyDown(int32_t KeyCode) {
     switch (KeyCode) {

@@ -181,6 +181,36 @@ TEST_F(PageTest, ALabelIsMadeOnlyWhenItsDialogLeavesItText) {
     EXPECT_EQ(Names(), std::vector<std::string>{"Label2"});
 }
 
+TEST_F(PageTest, ALabelEditedDownToNoTextGoesAsOneMadeEmptyDoes) {
+    std::string typed = "ABC";
+    host.onEdit = [&](FigureShape& shape) {
+        if (auto* label = dynamic_cast<cLabel*>(&shape)) {
+            label->Text = typed;
+            label->Update(nullptr);
+        }
+        return true;
+    };
+    const auto label = std::dynamic_pointer_cast<cLabel>(page->CreateScreenObject("Label", 40, 50, false));
+    ASSERT_TRUE(label);
+    page->Redraw();
+    // A changed text stays; the label is edited where it is, by a double click on it.
+    Click(label->Left + label->BoxWidth() / 2, label->Top + label->BoxHeight() / 2);
+    ASSERT_EQ(page->CurrentType(), "cLabel");
+    typed = "AB";
+    page->DoubleClick();
+    EXPECT_EQ(page->ObjectCount(), 1u);
+    typed = "";
+    const int menus = host.menuUpdates;
+    page->DoubleClick();
+    EXPECT_EQ(page->ObjectCount(), 0u);
+    EXPECT_EQ(page->CurrentType(), "cGrid");
+    EXPECT_GT(host.menuUpdates, menus);
+    // Editing the grid, or any shape but a label, removes nothing.
+    page->CreateScreenObject("Point", 100, 100, false);
+    page->EditObject(page->CurrentGrid());
+    EXPECT_EQ(page->ObjectCount(), 1u);
+}
+
 // An outline the shape library could have read: a square with an anchor at a corner.
 bool FillSquare(cPath& path) {
     path.ShapeName = "Square";

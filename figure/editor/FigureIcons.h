@@ -1,0 +1,23 @@
+// The pictures of the figure editor's tool bar, drawn in code so that each is legible at 16
+// pixels and sharp at twice that (every icon holds both sizes): "Point", "Arrow", "Line",
+// "Circle", "Arc", "Bezier", "Shape", "Brace", "Angle", "Polygon" and "Label".
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace figure {
+
+inline constexpr int kToolIconSide = 16;
+
+// The keys that have a picture, in tool-bar order.
+QStringList FigureIconKeys();
+// The icon of that key; a key without a picture gives an empty icon.
+QIcon FigureIcon(const QString& key);
+// The picture behind an icon, `side` pixels square on a transparent ground (null for an
+// unknown key).
+QImage FigureIconImage(const QString& key, int side);
+
+}  // namespace figure

@@ -1,0 +1,31 @@
+// Start-up of the figure add-in, Tessik. Started by the link it serves "OvTessik1.cLink" and
+// waits for the host's calls; started by hand it says "Add-in must be opened from parent
+// Orvanel" (title "Orvanel Figure") and ends, unless its command line is exactly "/debug",
+// which opens an empty figure at a scale of 25 HIMETRIC per pixel with nobody to send it to.
+// The steps themselves are every add-in's (plat::AddInProgram); this gives Tessik's.
+#pragma once
+
+#include "AddInProgram.h"
+
+#include <cstdint>
+
+namespace figure {
+
+class fMDI;
+
+inline constexpr const char* kTessikProgId = "OvTessik1.cLink";
+inline constexpr const char* kByHandMessage = "Add-in must be opened from parent Orvanel";
+inline constexpr const char* kByHandTitle = "Orvanel Figure";
+inline constexpr int32_t kStandAloneScale = 25;
+
+// The editor window, made on first use; and the one made, if any.
+fMDI& Editor();
+fMDI* ExistingEditor();
+
+// Tessik as an add-in program: its link, its stand-alone start, its automated user.
+const plat::AddInProgram& TessikProgram();
+
+// The program: returns its exit code.
+int Main(int argc, char** argv);
+
+}  // namespace figure
