@@ -3,6 +3,7 @@
 #include "FigureDialogs.h"
 
 #include "DialogText.h"
+#include "fGrid.h"
 #include "fHelp.h"
 #include "fSizeInput.h"
 #include "fTransforms.h"
@@ -27,7 +28,10 @@ void ShowTransforms(QWidget* parent, fPage& Page) {
     dialog.Display();
 }
 
-void ShowGrid(QWidget*, cGrid&, fPage&) {}
+void ShowGrid(QWidget* parent, cGrid& Grid, fPage& Page) {
+    fGrid dialog(Page, parent);
+    dialog.Display(Grid);
+}
 bool ShowLabel(QWidget*, cLabel&, fPage&) { return false; }
 void ShowGraphs(QWidget*, fPage&) {}
 bool ShowShape(QWidget*, cPath&, fPage&) { return false; }
