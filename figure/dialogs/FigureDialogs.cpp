@@ -5,6 +5,7 @@
 #include "DialogText.h"
 #include "fGrid.h"
 #include "fHelp.h"
+#include "fLabel.h"
 #include "fSizeInput.h"
 #include "fTransforms.h"
 
@@ -32,7 +33,10 @@ void ShowGrid(QWidget* parent, cGrid& Grid, fPage& Page) {
     fGrid dialog(Page, parent);
     dialog.Display(Grid);
 }
-bool ShowLabel(QWidget*, cLabel&, fPage&) { return false; }
+bool ShowLabel(QWidget* parent, cLabel& Label, fPage& Page) {
+    fLabel dialog(Page, parent);
+    return dialog.Display(Label);
+}
 void ShowGraphs(QWidget*, fPage&) {}
 bool ShowShape(QWidget*, cPath&, fPage&) { return false; }
 
