@@ -3,11 +3,13 @@
 #include "FigureDialogs.h"
 
 #include "DialogText.h"
+#include "fGraph.h"
 #include "fGrid.h"
 #include "fHelp.h"
 #include "fLabel.h"
 #include "fSizeInput.h"
 #include "fTransforms.h"
+#include "fPage.h"
 
 #include <QString>
 
@@ -37,7 +39,10 @@ bool ShowLabel(QWidget* parent, cLabel& Label, fPage& Page) {
     fLabel dialog(Page, parent);
     return dialog.Display(Label);
 }
-void ShowGraphs(QWidget*, fPage&) {}
+void ShowGraphs(QWidget* parent, fPage& Page) {
+    fGraph dialog(Page, parent);
+    dialog.Display(Page.GraphItems, Page.CurrentGrid());
+}
 bool ShowShape(QWidget*, cPath&, fPage&) { return false; }
 
 void ShowHelp(QWidget* parent, std::string_view Title, std::string_view Message, std::string_view TitleBar,
