@@ -1,0 +1,330 @@
+// The main window: the Format menu fitted to each kind of current object, the tool bar, the
+// Grid menu's commands and the Format commands that need no dialog.
+#include "EditorFixture.h"
+
+#include "FigureIcons.h"
+#include "PageView.h"
+#include "Shell.h"
+#include "cAngle.h"
+#include "cCircle.h"
+#include "cGrid.h"
+#include "cLabel.h"
+#include "cPath.h"
+
+#include <QMenu>
+#include <QToolBar>
+
+#include <functional>
+#include <set>
+
+namespace figure::test {
+namespace {
+
+using Names = std::set<std::string>;
+
+struct MenuCase {
+    const char* what;
+    // Makes the page state; false when it could not.
+    std::function<bool(FigureEditorTest&)> make;
+    bool enabled;
+    Names shown;
+    Names checked;
+};
+
+bool Point(FigureEditorTest& t, const char* kind) {
+    const auto p = t.Page().CreateScreenObject(kind, 100, 100, false);
+    t.Page().Redraw();
+    return p && t.ClickOn(p);
+}
+
+// A line from (100, 100) to (150, 100): Point2, Point3 and Line3.
+void Line(FigureEditorTest& t) {
+    t.Page().CreateScreenObject("Line", 100, 100, false);
+    t.Page().Redraw();
+}
+
+bool Circle(FigureEditorTest& t, int32_t fill) {
+    const auto c = t.Page().CreateScreenObject("Circle", 150, 150, false);
+    c->FillStyle = fill;
+    t.Page().Redraw();
+    return t.ClickOn(c);
+}
+
+bool Angle(FigureEditorTest& t) {
+    for (const auto& [x, y] : {std::pair{200, 100}, std::pair{100, 100}, std::pair{150, 20}}) {
+        t.Page().CreateScreenObject("Point", x, y, false);
+        t.Click(x, y, true);
+    }
+    const auto angle = t.Page().CreateScreenObject("Angle", 0, 0, false);
+    t.Page().Redraw();
+    return angle && t.ClickOn(angle);
+}
+
+bool Label(FigureEditorTest& t) {
+    const auto label = std::dynamic_pointer_cast<cLabel>(CreateShapeObject("Label"));
+    label->Create(60, 60, "ABC", "Label9");
+    label->Update(nullptr);
+    t.Page().AddGeometricObject(label);
+    t.Page().Redraw();
+    return t.ClickOn(label);
+}
+
+bool LibraryShape(FigureEditorTest& t) {
+    const auto path = std::dynamic_pointer_cast<cPath>(CreateShapeObject("Path"));
+    path->AddMoveTo(-1, -1);
+    path->AddLineTo(1, -1);
+    path->AddLineTo(1, 1);
+    path->AddDrawPath(1, 1);
+    path->Create(150, 150, 60, "Path9", false);
+    t.Page().AddGeometricObject(path);
+    t.Page().Redraw();
+    return t.ClickOn(path);
+}
+
+const Names kLineItems = {"mnuPenColor", "mnuPenStyleTitle", "mnuPenWidth", "mnuBringToFront", "mnuSendToBack",
+                          "mnuFormatBar2", "mnuDelete", "mnuFormatBar3"};
+
+Names With(Names names, const Names& more) {
+    names.insert(more.begin(), more.end());
+    return names;
+}
+
+const MenuCase kMenuCases[] = {
+    {"free point", [](FigureEditorTest& t) { return Point(t, "Point"); }, true,
+     {"mnuRadiusSize", "mnuAligned", "mnuPenColor", "mnuDelete", "mnuFormatBar3"},
+     {"mnuVisible"}},
+    {"free arrow", [](FigureEditorTest& t) { return Point(t, "Arrow"); }, true,
+     {"mnuRadiusSize", "mnuRotateArrow", "mnuArrowStyleTitle", "mnuAligned", "mnuPenColor", "mnuDelete",
+      "mnuFormatBar3"},
+     {"mnuArrowStyle(0)", "mnuVisible"}},
+    {"arrow on a line",
+     [](FigureEditorTest& t) {
+         Line(t);
+         const auto arrow = t.Page().CreateScreenObject("Arrow", 200, 200, false);
+         t.Drag(200, 200, 125, 100);
+         return !AsPoint(arrow)->ConstraintObject.expired() && t.ClickOn(arrow);
+     },
+     true,
+     {"mnuRadiusSize", "mnuReverseArrow", "mnuArrowStyleTitle", "mnuDetach", "mnuPenColor", "mnuDelete",
+      "mnuFormatBar3"},
+     {"mnuArrowStyle(0)", "mnuVisible"}},
+    {"point with one dependant",
+     [](FigureEditorTest& t) {
+         Line(t);
+         return t.ClickOn(t.PointNamed("Point2"));
+     },
+     true, {"mnuRadiusSize", "mnuAligned", "mnuPenColor"}, {"mnuVisible"}},
+    {"point with two dependants",
+     [](FigureEditorTest& t) {
+         Line(t);
+         t.Page().CreateScreenObject("Circle", 250, 250, false);  // centre Point5
+         t.Drag(250, 250, 100, 100);                              // merged with Point2
+         const auto shared = t.PointNamed("Point5");
+         return shared && shared->UpdateObjects.Count() == 2 && t.ClickOn(shared);
+     },
+     true, {"mnuRadiusSize", "mnuAligned", "mnuDetach", "mnuPenColor", "mnuFormatBar3"}, {"mnuVisible"}},
+    {"line",
+     [](FigureEditorTest& t) {
+         Line(t);
+         return t.ClickOn(t.Page().GetGeometricObject("Line3"));
+     },
+     true, kLineItems, {"mnuPenStyle(0)", "mnuVisible"}},
+    {"circle without shading", [](FigureEditorTest& t) { return Circle(t, 0); }, true,
+     With(kLineItems, {"mnuFillStyleTitle"}), {"mnuPenStyle(0)", "mnuFillStyle(0)", "mnuVisible"}},
+    {"circle with shading", [](FigureEditorTest& t) { return Circle(t, 4); }, true,
+     With(kLineItems, {"mnuFillStyleTitle", "mnuFillColor"}), {"mnuPenStyle(0)", "mnuFillStyle(4)", "mnuVisible"}},
+    {"angle", Angle, true, With(kLineItems, {"mnuAngleStyleTitle", "mnuAngleNumberTitle", "mnuRadiusSize"}),
+     {"mnuAngleStyle(0)", "mnuAngleNumber(0)", "mnuPenStyle(0)", "mnuVisible"}},
+    {"label", Label, true,
+     {"mnuEditObject", "mnuBringToFront", "mnuSendToBack", "mnuFormatBar2", "mnuDelete", "mnuFormatBar3"},
+     {"mnuVisible"}},
+    {"library shape", LibraryShape, true, With(kLineItems, {"mnuEditObject", "mnuFillStyleTitle"}),
+     {"mnuPenStyle(0)", "mnuFillStyle(0)", "mnuVisible"}},
+    {"group",
+     [](FigureEditorTest& t) {
+         Line(t);
+         t.Click(100, 100);
+         t.Click(150, 100, true);
+         return t.Page().CurrentType() == "Group";
+     },
+     false, {"mnuPenColor", "mnuBringToFront", "mnuSendToBack", "mnuFormatBar2", "mnuDelete", "mnuFormatBar3"},
+     {}},
+    {"grid",
+     [](FigureEditorTest& t) {
+         Line(t);
+         t.Click(300, 20);
+         return t.Page().CurrentType() == "cGrid";
+     },
+     false, {"mnuBringToFront", "mnuSendToBack", "mnuFormatBar2", "mnuDelete", "mnuFormatBar3"}, {}},
+};
+
+TEST_F(FigureEditorTest, TheFormatMenuFitsTheCurrentObject) {
+    for (const MenuCase& c : kMenuCases) {
+        SCOPED_TRACE(c.what);
+        Page().NewPage();
+        ObjectCounter = 0;
+        ASSERT_TRUE(c.make(*this));
+        // The page asked for the menus on its own click; the popup asks again.
+        const FormatMenuState& menu = window->MenuState();
+        EXPECT_EQ(menu.Enabled, c.enabled);
+        EXPECT_EQ(menu.Shown, c.shown);
+        if (c.enabled) {
+            EXPECT_EQ(menu.Checked, c.checked);
+        }
+        // The window shows what the state says.
+        EXPECT_EQ(window->mnuFormatTitle->menuAction()->isEnabled(), c.enabled);
+        for (const char* name : kHideableFormatItems)
+            EXPECT_EQ(window->Command(QString::fromLatin1(name))->isVisible(), c.shown.count(name) != 0) << name;
+        EXPECT_TRUE(window->mnuVisible->isVisible());
+        if (c.enabled) {
+            EXPECT_TRUE(window->mnuVisible->isChecked());
+        }
+    }
+}
+
+TEST_F(FigureEditorTest, GridVisibleFollowsTheGridAndThePopupsFollowTheClick) {
+    Click(300, 20);
+    EXPECT_FALSE(window->mnuGridVisible->isChecked());
+    window->mnuGridVisible->trigger();
+    EXPECT_TRUE(Page().CurrentGrid()->IsVisible);
+    EXPECT_TRUE(window->mnuGridVisible->isChecked());
+    // A right click on the empty page pops up the Grid menu, on an object the Format menu.
+    Page().MouseDown(MouseButton::Right, 300, 20);
+    EXPECT_TRUE(window->mnuGridTitle->isVisible());
+    window->mnuGridTitle->hide();
+    Page().CreateScreenObject("Point", 100, 100, false);
+    Page().MouseDown(MouseButton::Right, 100, 100);
+    EXPECT_TRUE(window->mnuFormatTitle->isVisible());
+    EXPECT_FALSE(window->mnuBringToFront->isVisible());
+    window->mnuFormatTitle->hide();
+}
+
+TEST_F(FigureEditorTest, TheToolBarMakesItsShapeAt50And60AndShowsIt) {
+    const std::pair<const char*, const char*> kTools[] = {
+        {"Point", "Point1"}, {"Arrow", "Arrow1"}, {"Line", "Point2"},
+        {"Circle", "Point2"}, {"Arc", "Point2"},  {"Bezier", "Point2"},
+    };
+    for (const auto& [tool, made] : kTools) {
+        SCOPED_TRACE(tool);
+        Page().NewPage();
+        ObjectCounter = 0;
+        window->Command(QString::fromLatin1(tool))->trigger();
+        const auto point = PointNamed(made);
+        ASSERT_TRUE(point);
+        EXPECT_EQ(std::pair(point->Left, point->Top), std::pair(50, 60));
+        EXPECT_NE(Page().BackingImage().pixelColor(50, 60), QColor(Qt::white)) << "redrawn";
+    }
+    Page().NewPage();
+    window->Command(QStringLiteral("Brace"))->trigger();
+    ASSERT_EQ(Page().ObjectCount(), 1u);
+    EXPECT_EQ(Page().ScreenObjects()[0]->ClassName(), "cBracket");
+    // The angle tool without three selected points makes nothing (the help dialog says why).
+    EXPECT_EQ(window->tbrTools->actions().size(), 14);
+    QStringList tips;
+    for (QAction* button : window->tbrTools->actions()) tips << (button->isSeparator() ? QStringLiteral("|") : button->toolTip());
+    EXPECT_EQ(tips.join(QLatin1Char(',')).toStdString(),
+              "|,Insert Point,Insert Arrow,Insert Line,Insert Circle,Insert Arc,Insert Bezier Curve,Insert Shape,"
+              "Insert Curly Brace,|,Create Angle,Create Polygon,|,Insert Label");
+}
+
+TEST_F(FigureEditorTest, ToolPicturesAreLegibleAtBothSizes) {
+    for (const QString& key : FigureIconKeys()) {
+        SCOPED_TRACE(key.toStdString());
+        const QIcon icon = FigureIcon(key);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+        for (const int side : {16, 32}) {
+            const QImage image = FigureIconImage(key, side);
+            int inked = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+            // Enough ink to read, not a filled square.
+            EXPECT_GE(inked, side * side / 16);
+            EXPECT_LE(inked, side * side * 3 / 4);
+        }
+    }
+    EXPECT_TRUE(FigureIconImage(QStringLiteral("Nothing"), 16).isNull());
+}
+
+TEST_F(FigureEditorTest, GridSizeResizesTheGridAndThePage) {
+    window->Command(QStringLiteral("mnuGridSize(3)"))->trigger();
+    const cGrid& grid = *Page().CurrentGrid();
+    const int32_t width = grid.Width;
+    EXPECT_EQ(std::pair(grid.CountX, grid.CountY), std::pair(25, 25));
+    EXPECT_EQ(std::pair(Page().PageRect().right, Page().PageRect().bottom), std::pair(grid.Width, grid.Height));
+    EXPECT_EQ(window->View().size(), QSize(grid.Width, grid.Height));
+    window->Command(QStringLiteral("mnuGridSize(0)"))->trigger();
+    EXPECT_EQ(std::pair(Page().CurrentGrid()->CountX, Page().CurrentGrid()->CountY), std::pair(10, 10));
+    EXPECT_LT(window->View().width(), width);
+}
+
+TEST_F(FigureEditorTest, AlignedTogglesAndSnapsThePointEitherWay) {
+    const cGrid& grid = *Page().CurrentGrid();
+    const auto onGrid = [&grid](const cPoint& p) {
+        return (p.Left - grid.GridLeft()) % grid.SizeX == 0 && (p.Top - grid.GridTop()) % grid.SizeY == 0;
+    };
+    const auto point = AsPoint(Page().CreateScreenObject("Point", 103, 97, false));
+    Click(103, 97);
+    ASSERT_FALSE(onGrid(*point));
+    window->mnuAligned->trigger();
+    EXPECT_TRUE(point->IsAligned);
+    EXPECT_TRUE(window->mnuAligned->isChecked());
+    EXPECT_TRUE(onGrid(*point)) << point->Left << "," << point->Top;
+    EXPECT_LE(std::abs(point->Left - 103), grid.SizeX / 2 + 1);
+
+    point->Move(point->Left + 5, point->Top + 7, nullptr);
+    window->mnuAligned->trigger();
+    EXPECT_FALSE(point->IsAligned);
+    EXPECT_FALSE(window->mnuAligned->isChecked());
+    EXPECT_TRUE(onGrid(*point));
+}
+
+TEST_F(FigureEditorTest, FormatCommandsChangeTheCurrentObject) {
+    const auto arrow = AsPoint(Page().CreateScreenObject("Arrow", 100, 100, false));
+    Page().Redraw();
+    Click(100, 100);
+    window->Command(QStringLiteral("mnuArrowStyle(2)"))->trigger();
+    EXPECT_EQ(arrow->Style, 3);
+    EXPECT_TRUE(window->mnuArrowStyle[2]->isChecked());
+    EXPECT_FALSE(window->mnuArrowStyle[0]->isChecked());
+    window->mnuVisible->trigger();
+    EXPECT_FALSE(arrow->IsVisible);
+    EXPECT_FALSE(window->mnuVisible->isChecked());
+
+    const auto circle = Page().CreateScreenObject("Circle", 200, 200, false);
+    Page().Redraw();
+    ASSERT_TRUE(ClickOn(circle));
+    window->Command(QStringLiteral("mnuFillStyle(1)"))->trigger();
+    EXPECT_EQ(circle->FillStyle, 1);
+    EXPECT_TRUE(window->mnuFillColor->isVisible());
+    window->Command(QStringLiteral("mnuPenStyle(2)"))->trigger();
+    EXPECT_EQ(circle->PenStyle, 2);
+    // A cancelled colour dialog keeps the colour; a chosen one shows at once.
+    dialogs.AnswerColor(std::nullopt).AnswerColor(0x0000FF);
+    circle->FillColor = 0x00FF00;
+    window->mnuFillColor->trigger();
+    EXPECT_EQ(circle->FillColor, 0x00FF00u);
+    window->mnuFillColor->trigger();
+    EXPECT_EQ(circle->FillColor, 0x0000FFu);
+    EXPECT_EQ(Page().BackingImage().pixelColor(210, 215), QColor(255, 0, 0));
+
+    // Delete removes the current object and the menus follow.
+    window->mnuDelete->trigger();
+    EXPECT_FALSE(Page().GetGeometricObject(circle->ObjName));
+    EXPECT_FALSE(window->MenuState().Enabled);
+}
+
+TEST_F(FigureEditorTest, HelpOpensTheIntroductionBesideTheProgram) {
+    QUrl opened;
+    const plat::UrlOpener previous = plat::SetShellOpener([&opened](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    window->mnuHelp->trigger();
+    plat::SetShellOpener(previous);
+    EXPECT_TRUE(opened.toString().endsWith(QStringLiteral("/help/figure/introduction.htm"))) << opened.toString().toStdString();
+    EXPECT_EQ(window->mnuHelp->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+}  // namespace
+}  // namespace figure::test
