@@ -59,6 +59,36 @@ int32_t Whole(const std::string& field) {
     return *v;
 }
 
+// Below this share of its distance from the centre, an outline has no size.
+constexpr double kNoSize = 1e-9;
+
+// The larger side of the box around the path points (control points included).
+double Spread(const std::vector<cPath::Element>& elements) {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const cPath::Element& e : elements) {
+        if (e.command >= cPath::kDrawPath) continue;
+        if (first) {
+            minX = maxX = e.X;
+            minY = maxY = e.Y;
+            first = false;
+        }
+        minX = std::min(minX, e.X);
+        maxX = std::max(maxX, e.X);
+        minY = std::min(minY, e.Y);
+        maxY = std::max(maxY, e.Y);
+    }
+    return std::max(maxX - minX, maxY - minY);
+}
+
+// The farthest path point's distance from the centre.
+double Distance(const std::vector<cPath::Element>& elements, double centreX, double centreY) {
+    double r = 0;
+    for (const cPath::Element& e : elements)
+        if (e.command < cPath::kDrawPath) r = std::max(r, std::hypot(e.X - centreX, e.Y - centreY));
+    return r;
+}
+
 void Full(bool added) {
     if (!added) throw DamagedLine("too many path elements");
 }
@@ -230,7 +260,11 @@ LoadResult LoadFile(std::string_view File, std::string_view Section, cPath& NewP
     }
     // Whole segments only, and an outline that has a size: anything else is no shape.
     if (!cPath::WholeSegments(NewPath.Elements())) return fail(number, "Bezier segment cut short");
-    if (!NewPath.Normalize(centreX, centreY)) return fail(number, "The shape has no size");
+    // Points that all coincide (or nearly, beside their distance from the centre) would be
+    // blown up to a speck on the unit circle: no outline to draw or to grab.
+    if (Spread(NewPath.Elements()) <= kNoSize * Distance(NewPath.Elements(), centreX, centreY) ||
+        !NewPath.Normalize(centreX, centreY))
+        return fail(number, "The shape has no size");
     result.ok = true;
     return result;
 }

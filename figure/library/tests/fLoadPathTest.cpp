@@ -29,7 +29,8 @@ constexpr const char* kIndex =
     "I,basic,Square,basic.txt#square\n"
     "I,basic,Triangle,basic.txt#triangle\n"
     "I,Root,Broken,broken.txt\n"
-    "I,Root,Gone,gone.txt\n";
+    "I,Root,Gone,gone.txt\n"
+    "I,Root,Dot,dot.txt\n";
 
 constexpr const char* kBasic =
     "defaultpen 0,1,0\n"
@@ -46,6 +47,7 @@ protected:
         Write("ShapeList.txt", kIndex);
         Write("basic.txt", kBasic);
         Write("broken.txt", "moveto 0,0\ndrawpath\n");
+        Write("dot.txt", "moveto 1,1\nlineto 1,1\n");  // a path of no size
     }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(folder + name, std::ios::binary) << text;
@@ -102,7 +104,7 @@ TEST_F(LoadPathTest, TheTreeFollowsTheIndex) {
         d->cmdClose_Click();
     });
     EXPECT_EQ(title, "Shapes");
-    EXPECT_EQ(top, (QStringList{"Shapes", "Basic Shapes", "Broken", "Gone"}));
+    EXPECT_EQ(top, (QStringList{"Shapes", "Basic Shapes", "Broken", "Gone", "Dot"}));
     EXPECT_EQ(basic, (QStringList{"Square", "Triangle"}));
     EXPECT_EQ(reference, "basic.txt#triangle");
     EXPECT_TRUE(rootOpen);
@@ -169,7 +171,7 @@ TEST_F(LoadPathTest, InsertAndADoubleClickReadTheEntryAndClose) {
 // A read that fails says why, previews nothing, and leaves nothing to insert: not the shape as
 // far as it was read, nor an earlier preview that no longer shows.
 TEST_F(LoadPathTest, AFailedReadInsertsNothingAndSaysWhy) {
-    script.AnswerMessage(plat::MsgResult::OK).AnswerMessage(plat::MsgResult::OK).AnswerMessage(plat::MsgResult::OK);
+    for (int i = 0; i < 4; ++i) script.AnswerMessage(plat::MsgResult::OK);
     bool openAfterInsert = false, previewAfterFailure = true;
     const bool inserted = Run([&](fLoadPath* d) {
         Choose(d, "Square");
@@ -178,13 +180,15 @@ TEST_F(LoadPathTest, AFailedReadInsertsNothingAndSaysWhy) {
         d->cmdInsert_Click();  // reads again, says so again, and stays open
         openAfterInsert = d->isVisible();
         Choose(d, "Gone");
+        Choose(d, "Dot");
         d->cmdClose_Click();
     });
     EXPECT_FALSE(inserted);
     EXPECT_FALSE(previewAfterFailure);
     EXPECT_TRUE(openAfterInsert);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Error. Line: 2Text: drawpath", "Error. Line: 2Text: drawpath",
-                                                    "Unable to open shape file " + folder + "gone.txt"}));
+                                                    "Unable to open shape file " + folder + "gone.txt",
+                                                    "Error. Line: 2Text: The shape has no size"}));
     EXPECT_EQ(script.Calls()[0].message.title, "Load Shape Error");
     // The target keeps the last shape read completely, whole and normalised.
     EXPECT_EQ(path.Elements().size(), 5u);

@@ -123,6 +123,8 @@ TEST(ShapeLibrary, DamagedFilesEndTheReadingWithTheShapeAsReadSoFar) {
         {"moveto 4,0\nlineto 1,x\n", 2},            // not a number
         {"moveto 4,0\nlineto 1\n", 2},              // a field missing
         {"center 3,3\nmoveto 3,3\nlineto 3,3\n", 3},  // no size
+        {"moveto 1,1\nlineto 1,1\ndrawpath 1,1\n", 3},  // no size, off the centre
+        {"ellipse 5,5,5,5\n", 1},
         {"center 1,1\n", 1},                        // no path at all
     };
     for (const Case& c : cases) {
