@@ -1,0 +1,326 @@
+// The suite as a person uses it, across the real programs: orvanel and each add-in run as
+// their own processes on a virtual X display, talk over the link as they do for a user, and are
+// driven through their stand-in users (the host's "Orvanel.AutomatedHost" and each add-in's test
+// members). Each add-in is a row: a new item inserted from the host, changed in the add-in and
+// sent back, saved, the host closed and opened again on the file, the item edited again (the
+// add-in gets the very data string), printed to PDF and exported to a viewer file. Every
+// picture the suite writes is read by an independent EMF reader.
+#include "PdfFile.h"
+#include "SuiteRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+namespace e2e {
+namespace {
+
+// One change made in an add-in: test members called in order, and what the add-in's state shows
+// once it took effect.
+struct Call {
+    const char* member;
+    std::vector<plat::Variant> args;
+};
+struct Change {
+    std::vector<Call> calls;
+    const char* state;
+};
+
+struct AddInRow {
+    const char* name;
+    const char* type;    // internal name: the items' type and the add-in's sender name
+    const char* progId;
+    const char* menu;    // its entry in Edit > Insert (the shipped add-in list's order)
+    Change first;        // made on a new item
+    Change second;       // made when the item is edited again
+    const char* missing; // why the row cannot run here, or null
+};
+
+void PrintTo(const AddInRow& row, std::ostream* out) { *out << row.name; }
+
+#ifdef ORV_HAVE_TESSIK
+constexpr const char* kTessikMissing = nullptr;
+#else
+constexpr const char* kTessikMissing = "the figure add-in (tessik) is not built in this tree yet";
+#endif
+
+// A drag on the figure page with the tool of that name.
+std::vector<Call> Drag(const char* tool, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return {{"TestCommand", {tool}},
+            {"TestMouse", {"down", x1, y1}},
+            {"TestMouse", {"move", x2, y2}},
+            {"TestMouse", {"up", x2, y2}}};
+}
+
+const AddInRow kAddIns[] = {
+    {"Sumbrel", "Sumbrel", "OvSumbrel1.cLink", "mnuAddIns1", {{{"TestKeys", {"x+1"}}}, "items=3 "},
+     {{{"TestKeys", {"y"}}}, "items=4 "}, nullptr},
+    {"Curvane", "Curvane1", "OvCurvane1.cLink", "mnuAddIns2",
+     {{{"TestCommand", {"mnuAddPointSet"}}}, "current=Points4 "},
+     {{{"TestCommand", {"mnuAddEquationSet"}}}, "current=Equations5 "}, nullptr},
+    {"Tessik", "Tessik", "OvTessik1.cLink", "mnuAddIns3", {Drag("Line", 40, 40, 200, 120), "objects=3 "},
+     {Drag("Circle", 100, 200, 160, 200), "objects=5 "}, kTessikMissing},
+};
+
+std::vector<std::string> AllProgIds() {
+    std::vector<std::string> ids;
+    for (const AddInRow& row : kAddIns) ids.push_back(row.progId);
+    return ids;
+}
+
+std::string Bytes(const plat::Variant& value) { return value.ToBytes().value_or("?"); }
+
+// The add-in's state, or "" while it does not answer.
+std::string AddInState(const Suite& suite, const AddInRow& row) {
+    try {
+        return Bytes(suite.AddIn(row.progId)->Call("TestState"));
+    } catch (const plat::AutomationError&) {
+        return {};
+    }
+}
+
+bool AddInShows(const Suite& suite, const AddInRow& row, const std::string& part) {
+    return AddInState(suite, row).find(part) != std::string::npos;
+}
+
+bool AddInEnded(const AddInRow& row) { return !plat::IsServerListening(row.progId); }
+
+void Make(const Suite& suite, const AddInRow& row, const Change& change) {
+    for (const Call& call : change.calls) suite.AddIn(row.progId)->Call(call.member, call.args);
+}
+
+// A picture the suite wrote, as a metafile string: a whole EMF that emf2svg-conv reads.
+// Returns the EMF's path.
+std::string CheckPicture(const Suite& suite, const std::string& metafileString, const std::string& name) {
+    std::string why;
+    const std::string emf = EmfOfString(metafileString, why);
+    EXPECT_FALSE(emf.empty()) << name << ": " << why;
+    const std::string path = suite.Path(name + ".emf");
+    WriteFile(path, emf);
+    EXPECT_EQ(ReadWithEmf2Svg(path), "") << name;
+    return path;
+}
+
+// "S1 Sumbrel page=1 left=120 top=150 width=.. height=.." of a TestItem line, without the
+// selection, which a reload does not keep.
+std::string Placement(const std::string& itemLine) { return itemLine.substr(0, itemLine.find(" selected=")); }
+
+int Field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 2);
+}
+
+struct Box {
+    int left, top, width, height;
+};
+
+Box BoxOf(const std::string& itemLine) {
+    return {Field(itemLine, "left"), Field(itemLine, "top"), Field(itemLine, "width"), Field(itemLine, "height")};
+}
+
+// A printed sheet shows the items where they are on the page: all its ink lies on the items
+// (within a few pixels, for pens and text origins) and every item has ink on it. The sheet is
+// the whole page stretched over the letter sheet; pixels are the page's, 830 x 1075.
+void ExpectInkOnItems(const PdfPage& sheet, const std::vector<Box>& items, const std::string& what) {
+    constexpr double kPageWidth = 830, kPageHeight = 1075, kSlack = 4;
+    std::vector<int> hits(items.size(), 0);
+    int stray = 0;
+    for (const PdfInk& ink : InkOf(sheet.content)) {
+        const double x = ink.x / sheet.width * kPageWidth;
+        const double y = (sheet.height - ink.y) / sheet.height * kPageHeight;
+        bool on = false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Box& b = items[i];
+            if (x >= b.left - kSlack && x <= b.left + b.width + kSlack && y >= b.top - kSlack &&
+                y <= b.top + b.height + kSlack) {
+                ++hits[i];
+                on = true;
+            }
+        }
+        if (!on && ++stray <= 3) ADD_FAILURE() << what << ": ink at (" << x << ", " << y << ") off every item";
+    }
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_GT(hits[i], 0) << what << ": item " << i << " printed nothing";
+}
+
+// The viewer file's page pictures, read as the format lays them out (nothing in the suite reads
+// it back). Empty with the reason when the file is not as written.
+std::vector<std::string> ViewerPictures(const std::string& bytes, std::string& why) {
+    size_t at = 0;
+    auto need = [&](size_t n) {
+        if (at + n > bytes.size()) throw std::out_of_range("short");
+    };
+    auto u8 = [&] { need(1); return uint8_t(bytes[at++]); };
+    auto u16 = [&] { need(2); uint16_t v; std::memcpy(&v, bytes.data() + at, 2); at += 2; return v; };
+    auto u32 = [&] { need(4); uint32_t v; std::memcpy(&v, bytes.data() + at, 4); at += 4; return v; };
+    auto skip = [&](size_t n) { need(n); at += n; };
+    auto text1 = [&] { skip(u8()); };
+    std::vector<std::string> pictures;
+    try {
+        if (u16() != 1010 || u16() != 100) {
+            why = "not a viewer file of version 100";
+            return {};
+        }
+        skip(2);
+        text1();
+        skip(1 + 2);
+        text1();
+        skip(u16());
+        for (int i = 0; i < 5; ++i) text1();  // three empty texts, the date, one more
+        skip(1 + 1 + 4 + 4 + 20);
+        const uint16_t pages = u16();
+        for (uint16_t p = 0; p < pages; ++p) {
+            if (u8() != 0) throw std::out_of_range("page flag");
+            text1();
+            skip(4 + 4 + 4);
+            if (u8() != 14) throw std::out_of_range("picture kind");
+            const uint32_t size = u32();
+            need(size);
+            pictures.push_back(bytes.substr(at, size));
+            at += size;
+            skip(1);
+        }
+    } catch (const std::out_of_range& error) {
+        why = std::string("the viewer file breaks off or is malformed: ") + error.what();
+        return {};
+    }
+    if (at + 1 != bytes.size()) why = "bytes left after the last page";
+    return pictures;
+}
+
+class SuiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = suite_.Start();
+        if (!why.empty()) GTEST_SKIP() << "no X server can start here: " << why;
+    }
+    void TearDown() override { suite_.ShutDownAddIns(AllProgIds()); }
+
+    Suite suite_;
+};
+
+class AddInRoadTest : public SuiteTest, public ::testing::WithParamInterface<AddInRow> {};
+
+TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
+    const AddInRow& row = GetParam();
+    if (row.missing) GTEST_SKIP() << row.missing;
+    const std::string type = row.type;
+
+    // A new item from Edit > Insert, placed at the last click on the page.
+    std::string itemLine, data, picture;
+    const std::string project = suite_.Path("Road.ovd");
+    {
+        Host host(suite_);
+        ASSERT_EQ(host.Start(), "");
+        host.Call("TestClick", {int32_t(120), int32_t(150)});
+        ASSERT_EQ(host.Object()->Call("TestCommand", {std::string(row.menu)}).ToBool(), true) << "no " << row.menu;
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "visible=1"); })) << "the add-in did not open";
+        ASSERT_TRUE(AddInShows(suite_, row, "update=0 item= sender=Orvanel")) << AddInState(suite_, row);
+
+        Make(suite_, row, row.first);
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, row.first.state); })) << AddInState(suite_, row);
+        const std::string sent = Bytes(suite_.AddIn(row.progId)->Call("TestData"));
+        // File > Update waits for an existing item: a new one goes back through Close, answered Yes.
+        suite_.AddIn(row.progId)->Call("TestAnswer", {std::string("Yes")});
+        suite_.AddIn(row.progId)->Call("TestClose", {std::string("menu")});
+        ASSERT_TRUE(WaitUntil([&] { return host.StateHas("items=S1:" + type); })) << host.State();
+        ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
+
+        itemLine = host.Call("TestItem", {std::string("S1")});
+        EXPECT_EQ(itemLine.rfind("S1 " + type + " page=1 left=120 top=150 ", 0), 0u) << itemLine;
+        data = host.Call("TestItemData", {std::string("S1")});
+        EXPECT_EQ(data, sent);
+        picture = host.Call("TestItemPicture", {std::string("S1")});
+        CheckPicture(suite_, picture, row.name + std::string("-sent"));
+        EXPECT_TRUE(host.StateHas("updated=1"));
+
+        // Save: a project never saved asks for its file.
+        host.Call("TestFile", {project});
+        host.Call("TestCommand", {std::string("Save")});
+        ASSERT_TRUE(WaitUntil([&] { return host.StateHas("name=Road page=1/1 updated=0"); })) << host.State();
+        ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(project)));
+        ASSERT_TRUE(host.Exit()) << "the saved project closed without a question";
+    }
+
+    // The host again, on the file: the item as it was, and the add-in gets its very data.
+    Host host(suite_);
+    ASSERT_EQ(host.Start({QString::fromStdString(project)}), "");
+    ASSERT_TRUE(host.StateHas("name=Road page=1/1 updated=0 items=S1:" + type)) << host.State();
+    const std::string reloaded = host.Call("TestItem", {std::string("S1")});
+    EXPECT_EQ(Placement(reloaded), Placement(itemLine));
+    EXPECT_EQ(host.Call("TestItemData", {std::string("S1")}), data);
+    EXPECT_EQ(host.Call("TestItemPicture", {std::string("S1")}), picture);
+
+    const int centreX = Field(reloaded, "left") + Field(reloaded, "width") / 2;
+    const int centreY = Field(reloaded, "top") + Field(reloaded, "height") / 2;
+    host.Call("TestDoubleClick", {int32_t(centreX), int32_t(centreY)});
+    ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "update=1 item=S1 sender=Orvanel"); }))
+        << AddInState(suite_, row);
+    EXPECT_EQ(Bytes(suite_.AddIn(row.progId)->Call("TestData")), data) << "the add-in got another data string";
+
+    Make(suite_, row, row.second);
+    ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, row.second.state); })) << AddInState(suite_, row);
+    const std::string edited = Bytes(suite_.AddIn(row.progId)->Call("TestData"));
+    ASSERT_NE(edited, data);
+    suite_.AddIn(row.progId)->Call("TestClose", {std::string("box")});
+    ASSERT_TRUE(WaitUntil([&] { return host.Call("TestItemData", {std::string("S1")}) == edited; }));
+    ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
+    EXPECT_TRUE(host.State().ends_with(" items=S1:" + type)) << host.State();
+    const std::string editedLine = host.Call("TestItem", {std::string("S1")});
+    CheckPicture(suite_, host.Call("TestItemPicture", {std::string("S1")}), row.name + std::string("-edited"));
+
+    // A second page with a picture of the first item on it, inserted from its file.
+    host.Call("TestCommand", {std::string("mnuAddPage")});
+    ASSERT_TRUE(WaitUntil([&] { return host.StateHas("page=2/2"); })) << host.State();
+    host.Call("TestFile", {suite_.Path(row.name + std::string("-sent.emf"))});
+    host.Call("TestCommand", {std::string("Picture")});
+    ASSERT_TRUE(WaitUntil([&] { return host.StateHas("items=S2:Picture"); })) << host.State();
+    const std::string pictureLine = host.Call("TestItem", {std::string("S2")});
+    EXPECT_EQ(pictureLine.rfind("S2 Picture page=2 left=10 top=10 ", 0), 0u) << pictureLine;
+
+    // The pages' pictures, as printed and exported.
+    for (int32_t page : {1, 2})
+        CheckPicture(suite_, host.Call("TestPagePicture", {page}), row.name + std::string("-page") + std::to_string(page));
+
+    // Print to PDF: one letter sheet per page.
+    const std::string pdf = suite_.Path("Road.pdf");
+    host.Call("TestPrinter", {pdf});
+    host.Call("TestCommand", {std::string("Print")});
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(pdf).find("%%EOF") != std::string::npos; })) << "nothing printed";
+    EXPECT_TRUE(HasLine(host.Log(), "Print 1-2 of 1-2 on Print to PDF")) << "the dialog offered every page";
+    std::string why;
+    const auto pages = ReadPdf(ReadFile(pdf), why);
+    ASSERT_TRUE(pages) << why;
+    ASSERT_EQ(pages->size(), 2u);
+    for (const PdfPage& page : *pages) {
+        EXPECT_NEAR(page.width, 612, 1);
+        EXPECT_NEAR(page.height, 792, 1);
+    }
+    ExpectInkOnItems((*pages)[0], {BoxOf(editedLine)}, "sheet 1");
+    ExpectInkOnItems((*pages)[1], {BoxOf(pictureLine)}, "sheet 2");
+
+    // Export to a viewer file: one picture per page, each one a metafile others read.
+    const std::string viewer = suite_.Path("Road.vrd");
+    host.Call("TestFile", {viewer});
+    host.Call("TestCommand", {std::string("mnuExport")});
+    ASSERT_TRUE(WaitUntil([&] { return host.StateHas("name=Road page=2/2"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !ViewerPictures(ReadFile(viewer), why).empty(); })) << why;
+    const std::vector<std::string> exported = ViewerPictures(ReadFile(viewer), why);
+    EXPECT_EQ(why, "");
+    ASSERT_EQ(exported.size(), 2u);
+    for (size_t i = 0; i < exported.size(); ++i)
+        CheckPicture(suite_, exported[i], row.name + std::string("-exported") + std::to_string(i + 1));
+
+    EXPECT_TRUE(host.Exit("No"));
+    EXPECT_TRUE(HasLine(host.Log(), "Message Orvanel|Do you want to save the changes to Road?"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAddIn, AddInRoadTest, ::testing::ValuesIn(kAddIns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
