@@ -82,7 +82,7 @@ fLoadPath::fLoadPath(QWidget* parent, std::string Folder)
     Tree = new QTreeWidget(this);
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setHeaderHidden(true);
-    Tree->setMinimumSize(220, 260);
+    Tree->setMinimumSize(240, 340);
     lblPreview = new QLabel(QStringLiteral("Preview:"), this);
     picPreview = new QLabel(this);
     picPreview->setObjectName(QStringLiteral("picPreview"));
