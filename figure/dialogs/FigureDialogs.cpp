@@ -7,9 +7,10 @@
 #include "fGrid.h"
 #include "fHelp.h"
 #include "fLabel.h"
+#include "fPage.h"
+#include "fShape.h"
 #include "fSizeInput.h"
 #include "fTransforms.h"
-#include "fPage.h"
 
 #include <QString>
 
@@ -43,7 +44,10 @@ void ShowGraphs(QWidget* parent, fPage& Page) {
     fGraph dialog(Page, parent);
     dialog.Display(Page.GraphItems, Page.CurrentGrid());
 }
-bool ShowShape(QWidget*, cPath&, fPage&) { return false; }
+bool ShowShape(QWidget* parent, cPath& Path, fPage& Page) {
+    fShape dialog(Page, parent);
+    return dialog.Display(Path);
+}
 
 void ShowHelp(QWidget* parent, std::string_view Title, std::string_view Message, std::string_view TitleBar,
               std::string_view Topic) {
