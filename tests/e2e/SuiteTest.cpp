@@ -319,6 +319,59 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
     EXPECT_TRUE(HasLine(host.Log(), "Message Orvanel|Do you want to save the changes to Road?"));
 }
 
+// Every add-in editing an item of its own at the same time: each send-back lands on the item it
+// was opened on, whatever the order they come back in.
+TEST_F(SuiteTest, AddInsOpenAtOnceEachSendBackToTheirOwnItem) {
+    std::vector<const AddInRow*> rows;
+    for (const AddInRow& row : kAddIns)
+        if (!row.missing) rows.push_back(&row);
+    ASSERT_GE(rows.size(), 2u);
+    const std::pair<int32_t, int32_t> places[] = {{40, 40}, {40, 200}, {420, 200}};
+
+    Host host(suite_);
+    ASSERT_EQ(host.Start(), "");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const AddInRow& row = *rows[i];
+        host.Call("TestClick", {places[i].first, places[i].second});
+        host.Call("TestCommand", {std::string(row.menu)});
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "visible=1"); })) << row.name;
+        Make(suite_, row, row.first);
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, row.first.state); })) << AddInState(suite_, row);
+        suite_.AddIn(row.progId)->Call("TestAnswer", {std::string("Yes")});
+        suite_.AddIn(row.progId)->Call("TestClose", {std::string("menu")});
+        names.push_back("S" + std::to_string(i + 1));
+        ASSERT_TRUE(WaitUntil([&] { return host.StateHas(names.back() + ":" + row.type); })) << host.State();
+        ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
+    }
+
+    // All open at once, each on its own item.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Box box = BoxOf(host.Call("TestItem", {names[i]}));
+        host.Call("TestDoubleClick", {int32_t(box.left + box.width / 2), int32_t(box.top + box.height / 2)});
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, *rows[i], "item=" + names[i] + " "); }))
+            << AddInState(suite_, *rows[i]);
+    }
+    std::vector<std::string> sent(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Make(suite_, *rows[i], rows[i]->second);
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, *rows[i], rows[i]->second.state); }));
+        sent[i] = Bytes(suite_.AddIn(rows[i]->progId)->Call("TestData"));
+    }
+    // Back in the reverse order of opening.
+    for (size_t i = rows.size(); i-- > 0;) suite_.AddIn(rows[i]->progId)->Call("TestClose", {std::string("box")});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(WaitUntil([&] { return host.Call("TestItemData", {names[i]}) == sent[i]; })) << rows[i]->name;
+        EXPECT_TRUE(WaitUntil([&] { return AddInEnded(*rows[i]); })) << rows[i]->name;
+        EXPECT_EQ(host.Call("TestItem", {names[i]}).rfind(names[i] + " " + rows[i]->type + " page=1 ", 0), 0u);
+    }
+    // No item more: the page lists them top first, the newest on top.
+    std::string items = " items=";
+    for (size_t i = rows.size(); i-- > 0;) items += names[i] + ":" + rows[i]->type + (i ? "," : "");
+    EXPECT_TRUE(host.State().ends_with(items)) << host.State();
+    EXPECT_TRUE(host.Exit("No"));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachAddIn, AddInRoadTest, ::testing::ValuesIn(kAddIns),
                          [](const auto& info) { return std::string(info.param.name); });
 
