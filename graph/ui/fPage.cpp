@@ -101,8 +101,12 @@ fPage::fPage(QWidget* parent)
     // The model's Edit hooks open the dialogs; the grid dialog's Apply shows the grid at once.
     InstallDialogs(this, [this] { Redraw(); });
 
-    pendingTimer_.setInterval(50);
-    connect(&pendingTimer_, &QTimer::timeout, this, [this] { ApplyPendingUpdate(); });
+    pending_ = std::make_unique<plat::AddInPendingCalls>(plat::AddInPendingCalls::Handlers{
+        .Show = [this] { ShowForHost(); },
+        .Apply = [this](const plat::AddInPendingCalls::Update& update) { ApplyLinkUpdate(update); },
+        // The scale rounds to whole HIMETRIC per pixel; one that would be 0 is ignored.
+        .ApplyScale = [](double scale) { ApplyHostScale(scale); },
+    });
 
     // Leaving the event loop, not quitting, which would try to close this window again.
     EndProgram = [] {
@@ -559,9 +563,9 @@ SendResult fPage::UpdateSender() {
         return SendResult::Failed;
     }
     if (windowMetaFile_.hMF == 0) Redraw();
-    ++busy_;
     SendResult result = SendResult::Sent;
     try {
+        plat::AddInPendingCalls::Busy busy(*pending_);
         plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
         plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
         std::unique_ptr<plat::Dispatch> host = factory.CreateObject(SenderName + ".cLink");
@@ -575,7 +579,6 @@ SendResult fPage::UpdateSender() {
     } catch (const std::exception&) {
         result = SendResult::Failed;
     }
-    --busy_;
     if (result == SendResult::Failed) {
         // Nothing is lost: the graph stays in this window.
         plat::MsgBox(QStringLiteral("The graph could not be sent to %1. It may have been closed.\n\n"
@@ -589,32 +592,11 @@ SendResult fPage::UpdateSender() {
 
 // ---- The host's Update -----------------------------------------------------------------------
 
-bool fPage::MustDeferLinkCalls() const {
-    return busy_ > 0 || QApplication::activeModalWidget() != nullptr;
-}
-
 void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-    // A later Update replaces one still waiting: each would replace the graph anyway.
-    pending_ = PendingUpdate{std::move(FileString), std::move(Sender), std::move(ItemName)};
-    if (!MustDeferLinkCalls()) {
-        // On screen before the host's call returns; the data is read right after the reply,
-        // so that a message about data the model refuses never keeps the host waiting.
-        ShowForHost();
-        QTimer::singleShot(0, this, [this] { ApplyPendingUpdate(); });
-    }
-    pendingTimer_.start();
+    pending_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
 }
 
-void fPage::LinkSetScale(double HiMPerPixel) {
-    // The scale belongs to the graph the host sends next (its sizes are read with it): while
-    // that waits, so does the scale.
-    if (MustDeferLinkCalls() || pending_) {
-        pendingScale_ = HiMPerPixel;
-        pendingTimer_.start();
-        return;
-    }
-    ApplyHostScale(HiMPerPixel);
-}
+void fPage::LinkSetScale(double HiMPerPixel) { pending_->LinkSetScale(HiMPerPixel); }
 
 void fPage::ShowForHost() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -623,31 +605,18 @@ void fPage::ShowForHost() {
     activateWindow();
 }
 
-void fPage::ApplyPendingUpdate() {
-    if (MustDeferLinkCalls()) return;
-    pendingTimer_.stop();
-    if (pendingScale_) ApplyHostScale(*pendingScale_);
-    pendingScale_.reset();
-    if (!pending_) return;
-    const PendingUpdate update = std::move(*pending_);
-    pending_.reset();
-    ApplyLinkUpdate(update);
-}
-
-void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
-    ++busy_;
-    ShowForHost();
-    std::string itemName = update.itemName;
+void fPage::ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update) {
+    std::string itemName = update.ItemName;
     project_.reset();
     project_ = std::make_unique<cProject>();
-    if (update.fileString.empty()) {
+    if (update.FileString.empty()) {
         project_->CreateDefaultSets();
         mnuUpdate->setEnabled(false);
     } else {
         std::string refusal;
         try {
             storage::cBinaryFile data;
-            data.LoadFromString(update.fileString);
+            data.LoadFromString(update.FileString);
             project_->Load(data);
         } catch (const std::exception& e) {
             refusal = e.what();
@@ -670,10 +639,9 @@ void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
                          plat::kMbCritical, QString::fromLatin1(kCaption));
         }
     }
-    SenderName = update.sender;
+    SenderName = update.SenderName;
     ObjName = std::move(itemName);
     Redraw();
-    --busy_;
 }
 
 }  // namespace graph

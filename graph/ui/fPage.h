@@ -8,21 +8,20 @@
 //
 // Calls from the host (LinkUpdate, LinkSetScale) that arrive while a modal dialog or message
 // is open, or while the window is sending, are answered at once and applied once that has
-// ended.
+// ended (plat::AddInPendingCalls, as in every add-in).
 #pragma once
 
+#include "AddInPendingCalls.h"
 #include "cMetaFile.h"
 #include "cProject.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QRect>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -76,7 +75,7 @@ public:
     void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName);
     // The host's scale, rounded to whole HIMETRIC per pixel (ignored when it would be 0).
     void LinkSetScale(double HiMPerPixel);
-    bool HasPendingUpdate() const { return pending_.has_value() || pendingScale_.has_value(); }
+    bool HasPendingUpdate() const { return pending_->HasPending(); }
 
     // ---- State ----
     std::string SenderName;  // the host's name, from its last Update
@@ -159,12 +158,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct PendingUpdate {
-        std::string fileString;
-        std::string sender;
-        std::string itemName;
-    };
-
     void BuildControls();
     void BuildMenus();
     void LayOut();
@@ -179,9 +172,7 @@ private:
     void CachePicture();
     bool CacheCoversView() const;
     void ShowForHost();
-    void ApplyLinkUpdate(const PendingUpdate& update);
-    void ApplyPendingUpdate();
-    bool MustDeferLinkCalls() const;
+    void ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update);
     void End();
 
     std::unique_ptr<cProject> project_;
@@ -196,12 +187,9 @@ private:
     int addWidth_ = 0;
     bool isPainting_ = false;
     plat::ObjectFactory* sendFactory_ = nullptr;
-    std::optional<PendingUpdate> pending_;
-    std::optional<double> pendingScale_;
-    QTimer pendingTimer_;
+    // The host's calls, waiting while a dialog is open or a send or an update is in progress.
+    std::unique_ptr<plat::AddInPendingCalls> pending_;
     bool ending_ = false;
-    // Sends and host updates in progress: host calls meanwhile wait for them to end.
-    int busy_ = 0;
 };
 
 }  // namespace graph

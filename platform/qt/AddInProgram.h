@@ -5,14 +5,19 @@
 // started by the link whose editor never shows ends after a minute in which nobody is
 // connected. The program ends by leaving its event loop (QuitAddIn), never by closing its
 // window: closing would send the document back.
+//
+// EditorLinkCalls gives the link's calls of an add-in whose editor window takes the host's
+// calls itself (LinkSetScale and LinkUpdate, held there while a dialog is open).
 #pragma once
 
 #include "AddInLink.h"
+#include "AddInUser.h"
 
 #include <QString>
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace plat {
 
@@ -45,6 +50,27 @@ enum class AddInStart {
 inline constexpr const char* kStandAloneCommand = "/debug";
 // How long a copy started by the link waits, unseen and unconnected, before it ends.
 inline constexpr int kNeverUsedMilliseconds = 60000;
+
+// The link's calls on the window Editor gives (made on first use): the scale and Update go to
+// its LinkSetScale and LinkUpdate; an Update on an unarmed object is written to the automated
+// user's log ("Update ignored"); the automated user's members (UserMembers) are added to each
+// object while it is active. ShutDown is left to the program.
+template <class Window>
+AddInLinkCalls EditorLinkCalls(std::function<Window&()> Editor, std::function<void(ServedObject&)> UserMembers) {
+    return AddInLinkCalls{
+        .SetScale = [Editor](double HiMPerPixel) { Editor().LinkSetScale(HiMPerPixel); },
+        .Update =
+            [Editor](std::string FileString, std::string SenderName, std::string ItemName) {
+                Editor().LinkUpdate(std::move(FileString), std::move(SenderName), std::move(ItemName));
+            },
+        .ShutDown = {},
+        .UpdateIgnored = [] { AddInUser::Log("Update ignored"); },
+        .AddMembers =
+            [UserMembers](ServedObject& link) {
+                if (UserMembers && AddInUser::Active()) UserMembers(link);
+            },
+    };
+}
 
 // Leaves the event loop, queued, so that the host's ShutDown call still gets its reply.
 void QuitAddIn();

@@ -3,7 +3,8 @@
 // and the real `curvane` program is started by the host's insert road. The person at the
 // add-in's keyboard is the program's automated user (ORV_CURVANE_TEST_LOG): the test clicks
 // through its test members and reads its log.
-#include "Automation.h"
+#include "AddInProcessHarness.h"
+
 #include "EnhMetaFile.h"
 #include "cItem.h"
 #include "cPage.h"
@@ -12,84 +13,29 @@
 #include "mMain.h"
 #include "mStartup.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace graph::test {
 namespace {
 
-constexpr const char* kProgId = "OvCurvane1.cLink";
+using plat::test::AnyStartsWith;
+using plat::test::BytesOf;
+using plat::test::Contains;
+using plat::test::WaitUntil;
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
-    for (const auto& line : lines)
-        if (line == wanted) return true;
-    return false;
-}
-
-std::string BytesOf(const plat::Variant& v) { return v.ToBytes().value_or("?"); }
-
-class CurvaneProcessTest : public ::testing::Test {
+class CurvaneProcessTest : public plat::test::AddInProcessTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        root_ = dir_.path().toStdString();
-        log_ = root_ + "/curvane.log";
-        const std::string run = root_ + "/run";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(run)));
-        QFile::setPermissions(QString::fromStdString(run),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ::setenv(plat::kRuntimeDirVariable, run.c_str(), 1);
-        ::setenv(plat::kRegistryVariable, (root_ + "/automation.reg").c_str(), 1);
-        ::setenv("ORV_CURVANE_TEST_LOG", log_.c_str(), 1);
-        Write(root_ + "/automation.reg", std::string(kProgId) + "=" + CURVANE_PATH + "\n");
-        Write(root_ + "/addin.ini", "Curvane1,OvCurvane1,Graph,4\n");
-    }
-    void TearDown() override {
-        try {
-            plat::CreateObject(kProgId, {.launch = false})->Call("ShutDown");
-        } catch (const plat::AutomationError&) {
-        }
-        EXPECT_TRUE(WaitUntil([] { return !plat::IsServerListening(kProgId); }, 5000))
-            << "the add-in did not end on ShutDown";
-        if (hostStarted_) host::ShutDown();
-        ::unsetenv("ORV_CURVANE_TEST_LOG");
-        ::unsetenv(plat::kRegistryVariable);
-        ::unsetenv(plat::kRuntimeDirVariable);
-    }
+    CurvaneProcessTest()
+        : AddInProcessTest({.progId = "OvCurvane1.cLink",
+                            .program = CURVANE_PATH,
+                            .logVariable = "ORV_CURVANE_TEST_LOG",
+                            .addInLine = "Curvane1,OvCurvane1,Graph,4"}) {}
 
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    void TearDown() override {
+        AddInProcessTest::TearDown();
+        if (hostStarted_) host::ShutDown();
     }
 
     // The host as the program starts it, without a splash and with hidden windows, serving
@@ -99,25 +45,12 @@ protected:
         options.SplashMilliseconds = 0;
         options.InstallClipboard = false;
         options.ShowWindows = false;
-        options.AddInListPath = root_ + "/addin.ini";
+        options.AddInListPath = AddInListPath();
         ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
         hostStarted_ = true;
         ASSERT_NE(host::CurrentPage, nullptr);
     }
 
-    std::unique_ptr<plat::Dispatch> AddIn() { return plat::CreateObject(kProgId, {.launch = false}); }
-    std::string State() { return BytesOf(AddIn()->Call("TestState")); }
-    bool StateHas(const std::string& part) {
-        try {
-            return State().find(part) != std::string::npos;
-        } catch (const plat::AutomationError&) {
-            return false;
-        }
-    }
-    bool AddInEnded() { return !plat::IsServerListening(kProgId); }
-
-    QTemporaryDir dir_;
-    std::string root_, log_;
     bool hostStarted_ = false;
 };
 
@@ -126,7 +59,7 @@ TEST_F(CurvaneProcessTest, ANewGraphIsInsertedSentBackAndOpenedAgainWithTheSameD
     host::CurrentPage->CurrentX = 40;
     host::CurrentPage->CurrentY = 70;
     host::MainForm()->InsertAddIn("Curvane1");
-    ASSERT_TRUE(plat::IsServerListening(kProgId)) << "the host started the add-in";
+    ASSERT_TRUE(plat::IsServerListening(addIn_.progId)) << "the host started the add-in";
     EXPECT_EQ(State().substr(0, 9), "visible=1");
     const std::string opened = "visible=1 caption=Graph scale=26 sets=Inequalities,Equations,Points "
                                "current=Equations items=0 update=0 item= sender=Orvanel";
@@ -140,7 +73,7 @@ TEST_F(CurvaneProcessTest, ANewGraphIsInsertedSentBackAndOpenedAgainWithTheSameD
     AddIn()->Call("TestClose", {"menu"});
     ASSERT_TRUE(WaitUntil([] { return host::CurrentPage->Items.size() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return AddInEnded(); })) << "Close answered Yes ends the add-in";
-    EXPECT_TRUE(Contains(ReadLines(log_), "Message Close|Do you want to update project?"));
+    EXPECT_TRUE(Contains(Log(), "Message Close|Do you want to update project?"));
 
     host::cItem& item = *host::CurrentPage->Items[0];
     EXPECT_EQ(item.ItemType, "Curvane1");
@@ -162,7 +95,7 @@ TEST_F(CurvaneProcessTest, ANewGraphIsInsertedSentBackAndOpenedAgainWithTheSameD
 
     // Editing the item again: a new add-in process opens the very same data string.
     host::CurrentPage->EditSelectedItem();
-    ASSERT_TRUE(plat::IsServerListening(kProgId));
+    ASSERT_TRUE(plat::IsServerListening(addIn_.progId));
     const std::string reopened = "visible=1 caption=Graph scale=26 sets=Inequalities,Equations,Points,Points4 "
                                  "current=Points4 items=0 update=1 item=" + item.ItemName + " sender=Orvanel";
     EXPECT_TRUE(WaitUntil([&] { return State() == reopened; })) << State();
@@ -178,17 +111,17 @@ TEST_F(CurvaneProcessTest, ANewGraphIsInsertedSentBackAndOpenedAgainWithTheSameD
 }
 
 TEST_F(CurvaneProcessTest, AnUnarmedUpdateIsIgnored) {
-    auto addIn = plat::CreateObject(kProgId);
+    auto addIn = plat::CreateObject(addIn_.progId);
     addIn->Call("CheckVersion", {int16_t(1096)});
     addIn->Put("SenderName", "Orvanel");
     addIn->Put("FileString", "");
     addIn->Call("Update", {"G1"});
-    EXPECT_TRUE(Contains(ReadLines(log_), "Update ignored"));
+    EXPECT_TRUE(Contains(Log(), "Update ignored"));
     EXPECT_EQ(BytesOf(addIn->Call("TestState")).substr(0, 9), "visible=0");
 }
 
 TEST_F(CurvaneProcessTest, SetScaleRoundsHalvesToEven) {
-    auto addIn = plat::CreateObject(kProgId);
+    auto addIn = plat::CreateObject(addIn_.progId);
     for (const auto& [sent, scale] : {std::pair{26.5f, "scale=26 "}, std::pair{27.5f, "scale=28 "}}) {
         addIn->Call("SetScale", {sent, sent});
         EXPECT_NE(BytesOf(addIn->Call("TestState")).find(scale), std::string::npos) << sent;
@@ -202,11 +135,7 @@ TEST_F(CurvaneProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheGraph) {
     host::ShutDown();
     hostStarted_ = false;
     AddIn()->Call("TestClose", {"box"});
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& line : ReadLines(log_))
-            if (line.rfind("Message Graph|The graph could not be sent", 0) == 0) return true;
-        return false;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Graph|The graph could not be sent"); }));
     EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";
     AddIn()->Call("ShutDown");
     EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }, 5000));
@@ -220,18 +149,18 @@ TEST_F(CurvaneProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
     ASSERT_TRUE(curvane.waitForFinished(15000));
     EXPECT_EQ(curvane.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(curvane.exitCode(), 0);
-    EXPECT_EQ(ReadLines(log_), std::vector<std::string>{"Message Orvanel Graph|Add-in must be opened from Orvanel"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"Message Orvanel Graph|Add-in must be opened from Orvanel"});
 }
 
 TEST_F(CurvaneProcessTest, DebugShowsTheDefaultGraph) {
     QProcess curvane;
     curvane.start(CURVANE_PATH, {"/debug"});
     ASSERT_TRUE(curvane.waitForStarted(5000));
-    EXPECT_TRUE(WaitUntil([&] { return !ReadLines(log_).empty(); }));
-    EXPECT_EQ(ReadLines(log_),
+    EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
+    EXPECT_EQ(Log(),
               std::vector<std::string>{"Started visible=1 caption=Graph scale=25 sets=Inequalities,Equations,Points "
                                        "current=Equations items=0 update=1 item= sender="});
-    EXPECT_FALSE(plat::IsServerListening(kProgId)) << "nobody can reach a debug editor";
+    EXPECT_FALSE(plat::IsServerListening(addIn_.progId)) << "nobody can reach a debug editor";
     curvane.kill();
     curvane.waitForFinished(5000);
 }

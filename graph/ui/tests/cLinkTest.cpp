@@ -5,8 +5,8 @@
 #include "GraphEditorFixture.h"
 #include "ModalDriver.h"
 
+#include "AddInLink.h"
 #include "DialogsTesting.h"
-#include "cLink.h"
 #include "cMetaFile.h"
 #include "fAbout.h"
 #include "mStartup.h"
@@ -25,7 +25,7 @@ class LinkTest : public GraphEditorTest {
 public:
     // The host's road: the calls of an edit, in the host's order. Waits for what the editor
     // does just after its reply, unless told not to.
-    void HostOpens(cLink& link, const std::string& data, const std::string& name, double scale = 26,
+    void HostOpens(plat::AddInLink& link, const std::string& data, const std::string& name, double scale = 26,
                    bool wait = true) {
         link.Call("CheckVersion", {int16_t(1097)});
         link.Put("SenderName", "Orvanel");
@@ -35,8 +35,11 @@ public:
         if (wait) Applied();
     }
     void Applied() { EXPECT_TRUE(QTest::qWaitFor([&] { return !page->HasPendingUpdate(); }, 5000)); }
-    cLink Link() {
-        return cLink([this]() -> fPage& { return *page; }, [this] { ++shutDowns; });
+    // The program's link on this window; ShutDown counted.
+    plat::AddInLink Link() {
+        plat::AddInLinkCalls calls = LinkCalls([this]() -> fPage& { return *page; });
+        calls.ShutDown = [this] { ++shutDowns; };
+        return plat::AddInLink(std::move(calls));
     }
     // A graph with a fourth set, saved.
     std::string GraphWithSets() {
@@ -59,7 +62,7 @@ const std::vector<std::string> kDefaultSets = {"Inequalities", "Equations", "Poi
 
 TEST_F(LinkTest, UpdateIsIgnoredUntilCheckVersionArmsTheObject) {
     page->hide();
-    cLink link = Link();
+    plat::AddInLink link = Link();
     EXPECT_EQ(link.Call("CheckVersion", {int32_t(1096)}), plat::Variant(int32_t(0)));
     link.Put("FileString", GraphWithSets());
     link.Call("Update", {"G1"});
@@ -76,7 +79,7 @@ TEST_F(LinkTest, UpdateIsIgnoredUntilCheckVersionArmsTheObject) {
 
 TEST_F(LinkTest, ANewItemIsADefaultGraphWithUpdateDisabledAndAnItemEnablesItAgain) {
     page->hide();
-    cLink link = Link();
+    plat::AddInLink link = Link();
     page->mnuAddEquationSet->trigger();
     HostOpens(link, "", "");
     EXPECT_TRUE(page->isVisible());
@@ -96,7 +99,7 @@ TEST_F(LinkTest, ANewItemIsADefaultGraphWithUpdateDisabledAndAnItemEnablesItAgai
 }
 
 TEST_F(LinkTest, SetScaleRoundsHalvesToEvenAndNeverMakesScaleZero) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     struct Case {
         double sent;
         int32_t scale;
@@ -113,7 +116,7 @@ TEST_F(LinkTest, SetScaleRoundsHalvesToEvenAndNeverMakesScaleZero) {
 TEST_F(LinkTest, RefusedDataIsReportedAndLeavesADefaultGraphThatCannotReplaceTheItem) {
     plat::ScopedDialogScript dialogs;
     dialogs.AnswerMessage(plat::MsgResult::OK);
-    cLink link = Link();
+    plat::AddInLink link = Link();
     std::string damaged = GraphWithSets();
     damaged.resize(damaged.size() - 30);
     HostOpens(link, damaged, "G3", 26, false);
@@ -133,7 +136,7 @@ TEST_F(LinkTest, RefusedDataIsReportedAndLeavesADefaultGraphThatCannotReplaceThe
 
 TEST_F(LinkTest, AnUpdateDuringAModalDialogIsAnsweredAtOnceAndAppliedAfterIt) {
     plat::ScopedDialogScript dialogs;
-    cLink link = Link();
+    plat::AddInLink link = Link();
     const std::string data = GraphWithSets();
     bool deferred = false;
     ModalDriver<storage::fAbout> user([&](storage::fAbout* about) {
@@ -154,7 +157,7 @@ TEST_F(LinkTest, AnUpdateDuringAModalDialogIsAnsweredAtOnceAndAppliedAfterIt) {
 TEST_F(LinkTest, RefusedDataDuringADialogIsReportedOnlyOnceTheDialogHasClosed) {
     plat::ScopedDialogScript dialogs;
     dialogs.AnswerMessage(plat::MsgResult::OK);
-    cLink link = Link();
+    plat::AddInLink link = Link();
     size_t messagesWhileOpen = 99;
     ModalDriver<storage::fAbout> user([&](storage::fAbout* about) {
         HostOpens(link, "this is no graph", "G9", 26, false);
@@ -170,7 +173,7 @@ TEST_F(LinkTest, RefusedDataDuringADialogIsReportedOnlyOnceTheDialogHasClosed) {
 }
 
 TEST_F(LinkTest, ShutDownEndsTheProgram) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     link.Call("ShutDown");
     EXPECT_EQ(shutDowns, 1);
 }
@@ -178,7 +181,7 @@ TEST_F(LinkTest, ShutDownEndsTheProgram) {
 // ---- Sending back ----
 
 TEST_F(LinkTest, UpdateSendsTheGraphAndThePictureOfTheLastRedraw) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     HostOpens(link, GraphWithSets(), "G4");
     page->mnuAddInequalitySet->trigger();
     page->mnuUpdate->trigger();
@@ -202,7 +205,7 @@ TEST_F(LinkTest, UpdateSendsTheGraphAndThePictureOfTheLastRedraw) {
 }
 
 TEST_F(LinkTest, CloseAsksAndSendsOnYesEndsOnNoAndDoesNothingOnCancel) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, GraphWithSets(), "G5");
     dialogs.AnswerMessage(plat::MsgResult::Cancel);
@@ -231,7 +234,7 @@ TEST_F(LinkTest, CloseAsksAndSendsOnYesEndsOnNoAndDoesNothingOnCancel) {
 }
 
 TEST_F(LinkTest, TheCloseBoxSendsWithoutAsking) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;  // no question expected
     HostOpens(link, GraphWithSets(), "G6");
     page->close();
@@ -250,7 +253,7 @@ TEST_F(LinkTest, WithNobodyToSendToNothingIsSentOrSaid) {
 }
 
 TEST_F(LinkTest, AGraphThatCannotBeSavedSendsNothingAndStaysOpen) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, GraphWithSets(), "G8");
     page->SaveGraph = [](storage::cBinaryFile& file) {
@@ -271,7 +274,7 @@ TEST_F(LinkTest, AGraphThatCannotBeSavedSendsNothingAndStaysOpen) {
 }
 
 TEST_F(LinkTest, AFailedSendIsReportedAndTheEditorStaysOpen) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, GraphWithSets(), "G8");
     host.unreachable = true;
@@ -302,7 +305,7 @@ TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
     for (const char* line : {"", "/Debug", "/DEBUG", "/debug x", "graph.gra"}) {
         plat::ScopedDialogScript dialogs;
         dialogs.AnswerMessage(plat::MsgResult::OK);
-        EXPECT_EQ(StartUp(line, false), StartResult::Ended) << line;
+        EXPECT_EQ(plat::StartAddIn(CurvaneProgram(), line, false), plat::AddInStart::Ended) << line;
         ASSERT_EQ(dialogs.Calls().size(), 1u);
         const plat::MessageRequest& box = dialogs.Calls()[0].message;
         EXPECT_EQ(box.text, "Add-in must be opened from Orvanel");
@@ -310,14 +313,14 @@ TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
         EXPECT_EQ(box.icon, plat::MsgIcon::None);
         EXPECT_EQ(box.buttons, plat::MsgButtons::OK);
         EXPECT_EQ(ExistingEditor(), nullptr);
-        ShutDown();
+        plat::StopAddIn(CurvaneProgram());
     }
 }
 
 TEST(StartUp, DebugOpensTheDefaultGraphAtScale25WithNobodyToSendTo) {
     ApplyHostScale(26);
     plat::ScopedDialogScript dialogs;
-    ASSERT_EQ(StartUp("/debug", false), StartResult::Debug);
+    ASSERT_EQ(plat::StartAddIn(CurvaneProgram(), "/debug", false), plat::AddInStart::Debug);
     ASSERT_NE(ExistingEditor(), nullptr);
     fPage& editor = *ExistingEditor();
     EXPECT_TRUE(editor.isVisible());
@@ -327,7 +330,7 @@ TEST(StartUp, DebugOpensTheDefaultGraphAtScale25WithNobodyToSendTo) {
     EXPECT_NE(editor.WindowMetaFile().hMF, 0u) << "drawn";
     EXPECT_TRUE(editor.SenderName.empty());
     EXPECT_TRUE(dialogs.Calls().empty());
-    ShutDown();
+    plat::StopAddIn(CurvaneProgram());
     EXPECT_EQ(ExistingEditor(), nullptr);
     ApplyHostScale(kDefaultScale);
 }
