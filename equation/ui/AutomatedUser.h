@@ -1,19 +1,12 @@
-// A stand-in for the person at the keyboard, for the cross-process tests that run the real
-// program: it exists only when ORV_SUMBREL_TEST_LOG names a log file, and is inert otherwise.
-//
-// When active it answers every message box the program shows (from a queue the test fills,
-// else the box's Escape answer), writing "Message <title>|<text>" to the log first; stops
-// waiting for a host that does not answer ("Not responding|<text>"); logs the
-// editor's state once start-up is done ("Started <state>"); and adds members to the link object
-// through which a test acts in the editor window as a user would:
+// Sumbrel's stand-in for the person at the keyboard, for the cross-process tests that run the
+// real program: active only when ORV_SUMBREL_TEST_LOG names a log file. It logs the editor's
+// state once a "/debug" start is done ("Started <state>"). Beside the members every add-in's
+// automated user has (plat::AddInUser: TestCommand, TestAnswer, TestClose, TestState,
+// TestData) it adds:
 //   TestKeys(text)       types the text with key events on the window ("\r" is Enter)
-//   TestCommand(name)    clicks the menu command or toolbar button of that name (queued, so a
-//                        dialog it opens does not hold the caller)
-//   TestAnswer(answers)  queues answers for the next message boxes: "Yes,No,OK,Cancel,..."
-//   TestClose(how)       "menu": File > Close; "box": the window's close box (queued)
-//   TestState()          "visible=1 caption=Equation scale=25 items=3 selection=0 update=0 item=S1
-//                        sender=Orvanel"
-//   TestData()           the editor's data string as it would be sent
+// TestCommand finds the toolbar buttons by their key ("Fraction", "S043") and the menu
+// commands by object name. TestState gives "visible=1 caption=Equation scale=25 items=3
+// selection=0 update=0 item=S1 sender=Orvanel".
 #pragma once
 
 #include <functional>
@@ -31,11 +24,9 @@ namespace AutomatedUser {
 
 inline constexpr const char* kLogVariable = "ORV_SUMBREL_TEST_LOG";
 
-bool Active();
-// Starts answering message boxes (call once the application object exists).
+// Names the log variable and starts answering message boxes when it is set (call once the
+// application object exists).
 void Start();
-// Appends a line to the log (nothing when inactive).
-void Log(const std::string& line);
 // The editor's state as TestState gives it.
 std::string State(fPage& editor);
 void AddMembers(plat::ServedObject& link, std::function<fPage&()> editor);

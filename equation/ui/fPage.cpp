@@ -126,8 +126,12 @@ fPage::fPage(QWidget* parent)
         canvas_->update(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)));
     };
 
-    pendingTimer_.setInterval(50);
-    connect(&pendingTimer_, &QTimer::timeout, this, [this] { ApplyPendingUpdate(); });
+    pending_ = std::make_unique<plat::AddInPendingCalls>(plat::AddInPendingCalls::Handlers{
+        .Show = [this] { ShowForHost(); },
+        .Apply = [this](const plat::AddInPendingCalls::Update& update) { ApplyLinkUpdate(update); },
+        // A scale the editor cannot work with (not finite, out of range) leaves the one it has.
+        .ApplyScale = [](double scale) { ApplyHostScale(scale); },
+    });
 
     // Leaving the event loop, not quitting, which would try to close this window again.
     EndProgram = [] {
@@ -318,9 +322,9 @@ void fPage::DrawMetaFile(storage::cMetaFile& MF) {
 
 SendResult fPage::UpdateSender() {
     if (!root_ || root_->ItemCount == 0 || SenderName.empty()) return SendResult::NothingToSend;
-    ++busy_;
     SendResult result = SendResult::Sent;
     try {
+        plat::AddInPendingCalls::Busy busy(*pending_);
         plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
         plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
         std::unique_ptr<plat::Dispatch> host = factory.CreateObject(SenderName + ".cLink");
@@ -339,7 +343,6 @@ SendResult fPage::UpdateSender() {
     } catch (const std::exception&) {
         result = SendResult::Failed;
     }
-    --busy_;
     if (result == SendResult::Failed) {
         // Nothing is lost: the equation stays in this window.
         plat::MsgBox(QStringLiteral("The equation could not be sent to %1. It may have been closed.\n\n"
@@ -699,31 +702,11 @@ bool fPage::FontDialog() {
 
 // ---- The host's Update -----------------------------------------------------------------------
 
-bool fPage::MustDeferLinkCalls() const {
-    return busy_ > 0 || QApplication::activeModalWidget() != nullptr;
-}
-
 void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-    // A later Update replaces one still waiting: each would replace the document anyway.
-    pending_ = PendingUpdate{std::move(FileString), std::move(Sender), std::move(ItemName)};
-    if (!MustDeferLinkCalls()) {
-        // On screen before the host's call returns; the data is read right after the reply,
-        // so that a message about data the model refuses never keeps the host waiting.
-        ShowForHost();
-        QTimer::singleShot(0, this, [this] { ApplyPendingUpdate(); });
-    }
-    pendingTimer_.start();
+    pending_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
 }
 
-void fPage::LinkSetScale(double HiMPerPixel) {
-    // The scale belongs to the document the host sends next: while that waits, so does it.
-    if (MustDeferLinkCalls() || pending_) {
-        pendingScale_ = HiMPerPixel;
-        pendingTimer_.start();
-        return;
-    }
-    ApplyHostScale(HiMPerPixel);
-}
+void fPage::LinkSetScale(double HiMPerPixel) { pending_->LinkSetScale(HiMPerPixel); }
 
 void fPage::ShowForHost() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -732,27 +715,14 @@ void fPage::ShowForHost() {
     activateWindow();
 }
 
-void fPage::ApplyPendingUpdate() {
-    if (MustDeferLinkCalls()) return;
-    pendingTimer_.stop();
-    if (pendingScale_) ApplyHostScale(*pendingScale_);
-    pendingScale_.reset();
-    if (!pending_) return;
-    const PendingUpdate update = std::move(*pending_);
-    pending_.reset();
-    ApplyLinkUpdate(update);
-}
-
-void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
-    ++busy_;
-    ShowForHost();
-    std::string itemName = update.itemName;
-    if (update.fileString.empty()) {
+void fPage::ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update) {
+    std::string itemName = update.ItemName;
+    if (update.FileString.empty()) {
         NewPage();
         mnuUpdate->setEnabled(false);
     } else {
         storage::cBinaryFile data;
-        data.LoadFromString(update.fileString);
+        data.LoadFromString(update.FileString);
         if (Load(data) == LoadResult::Loaded) {
             mnuUpdate->setEnabled(true);
         } else {
@@ -762,9 +732,8 @@ void fPage::ApplyLinkUpdate(const PendingUpdate& update) {
             mnuUpdate->setEnabled(false);
         }
     }
-    SenderName = update.sender;
+    SenderName = update.SenderName;
     ObjName = std::move(itemName);
-    --busy_;
 }
 
 }  // namespace equation

@@ -9,9 +9,11 @@
 // Home) from 8 pixels in.
 //
 // Calls from the host (LinkUpdate, LinkSetScale) that arrive while a modal dialog or message is
-// open, or while the editor is sending, are answered at once and applied once that has ended.
+// open, or while the editor is sending, are answered at once and applied once that has ended
+// (plat::AddInPendingCalls, as in every add-in).
 #pragma once
 
+#include "AddInPendingCalls.h"
 #include "GdiTypes.h"
 #include "mMain.h"
 
@@ -23,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QMenu;
@@ -81,7 +82,7 @@ public:
     void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName);
     // The host's scale (ignored when the editor cannot use it).
     void LinkSetScale(double HiMPerPixel);
-    bool HasPendingUpdate() const { return pending_.has_value() || pendingScale_.has_value(); }
+    bool HasPendingUpdate() const { return pending_->HasPending(); }
 
     // ---- State ----
     std::string SenderName;  // the host's name, from its last Update
@@ -160,12 +161,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct PendingUpdate {
-        std::string fileString;
-        std::string sender;
-        std::string itemName;
-    };
-
     void BuildMenus();
     void BuildMainAndEquationToolbars();
     void BuildSymbolToolbar();
@@ -182,9 +177,7 @@ private:
     void tbrSymbol1_ButtonClick(const QString& key);
     void ShowSymbols();
     void ShowForHost();
-    void ApplyLinkUpdate(const PendingUpdate& update);
-    void ApplyPendingUpdate();
-    bool MustDeferLinkCalls() const;
+    void ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update);
     void End();
     void MakeCurrentDC();
     int32_t ToolbarBottom() const { return 0; }
@@ -194,16 +187,13 @@ private:
     std::unique_ptr<cLine> root_;
     plat::GdiHandle whiteBrush_ = 0;
     plat::ObjectFactory* sendFactory_ = nullptr;
-    std::optional<PendingUpdate> pending_;
-    std::optional<double> pendingScale_;
-    QTimer pendingTimer_;
+    // The host's calls, waiting while a dialog is open or a send or an update is in progress.
+    std::unique_ptr<plat::AddInPendingCalls> pending_;
     QTimer caretTimer_;
     bool caretStarted_ = false;
     bool redrawing_ = false;
     bool moving_ = false;
     bool ending_ = false;
-    // Sends and host updates in progress: host calls meanwhile wait for them to end.
-    int busy_ = 0;
 };
 
 }  // namespace equation

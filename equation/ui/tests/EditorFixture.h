@@ -6,7 +6,7 @@
 
 #include "RecordBytes.h"
 
-#include "Automation.h"
+#include "AddInRecordingHost.h"
 #include "Clipboard.h"
 #include "EditorCanvas.h"
 #include "cBinaryFile.h"
@@ -22,48 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace equation::test {
-
-// ---- A host that records the send-back ----
-
-class RecordingHost : public plat::ObjectFactory {
-public:
-    std::vector<std::string> journal;  // "Create Orvanel.cLink", "Call CheckVersion i16:1097", ...
-    std::map<std::string, std::string> values;  // the last value put per member
-    bool unreachable = false;  // creating the object fails, as with a host that has gone
-
-    std::unique_ptr<plat::Dispatch> CreateObject(const std::string& progId) override {
-        journal.push_back("Create " + progId);
-        if (unreachable) throw plat::AutomationError(plat::LinkErrc::NotRegistered, "no host");
-        return std::make_unique<Object>(*this);
-    }
-
-private:
-    class Object : public plat::Dispatch {
-    public:
-        explicit Object(RecordingHost& host) : host_(host) {}
-        plat::Variant Get(std::string_view) override { return {}; }
-        void Put(std::string_view member, const plat::Variant& value) override {
-            const std::string name(member);
-            host_.values[name] = value.ToBytes().value_or("");
-            host_.journal.push_back("Put " + name + (name == "SenderName" ? " " + value.Describe() : ""));
-        }
-        plat::Variant Call(std::string_view member, const std::vector<plat::Variant>& args) override {
-            std::string line = "Call " + std::string(member);
-            for (const auto& a : args) line += " " + a.Describe();
-            host_.journal.push_back(line);
-            return {};
-        }
-
-    private:
-        RecordingHost& host_;
-    };
-};
 
 // ---- The window ----
 
@@ -142,7 +105,7 @@ public:
     int RowMiddle() const { return page->Root()->Top + page->Root()->Row(1).Height / 2; }
 
     plat::InMemoryClipboard clipboard;
-    RecordingHost host;
+    plat::test::AddInRecordingHost host;
     std::unique_ptr<fPage> page;
     int ended = 0;
 

@@ -3,10 +3,11 @@
 // and the real `sumbrel` program is started by the host's insert road. The person at the
 // add-in's keyboard is the program's automated user (ORV_SUMBREL_TEST_LOG): the test types
 // and clicks through its test members and reads its log.
+#include "AddInProcessHarness.h"
+
 #include "PictureRecords.h"
 #include "RecordBytes.h"
 
-#include "Automation.h"
 #include "EnhMetaFile.h"
 #include "cItem.h"
 #include "cPage.h"
@@ -15,85 +16,30 @@
 #include "mMain.h"
 #include "mStartup.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace equation::test {
 namespace {
 
-constexpr const char* kProgId = "OvSumbrel1.cLink";
+using plat::test::AnyStartsWith;
+using plat::test::BytesOf;
+using plat::test::Contains;
+using plat::test::WaitUntil;
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
-    for (const auto& line : lines)
-        if (line == wanted) return true;
-    return false;
-}
-
-std::string BytesOf(const plat::Variant& v) { return v.ToBytes().value_or("?"); }
-
-class SumbrelProcessTest : public ::testing::Test {
+class SumbrelProcessTest : public plat::test::AddInProcessTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        root_ = dir_.path().toStdString();
-        log_ = root_ + "/sumbrel.log";
-        const std::string run = root_ + "/run";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(run)));
-        QFile::setPermissions(QString::fromStdString(run),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ::setenv(plat::kRuntimeDirVariable, run.c_str(), 1);
-        ::setenv(plat::kRegistryVariable, (root_ + "/automation.reg").c_str(), 1);
-        ::setenv("ORV_SUMBREL_TEST_LOG", log_.c_str(), 1);
-        Write(root_ + "/automation.reg", std::string(kProgId) + "=" + SUMBREL_PATH + "\n");
-        Write(root_ + "/addin.ini", "Sumbrel,OvSumbrel1,Equation,3\n");
-    }
-    void TearDown() override {
-        try {
-            plat::CreateObject(kProgId, {.launch = false})->Call("ShutDown");
-        } catch (const plat::AutomationError&) {
-        }
-        EXPECT_TRUE(WaitUntil([] { return !plat::IsServerListening(kProgId); }, 5000))
-            << "the add-in did not end on ShutDown";
-        if (hostStarted_) host::ShutDown();
-        ::unsetenv("ORV_SUMBREL_TEST_LOG");
-        ::unsetenv(plat::kRegistryVariable);
-        ::unsetenv(plat::kRuntimeDirVariable);
-    }
+    SumbrelProcessTest()
+        : AddInProcessTest({.progId = "OvSumbrel1.cLink",
+                            .program = SUMBREL_PATH,
+                            .logVariable = "ORV_SUMBREL_TEST_LOG",
+                            .addInLine = "Sumbrel,OvSumbrel1,Equation,3"}) {}
 
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    void TearDown() override {
+        AddInProcessTest::TearDown();
+        if (hostStarted_) host::ShutDown();
     }
 
     // The host as the program starts it, without a splash and with hidden windows, serving
@@ -103,25 +49,12 @@ protected:
         options.SplashMilliseconds = 0;
         options.InstallClipboard = false;
         options.ShowWindows = false;
-        options.AddInListPath = root_ + "/addin.ini";
+        options.AddInListPath = AddInListPath();
         ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
         hostStarted_ = true;
         ASSERT_NE(host::CurrentPage, nullptr);
     }
 
-    std::unique_ptr<plat::Dispatch> AddIn() { return plat::CreateObject(kProgId, {.launch = false}); }
-    std::string State() { return BytesOf(AddIn()->Call("TestState")); }
-    bool StateHas(const std::string& part) {
-        try {
-            return State().find(part) != std::string::npos;
-        } catch (const plat::AutomationError&) {
-            return false;
-        }
-    }
-    bool AddInEnded() { return !plat::IsServerListening(kProgId); }
-
-    QTemporaryDir dir_;
-    std::string root_, log_;
     bool hostStarted_ = false;
 };
 
@@ -130,7 +63,7 @@ TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameD
     host::CurrentPage->CurrentX = 40;
     host::CurrentPage->CurrentY = 70;
     host::MainForm()->InsertAddIn("Sumbrel");
-    ASSERT_TRUE(plat::IsServerListening(kProgId)) << "the host started the add-in";
+    ASSERT_TRUE(plat::IsServerListening(addIn_.progId)) << "the host started the add-in";
     // On screen when the host's call returns; the (empty) data is read just after.
     EXPECT_EQ(State().substr(0, 9), "visible=1");
     const std::string opened = "visible=1 caption=Equation scale=26 items=0 selection=0 update=0 item= sender=Orvanel";
@@ -151,7 +84,7 @@ TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameD
     AddIn()->Call("TestClose", {"menu"});
     ASSERT_TRUE(WaitUntil([] { return host::CurrentPage->Items.size() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return AddInEnded(); })) << "Close answered Yes ends the add-in";
-    EXPECT_TRUE(Contains(ReadLines(log_), "Message Close|Do you want to update project?"));
+    EXPECT_TRUE(Contains(Log(), "Message Close|Do you want to update project?"));
 
     host::cItem& item = *host::CurrentPage->Items[0];
     EXPECT_EQ(item.ItemType, "Sumbrel");
@@ -175,7 +108,7 @@ TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameD
 
     // Editing the item again: a new add-in process opens the very same data string.
     host::CurrentPage->EditSelectedItem();
-    ASSERT_TRUE(plat::IsServerListening(kProgId));
+    ASSERT_TRUE(plat::IsServerListening(addIn_.progId));
     const std::string reopened =
         "visible=1 caption=Equation scale=26 items=1 selection=0 update=1 item=" + item.ItemName + " sender=Orvanel";
     EXPECT_TRUE(WaitUntil([&] { return State() == reopened; })) << State();
@@ -191,12 +124,12 @@ TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameD
 }
 
 TEST_F(SumbrelProcessTest, AnUnarmedUpdateIsIgnored) {
-    auto addIn = plat::CreateObject(kProgId);
+    auto addIn = plat::CreateObject(addIn_.progId);
     addIn->Call("CheckVersion", {int16_t(1096)});
     addIn->Put("SenderName", "Orvanel");
     addIn->Put("FileString", "");
     addIn->Call("Update", {"S1"});
-    EXPECT_TRUE(Contains(ReadLines(log_), "Update ignored"));
+    EXPECT_TRUE(Contains(Log(), "Update ignored"));
     EXPECT_EQ(BytesOf(addIn->Call("TestState")).substr(0, 9), "visible=0");
 }
 
@@ -208,11 +141,7 @@ TEST_F(SumbrelProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheEquation) 
     host::ShutDown();
     hostStarted_ = false;
     AddIn()->Call("TestClose", {"box"});
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& line : ReadLines(log_))
-            if (line.rfind("Message Equation|The equation could not be sent", 0) == 0) return true;
-        return false;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Equation|The equation could not be sent"); }));
     EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";
     EXPECT_TRUE(StateHas("items=1"));
     // The link's ShutDown still ends it, without trying to send again.
@@ -229,13 +158,9 @@ TEST_F(SumbrelProcessTest, AHostThatDoesNotAnswerCanBeGivenUpOn) {
     // The host is busy with something else for longer than the add-in waits before it asks.
     QThread::msleep(static_cast<unsigned long>((plat::kSlowCallBusyDelay + plat::kSlowCallPromptDelay).count() + 1500));
     ASSERT_TRUE(WaitUntil([&] {
-        const auto lines = ReadLines(log_);
-        bool asked = false, told = false;
-        for (const auto& line : lines) {
-            asked = asked || line.rfind("Not responding|", 0) == 0;
-            told = told || line.rfind("Message Equation|The equation could not be sent", 0) == 0;
-        }
-        return asked && told;
+        const auto lines = Log();
+        return AnyStartsWith(lines, "Not responding|") &&
+               AnyStartsWith(lines, "Message Equation|The equation could not be sent");
     }));
     EXPECT_TRUE(StateHas("visible=1"));
 }
@@ -248,17 +173,17 @@ TEST_F(SumbrelProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
     ASSERT_TRUE(sumbrel.waitForFinished(15000));
     EXPECT_EQ(sumbrel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sumbrel.exitCode(), 0);
-    EXPECT_EQ(ReadLines(log_), std::vector<std::string>{"Message Orvanel Equation|Add-in must be opened from parent Orvanel"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"Message Orvanel Equation|Add-in must be opened from parent Orvanel"});
 }
 
 TEST_F(SumbrelProcessTest, DebugOpensAnEmptyEditorAtScale25) {
     QProcess sumbrel;
     sumbrel.start(SUMBREL_PATH, {"/debug"});
     ASSERT_TRUE(sumbrel.waitForStarted(5000));
-    EXPECT_TRUE(WaitUntil([&] { return !ReadLines(log_).empty(); }));
-    EXPECT_EQ(ReadLines(log_), std::vector<std::string>{
+    EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
+    EXPECT_EQ(Log(), std::vector<std::string>{
                                    "Started visible=1 caption=Equation scale=25 items=0 selection=0 update=1 item= sender="});
-    EXPECT_FALSE(plat::IsServerListening(kProgId)) << "nobody can reach a debug editor";
+    EXPECT_FALSE(plat::IsServerListening(addIn_.progId)) << "nobody can reach a debug editor";
     sumbrel.kill();
     sumbrel.waitForFinished(5000);
 }

@@ -5,8 +5,8 @@
 #include "EditorFixture.h"
 #include "ModalDriver.h"
 
+#include "AddInLink.h"
 #include "DialogsTesting.h"
-#include "cLink.h"
 #include "cMetaFile.h"
 #include "fTable.h"
 #include "mStartup.h"
@@ -24,7 +24,7 @@ class LinkTest : public EditorTest {
 public:
     // The host's road: the calls of an edit, in the host's order.
     // Waits for what the editor does just after its reply, unless told not to.
-    void HostOpens(cLink& link, const std::string& data, const std::string& name, double scale = 26,
+    void HostOpens(plat::AddInLink& link, const std::string& data, const std::string& name, double scale = 26,
                    bool wait = true) {
         link.Call("CheckVersion", {int16_t(1097)});
         link.Put("SenderName", "Orvanel");
@@ -34,8 +34,11 @@ public:
         if (wait) Applied();
     }
     void Applied() { EXPECT_TRUE(QTest::qWaitFor([&] { return !page->HasPendingUpdate(); }, 5000)); }
-    cLink Link() {
-        return cLink([this]() -> fPage& { return *page; }, [this] { ++shutDowns; });
+    // The program's link on this window; ShutDown counted.
+    plat::AddInLink Link() {
+        plat::AddInLinkCalls calls = LinkCalls([this]() -> fPage& { return *page; });
+        calls.ShutDown = [this] { ++shutDowns; };
+        return plat::AddInLink(std::move(calls));
     }
     // A data string with the given text in the root line, typed into the window and saved.
     std::string EquationOf(const QString& text) {
@@ -50,7 +53,7 @@ public:
 
 TEST_F(LinkTest, UpdateIsIgnoredUntilCheckVersionArmsTheObject) {
     page->hide();
-    cLink link = Link();
+    plat::AddInLink link = Link();
     EXPECT_EQ(link.Call("CheckVersion", {int32_t(1096)}), plat::Variant(int32_t(0)));
     link.Put("FileString", EquationOf("ab"));
     link.Call("Update", {"S1"});
@@ -67,7 +70,7 @@ TEST_F(LinkTest, UpdateIsIgnoredUntilCheckVersionArmsTheObject) {
 
 TEST_F(LinkTest, ANewItemStartsEmptyWithUpdateDisabledAndAnItemLoadsWithItEnabled) {
     page->hide();
-    cLink link = Link();
+    plat::AddInLink link = Link();
     HostOpens(link, "", "");
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->windowTitle(), "Equation");
@@ -84,7 +87,7 @@ TEST_F(LinkTest, ANewItemStartsEmptyWithUpdateDisabledAndAnItemLoadsWithItEnable
 }
 
 TEST_F(LinkTest, SetScaleTakesTheHostsScaleAndIgnoresOnesTheEditorCannotUse) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     for (const double scale : {30.5, 0.0, -4.0, 1e9, std::nan("")}) link.Call("SetScale", {scale, 1.0});
     EXPECT_FLOAT_EQ(Scale, 30.5f);
 }
@@ -92,7 +95,7 @@ TEST_F(LinkTest, SetScaleTakesTheHostsScaleAndIgnoresOnesTheEditorCannotUse) {
 TEST_F(LinkTest, RefusedDataLeavesAnEmptyEquationThatCannotReplaceTheItem) {
     plat::ScopedDialogScript dialogs;
     dialogs.AnswerMessage(plat::MsgResult::OK);
-    cLink link = Link();
+    plat::AddInLink link = Link();
     std::string damaged = EquationOf("ab");
     damaged.resize(damaged.size() - 12);
     HostOpens(link, damaged, "S3", 26, false);
@@ -109,7 +112,7 @@ TEST_F(LinkTest, RefusedDataLeavesAnEmptyEquationThatCannotReplaceTheItem) {
 }
 
 TEST_F(LinkTest, AnUpdateDuringAModalDialogIsAnsweredAtOnceAndAppliedAfterIt) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     const std::string data = EquationOf("new");
     Type("old");
     bool deferred = false;
@@ -130,7 +133,7 @@ TEST_F(LinkTest, AnUpdateDuringAModalDialogIsAnsweredAtOnceAndAppliedAfterIt) {
 }
 
 TEST_F(LinkTest, ShutDownEndsTheProgram) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     link.Call("ShutDown");
     EXPECT_EQ(shutDowns, 1);
 }
@@ -138,7 +141,7 @@ TEST_F(LinkTest, ShutDownEndsTheProgram) {
 // ---- Sending back ----
 
 TEST_F(LinkTest, UpdateSendsDataAndPictureInTheLinksOrder) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     HostOpens(link, EquationOf("ab"), "S4");
     Type("c");
     page->mnuUpdate->trigger();
@@ -162,7 +165,7 @@ TEST_F(LinkTest, UpdateSendsDataAndPictureInTheLinksOrder) {
 }
 
 TEST_F(LinkTest, CloseAsksAndSendsOnYesEndsOnNoAndDoesNothingOnCancel) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, EquationOf("ab"), "S5");
     dialogs.AnswerMessage(plat::MsgResult::Cancel);
@@ -191,7 +194,7 @@ TEST_F(LinkTest, CloseAsksAndSendsOnYesEndsOnNoAndDoesNothingOnCancel) {
 }
 
 TEST_F(LinkTest, TheCloseBoxSendsWithoutAsking) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;  // no question expected
     HostOpens(link, EquationOf("ab"), "S6");
     page->close();
@@ -201,7 +204,7 @@ TEST_F(LinkTest, TheCloseBoxSendsWithoutAsking) {
 }
 
 TEST_F(LinkTest, AnEmptyEquationOrNobodyToSendToSendsNothingAndSaysNothing) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, "", "");
     dialogs.AnswerMessage(plat::MsgResult::Yes);
@@ -220,7 +223,7 @@ TEST_F(LinkTest, AnEmptyEquationOrNobodyToSendToSendsNothingAndSaysNothing) {
 }
 
 TEST_F(LinkTest, AFailedSendIsReportedAndTheEditorStaysOpen) {
-    cLink link = Link();
+    plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, EquationOf("ab"), "S8");
     host.unreachable = true;
@@ -252,7 +255,7 @@ TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
     for (const char* line : {"", "/Debug", "/debug x", "file.eqn"}) {
         plat::ScopedDialogScript dialogs;
         dialogs.AnswerMessage(plat::MsgResult::OK);
-        EXPECT_EQ(StartUp(line, false), StartResult::Ended) << line;
+        EXPECT_EQ(plat::StartAddIn(SumbrelProgram(), line, false), plat::AddInStart::Ended) << line;
         ASSERT_EQ(dialogs.Calls().size(), 1u);
         const plat::MessageRequest& box = dialogs.Calls()[0].message;
         EXPECT_EQ(box.text, "Add-in must be opened from parent Orvanel");
@@ -260,14 +263,14 @@ TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
         EXPECT_EQ(box.icon, plat::MsgIcon::None);
         EXPECT_EQ(box.buttons, plat::MsgButtons::OK);
         EXPECT_EQ(ExistingEditor(), nullptr);
-        ShutDown();
+        plat::StopAddIn(SumbrelProgram());
     }
 }
 
 TEST(StartUp, DebugOpensAnEmptyEditorAtScale25WithNobodyToSendTo) {
     ApplyHostScale(26);
     plat::ScopedDialogScript dialogs;
-    ASSERT_EQ(StartUp("/debug", false), StartResult::Debug);
+    ASSERT_EQ(plat::StartAddIn(SumbrelProgram(), "/debug", false), plat::AddInStart::Debug);
     ASSERT_NE(ExistingEditor(), nullptr);
     fPage& editor = *ExistingEditor();
     EXPECT_TRUE(editor.isVisible());
@@ -276,7 +279,7 @@ TEST(StartUp, DebugOpensAnEmptyEditorAtScale25WithNobodyToSendTo) {
     EXPECT_EQ(editor.Root()->ItemCount, 0);
     EXPECT_TRUE(editor.SenderName.empty());
     EXPECT_TRUE(dialogs.Calls().empty());
-    ShutDown();
+    plat::StopAddIn(SumbrelProgram());
     EXPECT_EQ(ExistingEditor(), nullptr);
 }
 
