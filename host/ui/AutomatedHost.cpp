@@ -125,7 +125,8 @@ void Later(std::function<void()> action) {
 
 void Mouse(fPage& page, QEvent::Type type, QPointF at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, page.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, page.mapToGlobal(at), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&page, &event);
 }
 
@@ -138,6 +139,17 @@ void Click(int32_t x, int32_t y, bool twice) {
     if (!twice) return;
     Mouse(*page, QEvent::MouseButtonDblClick, at);
     Mouse(*page, QEvent::MouseButtonRelease, at);
+}
+
+// A drag with the left button, in a few moves, as a hand makes it.
+void Drag(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    fPage* page = PageForm();
+    if (!page) return;
+    Mouse(*page, QEvent::MouseButtonPress, QPointF(x1, y1));
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i)
+        Mouse(*page, QEvent::MouseMove, QPointF(x1 + (x2 - x1) * i / kSteps, y1 + (y2 - y1) * i / kSteps));
+    Mouse(*page, QEvent::MouseButtonRelease, QPointF(x2, y2));
 }
 
 std::unique_ptr<plat::ServedObject> MakeTestObject() {
@@ -171,6 +183,13 @@ std::unique_ptr<plat::ServedObject> MakeTestObject() {
             return plat::Variant(true);
         });
     }
+    object->AddMethod("TestDrag", [](const Args& a) {
+        plat::ServedObject::ExpectCount(a, 4);
+        int32_t v[4];
+        for (size_t i = 0; i < 4; ++i) v[i] = plat::ServedObject::ArgInt32(a, i);
+        Later([v] { Drag(v[0], v[1], v[2], v[3]); });
+        return plat::Variant(true);
+    });
     object->AddMethod("TestAnswer", [](const Args& a) {
         plat::ServedObject::ExpectCount(a, 1);
         const QString answers = QString::fromStdString(plat::ServedObject::ArgBytes(a, 0));

@@ -12,6 +12,7 @@
 //                            caller); false when there is none
 //   TestClick(x, y)          a left click at that point of the page (queued)
 //   TestDoubleClick(x, y)    a left double-click there: edits the item under it (queued)
+//   TestDrag(x1, y1, x2, y2) a left-button drag on the page from one point to the other (queued)
 //   TestAnswer(answers)      queues answers for the next message boxes: "Yes,No,Cancel,OK"
 //   TestFile(path)           queues the path the next file dialog chooses ("" cancels)
 //   TestPrinter(path)        makes a PDF printer writing at path the current printer

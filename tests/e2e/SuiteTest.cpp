@@ -372,6 +372,35 @@ TEST_F(SuiteTest, AddInsOpenAtOnceEachSendBackToTheirOwnItem) {
     EXPECT_TRUE(host.Exit("No"));
 }
 
+// The shipped samples (made with the suite by e2e_make_samples) open in the host without a word,
+// and every page's picture is one others read. The worksheet holds every kind of item.
+TEST_F(SuiteTest, ShippedSamplesOpenInTheHost) {
+    const QStringList samples = QDir(ORV_SAMPLES_DIR).entryList({"*.tqe"}, QDir::Files);
+    ASSERT_TRUE(samples.contains("Welcome.tqe") && samples.contains("Worksheet.tqe")) << samples.join(' ').toStdString();
+    for (const QString& sample : samples) {
+        const std::string name = sample.chopped(4).toStdString();
+        Host host(suite_);
+        ASSERT_EQ(host.Start({QString(ORV_SAMPLES_DIR "/") + sample}), "") << name;
+        const std::string state = host.State();
+        ASSERT_NE(state.find(" name=" + name + " page=1/"), std::string::npos) << state;
+        const int pages = std::atoi(state.c_str() + state.find('/', state.find(" page=")) + 1);
+        std::string kinds;
+        for (int i = 1; i <= 64; ++i) {
+            const std::string line = host.Call("TestItem", {"S" + std::to_string(i)});
+            if (!line.empty()) kinds += line.substr(line.find(' '), line.find(" page=") - line.find(' '));
+        }
+        if (name == "Worksheet") {
+            EXPECT_GE(pages, 3);
+            for (const char* kind : {" Sumbrel", " Curvane1", " Tessik", " Picture"})
+                EXPECT_NE(kinds.find(kind), std::string::npos) << "no" << kind << " item in the worksheet";
+        }
+        for (int32_t page = 1; page <= pages; ++page)
+            CheckPicture(suite_, host.Call("TestPagePicture", {page}), name + "-page" + std::to_string(page));
+        EXPECT_TRUE(host.Exit());
+        EXPECT_FALSE(HasLine(host.Log(), "Message ")) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachAddIn, AddInRoadTest, ::testing::ValuesIn(kAddIns),
                          [](const auto& info) { return std::string(info.param.name); });
 
