@@ -1,29 +1,22 @@
 #include "mStartup.h"
 
 #include "AddInUser.h"
+#include "AddInWindow.h"
 #include "AutomatedUser.h"
 #include "fPage.h"
 #include "mGlobals.h"
-
-#include <QPointer>
 
 namespace graph {
 
 namespace {
 
-QPointer<fPage> editor;
+plat::AddInWindow<fPage> editor;
 
 }  // namespace
 
-fPage& Editor() {
-    if (!editor) {
-        editor = new fPage();
-        editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-    return *editor;
-}
+fPage& Editor() { return editor.Get(); }
 
-fPage* ExistingEditor() { return editor.data(); }
+fPage* ExistingEditor() { return editor.Existing(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fPage&()> Editor) {
     return plat::EditorLinkCalls<fPage>(Editor, [Editor](plat::ServedObject& link) {
@@ -44,12 +37,8 @@ const plat::AddInProgram& CurvaneProgram() {
                 page.show();
                 page.NewGraph();
             },
-        .EditorShown = [] { return editor && editor->isVisible(); },
-        .DestroyEditor =
-            [] {
-                delete editor.data();
-                editor = nullptr;
-            },
+        .EditorShown = [] { return editor.Shown(); },
+        .DestroyEditor = [] { editor.Destroy(); },
         .BeforeStart = [] { AutomatedUser::Start(); },
         .AfterStandAloneStart =
             [] {

@@ -1,5 +1,6 @@
-// For tests of an add-in's send-back (in process): a host link that records what the add-in
-// creates, puts and calls, or fails as a host that has gone.
+// For tests of an add-in's link in process: a host link that records what the add-in creates,
+// puts and calls on its send-back, or fails as a host that has gone; and HostOpens, the host's
+// calls on the add-in's link object when it opens an item, in the host's order.
 #pragma once
 
 #include "Automation.h"
@@ -51,5 +52,14 @@ private:
         AddInRecordingHost& host_;
     };
 };
+
+// The host opens an item: CheckVersion 1097, its name, the item's data, its scale, Update.
+inline void HostOpens(ServedObject& link, const std::string& data, const std::string& itemName, double scale = 26) {
+    link.Call("CheckVersion", {int16_t(1097)});
+    link.Put("SenderName", "Orvanel");
+    link.Put("FileString", data);
+    link.Call("SetScale", {float(scale), float(scale)});
+    link.Call("Update", {itemName});
+}
 
 }  // namespace plat::test

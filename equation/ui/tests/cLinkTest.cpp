@@ -26,11 +26,7 @@ public:
     // Waits for what the editor does just after its reply, unless told not to.
     void HostOpens(plat::AddInLink& link, const std::string& data, const std::string& name, double scale = 26,
                    bool wait = true) {
-        link.Call("CheckVersion", {int16_t(1097)});
-        link.Put("SenderName", "Orvanel");
-        link.Put("FileString", data);
-        link.Call("SetScale", {float(scale), float(scale)});
-        link.Call("Update", {name});
+        plat::test::HostOpens(link, data, name, scale);
         if (wait) Applied();
     }
     void Applied() { EXPECT_TRUE(QTest::qWaitFor([&] { return !page->HasPendingUpdate(); }, 5000)); }
