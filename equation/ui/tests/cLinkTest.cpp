@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 
 #include "AddInLink.h"
+#include "AddInStartChecks.h"
 #include "DialogsTesting.h"
 #include "cMetaFile.h"
 #include "fTable.h"
@@ -248,19 +249,9 @@ TEST_F(LinkTest, AFailedSendIsReportedAndTheEditorStaysOpen) {
 // ---- Start-up ----
 
 TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
-    for (const char* line : {"", "/Debug", "/debug x", "file.eqn"}) {
-        plat::ScopedDialogScript dialogs;
-        dialogs.AnswerMessage(plat::MsgResult::OK);
-        EXPECT_EQ(plat::StartAddIn(SumbrelProgram(), line, false), plat::AddInStart::Ended) << line;
-        ASSERT_EQ(dialogs.Calls().size(), 1u);
-        const plat::MessageRequest& box = dialogs.Calls()[0].message;
-        EXPECT_EQ(box.text, "Add-in must be opened from parent Orvanel");
-        EXPECT_EQ(box.title, "Orvanel Equation");
-        EXPECT_EQ(box.icon, plat::MsgIcon::None);
-        EXPECT_EQ(box.buttons, plat::MsgButtons::OK);
-        EXPECT_EQ(ExistingEditor(), nullptr);
-        plat::StopAddIn(SumbrelProgram());
-    }
+    plat::test::ExpectStartByHandRefused(SumbrelProgram(), {"", "/Debug", "/debug x", "file.eqn"},
+                                         "Add-in must be opened from parent Orvanel",
+                                         "Orvanel Equation", [] { return ExistingEditor() != nullptr; });
 }
 
 TEST(StartUp, DebugOpensAnEmptyEditorAtScale25WithNobodyToSendTo) {

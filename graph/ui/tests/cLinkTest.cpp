@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 
 #include "AddInLink.h"
+#include "AddInStartChecks.h"
 #include "DialogsTesting.h"
 #include "cMetaFile.h"
 #include "fAbout.h"
@@ -298,19 +299,9 @@ TEST_F(LinkTest, AFailedSendIsReportedAndTheEditorStaysOpen) {
 // ---- Start-up ----
 
 TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
-    for (const char* line : {"", "/Debug", "/DEBUG", "/debug x", "graph.gra"}) {
-        plat::ScopedDialogScript dialogs;
-        dialogs.AnswerMessage(plat::MsgResult::OK);
-        EXPECT_EQ(plat::StartAddIn(CurvaneProgram(), line, false), plat::AddInStart::Ended) << line;
-        ASSERT_EQ(dialogs.Calls().size(), 1u);
-        const plat::MessageRequest& box = dialogs.Calls()[0].message;
-        EXPECT_EQ(box.text, "Add-in must be opened from Orvanel");
-        EXPECT_EQ(box.title, "Orvanel Graph");
-        EXPECT_EQ(box.icon, plat::MsgIcon::None);
-        EXPECT_EQ(box.buttons, plat::MsgButtons::OK);
-        EXPECT_EQ(ExistingEditor(), nullptr);
-        plat::StopAddIn(CurvaneProgram());
-    }
+    plat::test::ExpectStartByHandRefused(CurvaneProgram(), {"", "/Debug", "/DEBUG", "/debug x", "graph.gra"},
+                                         "Add-in must be opened from Orvanel",
+                                         "Orvanel Graph", [] { return ExistingEditor() != nullptr; });
 }
 
 TEST(StartUp, DebugOpensTheDefaultGraphAtScale25WithNobodyToSendTo) {
