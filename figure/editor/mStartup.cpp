@@ -1,29 +1,22 @@
 #include "mStartup.h"
 
 #include "AddInUser.h"
+#include "AddInWindow.h"
 #include "AutomatedUser.h"
 #include "fMDI.h"
 #include "mGlobals.h"
-
-#include <QPointer>
 
 namespace figure {
 
 namespace {
 
-QPointer<fMDI> editor;
+plat::AddInWindow<fMDI> editor;
 
 }  // namespace
 
-fMDI& Editor() {
-    if (!editor) {
-        editor = new fMDI();
-        editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-    return *editor;
-}
+fMDI& Editor() { return editor.Get(); }
 
-fMDI* ExistingEditor() { return editor.data(); }
+fMDI* ExistingEditor() { return editor.Existing(); }
 
 const plat::AddInProgram& TessikProgram() {
     static const plat::AddInProgram program{
@@ -31,29 +24,14 @@ const plat::AddInProgram& TessikProgram() {
         .ByHandMessage = QString::fromLatin1(kByHandMessage),
         .ByHandTitle = QString::fromLatin1(kByHandTitle),
         .LinkCalls =
-            [] {
-                return plat::AddInLinkCalls{
-                    .SetScale = [](double scale) { Editor().LinkSetScale(scale); },
-                    .Update = [](std::string file, std::string sender,
-                                 std::string item) { Editor().LinkUpdate(std::move(file), std::move(sender), std::move(item)); },
-                    .ShutDown = {},
-                    .UpdateIgnored = [] { plat::AddInUser::Log("Update ignored"); },
-                    .AddMembers = [](plat::ServedObject& link) {
-                        if (plat::AddInUser::Active()) AutomatedUser::AddMembers(link);
-                    },
-                };
-            },
+            [] { return plat::EditorLinkCalls<fMDI>(&Editor, [](plat::ServedObject& link) { AutomatedUser::AddMembers(link); }); },
         .OpenStandAlone =
             [] {
                 Scale = kStandAloneScale;
                 Editor().OpenStandAlone();
             },
-        .EditorShown = [] { return editor && editor->isVisible(); },
-        .DestroyEditor =
-            [] {
-                delete editor.data();
-                editor = nullptr;
-            },
+        .EditorShown = [] { return editor.Shown(); },
+        .DestroyEditor = [] { editor.Destroy(); },
         .BeforeStart = [] { AutomatedUser::Start(); },
         .AfterStandAloneStart =
             [] {

@@ -4,7 +4,10 @@
 #include "EditorFixture.h"
 
 #include "AddInLink.h"
+#include "AddInStartChecks.h"
 #include "Automation.h"
+#include "cGrid.h"
+#include "mStartup.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -240,6 +243,34 @@ TEST_F(FigureEditorTest, NothingIsSentOrSaidStandAloneOrForAnEmptyPage) {
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(host.journal.empty());
     EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+// ---- Start-up ----
+
+TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
+    plat::test::ExpectStartByHandRefused(TessikProgram(), {"", "/Debug", "/DEBUG", "/debug x", "figure.ovd"},
+                                         "Add-in must be opened from parent Orvanel", "Orvanel Figure",
+                                         [] { return ExistingEditor() != nullptr; });
+}
+
+TEST(StartUp, DebugOpensAnEmptyFigureAtScale25WithNobodyToSendTo) {
+    const int32_t scale = Scale;
+    LinkSenderName = "Orvanel";
+    plat::ScopedDialogScript dialogs;
+    ASSERT_EQ(plat::StartAddIn(TessikProgram(), "/debug", false), plat::AddInStart::Debug);
+    ASSERT_NE(ExistingEditor(), nullptr);
+    fMDI& editor = *ExistingEditor();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.windowTitle(), "Figure");
+    EXPECT_EQ(Scale, 25);
+    EXPECT_EQ(editor.Page().ObjectCount(), 0u);
+    EXPECT_EQ(editor.Page().PageRect().right, editor.Page().CurrentGrid()->Width);
+    EXPECT_FALSE(editor.mnuUpdate->isEnabled());
+    EXPECT_TRUE(LinkSenderName.empty());
+    plat::StopAddIn(TessikProgram());
+    EXPECT_EQ(ExistingEditor(), nullptr);
+    EXPECT_TRUE(dialogs.Calls().empty());
+    Scale = scale;
 }
 
 }  // namespace

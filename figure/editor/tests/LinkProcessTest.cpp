@@ -1,0 +1,175 @@
+// The figure add-in across real processes: this test program runs the host (its start-up,
+// forms, add-in manager and link, in a private runtime directory with its own link registry)
+// and the real `tessik` program is started by the host's insert road. The person at the
+// add-in's keyboard is the program's automated user (ORV_TESSIK_TEST_LOG): the test clicks and
+// drags through its test members and reads its log.
+#include "AddInProcessHarness.h"
+
+#include "EnhMetaFile.h"
+#include "cItem.h"
+#include "cPage.h"
+#include "cProject.h"
+#include "fMDI.h"
+#include "mMain.h"
+#include "mStartup.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace figure::test {
+namespace {
+
+using plat::test::AnyStartsWith;
+using plat::test::BytesOf;
+using plat::test::Contains;
+using plat::test::WaitUntil;
+
+class TessikProcessTest : public plat::test::AddInProcessTest {
+protected:
+    TessikProcessTest()
+        : AddInProcessTest({.progId = "OvTessik1.cLink",
+                            .program = TESSIK_PATH,
+                            .logVariable = "ORV_TESSIK_TEST_LOG",
+                            .addInLine = "Tessik,OvTessik1,Figure,5"}) {}
+
+    void TearDown() override {
+        AddInProcessTest::TearDown();
+        if (hostStarted_) host::ShutDown();
+    }
+
+    // The host as the program starts it, without a splash and with hidden windows, serving
+    // its link; a new project with one page is current.
+    void StartHost() {
+        host::StartOptions options;
+        options.SplashMilliseconds = 0;
+        options.InstallClipboard = false;
+        options.ShowWindows = false;
+        options.AddInListPath = AddInListPath();
+        ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
+        hostStarted_ = true;
+        ASSERT_NE(host::CurrentPage, nullptr);
+    }
+
+    // A press, moves and a release on the add-in's page, as the user drags.
+    void Drag(int fromX, int fromY, int toX, int toY) {
+        AddIn()->Call("TestMouse", {"down", fromX, fromY});
+        AddIn()->Call("TestMouse", {"move", (fromX + toX) / 2, (fromY + toY) / 2});
+        AddIn()->Call("TestMouse", {"move", toX, toY});
+        AddIn()->Call("TestMouse", {"up", toX, toY});
+    }
+
+    bool hostStarted_ = false;
+};
+
+TEST_F(TessikProcessTest, ANewFigureIsDrawnSentBackAndOpenedAgainWithTheSameData) {
+    StartHost();
+    host::CurrentPage->CurrentX = 40;
+    host::CurrentPage->CurrentY = 70;
+    host::MainForm()->InsertAddIn("Tessik");
+    ASSERT_TRUE(plat::IsServerListening(addIn_.progId)) << "the host started the add-in";
+    EXPECT_EQ(State().substr(0, 9), "visible=1");
+    const std::string opened =
+        "visible=1 caption=Figure scale=26 objects=0 graphs=0 grid=0 current=cGrid update=0 item= sender=Orvanel";
+    EXPECT_TRUE(WaitUntil([&] { return State() == opened; })) << State();
+
+    // A line from the tool bar, its second end dragged down, and a circle.
+    AddIn()->Call("TestCommand", {"Line"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("objects=3 "); }));
+    Drag(100, 60, 120, 110);
+    AddIn()->Call("TestCommand", {"Circle"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("objects=5 "); }));
+
+    // File > Close, answered Yes (File > Update is disabled for a new item).
+    AddIn()->Call("TestAnswer", {"Yes"});
+    AddIn()->Call("TestClose", {"menu"});
+    ASSERT_TRUE(WaitUntil([] { return host::CurrentPage->Items.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return AddInEnded(); })) << "Close answered Yes ends the add-in";
+    EXPECT_TRUE(Contains(Log(), "Message Close|Do you want to update project?"));
+
+    host::cItem& item = *host::CurrentPage->Items[0];
+    EXPECT_EQ(item.ItemType, "Tessik");
+    EXPECT_EQ(std::pair(item.Left, item.Top), std::pair(40, 70));
+    // The figure's data string: magic 1100 and format 102.
+    EXPECT_EQ(item.ItemData.substr(0, 4), std::string("\x4C\x04\x66\x00", 4));
+    // A parseable picture of what the circle (20..80, 30..90) and the line ((50, 60) to (120, 110))
+    // cover, with the points' dots at the line's ends.
+    const std::optional<plat::EmfHeader> header = plat::GetEnhMetaFileHeader(item.Picture().hMF);
+    ASSERT_TRUE(header);
+    EXPECT_NEAR(item.Picture().Width, 100, 6);
+    EXPECT_NEAR(item.Picture().Height, 80, 6);
+    EXPECT_TRUE(host::CurrentProject->IsUpdated);
+
+    // Editing the item again: a new add-in process opens the very same data string.
+    host::CurrentPage->EditSelectedItem();
+    ASSERT_TRUE(plat::IsServerListening(addIn_.progId));
+    const std::string reopened = "visible=1 caption=Figure scale=26 objects=5 graphs=0 grid=0 current=cGrid "
+                                 "update=1 item=" + item.ItemName + " sender=Orvanel";
+    EXPECT_TRUE(WaitUntil([&] { return State() == reopened; })) << State();
+    EXPECT_EQ(BytesOf(AddIn()->Call("TestData")), item.ItemData);
+
+    // The close box sends without a question and the item is replaced.
+    const std::string before = item.ItemData;
+    AddIn()->Call("TestCommand", {"Point"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("objects=6 "); }));
+    AddIn()->Call("TestClose", {"box"});
+    ASSERT_TRUE(WaitUntil([&] { return item.ItemData != before; }));
+    EXPECT_EQ(host::CurrentPage->Items.size(), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }));
+}
+
+TEST_F(TessikProcessTest, AnUnarmedUpdateIsIgnored) {
+    auto addIn = plat::CreateObject(addIn_.progId);
+    addIn->Call("CheckVersion", {int16_t(1096)});
+    addIn->Put("SenderName", "Orvanel");
+    addIn->Put("FileString", "");
+    addIn->Call("Update", {"F1"});
+    EXPECT_TRUE(Contains(Log(), "Update ignored"));
+    EXPECT_EQ(BytesOf(addIn->Call("TestState")).substr(0, 9), "visible=0");
+    // Armed on the same object, the next Update opens the editor.
+    addIn->Call("CheckVersion", {int16_t(1097)});
+    addIn->Call("SetScale", {27.5f, 27.5f});
+    addIn->Call("Update", {"F1"});
+    EXPECT_TRUE(WaitUntil([&] { return StateHas("visible=1 caption=Figure scale=28 "); })) << State();
+}
+
+TEST_F(TessikProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndTheNextCloseEndsIt) {
+    StartHost();
+    host::MainForm()->InsertAddIn("Tessik");
+    AddIn()->Call("TestCommand", {"Point"});
+    ASSERT_TRUE(WaitUntil([&] { return StateHas("objects=1 "); }));
+    host::ShutDown();
+    hostStarted_ = false;
+    AddIn()->Call("TestClose", {"box"});
+    ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Figure|The figure could not be sent to Orvanel"); }));
+    EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";
+    EXPECT_TRUE(StateHas("objects=1 "));
+    AddIn()->Call("TestClose", {"box"});
+    EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }, 5000));
+}
+
+// ---- Started by hand ----
+
+TEST_F(TessikProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
+    QProcess tessik;
+    tessik.start(TESSIK_PATH, {});
+    ASSERT_TRUE(tessik.waitForFinished(15000));
+    EXPECT_EQ(tessik.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tessik.exitCode(), 0);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Message Orvanel Figure|Add-in must be opened from parent Orvanel"});
+}
+
+TEST_F(TessikProcessTest, DebugOpensAnEmptyFigureAtScale25) {
+    QProcess tessik;
+    tessik.start(TESSIK_PATH, {"/debug"});
+    ASSERT_TRUE(tessik.waitForStarted(5000));
+    EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
+    EXPECT_EQ(Log(), std::vector<std::string>{"Started visible=1 caption=Figure scale=25 objects=0 graphs=0 grid=0 "
+                                              "current=cGrid update=0 item= sender="});
+    EXPECT_FALSE(plat::IsServerListening(addIn_.progId)) << "nobody can reach a stand-alone editor";
+    tessik.kill();
+    tessik.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace figure::test
