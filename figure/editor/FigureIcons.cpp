@@ -67,9 +67,9 @@ void DrawArc(QPainter& p) {
     p.setPen(Pen(kShape, 1.6));
     // A half turn on the right of its centre, from the bottom end to the top end.
     p.drawArc(QRectF(2.5, 2.5, 11, 11), -90 * 16, 180 * 16);
-    Dot(p, QPointF(8, 8));
-    Dot(p, QPointF(8, 13.5));
-    Dot(p, QPointF(8, 2.5));
+    Dot(p, QPointF(8, 8), kMark, 1.6);
+    Dot(p, QPointF(8, 13.5), kMark, 1.6);
+    Dot(p, QPointF(8, 2.5), kMark, 1.6);
 }
 
 void DrawBezier(QPainter& p) {
@@ -111,11 +111,11 @@ void DrawAngle(QPainter& p) {
     const QPointF vertex(3, 13);
     p.setPen(Pen(kInk, 1.3));
     p.drawLine(vertex, QPointF(14, 13));
-    p.drawLine(vertex, QPointF(11, 3));
-    // The mark between the rays, with one tick.
+    p.drawLine(vertex, QPointF(11, 3));  // 51 degrees up from the first ray
+    // The mark between the rays, with one tick across it halfway.
     p.setPen(Pen(kMark, 1.4));
-    p.drawArc(QRectF(vertex.x() - 6, vertex.y() - 6, 12, 12), 0, 73 * 16);
-    p.drawLine(QPointF(7.9, 10.6), QPointF(9.8, 9.9));
+    p.drawArc(QRectF(vertex.x() - 6, vertex.y() - 6, 12, 12), 0, 51 * 16);
+    p.drawLine(QPointF(7.2, 11.1), QPointF(9.7, 9.9));
     Dot(p, vertex, kInk, 1.5);
 }
 

@@ -358,6 +358,8 @@ void fMDI::ShowForHost() {
     show();
     raise();
     activateWindow();
+    // The page takes the keys (Delete, A for an angle, P for a polygon).
+    view_->setFocus();
 }
 
 void fMDI::ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update) {
@@ -389,6 +391,7 @@ void fMDI::OpenStandAlone() {
     LinkSenderName.clear();
     LinkItemName.clear();
     show();
+    view_->setFocus();
     page_->Display();
     page_->NewPage();
 }
