@@ -11,7 +11,10 @@
 #include "cLabel.h"
 #include "cPath.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -312,6 +315,49 @@ TEST_F(FigureEditorTest, FormatCommandsChangeTheCurrentObject) {
     window->mnuDelete->trigger();
     EXPECT_FALSE(Page().GetGeometricObject(circle->ObjName));
     EXPECT_FALSE(window->MenuState().Enabled);
+}
+
+// Types Text into the value box once it is open, and closes it with its close box.
+void AnswerValueBox(const QString& text, QString& title) {
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text, &title] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != QStringLiteral("fSizeInput")) return;
+        title = box->windowTitle();
+        box->findChild<QLineEdit*>(QStringLiteral("txtValue"))->setText(text);
+        box->close();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+TEST_F(FigureEditorTest, ValueCommandsTakeTheValueBoxsAnswerWithinTheirRange) {
+    const auto arrow = AsPoint(Page().CreateScreenObject("Arrow", 100, 100, false));
+    Page().CreateScreenObject("Line", 200, 200, false);
+    const auto line = Page().GetGeometricObject("Line4");
+    Page().Redraw();
+    const struct {
+        std::shared_ptr<FigureShape> on;
+        const char* command;
+        const char* typed;
+        const char* title;
+        std::function<double()> value;
+        double wanted;
+    } kCases[] = {
+        {arrow, "mnuRadiusSize", "12", "Size", [&] { return arrow->Radius; }, 12},
+        {arrow, "mnuRotateArrow", "90", "Rotate (Degrees)", [&] { return arrow->Rotation; }, 3.141592654 / 2},
+        {line, "mnuPenWidth", "5", "Line Width", [&] { return line->PenWidth; }, 5},
+        {line, "mnuPenWidth", "400", "Line Width", [&] { return line->PenWidth; }, 20},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(ClickOn(c.on));
+        QString title;
+        AnswerValueBox(QString::fromLatin1(c.typed), title);
+        window->Command(QString::fromLatin1(c.command))->trigger();
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_NEAR(c.value(), c.wanted, 1e-6);
+    }
 }
 
 TEST_F(FigureEditorTest, HelpOpensTheIntroductionBesideTheProgram) {

@@ -50,8 +50,8 @@ void Click(fPage& page, int32_t x, int32_t y, bool ctrl) {
 
 // A five-pointed star, as a library file would hold it.
 bool ReadStar(cPath& path, QTemporaryDir& dir) {
-    if (std::filesystem::exists(library::Folder() + "symbols.txt") && library::LoadFile("symbols.txt#star5", path).ok)
-        return true;
+    const std::string shipped = library::Folder() + "symbols.txt";
+    if (std::filesystem::exists(shipped) && library::LoadFile(shipped, "star5", path).ok) return true;
     const std::string file = dir.filePath(QStringLiteral("star.txt")).toStdString();
     std::ofstream out(file);
     for (int i = 0; i <= 10; ++i) {
