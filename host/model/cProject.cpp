@@ -12,6 +12,7 @@
 #include "Runtime.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -222,10 +225,12 @@ bool cProject::SaveProject(bool ReplaceFile) {
 cProject::LoadResult cProject::ReadProjectFile(int32_t& newerVersion, std::string& why) {
     storage::cBinaryFile file;
     if (!file.LoadFromDisk(FilePath, &why)) {
-        // A missing file counts as one of invalid format; a device, FIFO, folder or dangling
-        // link is refused with what it is.
+        // A missing file is said to be missing (not of invalid format: a mistyped name should
+        // not read as a damaged file); a device, FIFO, folder or dangling link is refused with
+        // what it is.
         struct stat st {};
         const bool present = ::lstat(FilePath.c_str(), &st) == 0;
+        if (!present && errno == ENOENT) return LoadResult::Missing;
         const bool regular = ::stat(FilePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         return present && !regular ? LoadResult::NotRegular : LoadResult::Invalid;
     }
@@ -296,6 +301,12 @@ bool cProject::LoadProject() {
     case LoadResult::Newer:
         plat::MsgBox("Unable to open file. File was saved in a newer version (" +
                          QString::number(newerVersion) + ").",
+                     plat::kMbCritical, "Open");
+        return false;
+    case LoadResult::Missing:
+        // The title and icon of the other refusals to open.
+        plat::MsgBox("Unable to open file. File not found (" + QFile::decodeName(QByteArray::fromStdString(FilePath)) +
+                         ").",
                      plat::kMbCritical, "Open");
         return false;
     case LoadResult::NotRegular:

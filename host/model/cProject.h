@@ -104,9 +104,9 @@ public:
 
 private:
     // Reads the file at FilePath; anything but Ok means no sound project file was read (the
-    // message is shown by the caller). NotRegular: the path names a device, FIFO, folder or
-    // dangling link, and why says so.
-    enum class LoadResult { Ok, Invalid, Newer, NotRegular };
+    // message is shown by the caller). Missing: no file of that name. NotRegular: the path
+    // names a device, FIFO, folder or dangling link, and why says so.
+    enum class LoadResult { Ok, Invalid, Newer, Missing, NotRegular };
     LoadResult ReadProjectFile(int32_t& newerVersion, std::string& why);
 
     int32_t ItemCounter = 0;

@@ -9,6 +9,7 @@
 #include "fPagePreview.h"
 #include "fPageSetup.h"
 #include "fSamples.h"
+#include "HostImages.h"
 #include "mMain.h"
 #include "mStartup.h"
 
@@ -25,8 +26,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QBuffer>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +72,21 @@ constexpr const char* kInsertObject = "Insert Object";
 constexpr const char* kHelpStart = "orvanel/introduction.htm";
 constexpr const char* kWebPage = "orvanel/index.htm";
 constexpr const char* kUpdatesPage = "orvanel/updates.htm";
+
+// QLineEdit keeps this much room either side of its text, inside its frame.
+constexpr int kLineEditMargin = 2;
+// Room for the text cursor, which would otherwise scroll a text that fits exactly.
+constexpr int kCursorRoom = 2;
+
+// The page box takes the width of its text ("22/200" whole), never less than designed.
+void FitPageNumberBox(QLineEdit* box) {
+    const QFontMetrics metrics(box->font());
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const QMargins margins = box->textMargins();
+    const int needed = metrics.horizontalAdvance(box->text()) + 2 * frame + 2 * kLineEditMargin + margins.left() +
+                       margins.right() + kCursorRoom;
+    if (box->width() != std::max(kPageNumberWidth, needed)) box->setFixedWidth(std::max(kPageNumberWidth, needed));
+}
 
 QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string PathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -192,13 +211,6 @@ std::optional<std::pair<plat::ClipFormat, std::string>> PictureData(const QByteA
     return std::make_pair(plat::kCfBitmap, png.toStdString());
 }
 
-QIcon StandardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
-
-// The desktop theme's icon where there is one, else the style's.
-QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(name, StandardIcon(fallback));
-}
-
 }  // namespace
 
 std::string FileTitle(const std::string& Path) {
@@ -266,10 +278,29 @@ fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
     scroll->setWidget(client_);
     setCentralWidget(scroll);
 
+    setWindowIcon(HostIcon("Logo"));
     BuildMenus();
     BuildToolbars();
     FillAddIns();
     resize(900, 700);
+
+    // The menu titles carry their Alt keys; F10 takes the keyboard to the menu bar as desktop
+    // programs do: the first title highlighted, no menu dropped.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName("F10");
+    connect(menuKey, &QShortcut::activated, this, [this] { FocusMenuBar(); });
+}
+
+void fMDI::FocusMenuBar() {
+    const QList<QAction*> titles = menuBar()->actions();
+    if (titles.isEmpty()) return;
+    // Opening the first menu and closing it with Escape leaves the bar in keyboard mode with
+    // that title highlighted, which is what F10 gives.
+    menuBar()->setActiveAction(titles.front());
+    if (QMenu* menu = titles.front()->menu(); menu && menu->isVisible()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menu, &escape);
+    }
 }
 
 fMDI::~fMDI() {
@@ -301,7 +332,7 @@ void fMDI::BuildMenus() {
     auto saveAs = [this] { SaveProjectAs(); };
     auto save = [this] { SaveProject(); };
 
-    QMenu* file = topMenu("mnuFile", "File");
+    QMenu* file = topMenu("mnuFile", "&File");
     AddAction(file, "mnuNew", "New Project", QKeySequence("Ctrl+N"), &fMDI::NewProject);
     AddAction(file, "mnuOpen", "Open Project...", QKeySequence("Ctrl+O"), &fMDI::OpenProject);
     AddAction(file, "mnuClose", "Close Project", {}, &fMDI::CloseProject);
@@ -317,9 +348,9 @@ void fMDI::BuildMenus() {
     AddAction(file, "mnuExit", "Exit", {}, nullptr);
     connect(findChild<QAction*>("mnuExit"), &QAction::triggered, this, [this] { close(); });
 
-    mnuEdit_ = topMenu("mnuEdit", "Edit");
+    mnuEdit_ = topMenu("mnuEdit", "&Edit");
     connect(mnuEdit_, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
-    mnuInsert_ = mnuEdit_->addMenu("Insert");
+    mnuInsert_ = mnuEdit_->addMenu("&Insert");
     mnuInsert_->setObjectName("mnuInsert");
     mnuInsert_->menuAction()->setObjectName("mnuInsertAction");
     // Element 0 as designed; FillAddIns replaces it by the listed add-ins.
@@ -345,14 +376,14 @@ void fMDI::BuildMenus() {
         connect(action, &QAction::triggered, this, [this] { UpdateMenu(); });
     }
 
-    QMenu* page = topMenu("mnuPage", "Page");
+    QMenu* page = topMenu("mnuPage", "&Page");
     AddAction(page, "mnuAddPage", "Add Page", {}, &fMDI::AddPage);
     AddAction(page, "mnuDeletePage", "Delete Page", {}, &fMDI::DeletePage);
     AddAction(page, "mnuPreviewPage", "Preview Page", {}, &fMDI::PreviewPage);
     separator(page, "mnuPageBar1");
     AddAction(page, "mnuOpenPicture", "Insert Picture...", {}, &fMDI::InsertPicture);
 
-    QMenu* help = topMenu("mnuTitleHelp", "Help");
+    QMenu* help = topMenu("mnuTitleHelp", "&Help");
     AddAction(help, "mnuHelp", "Orvanel Help...", QKeySequence(Qt::Key_F1), &fMDI::ShowHelp);
     AddAction(help, "mnuUpdates", "Check for updates...", {}, &fMDI::CheckForUpdates);
     AddAction(help, "mnuSamples", "Sample Projects...", {}, &fMDI::ShowSamples);
@@ -370,12 +401,10 @@ void fMDI::BuildToolbars() {
     struct ButtonRow {
         const char* key;
         const char* tooltip;
-        const char* themeIcon;
-        QStyle::StandardPixmap icon;
         void (fMDI::*command)();
     };
     auto button = [this](const ButtonRow& row) {
-        QAction* action = tbrMain_->addAction(ThemeIcon(row.themeIcon, row.icon), row.tooltip);
+        QAction* action = tbrMain_->addAction(HostIcon(row.key), row.tooltip);
         action->setObjectName(row.key);
         action->setToolTip(row.tooltip);
         auto command = row.command;
@@ -386,10 +415,10 @@ void fMDI::BuildToolbars() {
         if (QWidget* widget = tbrMain_->widgetForAction(action)) widget->setObjectName(row.key);
     };
     tbrMain_->addSeparator();
-    button({"New", "New", "document-new", QStyle::SP_FileIcon, &fMDI::NewProject});
-    button({"Open", "Open", "document-open", QStyle::SP_DialogOpenButton, &fMDI::OpenProject});
+    button({"New", "New", &fMDI::NewProject});
+    button({"Open", "Open", &fMDI::OpenProject});
     {
-        QAction* action = tbrMain_->addAction(ThemeIcon("document-save", QStyle::SP_DialogSaveButton), "Save");
+        QAction* action = tbrMain_->addAction(HostIcon("Save"), "Save");
         action->setObjectName("Save");
         action->setToolTip("Save");
         connect(action, &QAction::triggered, this, [this] {
@@ -398,13 +427,13 @@ void fMDI::BuildToolbars() {
         });
         if (QWidget* widget = tbrMain_->widgetForAction(action)) widget->setObjectName("Save");
     }
-    button({"Print", "Print", "document-print", QStyle::SP_ComputerIcon, &fMDI::PrintProject});
+    button({"Print", "Print", &fMDI::PrintProject});
     tbrMain_->addSeparator();
-    button({"Cut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton, &fMDI::CutItems});
-    button({"Copy", "Copy", "edit-copy", QStyle::SP_FileDialogContentsView, &fMDI::CopyItems});
-    button({"Paste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton, &fMDI::PasteItems});
+    button({"Cut", "Cut", &fMDI::CutItems});
+    button({"Copy", "Copy", &fMDI::CopyItems});
+    button({"Paste", "Paste", &fMDI::PasteItems});
     tbrMain_->addSeparator();
-    button({"PageDown", "Previous Page", "go-previous", QStyle::SP_ArrowLeft, &fMDI::PreviousPage});
+    button({"PageDown", "Previous Page", &fMDI::PreviousPage});
 
     txtPageNumber_ = new QLineEdit("1/1", tbrMain_);
     txtPageNumber_->setObjectName("txtPageNumber");
@@ -415,7 +444,7 @@ void fMDI::BuildToolbars() {
     txtPageNumber_->setFixedWidth(kPageNumberWidth);
     tbrMain_->addWidget(txtPageNumber_)->setObjectName("PageNumber");
 
-    button({"PageUp", "Next Page", "go-next", QStyle::SP_ArrowRight, &fMDI::NextPage});
+    button({"PageUp", "Next Page", &fMDI::NextPage});
     tbrMain_->addSeparator();
 
     cboAddIns_ = new QComboBox(tbrMain_);
@@ -430,7 +459,7 @@ void fMDI::BuildToolbars() {
     tbrMain_->addWidget(cboAddIns_)->setObjectName("PlaceHolder1");
 
     tbrMain_->addSeparator();
-    button({"Picture", "Insert Picture", "insert-image", QStyle::SP_FileDialogDetailedView, &fMDI::InsertPicture});
+    button({"Picture", "Insert Picture", &fMDI::InsertPicture});
     tbrMain_->addSeparator();
 
     addToolBarBreak();
@@ -443,7 +472,7 @@ void fMDI::BuildToolbars() {
 
 void fMDI::FillAddIns() {
     auto* addIns = dynamic_cast<cAddIn*>(AddIns);
-    const QIcon image = StandardIcon(QStyle::SP_FileDialogNewFolder);
+    const QIcon image = HostIcon("Addin");
 
     cboAddIns_->clear();
     AddInCombo combo;
@@ -539,7 +568,7 @@ void fMDI::PopupEditMenu(const QPoint& globalPos) {
 
 void fMDI::ShowProjects(const std::vector<std::string>& Names, int32_t Current) {
     tbrProjects_->clear();
-    const QIcon logo = windowIcon().isNull() ? StandardIcon(QStyle::SP_FileIcon) : windowIcon();
+    const QIcon logo = HostIcon("Logo");
     for (size_t i = 0; i < Names.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i) + 1;
         QAction* action = tbrProjects_->addAction(logo, plat::AnsiToUnicode(Names[i]));
@@ -615,6 +644,7 @@ void fMDI::UpdateMenu() {
     enableButton("PageDown", project && index != 1);
     enableButton("PageUp", project && index != count);
     txtPageNumber_->setText(QString("%1/%2").arg(index).arg(count));
+    FitPageNumberBox(txtPageNumber_);
 }
 
 // ---- Projects ----
@@ -661,7 +691,8 @@ void fMDI::OpenProject() {
     request.filter = kOpenFilter;
     if (CurrentProject) request.fileName = PathToQt(CurrentProject->FilePath);
     const QString chosen = plat::Dialogs().OpenFile(request);
-    if (chosen.isEmpty() || !FileExists(chosen)) return;
+    // A name that names no file gets the loader's "not found".
+    if (chosen.isEmpty()) return;
     Load(PathFromQt(chosen));
 }
 

@@ -110,6 +110,8 @@ public:
     void InsertAddIn(const std::string& internalName);
     // Fills the add-in combo and the Insert submenu again from AddIns (construction does it).
     void FillAddIns();
+    // F10: the keyboard goes to the menu bar, its first title highlighted.
+    void FocusMenuBar();
 
 private:
     void BuildMenus();

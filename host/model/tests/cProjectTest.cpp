@@ -179,7 +179,34 @@ TEST_F(ProjectTest, MalformedFilesAreRefused) {
         ++files;
     }
     EXPECT_GE(files, 10);
-    ExpectRefused(Open(Path("missing.ovd")), "missing file");
+}
+
+TEST_F(ProjectTest, AMissingFileIsSaidToBeMissing) {
+    const std::string empty = Path("empty.ovd");
+    WriteFile(empty, "");
+    struct Case {
+        std::string path;
+        QString text;
+    };
+    const Case cases[] = {
+        {Path("missing.ovd"), "Unable to open file. File not found (" + QString::fromStdString(Path("missing.ovd")) + ")."},
+        {Path("no/such/folder.ovd"),
+         "Unable to open file. File not found (" + QString::fromStdString(Path("no/such/folder.ovd")) + ")."},
+        {empty, kInvalid},  // a file that is there but empty is still of invalid format
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        cProject& project = Open(c.path);
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::OK);
+        EXPECT_FALSE(project.LoadProject());
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        EXPECT_EQ(dialogs.Calls()[0].message.text, c.text);
+        // The same title and icon as the invalid-format message.
+        EXPECT_EQ(dialogs.Calls()[0].message.title, "Open");
+        EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+        EXPECT_EQ(project.PageCount(), 0);
+    }
 }
 
 TEST_F(ProjectTest, TruncatedProjectFilesAreRefused) {

@@ -7,6 +7,7 @@
 #include "cItem.h"
 #include "cPage.h"
 #include "cProject.h"
+#include "HostImages.h"
 #include "fPage.h"
 #include "mMain.h"
 #include "mStartup.h"
@@ -14,10 +15,21 @@
 #include "Clipboard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QShortcut>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -160,6 +172,84 @@ TEST_F(MainWindowTest, PageButtonsAndPageBox) {
     EXPECT_EQ(CurrentPage, CurrentProject->Page(1));
 }
 
+TEST_F(MainWindowTest, PageBoxIsWideEnoughForItsWholeText) {
+    auto* box = mdi_->findChild<QLineEdit*>("txtPageNumber");
+    while (CurrentProject->PageCount() < 200) CurrentProject->AddPage();
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    for (int32_t page : {1, 22, 200}) {
+        CurrentPage = CurrentProject->GotoPage(page);
+        mdi_->UpdateMenu();
+        const QString text = QString("%1/200").arg(page);
+        ASSERT_EQ(PageBox(), text);
+        // The room inside the frame and QLineEdit's own margins holds the text and the cursor.
+        const int inside = box->width() - 2 * frame - 2 * 2 - box->textMargins().left() - box->textMargins().right();
+        EXPECT_GE(inside, QFontMetrics(box->font()).horizontalAdvance(text) + 1) << text.toStdString();
+    }
+    // A short text keeps the designed width.
+    mdi_->NewProject();
+    EXPECT_EQ(PageBox(), "1/1");
+    EXPECT_EQ(box->width(), 40);
+}
+
+TEST_F(MainWindowTest, ToolbarShowsTheProgramsOwnImages) {
+    const char* keys[] = {"New", "Open", "Save", "Print", "Cut", "Copy", "Paste", "PageDown", "PageUp", "Picture"};
+    std::vector<QImage> drawn;
+    auto sameImage = [](const QIcon& icon, const QImage& expected) {
+        return icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+               expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        QToolButton* button = mdi_->Button(key);
+        ASSERT_NE(button, nullptr);
+        // Not the desktop theme's picture, whatever theme there is.
+        EXPECT_TRUE(sameImage(button->icon(), HostImage(key, 16)));
+        EXPECT_TRUE(button->icon().availableSizes().contains(QSize(32, 32)));
+        drawn.push_back(HostImage(key, 16));
+    }
+    // Each is drawn (ink on a good part of the square) and no two are alike.
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) ink += qAlpha(drawn[i].pixel(x, y)) > 128;
+        EXPECT_GE(ink, 30) << keys[i];
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(drawn[i], drawn[j]) << keys[i] << " " << keys[j];
+    }
+    // The project bar shows the logo.
+    const QList<QAction*> projects = mdi_->ProjectBar()->actions();
+    ASSERT_FALSE(projects.isEmpty());
+    EXPECT_TRUE(sameImage(projects.front()->icon(), HostImage("Logo", 16)));
+}
+
+TEST_F(MainWindowTest, AltKeysOpenTheMenusAndF10GoesToTheMenuBar) {
+    // The titles read as designed; the Alt key is their first letter.
+    const std::pair<const char*, const char*> titles[] = {
+        {"mnuFileAction", "File"}, {"mnuEditAction", "Edit"}, {"mnuPageAction", "Page"}, {"mnuTitleHelpAction", "Help"}};
+    for (auto [name, caption] : titles) {
+        QAction* title = Menu(name);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(QString(title->text()).remove('&'), caption);
+        EXPECT_EQ(QKeySequence::mnemonic(title->text()), QKeySequence(Qt::ALT | Qt::Key(caption[0])));
+    }
+
+    mdi_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi_.get()));
+    auto* file = mdi_->findChild<QMenu*>("mnuFile");
+    QTest::keyClick(mdi_.get(), Qt::Key_F10);
+    EXPECT_EQ(mdi_->menuBar()->activeAction(), Menu("mnuFileAction"));
+    EXPECT_TRUE(mdi_->menuBar()->hasFocus());
+    EXPECT_FALSE(file->isVisible());
+    // From there the arrow keys walk the titles.
+    QTest::keyClick(mdi_->menuBar(), Qt::Key_Right);
+    EXPECT_EQ(mdi_->menuBar()->activeAction(), Menu("mnuEditAction"));
+    QTest::keyClick(mdi_->menuBar(), Qt::Key_Escape);
+
+    QTest::keyClick(mdi_.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(mdi_->menuBar(), Qt::Key_Escape);
+}
+
 TEST_F(MainWindowTest, NewProjectIsShownAsSwitchingShowsIt) {
     mdi_->AddPage();
     mdi_->NewProject();
@@ -196,10 +286,15 @@ TEST_F(MainWindowTest, OpenLoadsAProjectAndABadFileIsClosedAgain) {
     }
     {
         plat::ScopedDialogScript dialogs;
-        dialogs.AnswerFile(Path("absent.ovd"));  // ignored
+        dialogs.AnswerFile(Path("absent.ovd")).AnswerMessage(plat::MsgResult::OK);
         dialogs.AnswerFile(Path("two.ovd"));
         mdi_->OpenProject();
         EXPECT_EQ(Projects.size(), 1u);
+        // A name that names no file is said to be missing, not to be of an invalid format.
+        ASSERT_EQ(dialogs.Calls().size(), 2u);
+        EXPECT_EQ(dialogs.Calls()[1].message.text, "Unable to open file. File not found (" + Path("absent.ovd") + ").");
+        EXPECT_EQ(dialogs.Calls()[1].message.title, "Open");
+        EXPECT_EQ(dialogs.Calls()[1].message.icon, plat::MsgIcon::Critical);
         mdi_->OpenProject();
         EXPECT_EQ(dialogs.Calls()[0].file.title, "Open Project File");
         EXPECT_EQ(dialogs.Calls()[0].file.filter, "Project Files (*.ovd)|*.ovd;*.tqe|All Files(*.*)|*.*");
@@ -423,6 +518,68 @@ TEST_F(MainWindowTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     EXPECT_EQ(file.readAll(), "keep");
     EXPECT_EQ(CurrentProject->Name, "Untitled1");
     EXPECT_EQ(CurrentProject->FilePath, "Untitled1.ovd");
+}
+
+// Answers the program's real dialogs as a user would: the file dialog takes a name and is
+// accepted; every message box is recorded and answered Yes.
+class DesktopUser {
+public:
+    explicit DesktopUser(QString fileName) : fileName_(std::move(fileName)) {
+        poll_.setInterval(10);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Act(); });
+        poll_.start();
+    }
+    QStringList questions;
+
+private:
+    void Act() {
+        // A box may be window-modal to the file dialog, so look for it among the windows.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+            box->setProperty("answered", true);
+            questions << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            else box->accept();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("accepted").toBool()) return;
+        // The dialog lists its folder in the background and may redo the selection; select
+        // until it reports the file, then accept.
+        if (QFileInfo(dialog->selectedFiles().value(0)).fileName() != QFileInfo(fileName_).fileName()) {
+            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
+            dialog->selectFile(fileName_);
+            return;
+        }
+        dialog->setProperty("accepted", true);
+        // Queued: a question the dialog asks runs inside accept, and this timer must be free
+        // to answer it.
+        QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); }, Qt::QueuedConnection);
+    }
+    QString fileName_;
+    QTimer poll_;
+};
+
+TEST_F(MainWindowTest, ReplacingAFileAsksOnceInTheProgramsWords) {
+    for (const char* command : {"Save As", "Export"}) {
+        SCOPED_TRACE(command);
+        const QString name = QString(command == std::string("Export") ? "taken.vrd" : "taken.ovd");
+        {
+            QFile taken(Path(name));
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+            taken.write("old");
+        }
+        CurrentProject->FilePath = Path(name).toStdString();
+        DesktopUser user(Path(name));
+        if (command == std::string("Export"))
+            mdi_->ExportProject();
+        else
+            EXPECT_TRUE(mdi_->SaveProjectAs());
+        ASSERT_EQ(user.questions.size(), 1) << user.questions.join(" | ").toStdString();
+        EXPECT_EQ(user.questions[0], name + " already exists. Do you want to replace it?");
+        EXPECT_GT(QFileInfo(Path(name)).size(), 3);
+    }
 }
 
 TEST_F(MainWindowTest, SavingAnUntitledProjectAsksForAName) {

@@ -111,7 +111,7 @@ TEST_F(StartUpTest, ADocumentThatCannotBeLoadedEndsInAUsableUntitled1) {
     dialogs.AnswerMessage(plat::MsgResult::OK);
     ASSERT_EQ(StartUp(dir_.filePath("missing.ovd").toStdString(), options_), StartResult::Running);
     ASSERT_EQ(dialogs.Calls().size(), 1u);
-    EXPECT_TRUE(dialogs.Calls()[0].message.text.startsWith("Unable to open file"));
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to open file. File not found (" + dir_.filePath("missing.ovd") + ").");
     ASSERT_EQ(Projects.size(), 1u);
     EXPECT_EQ(CurrentProject->Name, "Untitled1");
     EXPECT_EQ(CurrentProject->PageCount(), 1);
