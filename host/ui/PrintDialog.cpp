@@ -1,18 +1,20 @@
 #include "PrintDialog.h"
 
 #include "cProject.h"
+#include "fMDI.h"
 #include "mMain.h"
 
 #include "DialogService.h"
 #include "PainterDC.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -222,10 +224,23 @@ std::vector<InstalledPrinter> SystemPrinters() {
         const std::string name = info.printerName().toStdString();
         printers.push_back({name, kCupsDriver, name});
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    printers.push_back({kPdfPrinterName, kPdfDriver, QDir(folder).filePath(QStringLiteral("print.pdf")).toStdString()});
+    // No file yet: the print command names one beside the project (DefaultPdfPath).
+    printers.push_back({kPdfPrinterName, kPdfDriver, std::string()});
     return printers;
+}
+
+std::string DefaultPdfPath(const cProject* project) {
+    auto isFolder = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); };
+    QString folder;
+    QString name = QStringLiteral("print");
+    if (project) {
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(project->FilePath)));
+        if (!IsUntitled(*project) && file.isAbsolute() && isFolder(file.absolutePath())) folder = file.absolutePath();
+        if (!project->Name.empty()) name = QFile::decodeName(QByteArray::fromStdString(project->Name));
+    }
+    if (folder.isEmpty()) folder = QDir::homePath();
+    if (!isFolder(folder)) folder = QDir::tempPath();
+    return QFile::encodeName(QDir(folder).filePath(name + QStringLiteral(".pdf"))).toStdString();
 }
 
 CurrentPrinter& Printer() {
@@ -258,6 +273,16 @@ bool ShowPrintDialog(QWidget* owner) {
     cProject* project = CurrentProject;
     if (!project) return false;
     CurrentPrinter& current = Printer();
+    // The PDF printer never offers a file in a folder that is not there (a folder since
+    // removed, or none chosen yet): the project's own folder stands in.
+    if (current.DriverName == kPdfDriver) {
+        const QString port = QFile::decodeName(QByteArray::fromStdString(current.Port));
+        if (port.isEmpty() || !QFileInfo(QFileInfo(port).absolutePath()).isDir()) {
+            current.Port = DefaultPdfPath(project);
+            for (auto& installed : current.Printers)
+                if (installed.DriverName == kPdfDriver) installed.Port = current.Port;
+        }
+    }
 
     std::unique_ptr<PrintDialogObject> dialog;
     try {

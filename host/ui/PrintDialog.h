@@ -14,6 +14,7 @@ class QWidget;
 namespace host {
 
 class PagePrinter;
+class cProject;
 
 // One installed printer. A printer whose driver is kPdfDriver writes a PDF file at Port.
 struct InstalledPrinter {
@@ -55,9 +56,13 @@ struct CurrentPrinter {
 };
 
 // The program-wide current printer. On first use it holds the system's printers (CUPS) and a
-// PDF printer (kPdfPrinterName) writing "print.pdf" in the user's documents folder; the
-// system default, else the first, is current.
+// PDF printer (kPdfPrinterName) with no file yet; the system default, else the first, is
+// current. Printing to the PDF printer without a file, or with one in a folder that is gone,
+// offers DefaultPdfPath.
 CurrentPrinter& Printer();
+// The PDF file offered for a project: "<name>.pdf" in the project's folder, else in the home
+// folder (a folder that exists in either case).
+std::string DefaultPdfPath(const cProject* project);
 // Replaces the current printer and its list outright, without asking the system (tests).
 void InstallPrinter(CurrentPrinter printer);
 // The system's printers followed by the PDF printer.

@@ -57,6 +57,9 @@ void fSamples::Fill() {
         const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
         lstFiles->addItem(dot < 0 ? file : file.left(dot));
     }
+    // The list shows its first entry highlighted once it has the focus; that entry is then
+    // truly the chosen one, so Open acts on what the user sees.
+    if (lstFiles->count() > 0) lstFiles->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
 
 void fSamples::Display() {
@@ -65,8 +68,9 @@ void fSamples::Display() {
 }
 
 void fSamples::OpenSelected(bool redraw) {
-    QListWidgetItem* entry = lstFiles->currentItem();
-    if (!entry || !entry->isSelected()) return;
+    const QList<QListWidgetItem*> chosen = lstFiles->selectedItems();
+    if (chosen.isEmpty()) return;
+    QListWidgetItem* entry = chosen.front();
     hide();
     const std::string path = folder_ + QFile::encodeName(entry->text()).toStdString() + kExtension;
     if (load_) load_(path);

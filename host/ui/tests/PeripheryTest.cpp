@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +230,46 @@ TEST_F(PrintTest, PrintsTheChosenRangeToPdfInTheChosenOrientation) {
             EXPECT_LT(width, height);
         Projects.clear();
     }
+}
+
+TEST_F(PrintTest, ThePdfPrinterNeverOffersAFileInAMissingFolder) {
+    struct Case {
+        const char* port;     // the PDF printer's file before printing
+        bool saved;           // the project has a file of its own
+        const char* folder;   // where the offered file lies: "project", "home" or "kept"
+    };
+    const Case cases[] = {
+        {"/no/such/folder/print.pdf", true, "project"},
+        {"", true, "project"},
+        {"/no/such/folder/print.pdf", false, "home"},
+        {"kept", true, "kept"},  // a file the user chose in a folder that exists stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        cProject& project = ThreePages();
+        project.Name = "Worksheet";
+        project.FilePath = c.saved ? Path("Worksheet.ovd") : "Untitled1.ovd";
+        const std::string chosen = c.port == std::string("kept") ? Path("chosen.pdf") : c.port;
+        InstallPrinter([&] {
+            CurrentPrinter printer = Printer();
+            printer.Printers[1].Port = chosen;
+            printer.Select(printer.Printers[1]);
+            return printer;
+        }());
+        script.confirm = false;  // nothing is written, in the home folder least of all
+        ShowPrintDialog(nullptr);
+        const std::string expected = c.folder == std::string("project") ? Path("Worksheet.pdf")
+                                     : c.folder == std::string("home")
+                                         ? QDir::home().filePath("Worksheet.pdf").toStdString()
+                                         : chosen;
+        EXPECT_EQ(script.sent.Port, expected);
+        EXPECT_EQ(Printer().Port, expected);
+        EXPECT_TRUE(QFileInfo(QFileInfo(QString::fromStdString(script.sent.Port)).absolutePath()).isDir());
+        Projects.clear();
+    }
+    // The program's first printers offer no file before a project is printed.
+    for (const InstalledPrinter& printer : SystemPrinters())
+        if (printer.DriverName == kPdfDriver) EXPECT_EQ(printer.Port, "");
 }
 
 TEST_F(PrintTest, CancellingPrintsNothingAndKeepsThePrinter) {
@@ -483,6 +524,7 @@ TEST(SamplesTest, ListsProjectsWithoutExtensionsAndOpensTheChosenOne) {
     samples.Fill();
     EXPECT_EQ(Entries(*samples.lstFiles), QStringList({"Alpha", "b.c"}));
 
+    samples.lstFiles->clearSelection();
     samples.cmdOpen->click();  // nothing chosen
     EXPECT_TRUE(opened.empty());
     samples.lstFiles->setCurrentRow(samples.lstFiles->row(samples.lstFiles->findItems("b.c", Qt::MatchExactly)[0]));
@@ -496,6 +538,29 @@ TEST(SamplesTest, ListsProjectsWithoutExtensionsAndOpensTheChosenOne) {
     EXPECT_EQ(missing.lstFiles->count(), 0);
     missing.cmdOpen->click();
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(SamplesTest, OpenAtOnceOpensTheHighlightedEntry) {
+    plat::ScopedDialogScript dialogs;
+    QTemporaryDir dir;
+    for (const char* name : {"Welcome.tqe", "Worksheet.tqe"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<std::string> opened;
+    fSamples samples([&](const std::string& path) { opened.push_back(path); }, nullptr, dir.path().toStdString());
+    QString highlighted;
+    plat::test::ModalDriver<fSamples> driver([&](fSamples* dialog) {
+        // What the list shows highlighted is what Open takes, without a click on it first.
+        ASSERT_NE(dialog->lstFiles->currentItem(), nullptr);
+        highlighted = dialog->lstFiles->currentItem()->text();
+        EXPECT_EQ(dialog->lstFiles->selectedItems(), QList<QListWidgetItem*>{dialog->lstFiles->currentItem()});
+        dialog->cmdOpen->click();
+        dialog->reject();
+    });
+    samples.Display();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], dir.path().toStdString() + "/" + highlighted.toStdString() + ".tqe");
 }
 
 TEST(SamplesTest, TheShownWindowOpensAShippedSampleByDoubleClick) {
