@@ -269,7 +269,15 @@ cProject::LoadResult cProject::ReadProjectFile(int32_t& newerVersion, std::strin
     PaperSize = paperSize;
     GridXPixels = std::clamp(Round(gridX / static_cast<double>(Scale)).value_or(1), 1, WidthPixels);
     GridYPixels = std::clamp(Round(gridY / static_cast<double>(Scale)).value_or(1), 1, HeightPixels);
-    for (int32_t i = 0; i < pageCount; ++i) AddPage()->Load(file);
+    // The pages are read first and drawn once by the caller: a page window cleared and drawn
+    // per page made a file of many pages slow to open. As AddPage leaves it, the last page
+    // read is the one shown.
+    Pages.reserve(static_cast<size_t>(pageCount));
+    for (int32_t i = 0; i < pageCount; ++i) {
+        Pages.push_back(std::make_unique<cPage>());
+        Pages.back()->Load(file);
+    }
+    PageIndex = PageCount();
     return LoadResult::Ok;
 }
 

@@ -247,6 +247,13 @@ int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except) {
     return 0;
 }
 
+cProject* ProjectOfPage(const cPage* page) {
+    for (const auto& project : Projects)
+        for (const auto& held : project->Pages)
+            if (held.get() == page) return project.get();
+    return nullptr;
+}
+
 bool AskCloseProject(cProject& project) {
     if (!project.IsUpdated || !IsUntitled(project)) return project.CloseProject();
     const plat::MsgResult answer =
@@ -664,7 +671,9 @@ bool fMDI::Load(const std::string& FilePath) {
         project->FilePath = FilePath;
         loaded = project->LoadProject();
         if (loaded) {
-            CurrentPage = project->GotoPage(1);
+            // Page 1 is shown, and drawn once below.
+            project->PageIndex = 1;
+            CurrentPage = project->Page(1);
             PageRect = plat::Rect{0, 0, project->WidthPixels, project->HeightPixels};
             Window().UpdatePageSize(project->WidthPixels, project->HeightPixels);
             Window().ClearWindow();
@@ -780,9 +789,32 @@ void fMDI::PasteItems() {
 
 void fMDI::DeleteItems() {
     if (!CurrentPage) return;
+    // The answer applies to what was asked about: an add-in may send an item while the box is
+    // open, and that item, selected on arrival, is not part of the question.
+    cPage* page = CurrentPage;
+    std::vector<std::pair<const cItem*, std::string>> asked;
+    for (const cItem* item : page->SelectedItems) asked.emplace_back(item, item->ItemName);
     if (plat::MsgBox("Delete?", plat::kMbQuestion | plat::kMbYesNo, "Delete") != plat::MsgResult::Yes) return;
-    CurrentPage->DeleteSelectedItems();
-    MarkChanged();
+    cProject* project = ProjectOfPage(page);
+    if (!project) return;
+    auto wasAsked = [&asked](const cItem* item) {
+        return std::any_of(asked.begin(), asked.end(), [item](const auto& entry) {
+            return entry.first == item && entry.second == item->ItemName;
+        });
+    };
+    // Whatever else is selected now stays selected once the asked items are gone.
+    std::vector<cItem*> keep;
+    for (cItem* item : page->SelectedItems)
+        if (!wasAsked(item)) keep.push_back(item);
+    page->ClearSelectedItems();
+    for (const auto& item : page->Items)
+        if (wasAsked(item.get())) page->AddSelectedItem(item.get());
+    if (!page->SelectedItems.empty()) {
+        page->DeleteSelectedItems();
+        project->IsUpdated = true;
+    }
+    for (cItem* item : keep) page->AddSelectedItem(item);
+    if (page == CurrentPage) page->Redraw();
     UpdateMenu();
 }
 
@@ -857,10 +889,25 @@ void fMDI::AddPage() {
 
 void fMDI::DeletePage() {
     if (!CurrentProject || CurrentProject->PageCount() < 2) return;
+    // The page asked about is the one deleted, whatever was shown or sent meanwhile.
+    cProject* project = CurrentProject;
+    const cPage* asked = CurrentPage;
     if (plat::MsgBox("Delete Page?", plat::kMbQuestion | plat::kMbYesNo, "Page") != plat::MsgResult::Yes) return;
-    if (cPage* shown = CurrentProject->DeletePage()) CurrentPage = shown;
+    if (ProjectOfPage(asked) != project || project->PageCount() < 2) return;
+    int32_t index = 1;
+    while (project->Page(index) != asked) ++index;
+    if (project == CurrentProject) {
+        // DeletePage removes the shown page: the asked one is made the shown one first.
+        project->PageIndex = index;
+        if (cPage* shown = project->DeletePage()) CurrentPage = shown;
+    } else {
+        // A project no longer on screen: the page goes without drawing anything.
+        const int32_t shownBefore = project->PageIndex;
+        project->Pages.erase(project->Pages.begin() + (index - 1));
+        project->PageIndex = std::clamp(shownBefore > index ? shownBefore - 1 : shownBefore, 1, project->PageCount());
+    }
+    project->IsUpdated = true;
     UpdateMenu();
-    MarkChanged();
 }
 
 void fMDI::PreviewPage() {

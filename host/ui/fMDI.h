@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace host {
 
+class cPage;
 class cProject;
 
 class fMDI : public QMainWindow, public MainWindowSide {
@@ -152,6 +153,9 @@ bool IsSameFile(const std::string& PathA, const std::string& PathB);
 // The 1-based index of the open project, other than Except, whose file is the file at
 // FilePath; 0 when there is none. Projects never saved have no file yet.
 int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except = nullptr);
+
+// The open project that holds the page; null when none does (the page is gone).
+cProject* ProjectOfPage(const cPage* page);
 
 // The save question of one project ("Do you want to save the changes to ...?"), as closing a
 // project or the program asks it: Yes saves (a never-saved project asks for a file name first;

@@ -120,9 +120,8 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
     if (options.ShowWindows) mainForm->show();
     pageForm->Display();
 
-    if (!path.empty() && mainForm->Load(path)) {
-        SwitchToProject(static_cast<int32_t>(Projects.size()));
-    } else {
+    // A loaded document is current and drawn already.
+    if (path.empty() || !mainForm->Load(path)) {
         // Whatever a failed load left behind, the user gets a project with a page to work on.
         DropEmptyProjects();
         if (Projects.empty()) NewUntitledProject();

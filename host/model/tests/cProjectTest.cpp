@@ -77,7 +77,7 @@ TEST_F(ProjectTest, LoadThenSaveIsByteIdentical) {
     ASSERT_TRUE(loaded.LoadProject());
     EXPECT_FALSE(loaded.IsUpdated);
     ASSERT_EQ(loaded.PageCount(), 3);
-    EXPECT_EQ(loaded.PageIndex, 3);  // each page loaded was shown in turn
+    EXPECT_EQ(loaded.PageIndex, 3);  // the last page read, as adding pages leaves it
     EXPECT_EQ(loaded.GridXPixels, 12);
     EXPECT_EQ(loaded.GridYPixels, 30);
     ASSERT_EQ(loaded.Page(1)->Items.size(), 2u);
@@ -90,6 +90,22 @@ TEST_F(ProjectTest, LoadThenSaveIsByteIdentical) {
     loaded.FilePath = Path("again.ovd");
     ASSERT_TRUE(loaded.SaveProject(true));
     EXPECT_EQ(ReadFile(loaded.FilePath), bytes);
+}
+
+TEST_F(ProjectTest, LoadingManyPagesDrawsNothingPerPage) {
+    cProject& original = MakeProject("many");
+    AddBox(*original.Page(1), 10, 10, 30, 30);
+    while (original.PageCount() < 2000) original.AddPage();
+    ASSERT_TRUE(original.SaveProject(true));
+
+    cProject& loaded = Open(original.FilePath);
+    window.clears = window.invalidates = 0;
+    ASSERT_TRUE(loaded.LoadProject());
+    EXPECT_EQ(loaded.PageCount(), 2000);
+    // The caller shows and draws the page it chooses, once; loading itself draws nothing.
+    EXPECT_EQ(window.clears, 0);
+    EXPECT_EQ(window.invalidates, 0);
+    EXPECT_EQ(loaded.Page(1)->Items.size(), 1u);
 }
 
 TEST_F(ProjectTest, FileScaleConvertsSizesAndBecomesTheProgramScale) {

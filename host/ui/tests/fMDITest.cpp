@@ -5,6 +5,7 @@
 #include "EmfRecorder.h"
 #include "cAddIn.h"
 #include "cItem.h"
+#include "cLink.h"
 #include "cPage.h"
 #include "cProject.h"
 #include "HostImages.h"
@@ -40,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -418,6 +421,71 @@ TEST_F(MainWindowTest, OpeningAFileTwiceAndSavingBothLosesNoPage) {
     ASSERT_TRUE(mdi_->Load(path));
     EXPECT_EQ(CurrentProject->Name, "twice");
     EXPECT_EQ(CurrentProject->PageCount(), 2);
+}
+
+// Answers every box with Yes and runs `meanwhile` while the first one is open, as a call from
+// an add-in arrives while a question waits for the user.
+class ArrivalWhileAsking : public plat::ScopedDialogScript {
+public:
+    std::function<void()> meanwhile;
+    plat::MsgResult Message(const plat::MessageRequest& request) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        AnswerMessage(plat::MsgResult::Yes);
+        return ScopedDialogScript::Message(request);
+    }
+};
+
+// An add-in sending a new item back (an item it was never asked to edit).
+void SendNewItemFromAddIn() {
+    cLink link;
+    link.SenderName = "Equation";
+    link.FileString = "data";
+    plat::EmfRecorder recorder(plat::Rect{0, 0, 1300, 1300});
+    recorder.Rectangle(0, 0, 40, 40);
+    const plat::EmfImage image = recorder.Finish();
+    link.MetafileString = std::string(image.bytes.begin(), image.bytes.end()) + '\0';
+    link.Update("");
+}
+
+TEST_F(MainWindowTest, AQuestionActsOnWhatItAskedAbout) {
+    // "Delete?": the item asked about goes; the one that arrived meanwhile stays, selected.
+    cItem* asked = AddItem(kPictureType, 10, 10, 50, 40);
+    const std::string askedName = asked->ItemName;
+    {
+        ArrivalWhileAsking dialogs;
+        dialogs.meanwhile = SendNewItemFromAddIn;
+        mdi_->DeleteItems();
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        EXPECT_EQ(dialogs.Calls()[0].message.text, "Delete?");
+    }
+    ASSERT_EQ(CurrentPage->Items.size(), 1u);
+    EXPECT_NE(CurrentPage->Items.front()->ItemName, askedName);
+    EXPECT_EQ(CurrentPage->Items.front()->ItemType, "Equation");
+    ASSERT_EQ(CurrentPage->SelectedItems.size(), 1u);
+    EXPECT_EQ(CurrentPage->SelectedItems.front(), CurrentPage->Items.front().get());
+    EXPECT_TRUE(CurrentProject->IsUpdated);
+
+    // "Delete Page?" on page 2 of 3: page 2 goes, though page 3 was shown meanwhile.
+    mdi_->AddPage();
+    cPage* second = CurrentPage;
+    mdi_->AddPage();
+    cPage* third = CurrentPage;
+    CurrentPage = CurrentProject->GotoPage(2);
+    {
+        ArrivalWhileAsking dialogs;
+        dialogs.meanwhile = [this] {
+            mdi_->NextPage();
+            SendNewItemFromAddIn();
+        };
+        mdi_->DeletePage();
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        EXPECT_EQ(dialogs.Calls()[0].message.text, "Delete Page?");
+    }
+    ASSERT_EQ(CurrentProject->PageCount(), 2);
+    EXPECT_NE(CurrentProject->Page(1), second);
+    EXPECT_EQ(CurrentProject->Page(2), third);
+    EXPECT_EQ(third->Items.size(), 1u);  // what arrived on the page shown meanwhile stays
+    EXPECT_EQ(CurrentPage, CurrentProject->Page(CurrentProject->PageIndex));
 }
 
 TEST_F(MainWindowTest, SelectAllTakesEveryItemAndSetsTheInsertPoint) {
