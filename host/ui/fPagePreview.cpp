@@ -12,7 +12,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -24,6 +27,9 @@ constexpr int kDefaultHeight = 860;
 // Room left below the page inside the window's outer height.
 constexpr int kBottomMargin = 45;
 constexpr int kTop = 5;
+// The least room kept below the sheet and beside it.
+constexpr int kMargin = 5;
+constexpr int kSideMargin = 2;
 
 QPointer<fPagePreview>& OpenPreview() {
     static QPointer<fPagePreview> preview;
@@ -36,13 +42,20 @@ fPagePreview::fPagePreview(QWidget* parent)
     : QWidget(parent, Qt::Window), metaFile_(std::make_unique<storage::cMetaFile>()) {
     setObjectName(QStringLiteral("fPagePreview"));
     setWindowTitle(QStringLiteral("Page Preview"));
-    resize(kDefaultWidth, kDefaultHeight);
+    // The designed size, kept within the screen.
+    QSize size(kDefaultWidth, kDefaultHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 fPagePreview::~fPagePreview() { metaFile_->Delete(); }
 
 void fPagePreview::Display() {
     show();
+    // Chosen again while behind the main window, it comes to the front.
+    raise();
+    activateWindow();
     metaFile_->Delete();
     metaFile_->hMF = CurrentPage ? CurrentPage->PageMetaFile() : 0;
     metaFile_->GetInfo();
@@ -51,12 +64,25 @@ void fPagePreview::Display() {
 
 void fPagePreview::Draw() {
     const QRect outer = frameGeometry();
-    const int32_t pageHeight = plat::RoundHalfEven(static_cast<double>(outer.height()) - kBottomMargin).value_or(0);
-    int32_t pageWidth = 0;
-    if (metaFile_->Height > 0)
-        pageWidth = plat::RoundHalfEven(static_cast<double>(metaFile_->Width) / metaFile_->Height * pageHeight)
-                        .value_or(0);
-    const int32_t left = plat::RoundHalfEven((outer.width() - pageWidth) / 2.0).value_or(0);
+    // The page's height is the window's less a margin, so a landscape page is as high as a
+    // portrait one; only when its width would not fit is the whole page made smaller. The
+    // sheet always lies inside the window.
+    const double roomHeight = std::min(static_cast<double>(outer.height()) - kBottomMargin,
+                                       static_cast<double>(height()) - kTop - kMargin);
+    const double roomWidth = static_cast<double>(width()) - 2 * kSideMargin;
+    double exactHeight = std::max(0.0, roomHeight);
+    double exactWidth = 0;
+    if (metaFile_->Height > 0) {
+        const double aspect = static_cast<double>(metaFile_->Width) / metaFile_->Height;
+        exactWidth = aspect * exactHeight;
+        if (exactWidth > roomWidth && aspect > 0) {
+            exactWidth = std::max(0.0, roomWidth);
+            exactHeight = exactWidth / aspect;
+        }
+    }
+    const int32_t pageHeight = plat::RoundHalfEven(exactHeight).value_or(0);
+    const int32_t pageWidth = plat::RoundHalfEven(exactWidth).value_or(0);
+    const int32_t left = plat::RoundHalfEven((width() - pageWidth) / 2.0).value_or(0);
     pageRect_ = plat::Rect{left, kTop, left + pageWidth, kTop + pageHeight};
 
     surface_ = std::make_unique<plat::RasterDC>(std::max(1, width()), std::max(1, height()));
@@ -86,6 +112,12 @@ void fPagePreview::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, surface_->Image());
     else
         painter.fillRect(rect(), palette().color(QPalette::Window));
+}
+
+void fPagePreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The page follows the window's size once there is a page to show.
+    if (surface_) Draw();
 }
 
 void fPagePreview::keyPressEvent(QKeyEvent* event) {

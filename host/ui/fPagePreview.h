@@ -1,5 +1,6 @@
-// The page preview: the current page's picture drawn once, centred, on a white sheet with a
-// black outline, keeping the page's proportions. Alt+F12 puts the picture on the clipboard.
+// The page preview: the current page's picture, centred on a white sheet with a black outline,
+// keeping the page's proportions and the whole page in view; drawn again when the window is
+// resized. Alt+F12 puts the picture on the clipboard.
 #pragma once
 
 #include "GdiTypes.h"
@@ -23,8 +24,8 @@ public:
     explicit fPagePreview(QWidget* parent = nullptr);
     ~fPagePreview() override;
 
-    // Shows the window (modeless) and draws the current page's picture, replacing any picture
-    // it held.
+    // Shows the window (modeless), in front and active, and draws the current page's picture,
+    // replacing any picture it held.
     void Display();
 
     // Where the page was drawn, in pixels of the window (right and bottom exclusive).
@@ -39,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

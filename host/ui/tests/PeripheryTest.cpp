@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -358,30 +359,74 @@ protected:
     plat::ScopedDialogScript dialogs;
 };
 
-TEST_F(PreviewTest, KeepsThePageProportionsAtOneHeight) {
+TEST_F(PreviewTest, ShowsTheWholePageKeepingItsProportions) {
     cProject& project = MakeProject();
     AddBox(*CurrentPage, 0, 0, 100, 100, plat::Rgb(255, 0, 0));
-    fPagePreview portrait;
-    portrait.Display();
-    const plat::Rect p = portrait.PageRect();
-    EXPECT_EQ(p.top, 5);
-    EXPECT_EQ(p.bottom - p.top, portrait.frameGeometry().height() - 45);
-    EXPECT_LT(p.right - p.left, p.bottom - p.top);
+    auto preview = [&](int32_t orientation, QSize size) {
+        project.Orientation = orientation;
+        if (orientation == 2)
+            project.SetPageSize(27940, 21590);
+        else
+            project.SetPageSize(21590, 27940);
+        auto window = std::make_unique<fPagePreview>();
+        window->resize(size);
+        window->Display();
+        return window;
+    };
+    auto inside = [](const fPagePreview& w) {
+        const plat::Rect r = w.PageRect();
+        return r.left >= 0 && r.top >= 0 && r.right <= w.width() && r.bottom <= w.height();
+    };
 
+    const auto portrait = preview(1, QSize(640, 860));
+    const plat::Rect p = portrait->PageRect();
+    EXPECT_EQ(p.top, 5);
+    EXPECT_EQ(p.bottom - p.top, portrait->frameGeometry().height() - 45);
+    EXPECT_LT(p.right - p.left, p.bottom - p.top);
+    EXPECT_TRUE(inside(*portrait));
     // White sheet, black outline, the page's picture at its top-left corner.
-    const QImage image = portrait.Picture();
+    const QImage image = portrait->Picture();
     EXPECT_EQ(image.pixelColor(p.left, p.top + 200), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(p.right - 20, p.bottom - 20), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(p.left + 20, p.top + 20), QColor(Qt::red));
 
-    project.Orientation = 2;
-    project.SetPageSize(27940, 21590);
-    fPagePreview landscape;
-    landscape.Display();
-    const plat::Rect l = landscape.PageRect();
+    // A landscape page keeps the portrait page's height where the window is wide enough...
+    const auto wide = preview(2, QSize(1200, 860));
+    const plat::Rect l = wide->PageRect();
     EXPECT_GT(l.right - l.left, l.bottom - l.top);
     EXPECT_EQ(l.bottom - l.top, p.bottom - p.top);
-    EXPECT_NEAR((l.left + l.right) / 2.0, (p.left + p.right) / 2.0, 1.0);
+    EXPECT_NEAR((l.left + l.right) / 2.0, wide->width() / 2.0, 1.0);
+    EXPECT_TRUE(inside(*wide));
+
+    // ...and is made smaller, whole, where it is not.
+    const auto narrow = preview(2, QSize(640, 860));
+    const plat::Rect n = narrow->PageRect();
+    EXPECT_TRUE(inside(*narrow));
+    EXPECT_EQ(n.right - n.left, 640 - 2 * 2);
+    EXPECT_NEAR(static_cast<double>(n.right - n.left) / (n.bottom - n.top), 1075.0 / 830.0, 0.01);
+
+    // Resizing draws the page again to the new size.
+    narrow->resize(1200, 860);
+    EXPECT_EQ(narrow->PageRect(), l);
+    EXPECT_EQ(narrow->Picture().size(), QSize(1200, 860));
+    EXPECT_EQ(narrow->Picture().pixelColor(l.left + 20, l.top + 20), QColor(Qt::red));
+}
+
+TEST_F(PreviewTest, PreviewPageAgainBringsTheWindowToTheFront) {
+    MakeProject();
+    fPagePreview* preview = PagePreview();
+    preview->Display();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_FALSE(preview->isActiveWindow());
+    // The command shows the one open preview again.
+    ASSERT_EQ(PagePreview(), preview);
+    PagePreview()->Display();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+    preview->close();
 }
 
 TEST_F(PreviewTest, AltF12PutsThePictureOnTheClipboard) {
