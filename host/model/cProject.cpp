@@ -70,6 +70,10 @@ QString WithReason(const QString& first, const std::string& why) {
 
 }  // namespace
 
+QString NameText(std::string_view Name) {
+    return QFile::decodeName(QByteArray(Name.data(), static_cast<qsizetype>(Name.size())));
+}
+
 // ---- PDF printer -------------------------------------------------------------------------------
 
 struct PdfPagePrinter::Impl {
@@ -180,7 +184,7 @@ bool cProject::SaveProject(bool ReplaceFile) {
     std::error_code ec;
     if (!ReplaceFile && !FilePath.empty() && std::filesystem::exists(FilePath, ec)) {
         plat::MsgResult answer =
-            plat::MsgBox(Ansi(Name) + " already exists. Do you want to replace it?",
+            plat::MsgBox(NameText(Name) + " already exists. Do you want to replace it?",
                          plat::kMbExclamation | plat::kMbYesNo, "Save Project As");
         if (answer != plat::MsgResult::Yes) return false;
     }
@@ -329,7 +333,7 @@ bool cProject::LoadProject() {
 
 bool cProject::CloseProject() {
     if (!IsUpdated) return true;
-    plat::MsgResult answer = plat::MsgBox("Do you want to save the changes to " + Ansi(Name) + "?",
+    plat::MsgResult answer = plat::MsgBox("Do you want to save the changes to " + NameText(Name) + "?",
                                           plat::kMbExclamation | plat::kMbYesNoCancel, "Orvanel");
     switch (answer) {
     case plat::MsgResult::Yes:

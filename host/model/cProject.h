@@ -5,6 +5,8 @@
 
 #include "GdiTypes.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +52,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// A project's name as text. Names are file titles, kept in the file system's encoding as the
+// paths are ("Untitled1" reads the same in any).
+QString NameText(std::string_view Name);
 
 class cProject {
 public:

@@ -80,6 +80,8 @@ std::string RestoreText(std::string_view stored, int divisor, int shift) {
 
 std::string ProductId() { return kProductId.Restore(); }
 
+std::string CopyrightText() { return kCopyrightText.Restore(); }
+
 fAbout::fAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fAbout"));
     auto named = [](auto* widget, const char* name) {
@@ -131,7 +133,7 @@ void fAbout::Fill() {
     setWindowTitle(Text(kCaption.Restore()));
     lbl3->setText(Text(kLinkText.Restore()));
     lbl5->setText(Text(kMakerText.Restore()));
-    lbl6->setText(Text(kCopyrightText.Restore()));
+    lbl6->setText(Text(CopyrightText()));
     lbl7->setText(Text(kPurposeText.Restore()));
     const plat::Version version = plat::AppVersion();
     lbl2->setText(Text(kVersionText.Restore()) + QString::number(version.Major) + QLatin1Char('.') +

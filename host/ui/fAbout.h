@@ -16,6 +16,8 @@ namespace host {
 
 // The opaque product identifier the help links carry.
 std::string ProductId();
+// The rights notice, the same in the About box and the splash window.
+std::string CopyrightText();
 
 // Restores a stored text: each character's code is (stored code + shift) / divisor.
 std::string RestoreText(std::string_view stored, int divisor, int shift);

@@ -34,6 +34,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
@@ -91,10 +94,8 @@ void FitPageNumberBox(QLineEdit* box) {
 QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string PathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The project's name for a file: its title, in the model's 8-bit text.
-std::string NameOfFile(const QString& path) {
-    return plat::UnicodeToAnsi(QString::fromUtf8(QByteArray::fromStdString(FileTitle(PathFromQt(path)))));
-}
+// The project's name for a file: its title, as the file system names it.
+std::string NameOfFile(const QString& path) { return FileTitle(PathFromQt(path)); }
 
 bool FileExists(const QString& path) {
     const QFileInfo info(path);
@@ -257,7 +258,7 @@ cProject* ProjectOfPage(const cPage* page) {
 bool AskCloseProject(cProject& project) {
     if (!project.IsUpdated || !IsUntitled(project)) return project.CloseProject();
     const plat::MsgResult answer =
-        plat::MsgBox("Do you want to save the changes to " + plat::AnsiToUnicode(project.Name) + "?",
+        plat::MsgBox("Do you want to save the changes to " + NameText(project.Name) + "?",
                      plat::kMbExclamation | plat::kMbYesNoCancel, "Orvanel");
     switch (answer) {
     case plat::MsgResult::Yes:
@@ -563,6 +564,38 @@ void fMDI::CenterPage() {
     page_->move(left, kPageTop);
 }
 
+void fMDI::SizeToShowPage() {
+    auto* scroll = qobject_cast<QScrollArea*>(centralWidget());
+    if (!page_ || !scroll) return;
+    if (layout()) layout()->activate();
+    // Menus, toolbars and frames around the page area, as the window stands.
+    const QSize chrome = size() - scroll->maximumViewportSize();
+    QSize wanted = QSize(page_->width(), page_->height() + 2 * kPageTop) + chrome;
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shown) {
+        // The window manager's frame, once known, must fit on the screen too.
+        const QRect available = shown->availableGeometry();
+        const QSize decoration = frameGeometry().size() - geometry().size();
+        const QSize room = available.size() - decoration;
+        // A page taller than the room scrolls, and its scroll bar needs room beside it.
+        if (wanted.height() > room.height())
+            wanted.rwidth() += scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
+        resize(wanted);
+        // A window that grew past the screen's edge comes back onto it.
+        QRect frame = frameGeometry();
+        if (!available.contains(frame)) {
+            frame.moveRight(std::min(frame.right(), available.right()));
+            frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+            frame.moveLeft(std::max(frame.left(), available.left()));
+            frame.moveTop(std::max(frame.top(), available.top()));
+            move(frame.topLeft());
+        }
+    } else {
+        resize(wanted);
+    }
+}
+
 void fMDI::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     CenterPage();
@@ -578,7 +611,7 @@ void fMDI::ShowProjects(const std::vector<std::string>& Names, int32_t Current) 
     const QIcon logo = HostIcon("Logo");
     for (size_t i = 0; i < Names.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i) + 1;
-        QAction* action = tbrProjects_->addAction(logo, plat::AnsiToUnicode(Names[i]));
+        QAction* action = tbrProjects_->addAction(logo, NameText(Names[i]));
         action->setObjectName(QString("Project%1").arg(index));
         action->setCheckable(true);
         action->setChecked(index == Current);
@@ -589,7 +622,7 @@ void fMDI::ShowProjects(const std::vector<std::string>& Names, int32_t Current) 
         });
     }
     if (Current >= 1 && static_cast<size_t>(Current) <= Names.size())
-        setWindowTitle("Orvanel [" + plat::AnsiToUnicode(Names[static_cast<size_t>(Current) - 1]) + "]");
+        setWindowTitle("Orvanel [" + NameText(Names[static_cast<size_t>(Current) - 1]) + "]");
     else
         setWindowTitle("Orvanel");
     if (QAction* close = findChild<QAction*>("mnuClose")) close->setEnabled(Names.size() >= 2);
@@ -664,8 +697,7 @@ bool fMDI::Load(const std::string& FilePath) {
     }
     tbrMain_->setEnabled(false);
     tbrProjects_->setEnabled(false);
-    cProject* project = CreateProject(plat::UnicodeToAnsi(
-        QString::fromUtf8(QByteArray::fromStdString(FileTitle(FilePath)))));
+    cProject* project = CreateProject(FileTitle(FilePath));
     bool loaded = false;
     if (project) {
         project->FilePath = FilePath;

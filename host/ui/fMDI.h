@@ -111,6 +111,9 @@ public:
     void InsertAddIn(const std::string& internalName);
     // Fills the add-in combo and the Insert submenu again from AddIns (construction does it).
     void FillAddIns();
+    // Sizes the window to show the whole page, as far as the screen allows (start-up does it
+    // once the first page is shown).
+    void SizeToShowPage();
     // F10: the keyboard goes to the menu bar, its first title highlighted.
     void FocusMenuBar();
 

@@ -1,6 +1,7 @@
 #include "fSplash.h"
 
 #include "Runtime.h"
+#include "fAbout.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -14,12 +15,12 @@ namespace host {
 namespace {
 
 constexpr int kTextShift = 3;
-// Product, version label, maker, place and rights notice, each code raised by kTextShift.
+// Product, version label, maker and place, each code raised by kTextShift. The rights notice
+// is the About box's.
 constexpr const char* kProduct = "Ruydqho";
 constexpr const char* kVersionLabel = "Yhuvlrq#";
 constexpr const char* kCompany = "Ruydqho#Whdp";
 constexpr const char* kLocation = "Pdgh#iru#wkh#Olqx{#ghvnwrs";
-constexpr const char* kRights = "Frs|uljkw#+F,#wkh#Ruydqho#dxwkruv1#Doo#uljkwv#uhvhuyhg1";
 
 QString Restored(const char* text) {
     return QString::fromLatin1(fSplash::ShiftText(text, -kTextShift));
@@ -62,7 +63,7 @@ void fSplash::Display(int Milliseconds) {
     lbl2->setText(Restored(kVersionLabel) + QString::fromStdString(plat::AppVersion().Text()));
     lbl3->setText(Restored(kCompany));
     lbl4->setText(Restored(kLocation));
-    lbl5->setText(Restored(kRights));
+    lbl5->setText(QString::fromLatin1(CopyrightText()));
     // Shown modally for its time. The timer starts only once the window is up and the wait
     // begins right after, so a slow first show cannot let the timer fire before anyone waits.
     setWindowModality(Qt::ApplicationModal);

@@ -127,6 +127,8 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
         if (Projects.empty()) NewUntitledProject();
         SwitchToProject(static_cast<int32_t>(Projects.size()));
     }
+    // The first window shows the whole page where the screen is large enough.
+    mainForm->SizeToShowPage();
     return StartResult::Running;
 }
 

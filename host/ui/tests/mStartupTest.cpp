@@ -8,6 +8,7 @@
 #include "cProject.h"
 #include "fMDI.h"
 #include "fPage.h"
+#include "fAbout.h"
 #include "fSplash.h"
 #include "mMain.h"
 #include "mStartup.h"
@@ -21,6 +22,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -207,6 +211,66 @@ TEST_F(StartUpTest, RightPressOnThePagePopsUpTheEditMenu) {
     menu->hide();
 }
 
+TEST_F(StartUpTest, TheFirstWindowShowsTheWholePageWhereTheScreenAllows) {
+    // A letter page taller than the test screen, and a small page that fits on it.
+    struct Case {
+        int32_t widthHiM, heightHiM;
+    };
+    const Case cases[] = {{21590, 27940}, {7800, 10400}};
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heightHiM);
+        std::string path;
+        {
+            auto project = std::make_shared<cProject>();
+            project->SetPageSize(c.widthHiM, c.heightHiM);
+            project->AddPage();
+            project->FilePath = path = dir_.filePath(QString("page%1.ovd").arg(c.heightHiM)).toStdString();
+            ASSERT_TRUE(project->SaveProject(true));
+        }
+        ASSERT_EQ(StartUp(path, options_), StartResult::Running);
+        fMDI* window = MainForm();
+        EXPECT_TRUE(available.contains(window->frameGeometry())) << window->frameGeometry().width() << "x"
+                                                                 << window->frameGeometry().height();
+        const QSize view = qobject_cast<QScrollArea*>(window->centralWidget())->maximumViewportSize();
+        const QSize page = PageForm()->size();
+        if (page.height() + 16 + 100 < available.height()) {
+            // All of the page and its margins in view.
+            EXPECT_GE(view.width(), page.width());
+            EXPECT_GE(view.height(), page.height() + 16);
+        } else {
+            // As much of the page as the screen's height holds.
+            EXPECT_EQ(window->frameGeometry().height(), available.height());
+        }
+        ShutDown();
+    }
+}
+
+TEST_F(StartUpTest, NonLatinFileNamesShowAsTheFileSystemNamesThem) {
+    const QString name = QString::fromUtf8("Дом 幾何");
+    const std::string path = QFile::encodeName(dir_.filePath(name + ".ovd")).toStdString();
+    {
+        auto project = std::make_shared<cProject>();
+        project->SetPageSize(21590, 27940);
+        project->AddPage();
+        project->FilePath = path;
+        ASSERT_TRUE(project->SaveProject(true));
+    }
+    ASSERT_EQ(StartUp(path, options_), StartResult::Running);
+    EXPECT_EQ(MainForm()->windowTitle(), "Orvanel [" + name + "]");
+    const QList<QAction*> buttons = MainForm()->ProjectBar()->actions();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), name);
+    // Asked on closing, the name reads the same.
+    CurrentProject->IsUpdated = true;
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::Cancel);
+    EXPECT_FALSE(CloseAllProjects());
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Do you want to save the changes to " + name + "?");
+    CurrentProject->IsUpdated = false;
+}
+
 TEST_F(StartUpTest, TheSplashShowsItsTextsAndClosesItself) {
     fSplash splash;
     splash.Display(10);
@@ -214,6 +278,10 @@ TEST_F(StartUpTest, TheSplashShowsItsTextsAndClosesItself) {
     EXPECT_EQ(splash.lbl1->text(), QString("Orvanel") + QChar(0x2122));
     EXPECT_EQ(splash.lbl2->text(), "Version 1.1.5");
     EXPECT_FALSE(splash.lbl5->text().isEmpty());
+    // The same rights notice as the About box.
+    fAbout about;
+    about.Fill();
+    EXPECT_EQ(splash.lbl5->text(), about.lbl6->text());
     EXPECT_EQ(fSplash::ShiftText(fSplash::ShiftText("Orvanel", 3), -3), "Orvanel");
 
     options_.SplashMilliseconds = 10;
