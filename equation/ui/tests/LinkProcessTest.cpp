@@ -3,7 +3,7 @@
 // and the real `sumbrel` program is started by the host's insert road. The person at the
 // add-in's keyboard is the program's automated user (ORV_SUMBREL_TEST_LOG): the test types
 // and clicks through its test members and reads its log.
-#include "AddInProcessHarness.h"
+#include "HostedAddInTest.h"
 
 #include "PictureRecords.h"
 #include "RecordBytes.h"
@@ -29,33 +29,13 @@ using plat::test::BytesOf;
 using plat::test::Contains;
 using plat::test::WaitUntil;
 
-class SumbrelProcessTest : public plat::test::AddInProcessTest {
+class SumbrelProcessTest : public host::test::HostedAddInTest {
 protected:
     SumbrelProcessTest()
-        : AddInProcessTest({.progId = "OvSumbrel1.cLink",
-                            .program = SUMBREL_PATH,
-                            .logVariable = "ORV_SUMBREL_TEST_LOG",
-                            .addInLine = "Sumbrel,OvSumbrel1,Equation,3"}) {}
-
-    void TearDown() override {
-        AddInProcessTest::TearDown();
-        if (hostStarted_) host::ShutDown();
-    }
-
-    // The host as the program starts it, without a splash and with hidden windows, serving
-    // its link; a new project with one page is current.
-    void StartHost() {
-        host::StartOptions options;
-        options.SplashMilliseconds = 0;
-        options.InstallClipboard = false;
-        options.ShowWindows = false;
-        options.AddInListPath = AddInListPath();
-        ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
-        hostStarted_ = true;
-        ASSERT_NE(host::CurrentPage, nullptr);
-    }
-
-    bool hostStarted_ = false;
+        : HostedAddInTest({.progId = "OvSumbrel1.cLink",
+                           .program = SUMBREL_PATH,
+                           .logVariable = "ORV_SUMBREL_TEST_LOG",
+                           .addInLine = "Sumbrel,OvSumbrel1,Equation,3"}) {}
 };
 
 TEST_F(SumbrelProcessTest, ANewEquationIsTypedSentBackAndOpenedAgainWithTheSameData) {
@@ -138,8 +118,7 @@ TEST_F(SumbrelProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheEquation) 
     host::MainForm()->InsertAddIn("Sumbrel");
     AddIn()->Call("TestKeys", {"x"});
     ASSERT_TRUE(WaitUntil([&] { return StateHas("items=1"); }));
-    host::ShutDown();
-    hostStarted_ = false;
+    StopHost();
     AddIn()->Call("TestClose", {"box"});
     ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Equation|The equation could not be sent"); }));
     EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";

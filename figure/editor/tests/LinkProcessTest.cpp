@@ -3,7 +3,7 @@
 // and the real `tessik` program is started by the host's insert road. The person at the
 // add-in's keyboard is the program's automated user (ORV_TESSIK_TEST_LOG): the test clicks and
 // drags through its test members and reads its log.
-#include "AddInProcessHarness.h"
+#include "HostedAddInTest.h"
 
 #include "EnhMetaFile.h"
 #include "cItem.h"
@@ -25,31 +25,13 @@ using plat::test::BytesOf;
 using plat::test::Contains;
 using plat::test::WaitUntil;
 
-class TessikProcessTest : public plat::test::AddInProcessTest {
+class TessikProcessTest : public host::test::HostedAddInTest {
 protected:
     TessikProcessTest()
-        : AddInProcessTest({.progId = "OvTessik1.cLink",
-                            .program = TESSIK_PATH,
-                            .logVariable = "ORV_TESSIK_TEST_LOG",
-                            .addInLine = "Tessik,OvTessik1,Figure,5"}) {}
-
-    void TearDown() override {
-        AddInProcessTest::TearDown();
-        if (hostStarted_) host::ShutDown();
-    }
-
-    // The host as the program starts it, without a splash and with hidden windows, serving
-    // its link; a new project with one page is current.
-    void StartHost() {
-        host::StartOptions options;
-        options.SplashMilliseconds = 0;
-        options.InstallClipboard = false;
-        options.ShowWindows = false;
-        options.AddInListPath = AddInListPath();
-        ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
-        hostStarted_ = true;
-        ASSERT_NE(host::CurrentPage, nullptr);
-    }
+        : HostedAddInTest({.progId = "OvTessik1.cLink",
+                           .program = TESSIK_PATH,
+                           .logVariable = "ORV_TESSIK_TEST_LOG",
+                           .addInLine = "Tessik,OvTessik1,Figure,5"}) {}
 
     // A press, moves and a release on the add-in's page, as the user drags.
     void Drag(int fromX, int fromY, int toX, int toY) {
@@ -58,8 +40,6 @@ protected:
         AddIn()->Call("TestMouse", {"move", toX, toY});
         AddIn()->Call("TestMouse", {"up", toX, toY});
     }
-
-    bool hostStarted_ = false;
 };
 
 TEST_F(TessikProcessTest, ANewFigureIsDrawnSentBackAndOpenedAgainWithTheSameData) {
@@ -138,8 +118,7 @@ TEST_F(TessikProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndTheNextCloseEndsIt)
     host::MainForm()->InsertAddIn("Tessik");
     AddIn()->Call("TestCommand", {"Point"});
     ASSERT_TRUE(WaitUntil([&] { return StateHas("objects=1 "); }));
-    host::ShutDown();
-    hostStarted_ = false;
+    StopHost();
     AddIn()->Call("TestClose", {"box"});
     ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Figure|The figure could not be sent to Orvanel"); }));
     EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";

@@ -3,7 +3,7 @@
 // and the real `curvane` program is started by the host's insert road. The person at the
 // add-in's keyboard is the program's automated user (ORV_CURVANE_TEST_LOG): the test clicks
 // through its test members and reads its log.
-#include "AddInProcessHarness.h"
+#include "HostedAddInTest.h"
 
 #include "EnhMetaFile.h"
 #include "cItem.h"
@@ -25,33 +25,13 @@ using plat::test::BytesOf;
 using plat::test::Contains;
 using plat::test::WaitUntil;
 
-class CurvaneProcessTest : public plat::test::AddInProcessTest {
+class CurvaneProcessTest : public host::test::HostedAddInTest {
 protected:
     CurvaneProcessTest()
-        : AddInProcessTest({.progId = "OvCurvane1.cLink",
-                            .program = CURVANE_PATH,
-                            .logVariable = "ORV_CURVANE_TEST_LOG",
-                            .addInLine = "Curvane1,OvCurvane1,Graph,4"}) {}
-
-    void TearDown() override {
-        AddInProcessTest::TearDown();
-        if (hostStarted_) host::ShutDown();
-    }
-
-    // The host as the program starts it, without a splash and with hidden windows, serving
-    // its link; a new project with one page is current.
-    void StartHost() {
-        host::StartOptions options;
-        options.SplashMilliseconds = 0;
-        options.InstallClipboard = false;
-        options.ShowWindows = false;
-        options.AddInListPath = AddInListPath();
-        ASSERT_EQ(host::StartUp("", options), host::StartResult::Running);
-        hostStarted_ = true;
-        ASSERT_NE(host::CurrentPage, nullptr);
-    }
-
-    bool hostStarted_ = false;
+        : HostedAddInTest({.progId = "OvCurvane1.cLink",
+                           .program = CURVANE_PATH,
+                           .logVariable = "ORV_CURVANE_TEST_LOG",
+                           .addInLine = "Curvane1,OvCurvane1,Graph,4"}) {}
 };
 
 TEST_F(CurvaneProcessTest, ANewGraphIsInsertedSentBackAndOpenedAgainWithTheSameData) {
@@ -132,8 +112,7 @@ TEST_F(CurvaneProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheGraph) {
     StartHost();
     host::MainForm()->InsertAddIn("Curvane1");
     ASSERT_TRUE(WaitUntil([&] { return StateHas("sender=Orvanel"); }));
-    host::ShutDown();
-    hostStarted_ = false;
+    StopHost();
     AddIn()->Call("TestClose", {"box"});
     ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Graph|The graph could not be sent"); }));
     EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";
