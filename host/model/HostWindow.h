@@ -30,6 +30,11 @@ public:
     virtual void ClearWindow() = 0;
     // Marks the whole page window for repainting.
     virtual void InvalidatePage() = 0;
+    // Marks one area of it (page pixels); by default the whole window.
+    virtual void InvalidateArea(const plat::Rect& area) {
+        (void)area;
+        InvalidatePage();
+    }
     virtual void SetPagePointer(MousePointer pointer) = 0;
     // Sizes the page window to the page, makes its context DrawDC and centres it.
     virtual void UpdatePageSize(int32_t newWidth, int32_t newHeight) = 0;

@@ -4,6 +4,8 @@
 #include "cBitmap.h"
 #include "mMain.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -119,6 +121,26 @@ void cItem::DrawPlaceholder(plat::DeviceContext& dc) const {
     dc.MoveTo(oldPosition.x, oldPosition.y);
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
+}
+
+plat::Rect cItem::DrawnArea() const {
+    const plat::Rect frame = ComputeFrame();
+    const plat::Rect parts[] = {
+        plat::Rect{Left, Top, ClampToInt32(int64_t{Left} + Width), ClampToInt32(int64_t{Top} + Height)},
+        WhiteOutOf(frame), whiteOut_, frame_,
+    };
+    plat::Rect area{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const plat::Rect& part : parts) {
+        if (part.IsEmpty()) continue;
+        area.left = std::min(area.left, part.left);
+        area.top = std::min(area.top, part.top);
+        area.right = std::max(area.right, part.right);
+        area.bottom = std::max(area.bottom, part.bottom);
+    }
+    if (area.IsEmpty()) return plat::Rect{};
+    constexpr int32_t kRoom = 2;
+    return plat::Rect{ClampToInt32(int64_t{area.left} - kRoom), ClampToInt32(int64_t{area.top} - kRoom),
+                      ClampToInt32(int64_t{area.right} + kRoom), ClampToInt32(int64_t{area.bottom} + kRoom)};
 }
 
 void cItem::WhiteOut() {

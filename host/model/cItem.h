@@ -64,6 +64,10 @@ public:
     void SetDragMode(int32_t mode) { dragMode_ = mode; }
     const plat::Rect& Frame() const { return frame_; }
     const plat::Rect& WhiteOutArea() const { return whiteOut_; }
+    // Where the item's drawing may reach as it stands, and where its last drawing lay: its
+    // picture's box, its frame and handles and its white-out area, with a pixel of room for
+    // smoothed edges. A page drawn only in part redraws the items that reach into the part.
+    plat::Rect DrawnArea() const;
     const storage::cMetaFile& Picture() const { return picture_; }
     storage::cMetaFile& Picture() { return picture_; }
     // True while the item holds picture bytes that are no sound metafile: it draws a crossed

@@ -153,6 +153,22 @@ void cPage::Redraw() {
     Window().InvalidatePage();
 }
 
+void cPage::RedrawArea(const plat::Rect& Area) {
+    plat::ReentryGuard guard(drawing_);
+    if (!guard || !DrawDC || Area.IsEmpty()) return;
+    plat::DeviceContext& dc = *DrawDC;
+    const auto overlaps = [&Area](const plat::Rect& r) {
+        return !r.IsEmpty() && r.left < Area.right && Area.left < r.right && r.top < Area.bottom && Area.top < r.bottom;
+    };
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(Area.left, Area.top, Area.right, Area.bottom);
+    dc.FillRect(Area, WhiteBrush);
+    for (auto it = Items.rbegin(); it != Items.rend(); ++it)
+        if (overlaps((*it)->DrawnArea())) (*it)->Redraw();
+    dc.RestoreDC(saved);
+    Window().InvalidateArea(Area);
+}
+
 void cPage::SetGroupDragMode(cItem* Hit) {
     for (cItem* item : SelectedItems)
         if (item != Hit) item->SetDragMode(cItem::kMove);

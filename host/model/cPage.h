@@ -48,6 +48,10 @@ public:
     void Restore();
     void EditSelectedItem();
     void Redraw();
+    // Draws one area of the page as Redraw would leave it: the area whited out, then, clipped
+    // to it and in stacking order, every item whose drawing reaches into it; the page window
+    // repaints that area only. What a drag step uses, so its cost follows the area, not the page.
+    void RedrawArea(const plat::Rect& Area);
     void Copy();
     std::string CopyItems() const;
     void Paste();

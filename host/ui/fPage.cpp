@@ -8,6 +8,7 @@
 #include "mMain.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +21,20 @@ namespace {
 int32_t RoundCoordinate(double value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<int32_t>(std::clamp(std::lround(value), -1000000L, 1000000L));
+}
+
+// More areas than this in one drag step are drawn as one area around them all.
+constexpr size_t kMaxDrawnAreas = 16;
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+plat::Rect Bounds(const plat::Rect& a, const plat::Rect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return plat::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom)};
 }
 
 Qt::CursorShape CursorOf(MousePointer pointer) {
@@ -68,6 +83,11 @@ void fPage::ClearWindow() {
 
 void fPage::InvalidatePage() { update(); }
 
+void fPage::InvalidateArea(const plat::Rect& area) {
+    if (area.IsEmpty()) return;
+    update(QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1)));
+}
+
 void fPage::SetPagePointer(MousePointer pointer) { setCursor(CursorOf(pointer)); }
 
 void fPage::UpdatePageSize(int32_t NewWidth, int32_t NewHeight) {
@@ -110,10 +130,12 @@ void fPage::Constraint(int32_t& PosX, int32_t& PosY) const {
     snap(PosY, CurrentProject->GridYPixels);
 }
 
-void fPage::paintEvent(QPaintEvent*) {
+void fPage::paintEvent(QPaintEvent* event) {
+    // Only the part asked for: a drag step repaints the few pixels it changed.
+    const QRect area = event->rect();
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.drawImage(0, 0, dc_->Image());
+    painter.fillRect(area, Qt::white);
+    painter.drawImage(area, dc_->Image(), area);
 }
 
 void fPage::mousePressEvent(QMouseEvent* event) {
@@ -127,7 +149,10 @@ void fPage::mouseMoveEvent(QMouseEvent* event) {
     MouseMove(RoundCoordinate(p.x()), RoundCoordinate(p.y()));
 }
 
-void fPage::mouseReleaseEvent(QMouseEvent*) { MouseUp(); }
+void fPage::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    MouseUp(RoundCoordinate(p.x()), RoundCoordinate(p.y()));
+}
 
 void fPage::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double-click: only a click on an item edits it; an empty spot does
@@ -182,8 +207,7 @@ void fPage::MouseMove(int32_t x, int32_t y) {
             Constraint(mouseX_, mouseY_);
             Constraint(lastX_, lastY_);
         }
-        CurrentPage->MoveSelectedItems(mouseX_ - lastX_, mouseY_ - lastY_);
-        CurrentPage->Redraw();
+        DragBy(mouseX_ - lastX_, mouseY_ - lastY_);
     } else if (banding_) {
         DrawBand(lastX_, lastY_);
         DrawBand(mouseX_, mouseY_);
@@ -192,6 +216,29 @@ void fPage::MouseMove(int32_t x, int32_t y) {
     lastX_ = mouseX_;
     lastY_ = mouseY_;
     plat::DoEvents();
+}
+
+void fPage::DragBy(int32_t dx, int32_t dy) {
+    if (dx == 0 && dy == 0) return;
+    std::vector<plat::Rect> left;
+    for (const cItem* item : CurrentPage->SelectedItems) left.push_back(item->DrawnArea());
+    CurrentPage->MoveSelectedItems(dx, dy);
+    // Only what changed is drawn: the places the moved items left and the places they took,
+    // one area where the two overlap. A large group is drawn as one area around it all.
+    std::vector<plat::Rect> areas;
+    for (size_t i = 0; i < left.size(); ++i) {
+        const plat::Rect took = CurrentPage->SelectedItems[i]->DrawnArea();
+        if (Overlap(left[i], took))
+            areas.push_back(Bounds(left[i], took));
+        else
+            areas.insert(areas.end(), {left[i], took});
+    }
+    if (areas.size() > kMaxDrawnAreas) {
+        plat::Rect all = areas.front();
+        for (const plat::Rect& area : areas) all = Bounds(all, area);
+        areas.assign(1, all);
+    }
+    for (const plat::Rect& area : areas) CurrentPage->RedrawArea(area);
 }
 
 void fPage::DrawBand(int32_t x, int32_t y) {
@@ -226,12 +273,30 @@ bool fPage::SelectionChangedSincePress() const {
     return false;
 }
 
-void fPage::MouseUp() {
+void fPage::MouseUp(int32_t x, int32_t y) {
     if (!CurrentPage) {
         dragging_ = banding_ = false;
         return;
     }
     MakeCurrentDC();
+    // The release counts where it happens: moves dropped while one was being handled would
+    // otherwise leave the items, or the band, short of it.
+    if (dragging_ || banding_) {
+        int32_t releaseX = std::clamp(x, std::min(0, PageRect.right), std::max(0, PageRect.right));
+        int32_t releaseY = std::clamp(y, std::min(0, PageRect.bottom), std::max(0, PageRect.bottom));
+        if (dragging_) {
+            if (!CurrentPage->SelectedItems.empty() && CurrentPage->SelectedItems.front()->IsAligned) {
+                Constraint(releaseX, releaseY);
+                Constraint(lastX_, lastY_);
+            }
+            CurrentPage->MoveSelectedItems(releaseX - lastX_, releaseY - lastY_);
+        } else if (releaseX != lastX_ || releaseY != lastY_) {
+            DrawBand(lastX_, lastY_);
+            DrawBand(releaseX, releaseY);
+        }
+        lastX_ = releaseX;
+        lastY_ = releaseY;
+    }
     if (dragging_) {
         if (CurrentProject && SelectionChangedSincePress()) CurrentProject->IsUpdated = true;
         dragging_ = false;

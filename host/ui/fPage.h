@@ -61,6 +61,7 @@ public:
     // Fills PageRect of DrawDC with WhiteBrush.
     void ClearWindow() override;
     void InvalidatePage() override;
+    void InvalidateArea(const plat::Rect& area) override;
     void SetPagePointer(MousePointer pointer) override;
     // Sizes the window (and its backing image) to the page, makes its context DrawDC and lets
     // the main window centre it.
@@ -89,7 +90,10 @@ private:
 
     void MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos);
     void MouseMove(int32_t x, int32_t y);
-    void MouseUp();
+    // The release at (x, y): a drag or band ends there.
+    void MouseUp(int32_t x, int32_t y);
+    // Moves the selected items and draws only the areas they left and took.
+    void DragBy(int32_t dx, int32_t dy);
     void DrawBand(int32_t x, int32_t y);
     void EndBand();
     void MakeCurrentDC();

@@ -269,8 +269,11 @@ TEST_F(PrintTest, ThePdfPrinterNeverOffersAFileInAMissingFolder) {
         Projects.clear();
     }
     // The program's first printers offer no file before a project is printed.
-    for (const InstalledPrinter& printer : SystemPrinters())
-        if (printer.DriverName == kPdfDriver) EXPECT_EQ(printer.Port, "");
+    for (const InstalledPrinter& printer : SystemPrinters()) {
+        if (printer.DriverName == kPdfDriver) {
+            EXPECT_EQ(printer.Port, "");
+        }
+    }
 }
 
 TEST_F(PrintTest, CancellingPrintsNothingAndKeepsThePrinter) {

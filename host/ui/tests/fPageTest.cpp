@@ -7,6 +7,8 @@
 #include "mMain.h"
 #include "mStartup.h"
 #include "PainterDC.h"
+#include "cMetaFile.h"
+#include "GdiObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +212,78 @@ TEST_F(PageWindowTest, AMoveArrivingWhileAMoveIsHandledIsDropped) {
     Move(120, 110);
     EXPECT_EQ(item->Left, 110);
     Release(120, 110);
+}
+
+TEST_F(PageWindowTest, TheReleaseCountsWhereverMovesWereDropped) {
+    struct Case {
+        bool aligned;
+        int32_t start;       // the item's left and top
+        int releaseAt;       // x and y of the release
+        int32_t expected;    // the item's left and top afterwards
+    };
+    const Case cases[] = {
+        {false, 100, 300, 290},  // lands where the mouse let go
+        {true, 96, 205, 192},    // snapped: 205 to 216, the press's 120 to 120
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aligned);
+        CurrentPage->Items.clear();
+        CurrentPage->SelectedItems.clear();
+        CurrentProject->IsUpdated = false;
+        cItem* item = AddItem(c.start, c.start, c.aligned);
+        Press(110, 110);
+        // A fast drag: a move arrives while the first is handled, and is dropped.
+        const QPointF later(250, 250);
+        QCoreApplication::postEvent(page_.get(), new QMouseEvent(QEvent::MouseMove, later, page_->mapToGlobal(later),
+                                                                 Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+        Move(120, 110);
+        Release(c.releaseAt, c.releaseAt);
+        EXPECT_EQ(item->Left, c.expected);
+        EXPECT_EQ(item->Top, c.expected);
+        EXPECT_TRUE(CurrentProject->IsUpdated);
+    }
+}
+
+TEST_F(PageWindowTest, ADragStepDrawsOnlyWhatChanged) {
+    // A row of items, the dragged one passing under an item above it in the stacking order.
+    auto box = [](int32_t w, int32_t h, plat::ColorRef color) {
+        storage::cMetaFile picture;
+        plat::DeviceContext* dc = picture.StartRecordBox(0, 0, w, h);
+        const plat::GdiHandle brush = plat::CreateSolidBrush(color);
+        dc->FillRect(plat::Rect{0, 0, w, h}, brush);
+        dc->Ellipse(5, 5, w - 5, h - 5);
+        picture.EndRecord();
+        plat::DeleteObject(brush);
+        std::string bytes = picture.SaveToString();
+        picture.Delete();
+        return bytes;
+    };
+    cItem* dragged = AddItem(100, 100);
+    dragged->UpdateItem("", box(50, 50, plat::Rgb(0, 0, 255)));
+    cItem* above = AddItem(170, 110);  // added later: on top
+    above->UpdateItem("", box(50, 50, plat::Rgb(0, 160, 0)));
+    cItem* far = AddItem(500, 700);
+    far->UpdateItem("", box(50, 50, plat::Rgb(200, 0, 0)));
+    CurrentPage->Redraw();
+
+    // A mark on the far item that only drawing it again would wipe out.
+    page_->BackingDC().SetPixel(520, 720, plat::Rgb(255, 255, 0));
+    Press(110, 110);
+    for (int x = 115; x <= 190; x += 5) Move(x, 115);
+    const QImage stepped = page_->BackingImage().copy();
+    EXPECT_EQ(stepped.pixelColor(520, 720), QColor(255, 255, 0)) << "the far item was drawn again";
+
+    // What the steps drew is what drawing the whole page gives.
+    page_->ClearWindow();
+    CurrentPage->Redraw();
+    const QImage whole = page_->BackingImage();
+    int differ = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) differ += stepped.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    // The dragged item went under the one above it.
+    EXPECT_EQ(stepped.pixelColor(218, 152), QColor(0, 160, 0));
+    Release(190, 115);
 }
 
 TEST_F(PageWindowTest, RightPressPopsUpTheEditMenuAtTheNewInsertPoint) {
