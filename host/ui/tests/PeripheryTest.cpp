@@ -34,72 +34,6 @@
 namespace host::test {
 namespace {
 
-// ---- The sample project: made with the model, as a user would compose it ----
-
-std::string TextPicture(const std::string& text, int32_t pixelHeight, int32_t w, int32_t h, int weight) {
-    storage::cMetaFile picture;
-    plat::DeviceContext* dc = picture.StartRecordBox(0, 0, w, h);
-    plat::LogFont font;
-    font.height = -pixelHeight;
-    font.weight = weight;
-    font.faceName = "Times New Roman";
-    const plat::GdiHandle handle = plat::CreateFontIndirect(font);
-    const plat::GdiHandle old = dc->SelectObject(handle);
-    dc->SetBkMode(plat::kTransparent);
-    dc->SetTextColor(plat::Rgb(0, 0, 0));
-    dc->TextOut(0, 0, text);
-    dc->SelectObject(old);
-    picture.EndRecord();
-    std::string bytes = picture.SaveToString();
-    picture.Delete();
-    plat::DeleteObject(handle);
-    return bytes;
-}
-
-// One period of a sine over axes: the kind of graph the suite's pages carry.
-std::string GraphPicture(int32_t w, int32_t h) {
-    storage::cMetaFile picture;
-    plat::DeviceContext* dc = picture.StartRecordBox(0, 0, w, h);
-    const plat::GdiHandle axis = plat::CreatePen(plat::kPsSolid, 1, plat::Rgb(0, 0, 0));
-    const plat::GdiHandle curve = plat::CreatePen(plat::kPsSolid, 2, plat::Rgb(0, 0, 200));
-    plat::GdiHandle old = dc->SelectObject(axis);
-    dc->MoveTo(0, h / 2);
-    dc->LineTo(w, h / 2);
-    dc->MoveTo(10, 0);
-    dc->LineTo(10, h);
-    dc->SelectObject(curve);
-    std::vector<plat::Point> points;
-    for (int32_t x = 10; x <= w; x += 4)
-        points.push_back({x, static_cast<int32_t>(h / 2 - std::lround((h / 2 - 8) * std::sin((x - 10) * 6.2832 / (w - 10))))});
-    dc->Polyline(points);
-    dc->SelectObject(old);
-    picture.EndRecord();
-    std::string bytes = picture.SaveToString();
-    picture.Delete();
-    plat::DeleteObject(axis);
-    plat::DeleteObject(curve);
-    return bytes;
-}
-
-void AddPicture(cPage& page, int32_t x, int32_t y, const std::string& picture) {
-    page.CurrentX = x;
-    page.CurrentY = y;
-    page.AddItem(kPictureType)->UpdateItem("", picture);
-}
-
-// "Welcome": a title page and a page with a graph.
-void BuildWelcomeSample(cProject& project) {
-    cPage* first = project.Page(1);
-    AddPicture(*first, 60, 60, TextPicture("Welcome to Orvanel", 40, 420, 50, plat::kFwBold));
-    AddPicture(*first, 60, 140, TextPicture("A project holds pages; a page holds items.", 20, 420, 26, plat::kFwNormal));
-    AddPicture(*first, 60, 180, TextPicture("Insert an equation or a graph from the Insert menu,", 20, 480, 26, plat::kFwNormal));
-    AddPicture(*first, 60, 210, TextPicture("then drag it where it belongs on the page.", 20, 480, 26, plat::kFwNormal));
-    cPage* second = project.AddPage();
-    AddPicture(*second, 60, 60, TextPicture("y = sin x", 28, 200, 36, plat::kFwNormal));
-    AddPicture(*second, 60, 120, GraphPicture(400, 200));
-    project.GotoPage(1);
-}
-
 // The shipped samples in the source tree.
 QString ShippedSamples() { return QDir::cleanPath(QStringLiteral(ORV_TESTDATA "/../../../../data/samples")); }
 
@@ -634,27 +568,30 @@ TEST(SamplesTest, TheShownWindowOpensAShippedSampleByDoubleClick) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(opened[0])));
 }
 
-// The shipped sample is made by BuildWelcomeSample; ORV_WRITE_SAMPLES=<folder> writes it anew.
+// The shipped samples are made with the suite's own programs; here each loads as a US Letter
+// project, and Welcome keeps its two pages of items.
 class SampleProjectTest : public ModelTest {
 protected:
     plat::ScopedDialogScript dialogs;
 };
 
-TEST_F(SampleProjectTest, TheShippedSampleIsTheModelsOwnAndLoads) {
-    cProject& made = MakeProject("Welcome");
-    BuildWelcomeSample(made);
-    if (const char* folder = std::getenv("ORV_WRITE_SAMPLES")) {
-        made.FilePath = std::string(folder) + "/Welcome.tqe";
-        ASSERT_TRUE(made.SaveProject(true));
+TEST_F(SampleProjectTest, TheShippedSamplesLoad) {
+    const QStringList files = QDir(ShippedSamples()).entryList({QStringLiteral("*.tqe")}, QDir::Files);
+    ASSERT_TRUE(files.contains(QStringLiteral("Welcome.tqe")));
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        Projects.push_back(std::make_shared<cProject>());
+        cProject& shipped = *Projects.back();
+        shipped.FilePath = (ShippedSamples() + "/" + file).toStdString();
+        ASSERT_TRUE(shipped.LoadProject());
+        EXPECT_EQ(shipped.WidthHiM, 21590);
+        for (int32_t i = 1; i <= shipped.PageCount(); ++i) EXPECT_FALSE(shipped.Page(i)->Items.empty());
+        if (file == QStringLiteral("Welcome.tqe")) {
+            ASSERT_EQ(shipped.PageCount(), 2);
+            EXPECT_EQ(shipped.Page(1)->Items.size(), 4u);
+            EXPECT_EQ(shipped.Page(2)->Items.size(), 2u);
+        }
     }
-    Projects.push_back(std::make_shared<cProject>());
-    cProject& shipped = *Projects.back();
-    shipped.FilePath = (ShippedSamples() + "/Welcome.tqe").toStdString();
-    ASSERT_TRUE(shipped.LoadProject());
-    ASSERT_EQ(shipped.PageCount(), made.PageCount());
-    for (int32_t i = 1; i <= made.PageCount(); ++i)
-        EXPECT_EQ(shipped.Page(i)->Items.size(), made.Page(i)->Items.size());
-    EXPECT_EQ(shipped.WidthHiM, 21590);
 }
 
 // ---- About ----
