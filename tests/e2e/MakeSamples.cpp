@@ -8,6 +8,8 @@
 //                                       draws its pages into DIR
 #include "SuiteRun.h"
 
+#include "SampleFigure.h"
+
 #include "cBinaryFile.h"
 #include "cEquation.h"
 #include "cMetaFile.h"
@@ -298,7 +300,7 @@ void MakeWorksheet(Suite& suite, const std::string& out) {
     TextPicture(heading1, "1. Curves and regions", 28, true, plat::Rgb(20, 50, 120));
     TextPicture(text1, "Where do the curves meet? The shaded region is y > x\xB2/2 - 3.", 18, false);
     TextPicture(heading2, "2. Figures", 28, true, plat::Rgb(20, 50, 120));
-    TextPicture(text2, "A circle through a point: drag the point to resize it.", 18, false);
+    TextPicture(text2, "Triangle ABC in its circumcircle, centre O: the angle AOC is twice the angle ABC.", 18, false);
     TextPicture(heading3, "3. A picture", 28, true, plat::Rgb(20, 50, 120));
     RasterPicture(wheel);
 
@@ -313,16 +315,7 @@ void MakeWorksheet(Suite& suite, const std::string& out) {
     make.AddPage();
     make.Picture(heading2, 50, 40);
     make.Picture(text2, 50, 90);
-    make.AddIn("mnuAddIns3", "OvTessik1.cLink",
-               {{"TestCommand", {"Line"}},
-                {"TestMouse", {"down", int32_t(40), int32_t(40)}},
-                {"TestMouse", {"move", int32_t(200), int32_t(120)}},
-                {"TestMouse", {"up", int32_t(200), int32_t(120)}},
-                {"TestCommand", {"Circle"}},
-                {"TestMouse", {"down", int32_t(100), int32_t(200)}},
-                {"TestMouse", {"move", int32_t(160), int32_t(200)}},
-                {"TestMouse", {"up", int32_t(160), int32_t(200)}}},
-               120, 140);
+    make.AddInWithData("OvTessik1.cLink", figure::sample::InscribedAngleData(26), 250, 150);
 
     // Page 3: a picture and an equation about it.
     make.AddPage();
