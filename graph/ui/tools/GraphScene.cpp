@@ -3,8 +3,8 @@
 // installed with the programs.
 //   graph_scene out.png     saves a picture of the window and ends
 //   graph_scene             leaves the window open (for a screen grab)
+#include "SampleGraph.h"
 #include "cEquation.h"
-#include "cPoint.h"
 #include "fPage.h"
 #include "mGlobals.h"
 
@@ -31,24 +31,7 @@ void MakeTheGraph(fPage& page) {
     below->PenColor = plat::Rgb(0, 110, 0);
     region->ShadeColor = plat::Rgb(140, 200, 140);
 
-    auto* curves = dynamic_cast<cEquationSet*>(project.Find("Equations"));
-    cEquation* wave = curves->CreateItem();
-    wave->Expression.Submit("2sin(x)");
-    wave->PenColor = plat::Rgb(30, 60, 200);
-    cEquation* line = curves->CreateItem();
-    line->Expression.Submit("-x/2+1");
-    line->PenColor = plat::Rgb(200, 30, 30);
-
-    auto* points = dynamic_cast<cPointSet*>(project.Find("Points"));
-    points->SetOperation = 1;
-    points->LineColor = plat::Rgb(120, 0, 160);
-    const char* coordinates[][2] = {{"-4", "-3.5"}, {"-2", "-1"}, {"1", "-2.5"}, {"3.5", "-4"}};
-    for (const auto& xy : coordinates) {
-        cPoint* p = points->CreateItem();
-        p->SetPoint(xy[0], xy[1]);
-        p->FillColor = p->PenColor = plat::Rgb(120, 0, 160);
-    }
-    project.CurrentSet = curves;
+    AddSampleCurvesAndPoints(project);
     page.Redraw();
 }
 
