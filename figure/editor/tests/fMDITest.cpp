@@ -4,6 +4,7 @@
 
 #include "FigureIcons.h"
 #include "PageView.h"
+#include "ShapeFactory.h"
 #include "Shell.h"
 #include "cAngle.h"
 #include "cCircle.h"
@@ -12,6 +13,7 @@
 #include "cPath.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -357,6 +359,56 @@ TEST_F(FigureEditorTest, ValueCommandsTakeTheValueBoxsAnswerWithinTheirRange) {
         window->Command(QString::fromLatin1(c.command))->trigger();
         EXPECT_EQ(title.toStdString(), c.title);
         EXPECT_NEAR(c.value(), c.wanted, 1e-6);
+    }
+}
+
+// Every command and click that opens a dialog opens its own: the window's caption names it.
+// Each dialog is closed by its Close or Cancel as soon as it shows.
+TEST_F(FigureEditorTest, EachCommandOpensItsOwnDialog) {
+    struct Case {
+        const char* what;
+        std::function<void(FigureEditorTest&)> act;
+        const char* caption;
+    };
+    const Case kCases[] = {
+        {"Edit Grid", [](FigureEditorTest& t) { t.window->mnuEditGrid->trigger(); }, "Grid Properties"},
+        {"Graph", [](FigureEditorTest& t) { t.window->mnuGraph->trigger(); }, "Graph"},
+        {"Transform", [](FigureEditorTest& t) { t.window->mnuTransforms->trigger(); }, "Transform"},
+        {"double click on the paper",
+         [](FigureEditorTest& t) {
+             t.Click(300, 300);
+             t.Page().DoubleClick();
+         },
+         "Grid Properties"},
+        {"label tool", [](FigureEditorTest& t) { t.window->Command(QStringLiteral("Label"))->trigger(); }, "Label"},
+        {"shape tool", [](FigureEditorTest& t) { t.window->Command(QStringLiteral("Path"))->trigger(); }, "Shapes"},
+        {"angle tool without points",
+         [](FigureEditorTest& t) { t.window->Command(QStringLiteral("Angle"))->trigger(); }, "Create Angle"},
+        {"a library shape's Edit",
+         [](FigureEditorTest& t) {
+             const auto shape = ShapeFactory::Instance().Make("cPath");
+             ASSERT_TRUE(shape);
+             t.window->ShowEditDialog(*shape);
+         },
+         "Shape Properties"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Page().NewPage();
+        QStringList captions;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&captions] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            captions << modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+        });
+        poll.start();
+        c.act(*this);
+        poll.stop();
+        EXPECT_EQ(captions.join(QLatin1Char('|')).toStdString(), c.caption);
     }
 }
 
