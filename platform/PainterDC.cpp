@@ -124,6 +124,9 @@ struct PenShape {
     QPen gapPen;  // solid, background colour: the gaps of a styled pen in opaque mode
 };
 
+// How much wider than one device pixel a pen may come out and still be drawn as one pixel.
+constexpr double kThinPenSlack = 1.03;
+
 PenShape MakePen(const LogPen& lp, double factor, ColorRef bk, double deviceScale) {
     PenShape shape;
     const uint32_t style = lp.style & kPsStyleMask;
@@ -133,6 +136,10 @@ PenShape MakePen(const LogPen& lp, double factor, ColorRef bk, double deviceScal
     const bool wide = !lp.extended && lp.width > 1;
     double width = 1;
     if (geometric || wide) width = std::max(1.0, std::min<double>(lp.width, 1e6) * factor);
+    // A played picture is scaled by a hair more than one: its frame is whole HIMETRIC units.
+    // A pen that comes out a sliver over a pixel wide is still the one-pixel pen it was drawn
+    // with, or its dashes would change length and its ends move when it is played.
+    if (width <= kThinPenSlack) width = 1;
     shape.width = width;
     shape.thin = width <= 1.0;
     shape.insideFrame = style == kPsInsideFrame && (geometric || wide);

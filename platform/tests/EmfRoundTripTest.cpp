@@ -81,6 +81,41 @@ const std::vector<Row>& Rows() {
              dc.MoveTo(10, 80);
              dc.LineTo(150, 80);
          }},
+        // Gaps of styled pens and hatches and the cells of text take the background colour in
+        // opaque mode only; a non-white colour makes both a filled and a left gap visible.
+        {"background mode: styled pens, hatch and text", [](DeviceContext& dc) {
+             Objects o;
+             dc.SetBkColor(Rgb(255, 230, 0));
+             Font(dc, o, "Arial", -12);
+             const int modes[] = {kOpaque, kTransparent};
+             for (int i = 0; i < 2; ++i) {
+                 dc.SetBkMode(modes[i]);
+                 const int left = 5 + i * 78;
+                 int y = 6;
+                 for (uint32_t style : {kPsDash, kPsDot, kPsDashDot, kPsDashDotDot}) {
+                     Pen(dc, o, style, 1, Rgb(0, 0, 160));
+                     dc.MoveTo(left, y);
+                     dc.LineTo(left + 70, y);
+                     dc.MoveTo(left + 4 + 6 * static_cast<int>(style), 40);
+                     dc.LineTo(left + 4 + 6 * static_cast<int>(style), 70);
+                     y += 7;
+                 }
+                 Pen(dc, o, kPsSolid, 1, 0);
+                 dc.SelectObject(o(CreateHatchBrush(kHsDiagCross, Rgb(160, 0, 0))));
+                 dc.Rectangle(left + 30, 36, left + 70, 76);
+                 dc.TextOut(left, 84, "Grid 12");
+                 // Grid lines of the graphs: geometric styled pens, one and three wide.
+                 GeometricPen(dc, o, kPsDash, 1, Rgb(0, 120, 0));
+                 dc.MoveTo(left, 102);
+                 dc.LineTo(left + 70, 102);
+                 GeometricPen(dc, o, kPsDot, 3, Rgb(0, 120, 0));
+                 dc.MoveTo(left, 110);
+                 dc.LineTo(left + 70, 110);
+                 dc.SelectObject(GetStockObject(kNullBrush));
+                 Pen(dc, o, kPsDash, 1, Rgb(0, 0, 160));
+                 dc.Ellipse(left + 2, 36, left + 28, 76);
+             }
+         }},
         {"wide geometric pens", [](DeviceContext& dc) {
              Objects o;
              GeometricPen(dc, o, kPsDash, 5, Rgb(0, 128, 0));
