@@ -166,6 +166,13 @@ int DeviceContext::SetArcDirection(int direction) {
     return old;
 }
 
+Point DeviceContext::SetBrushOrg(int32_t x, int32_t y) {
+    Point old = state_.brushOrg;
+    state_.brushOrg = Point{x, y};
+    OnSetBrushOrg(x, y);
+    return old;
+}
+
 Point DeviceContext::MoveTo(int32_t x, int32_t y) {
     Point old = state_.position;
     OnMoveTo(x, y);

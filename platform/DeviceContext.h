@@ -74,6 +74,10 @@ public:
     int PolyFillMode() const { return state_.polyFillMode; }
     int SetArcDirection(int direction);
     int ArcDirection() const { return state_.arcDirection; }
+    // Where hatch and pattern brushes start their tiles, in device pixels; returns the
+    // previous origin.
+    Point SetBrushOrg(int32_t x, int32_t y);
+    Point BrushOrg() const { return state_.brushOrg; }
     // Moves the current position; returns the previous one.
     Point MoveTo(int32_t x, int32_t y);
     Point CurrentPosition() const { return state_.position; }
@@ -206,6 +210,7 @@ protected:
         int rop2 = kR2CopyPen;
         int polyFillMode = kAlternate;
         int arcDirection = kCounterClockwise;
+        Point brushOrg;
         Point position;
         int mapMode = kMmText;
         Point windowOrg;
@@ -253,6 +258,7 @@ protected:
     virtual void OnSetROP2(int) {}
     virtual void OnSetPolyFillMode(int) {}
     virtual void OnSetArcDirection(int) {}
+    virtual void OnSetBrushOrg(int32_t, int32_t) {}
     virtual void OnMoveTo(int32_t, int32_t) {}
     virtual void OnSetMapMode(int) {}
     virtual void OnSetWindowOrg(int32_t, int32_t) {}

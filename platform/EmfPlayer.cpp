@@ -550,6 +550,7 @@ void Player::ResetToDefaults() {
     if (t_.ROP2() != fresh.ROP2()) t_.SetROP2(fresh.ROP2());
     if (t_.PolyFillMode() != fresh.PolyFillMode()) t_.SetPolyFillMode(fresh.PolyFillMode());
     if (t_.ArcDirection() != fresh.ArcDirection()) t_.SetArcDirection(fresh.ArcDirection());
+    if (!(t_.BrushOrg() == fresh.BrushOrg())) t_.SetBrushOrg(fresh.BrushOrg().x, fresh.BrushOrg().y);
 }
 
 bool Player::Run() {
@@ -728,7 +729,7 @@ void Player::CreateBrushRecord(const Record& r) {
 }
 
 void Player::CreatePatternBrushRecord(const Record& r) {
-    // The tile, bounded like any bitmap, repeats from the device origin. A monochrome brush
+    // The tile, bounded like any bitmap, repeats from the brush origin. A monochrome brush
     // keeps only its bits: the text and background colours in force paint them.
     const uint32_t index = r.U32(8);
     const uint32_t usage = r.U32(12);
@@ -1356,6 +1357,16 @@ void Player::Play(const Record& r) {
     case emf::kSetArcDirection: {
         int dir = static_cast<int>(r.U32(8));
         if (dir == kCounterClockwise || dir == kClockwise) t_.SetArcDirection(dir);
+        break;
+    }
+    case emf::kSetBrushOrgEx: {
+        // Picture device units, like the target's origin in its own device pixels.
+        const Point o = r.PointAt(8);
+        if (!ToPictureDevice()) break;
+        const QPointF d = t_.LogicalToDevice().map(QPointF(o.x, o.y));
+        if (!std::isfinite(d.x()) || !std::isfinite(d.y())) break;
+        t_.SetBrushOrg(static_cast<int32_t>(std::lround(std::clamp(d.x(), -kRegionLimit, kRegionLimit))),
+                       static_cast<int32_t>(std::lround(std::clamp(d.y(), -kRegionLimit, kRegionLimit))));
         break;
     }
     case emf::kSaveDc: SaveLevel(); break;

@@ -500,6 +500,9 @@ void EmfRecorder::OnSetPolyFillMode(int mode) {
 void EmfRecorder::OnSetArcDirection(int direction) {
     if (!impl_->finished) impl_->Value(emf::kSetArcDirection, static_cast<uint32_t>(direction));
 }
+void EmfRecorder::OnSetBrushOrg(int32_t x, int32_t y) {
+    if (!impl_->finished) impl_->Pair(emf::kSetBrushOrgEx, x, y);
+}
 void EmfRecorder::OnMoveTo(int32_t x, int32_t y) {
     if (impl_->finished) return;
     impl_->Pair(emf::kMoveToEx, x, y);

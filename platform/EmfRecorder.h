@@ -36,6 +36,7 @@ protected:
     void OnSetROP2(int) override;
     void OnSetPolyFillMode(int) override;
     void OnSetArcDirection(int) override;
+    void OnSetBrushOrg(int32_t, int32_t) override;
     void OnMoveTo(int32_t, int32_t) override;
     void OnSetMapMode(int) override;
     void OnSetWindowOrg(int32_t, int32_t) override;

@@ -32,7 +32,7 @@ struct LogBrush {
     uint32_t style = kBsSolid;
     ColorRef color = 0;
     uint32_t hatch = 0;
-    // Pattern brushes: the tile, repeated from the device origin. A kBsDibPattern tile holds
+    // Pattern brushes: the tile, repeated from the brush origin. A kBsDibPattern tile holds
     // its colours; a kBsPattern tile is two-coloured, black for 0 bits (drawn in the text
     // colour) and white for 1 bits (drawn in the background colour).
     std::shared_ptr<const QImage> pattern = nullptr;

@@ -41,7 +41,7 @@ QPainter::CompositionMode RopMode(int rop) {
     }
 }
 
-// The 8x8 hatch patterns, aligned to the device origin.
+// The 8x8 hatch patterns, aligned to the brush origin.
 bool HatchBit(uint32_t hatch, int x, int y) {
     const bool horizontal = y == 0, vertical = x == 0;
     const bool forward = x == y, backward = x + y == 7;
@@ -212,6 +212,7 @@ struct PainterDC::Impl {
     std::optional<QRegion> appliedClip;
     int appliedMode = -1;
     int appliedAa = -1;
+    std::optional<Point> appliedBrushOrg;
 
     ObjectRef penObj;
     double penFactor = -1;
@@ -261,6 +262,7 @@ struct PainterDC::Impl {
             clipValid = false;
             appliedMode = -1;
             appliedAa = -1;
+            appliedBrushOrg.reset();
         }
         return true;
     }
@@ -286,6 +288,13 @@ struct PainterDC::Impl {
         }
         appliedClip = clip;
         clipValid = true;
+    }
+
+    // Hatches and pattern tiles start at the context's brush origin (device pixels).
+    void ApplyBrushOrg(Point origin) {
+        if (appliedBrushOrg && *appliedBrushOrg == origin) return;
+        painter.setBrushOrigin(QPointF(origin.x, origin.y));
+        appliedBrushOrg = origin;
     }
 
     const QBrush& HatchBrush(uint32_t hatch, ColorRef color, bool opaque, ColorRef bk) {
@@ -319,7 +328,7 @@ struct PainterDC::Impl {
     }
 
     // The brush for a fill: hatches and monochrome patterns take their colours from the
-    // context; every pattern is tiled from the device origin.
+    // context; every pattern is tiled from the brush origin.
     QBrush MakeBrush(const LogBrush& lb, int bkMode, ColorRef bk, ColorRef text) {
         switch (lb.style) {
         case kBsNull: return QBrush(Qt::NoBrush);
@@ -614,6 +623,7 @@ private:
     if (InPath()) return;                                                                      \
     const State& st = CurrentState();                                                          \
     if (!Prepare(*impl_, st.clip, usesRop, st.rop2)) return;                                   \
+    impl_->ApplyBrushOrg(st.brushOrg);                                                         \
     FigureContext fig(*impl_, LogicalToDevice(), st.penObj, DeviceContext::Pen(), st.brushObj, \
                       DeviceContext::Brush(), st.bkMode, st.bkColor, st.textColor)
 
@@ -795,6 +805,7 @@ void PainterDC::OnSetPixel(int32_t x, int32_t y, ColorRef color) {
 
 void PainterDC::OnFillRect(const Rect& rect, const ObjectRef& brush, GdiHandle) {
     if (InPath() || !brush || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    impl_->ApplyBrushOrg(BrushOrg());
     QRectF b = impl_->DevBox(LogicalToDevice(), rect);
     if (b.isEmpty()) return;
     QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor(), TextColor());
@@ -804,6 +815,7 @@ void PainterDC::OnFillRect(const Rect& rect, const ObjectRef& brush, GdiHandle) 
 
 void PainterDC::OnFrameRect(const Rect& rect, const ObjectRef& brush, GdiHandle) {
     if (InPath() || !brush || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    impl_->ApplyBrushOrg(BrushOrg());
     QTransform t = LogicalToDevice();
     QRectF outer = impl_->DevBox(t, rect);
     if (outer.isEmpty()) return;
@@ -837,6 +849,7 @@ void PainterDC::OnPatBlt(const Rect& rect, uint32_t rop) {
     default: break;
     }
     if (!Prepare(*impl_, ClipRegion(), true, binary)) return;
+    impl_->ApplyBrushOrg(BrushOrg());
     QRectF b = impl_->DevBox(LogicalToDevice(), rect);
     if (b.isEmpty()) return;
     QPainter& p = impl_->painter;

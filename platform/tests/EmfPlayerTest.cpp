@@ -820,6 +820,25 @@ TEST(EmfPlayer, GradientsAndPatternBrushesPaintAsGdiDoes) {
                  {RecordBytes(emf::kSetTextColor).U32(green).End(),
                   RecordBytes(emf::kSetBkColor).U32(yellow).End()}),
          tiled({yellow, green, yellow, green, green, yellow, green, yellow}), shifted},
+        // A brush origin the picture sets is a point of its own device space: (2, 0) of the
+        // picture lands on (5, 5) of the image, and the tiles start there.
+        {"pattern from the picture's brush origin",
+         pattern(PatternRecord(emf::kCreateDibPatternBrushPt, 1, 4, 2, 24, {}, tileColours),
+                 {RecordBytes(emf::kSetBrushOrgEx).Words({2, 0}).End()}),
+         [&](int x, int y) -> ColorRef {
+             if (!inBox(x, y, 13, 15, 103, 105)) return kW;
+             return tile[static_cast<size_t>(((y - 5) % 2) * 4 + (x - 5) % 4)];
+         },
+         shifted},
+        {"hatch from the picture's brush origin",
+         {RecordBytes(emf::kCreateBrushIndirect).Words({1, kBsHatched, 0, kHsCross}).End(),
+          RecordBytes(emf::kSetBrushOrgEx).Words({2, 3}).End(), StockRecord(kNullPen),
+          SelectRecord(1), RectangleRecord(10, 10, 101, 101)},
+         [&](int x, int y) -> ColorRef {
+             if (!inBox(x, y, 13, 15, 103, 105)) return kW;
+             return (x - 5) % 8 == 0 || (y - 8) % 8 == 0 ? black : kW;
+         },
+         shifted},
     };
     for (const ShadeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -318,6 +318,23 @@ const std::vector<Row>& Rows() {
              dc.Ellipse(85, 60, 155, 115);
              dc.SelectObject(GetStockObject(kWhiteBrush));
          }},
+        {"brush origin, saved and restored", [](DeviceContext& dc) {
+             Objects o;
+             QImage tile(5, 3, QImage::Format_RGB32);
+             for (int y = 0; y < 3; ++y)
+                 for (int x = 0; x < 5; ++x)
+                     tile.setPixel(x, y, x == 0 || y == 0 ? qRgb(0, 0, 200) : qRgb(255, 200, 0));
+             dc.SelectObject(GetStockObject(kNullPen));
+             dc.SetBrushOrg(3, 5);
+             dc.SelectObject(o(CreateHatchBrush(kHsCross, Rgb(160, 0, 0))));
+             dc.Rectangle(5, 5, 75, 55);
+             dc.SaveDC();
+             dc.SetBrushOrg(2, 1);
+             dc.SelectObject(o(CreateDibPatternBrush(tile)));
+             dc.Rectangle(85, 5, 155, 55);
+             dc.RestoreDC(-1);
+             dc.FillRect(Rect{5, 65, 155, 115}, o(CreateDibPatternBrush(tile)));
+         }},
         {"pixels", [](DeviceContext& dc) {
              for (int i = 0; i < 50; ++i) dc.SetPixel(10 + i * 2, 10 + i, Rgb(255, 0, 255));
          }},

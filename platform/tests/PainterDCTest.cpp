@@ -160,27 +160,32 @@ TEST(PainterDC, HatchesAreEightPixelPatternsWithTransparentOrOpaqueGaps) {
     for (const HatchCase& c : cases) {
         SCOPED_TRACE(c.hatch);
         for (int mode : {kTransparent, kOpaque}) {
-            Objects o;
-            RasterDC dc(40, 40, false);
-            dc.FillRect(Rect{0, 0, 40, 40}, o(CreateSolidBrush(green)));
-            dc.SetBkMode(mode);
-            dc.SetBkColor(yellow);
-            // Starts off the pattern grid: the pattern stays aligned to the device origin.
-            dc.FillRect(Rect{3, 5, 35, 37}, o(CreateHatchBrush(c.hatch, blue)));
-            const QImage& img = dc.Image();
-            int wrong = 0;
-            for (int y = 5; y < 37; ++y) {
-                for (int x = 3; x < 35; ++x) {
-                    unsigned want = c.line(x % 8, y % 8) ? Hex(blue)
-                                    : mode == kOpaque    ? Hex(yellow)
-                                                         : Hex(green);
-                    wrong += Px(img, x, y) != want;
+            // The pattern is aligned to the brush origin, the device origin unless moved.
+            for (Point origin : {Point{0, 0}, Point{3, -2}}) {
+                Objects o;
+                RasterDC dc(40, 40, false);
+                dc.FillRect(Rect{0, 0, 40, 40}, o(CreateSolidBrush(green)));
+                dc.SetBkMode(mode);
+                dc.SetBkColor(yellow);
+                dc.SetBrushOrg(origin.x, origin.y);
+                // Starts off the pattern grid.
+                dc.FillRect(Rect{3, 5, 35, 37}, o(CreateHatchBrush(c.hatch, blue)));
+                const QImage& img = dc.Image();
+                int wrong = 0;
+                for (int y = 5; y < 37; ++y) {
+                    for (int x = 3; x < 35; ++x) {
+                        const int px = ((x - origin.x) % 8 + 8) % 8, py = ((y - origin.y) % 8 + 8) % 8;
+                        unsigned want = c.line(px, py)    ? Hex(blue)
+                                        : mode == kOpaque ? Hex(yellow)
+                                                          : Hex(green);
+                        wrong += Px(img, x, y) != want;
+                    }
                 }
+                EXPECT_EQ(wrong, 0) << "mode " << mode << " origin " << origin.x << "," << origin.y
+                                    << " " << test::SaveForInspection(img, "hatch").toStdString();
+                EXPECT_EQ(Px(img, 2, 5), Hex(green));
+                EXPECT_EQ(Px(img, 35, 36), Hex(green));
             }
-            EXPECT_EQ(wrong, 0) << "mode " << mode << " "
-                                << test::SaveForInspection(img, "hatch").toStdString();
-            EXPECT_EQ(Px(img, 2, 5), Hex(green));
-            EXPECT_EQ(Px(img, 35, 36), Hex(green));
         }
     }
 }
