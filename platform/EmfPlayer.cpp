@@ -713,8 +713,22 @@ void Player::ExtCreatePenRecord(const Record& r) {
     }
     if (brush.style == kBsNull) {
         style = (style & ~kPsStyleMask) | kPsNull;
+    } else if (brush.style == kBsPattern || brush.style == kBsDibPattern ||
+               brush.style == kBsDibPatternPt) {
+        // The tile follows the pen, bounded like any bitmap. A DIB pattern's colour field
+        // says what its colour table holds; a monochrome one is coloured by the context.
+        // A tile that cannot be decoded leaves a solid black pen, as for pattern brushes.
+        const bool mono = brush.style == kBsPattern;
+        const uint32_t usage = mono ? 0 : brush.color & 0xFFFF;
+        auto dib = DecodeDib(r, r.U32(12), r.U32(16), r.U32(20), r.U32(24), usage, mono);
+        brush = LogBrush{mono ? kBsPattern : kBsDibPattern, 0, 0};
+        if (dib) {
+            brush.pattern = std::make_shared<const QImage>(std::move(dib->image));
+        } else {
+            brush.style = kBsSolid;
+        }
     } else if (brush.style != kBsSolid && brush.style != kBsHatched) {
-        brush.style = kBsSolid;  // pattern pens draw in their colour
+        brush.style = kBsSolid;  // other brush kinds draw in their colour
     }
     if (brush.style == kBsHatched && brush.hatch > kHsDiagCross) brush.style = kBsSolid;
     Store(r.U32(8), ExtCreatePen(style, width, brush, dashes));

@@ -247,16 +247,30 @@ struct EmfRecorder::Impl {
                 const size_t entries = pen->userStyle.size();
                 const size_t at = Begin(emf::kExtCreatePen);
                 U32(index);
-                Zeros(16);  // no brush bitmap
+                // A pattern pen's tile follows the pen as a packed DIB; other pens have none.
+                const bool tiled = pen->pattern && !pen->pattern->isNull();
+                const bool mono = pen->brushStyle == kBsPattern;
+                if (tiled) {
+                    const DibLayout layout = LayoutOf(*pen->pattern, mono);
+                    const uint32_t bmiAt = static_cast<uint32_t>(52 + 4 * std::max<size_t>(entries, 1));
+                    U32(bmiAt);
+                    U32(layout.bmiSize);
+                    U32(bmiAt + layout.bmiSize);
+                    U32(layout.bitsSize);
+                } else {
+                    Zeros(16);
+                }
                 U32(pen->style);
                 U32(static_cast<uint32_t>(pen->width));
                 U32(pen->brushStyle);
-                U32(pen->color);
-                U32(pen->hatch);
+                // A DIB pattern's colour field says its colour table holds colours.
+                U32(tiled ? kDibRgbColors : pen->color);
+                U32(tiled ? 0 : pen->hatch);
                 U32(static_cast<uint32_t>(entries));
                 for (uint32_t e : pen->userStyle) U32(e);
                 // The fixed structure reserves one style entry; keep its size for strict readers.
                 if (entries == 0) U32(0);
+                if (tiled) TileDib(*pen->pattern, mono);
                 End(at);
             } else {
                 const size_t at = Begin(emf::kCreatePen);
@@ -292,31 +306,27 @@ struct EmfRecorder::Impl {
         positionStale = false;
     }
 
-    // A pattern brush with its tile as a bottom-up DIB: 32 bits a pixel for a colour tile, one
-    // bit (0 dark, 1 light, the colours coming from the context) for a monochrome one.
-    void PatternBrush(uint32_t index, const LogBrush& brush) {
-        const QImage& tile = *brush.pattern;
-        const bool mono = brush.style == kBsPattern;
+    // A pattern tile as a packed bottom-up DIB: 32 bits a pixel for a colour tile, one bit
+    // (0 dark, 1 light, the colours coming from the context) for a monochrome one.
+    struct DibLayout {
+        uint32_t bmiSize, bitsSize;
+    };
+    static DibLayout LayoutOf(const QImage& tile, bool mono) {
+        const uint32_t w = static_cast<uint32_t>(tile.width());
+        const uint32_t stride = mono ? ((w + 31) / 32) * 4 : w * 4;
+        return {mono ? 40u + 8u : 40u, stride * static_cast<uint32_t>(tile.height())};
+    }
+    void TileDib(const QImage& tile, bool mono) {
         const int32_t w = tile.width(), h = tile.height();
-        const uint32_t stride = mono ? ((static_cast<uint32_t>(w) + 31) / 32) * 4
-                                     : static_cast<uint32_t>(w) * 4;
-        const uint32_t bitsSize = stride * static_cast<uint32_t>(h);
-        const uint32_t bmiSize = mono ? 40 + 8 : 40;
-        constexpr uint32_t kFixed = 32;
-        const size_t at = Begin(mono ? emf::kCreateMonoBrush : emf::kCreateDibPatternBrushPt);
-        U32(index);
-        U32(kDibRgbColors);
-        U32(kFixed);
-        U32(bmiSize);
-        U32(kFixed + bmiSize);
-        U32(bitsSize);
+        const DibLayout layout = LayoutOf(tile, mono);
+        const uint32_t stride = layout.bitsSize / static_cast<uint32_t>(h);
         U32(40);
         I32(w);
         I32(h);
         U16(1);
         U16(mono ? 1 : 32);
         U32(kBiRgb);
-        U32(bitsSize);
+        U32(layout.bitsSize);
         Zeros(16);
         if (mono) {
             U32(0x00000000);  // 0: black
@@ -338,6 +348,21 @@ struct EmfRecorder::Impl {
                 }
             }
         }
+    }
+
+    void PatternBrush(uint32_t index, const LogBrush& brush) {
+        const QImage& tile = *brush.pattern;
+        const bool mono = brush.style == kBsPattern;
+        const DibLayout layout = LayoutOf(tile, mono);
+        constexpr uint32_t kFixed = 32;
+        const size_t at = Begin(mono ? emf::kCreateMonoBrush : emf::kCreateDibPatternBrushPt);
+        U32(index);
+        U32(kDibRgbColors);
+        U32(kFixed);
+        U32(layout.bmiSize);
+        U32(kFixed + layout.bmiSize);
+        U32(layout.bitsSize);
+        TileDib(tile, mono);
         End(at);
     }
 

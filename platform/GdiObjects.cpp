@@ -89,6 +89,21 @@ const std::vector<ObjectRef>& StockObjects() {
     return stock;
 }
 
+// A pattern tile as brushes and pens keep it: 32-bit pixels, and only black and white in a
+// monochrome one (dark pixels are 0 bits, light ones 1 bits). Null for a tile of nothing.
+std::shared_ptr<const QImage> PatternTile(const QImage& tile, uint32_t style) {
+    if (tile.isNull() || tile.width() <= 0 || tile.height() <= 0) return nullptr;
+    QImage image = tile.convertToFormat(QImage::Format_RGB32);
+    if (style == kBsPattern) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = qGray(row[x]) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    return std::make_shared<const QImage>(std::move(image));
+}
+
 }  // namespace
 
 ObjectKind GdiObject::Kind() const {
@@ -119,6 +134,14 @@ GdiHandle ExtCreatePen(uint32_t style, int32_t width, const LogBrush& brush,
     p.color = brush.color;
     p.brushStyle = brush.style;
     p.hatch = brush.hatch;
+    if (brush.style == kBsPattern || brush.style == kBsDibPattern) {
+        p.hatch = 0;
+        p.pattern = brush.pattern ? PatternTile(*brush.pattern, brush.style) : nullptr;
+        if (!p.pattern) {
+            p.brushStyle = kBsSolid;
+            p.color = 0;
+        }
+    }
     p.userStyle = userStyle;
     p.extended = true;
     return Add(GdiObject{p});
@@ -136,18 +159,10 @@ GdiHandle CreateBrushIndirect(const LogBrush& brush) { return Add(GdiObject{brus
 
 namespace {
 GdiHandle PatternBrush(const QImage& tile, uint32_t style) {
-    if (tile.isNull() || tile.width() <= 0 || tile.height() <= 0) return CreateSolidBrush(0);
-    QImage image = tile.convertToFormat(QImage::Format_RGB32);
-    if (style == kBsPattern) {
-        // Two colours only: dark pixels are 0 bits, light ones 1 bits.
-        for (int y = 0; y < image.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                row[x] = qGray(row[x]) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-        }
-    }
+    auto image = PatternTile(tile, style);
+    if (!image) return CreateSolidBrush(0);
     LogBrush brush{style, 0, 0};
-    brush.pattern = std::make_shared<const QImage>(std::move(image));
+    brush.pattern = std::move(image);
     return Add(GdiObject{brush});
 }
 }  // namespace

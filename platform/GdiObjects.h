@@ -23,6 +23,9 @@ struct LogPen {
     ColorRef color = 0;
     uint32_t brushStyle = kBsSolid;  // extended pens: the pen's brush
     uint32_t hatch = 0;
+    // Pattern pens (kBsDibPattern, kBsPattern): the tile the stroke is painted with, as the
+    // tile of a pattern brush of that style.
+    std::shared_ptr<const QImage> pattern = nullptr;
     std::vector<uint32_t> userStyle;  // kPsUserStyle dash entries
     bool extended = false;            // made by ExtCreatePen (recorded as such)
     friend bool operator==(const LogPen&, const LogPen&) = default;
@@ -79,6 +82,8 @@ using ObjectRef = std::shared_ptr<const GdiObject>;
 
 // Object creation. Each returns a new handle (never 0) that the caller deletes with DeleteObject.
 GdiHandle CreatePen(uint32_t style, int32_t width, ColorRef color);
+// An extended pen strokes with its brush: solid, hatched or a pattern tile (a pattern brush
+// without a tile makes a solid black pen).
 GdiHandle ExtCreatePen(uint32_t style, int32_t width, const LogBrush& brush,
                        const std::vector<uint32_t>& userStyle = {});
 GdiHandle CreatePenIndirect(const LogPen& pen);

@@ -116,6 +116,7 @@ enum : uint32_t {
     kBsHatched = 2,
     kBsPattern = 3,
     kBsDibPattern = 5,
+    kBsDibPatternPt = 6,  // as kBsDibPattern, in records written by others
 };
 enum : uint32_t {
     kHsHorizontal = 0,

@@ -120,6 +120,7 @@ struct PenShape {
     double width = 1;  // reference pixels
     bool insideFrame = false;
     bool styled = false;
+    bool brushed = false;  // strokes with a hatch or pattern rather than one colour
     QPen pen;
     QPen gapPen;  // solid, background colour: the gaps of a styled pen in opaque mode
 };
@@ -127,7 +128,9 @@ struct PenShape {
 // How much wider than one device pixel a pen may come out and still be drawn as one pixel.
 constexpr double kThinPenSlack = 1.03;
 
-PenShape MakePen(const LogPen& lp, double factor, ColorRef bk, double deviceScale) {
+// `stroke`: the brush a hatched or pattern pen paints with (none for one colour).
+PenShape MakePen(const LogPen& lp, double factor, ColorRef bk, double deviceScale,
+                 const std::optional<QBrush>& stroke) {
     PenShape shape;
     const uint32_t style = lp.style & kPsStyleMask;
     if (style == kPsNull) return shape;
@@ -184,6 +187,10 @@ PenShape MakePen(const LogPen& lp, double factor, ColorRef bk, double deviceScal
     shape.gapPen = pen;
     shape.gapPen.setColor(ToQColor(bk));
     if (shape.styled) pen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
+    if (stroke) {
+        pen.setBrush(*stroke);
+        shape.brushed = true;
+    }
     shape.pen = pen;
     return shape;
 }
@@ -217,6 +224,9 @@ struct PainterDC::Impl {
     ObjectRef penObj;
     double penFactor = -1;
     ColorRef penBk = 0;
+    int penBkMode = 0;
+    ColorRef penText = 0;
+    Point penOrg;
     PenShape pen;
 
     ObjectRef brushObj;
@@ -421,13 +431,34 @@ QLineF ThinSegment(QPointF a, QPointF b) {
     return QLineF(a + shift, b + shift);
 }
 
+// The brush a geometric pen strokes with when it is hatched or a pattern: built as a fill
+// brush of that kind is, so it takes the same colours and starts at the same brush origin.
+// The painter's brush origin moves fills only, so the pen's brush carries the origin itself.
+std::optional<QBrush> PenBrush(PainterDC::Impl& impl, const LogPen& lp, int bkMode, ColorRef bk,
+                               ColorRef text, Point origin) {
+    if (!lp.extended || (lp.style & kPsTypeMask) != kPsGeometric) return std::nullopt;
+    LogBrush lb{lp.brushStyle, lp.color, lp.hatch};
+    lb.pattern = lp.pattern;
+    const bool hatched = lb.style == kBsHatched && lb.hatch <= kHsDiagCross;
+    const bool tiled = (lb.style == kBsPattern || lb.style == kBsDibPattern) && lb.pattern;
+    if (!hatched && !tiled) return std::nullopt;
+    QBrush brush = impl.MakeBrush(lb, bkMode, bk, text);
+    brush.setTransform(QTransform::fromTranslate(origin.x, origin.y));
+    return brush;
+}
+
 const PenShape& CurrentPen(PainterDC::Impl& impl, const ObjectRef& obj, const LogPen& lp,
-                          double factor, ColorRef bk) {
-    if (impl.penObj != obj || impl.penFactor != factor || impl.penBk != bk || !obj) {
-        impl.pen = MakePen(lp, factor, bk, impl.scale);
+                          double factor, int bkMode, ColorRef bk, ColorRef text, Point origin) {
+    if (impl.penObj != obj || impl.penFactor != factor || impl.penBk != bk ||
+        impl.penBkMode != bkMode || impl.penText != text || impl.penOrg != origin || !obj) {
+        impl.pen =
+            MakePen(lp, factor, bk, impl.scale, PenBrush(impl, lp, bkMode, bk, text, origin));
         impl.penObj = obj;
         impl.penFactor = factor;
         impl.penBk = bk;
+        impl.penBkMode = bkMode;
+        impl.penText = text;
+        impl.penOrg = origin;
     }
     return impl.pen;
 }
@@ -451,7 +482,8 @@ public:
                   const LogPen& pen, const ObjectRef& brushObj, const LogBrush& brush, int bkMode,
                   ColorRef bk, ColorRef text)
         : impl_(impl), frame_(MakeFrame(t)), bkMode_(bkMode) {
-        pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bk);
+        pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bkMode, bk, text,
+                           impl.appliedBrushOrg.value_or(Point{}));
         if (impl.brushObj != brushObj || impl.brushBkMode != bkMode || impl.brushBk != bk ||
             impl.brushText != text ||
             !brushObj) {
@@ -479,7 +511,7 @@ public:
     }
     void StrokeRect(const QRectF& r) {
         if (pen_->null) return;
-        if (pen_->thin && !pen_->styled && r.width() >= 1 && r.height() >= 1) {
+        if (pen_->thin && !pen_->styled && !pen_->brushed && r.width() >= 1 && r.height() >= 1) {
             // Four pixel-aligned strips: exact, quick even when antialiased, and each pixel is
             // touched once under a raster operation.
             const QColor c = pen_->pen.color();
@@ -547,7 +579,7 @@ public:
             if (!l.isNull()) lines.push_back(l);
         }
         if (lines.empty()) return;
-        if (!pen_->styled) {
+        if (!pen_->styled && !pen_->brushed) {
             // Horizontal and vertical runs are filled as pixel rows and columns.
             const QColor c = pen_->pen.color();
             size_t kept = 0;
@@ -567,7 +599,7 @@ public:
             p.drawLines(lines.data(), static_cast<int>(kept));
             return;
         }
-        if (bkMode_ == kOpaque) {
+        if (pen_->styled && bkMode_ == kOpaque) {
             p.setPen(pen_->gapPen);
             p.drawLines(lines.data(), static_cast<int>(lines.size()));
         }

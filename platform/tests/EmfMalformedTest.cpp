@@ -127,6 +127,18 @@ std::vector<uint8_t> ExtPen(uint32_t style, int32_t width, uint32_t entries,
     return r.End();
 }
 
+// A pattern pen whose bitmap is described by the given offsets and sizes; a 2 x 2 24-bit
+// bitmap (header and 16 bytes of pixels) follows the pen's one style entry at offset 56.
+std::vector<uint8_t> PatternPen(uint32_t brushStyle, uint32_t offBmi, uint32_t cbBmi,
+                                uint32_t offBits, uint32_t cbBits, int32_t width = 2) {
+    RecordBytes r(emf::kExtCreatePen);
+    r.U32(1).U32(offBmi).U32(cbBmi).U32(offBits).U32(cbBits);
+    r.U32(kPsGeometric).I32(6).U32(brushStyle).U32(0).U32(0).U32(0).U32(0);
+    r.U32(40).I32(width).I32(2).U16(1).U16(24).U32(0).U32(16).Words({0, 0, 0, 0});
+    r.Words({0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF});
+    return r.End();
+}
+
 std::vector<Case> MalformedCases(int deepSaves) {
     std::vector<Case> cases;
     auto add = [&](std::string name, std::vector<uint8_t> bytes, Outcome outcome) {
@@ -278,6 +290,23 @@ std::vector<Case> MalformedCases(int deepSaves) {
               Words(emf::kLineTo, {10, 90}),
               ExtPen(kPsGeometric | kPsUserStyle, 1, 2, {1, 1}), SelectRecord(1),
               Words(emf::kLineTo, {kMax, kMax}), Words(emf::kLineTo, {kMin, kMax})}),
+        Outcome::kPlays);
+    // A pattern pen's bitmap lies inside its record, or the picture stops there.
+    const std::vector<uint8_t> line = Words(emf::kLineTo, {90, 90});
+    add("pattern_pen_bitmap_past_record",
+        With({PatternPen(kBsDibPatternPt, 56, 40, 4096, 16), SelectRecord(1), line}),
+        Outcome::kStops);
+    add("pattern_pen_header_past_record",
+        With({PatternPen(kBsDibPattern, 0x7FFFFFF0, 40, 96, 16), SelectRecord(1), line}),
+        Outcome::kStops);
+    add("pattern_pen_sizes_wrap",
+        With({PatternPen(kBsPattern, 56, 0xFFFFFFF0, 96, 0xFFFFFFF0), SelectRecord(1), line}),
+        Outcome::kStops);
+    // ...and one it cannot use (too large, too little data, no bitmap) strokes solid black.
+    add("pattern_pen_bitmap_unusable",
+        With({PatternPen(kBsDibPatternPt, 56, 40, 96, 16, kMax), SelectRecord(1), line,
+              PatternPen(kBsDibPattern, 56, 40, 96, 4), SelectRecord(1), line,
+              PatternPen(kBsPattern, 0, 0, 0, 0), SelectRecord(1), line}),
         Outcome::kPlays);
     add("pattern_brush_huge_bitmap",
         With({RecordBytes(emf::kCreateDibPatternBrushPt).U32(1).U32(0).U32(32).U32(40).U32(72)

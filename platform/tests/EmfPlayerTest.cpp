@@ -730,6 +730,31 @@ std::vector<uint8_t> PatternRecord(uint32_t type, uint32_t index, int width, int
     return r.End();
 }
 
+// A geometric pen with flat ends stroking with a brush: `hatch` for kBsHatched, or the bitmap
+// of a pattern-brush record (made by PatternRecord) following the pen for a pattern pen.
+std::vector<uint8_t> BrushPenRecord(uint32_t index, int32_t width, uint32_t brushStyle,
+                                    ColorRef color, uint32_t hatch,
+                                    const std::vector<uint8_t>& patternBrush = {}) {
+    constexpr uint32_t kBmiAt = 56;  // after the one style entry the structure reserves
+    RecordBytes r(emf::kExtCreatePen);
+    r.U32(index);
+    if (patternBrush.empty()) {
+        r.Words({0, 0, 0, 0});
+    } else {
+        auto field = [&](size_t at) {
+            uint32_t v;
+            std::memcpy(&v, patternBrush.data() + at, 4);
+            return v;
+        };
+        const uint32_t bmiSize = field(20), bitsSize = field(28);
+        r.U32(kBmiAt).U32(bmiSize).U32(kBmiAt + bmiSize).U32(bitsSize);
+    }
+    r.U32(kPsGeometric | kPsEndCapFlat).I32(width).U32(brushStyle).U32(color).U32(hatch);
+    r.U32(0).U32(0);
+    for (size_t i = 32; i < patternBrush.size(); ++i) r.U8(patternBrush[i]);
+    return r.End();
+}
+
 constexpr ColorRef kAny = 0xFFFFFFFF;
 
 struct ShadeCase {
@@ -746,10 +771,10 @@ ColorRef Mix(ColorRef a, ColorRef b, double t) {
     return Rgb(ch(RedOf(a), RedOf(b)), ch(GreenOf(a), GreenOf(b)), ch(BlueOf(a), BlueOf(b)));
 }
 
-// Gradient fills and pattern brushes, at chosen pixels against the colours GDI gives them
-// (interpolated at pixel centres; patterns tiled from the device origin), directly and after
-// the picture was played into a recording.
-TEST(EmfPlayer, GradientsAndPatternBrushesPaintAsGdiDoes) {
+// Gradient fills, pattern brushes and pens stroking with a hatch or pattern, at chosen pixels
+// against the colours GDI gives them (interpolated at pixel centres; patterns tiled from the
+// device origin), directly and after the picture was played into a recording.
+TEST(EmfPlayer, GradientsAndPatternBrushesAndPensPaintAsGdiDoes) {
     constexpr ColorRef kW = Rgb(255, 255, 255);
     const ColorRef red = Rgb(255, 0, 0), green = Rgb(0, 255, 0), blue = Rgb(0, 0, 255);
     const ColorRef black = 0, yellow = Rgb(255, 255, 0), cyan = Rgb(0, 255, 255);
@@ -840,7 +865,58 @@ TEST(EmfPlayer, GradientsAndPatternBrushesPaintAsGdiDoes) {
          },
          shifted},
     };
-    for (const ShadeCase& c : cases) {
+    // Wide pens stroking a line through y = 30 of the picture, [10, 90] long, with their
+    // brush: the hatch or the tile shows in the stroke, tiled from the device origin as fills are.
+    auto stroke = [](std::vector<std::vector<uint8_t>> before) {
+        before.push_back(SelectRecord(1));
+        before.push_back(RecordBytes(emf::kMoveToEx).Words({10, 30}).End());
+        before.push_back(RecordBytes(emf::kLineTo).Words({90, 30}).End());
+        return before;
+    };
+    auto stroked = [&](std::function<ColorRef(int x, int y)> brushColour) {
+        return [&, brushColour](int x, int y) -> ColorRef {
+            if (inBox(x, y, 15, 27, 92, 44)) return brushColour(x, y);
+            return inBox(x, y, 11, 23, 95, 48) ? kAny : kW;
+        };
+    };
+    const std::vector<uint8_t> colourTile =
+        PatternRecord(emf::kCreateDibPatternBrushPt, 1, 4, 2, 24, {}, tileColours);
+    const std::vector<uint8_t> checkerTile =
+        PatternRecord(emf::kCreateMonoBrush, 1, 4, 2, 1, {black, kW}, checker);
+    const ShadeCase penCases[] = {
+        {"hatched pen, transparent",
+         stroke({RecordBytes(emf::kSetBkMode).U32(kTransparent).End(),
+                 BrushPenRecord(1, 20, kBsHatched, red, kHsCross)}),
+         stroked([&](int x, int y) { return x % 8 == 0 || y % 8 == 0 ? red : kW; }), shifted},
+        {"hatched pen, opaque: the gaps in the background colour",
+         stroke({RecordBytes(emf::kSetBkColor).U32(yellow).End(),
+                 BrushPenRecord(1, 20, kBsHatched, blue, kHsFDiagonal)}),
+         stroked([&](int x, int y) { return x % 8 == y % 8 ? blue : yellow; }), shifted},
+        {"pattern pen with its tile after the pen",
+         stroke({BrushPenRecord(1, 20, kBsDibPatternPt, 0, 0, colourTile)}),
+         stroked([&](int x, int y) { return tile[static_cast<size_t>((y % 2) * 4 + x % 4)]; }),
+         shifted},
+        {"pattern pen from the picture's brush origin",
+         stroke({RecordBytes(emf::kSetBrushOrgEx).Words({2, 0}).End(),
+                 BrushPenRecord(1, 20, kBsDibPatternPt, 0, 0, colourTile)}),
+         stroked([&](int x, int y) {
+             return tile[static_cast<size_t>(((y - 5) % 2) * 4 + (x - 5) % 4)];
+         }),
+         shifted},
+        {"monochrome pattern pen in the text and background colours",
+         stroke({RecordBytes(emf::kSetTextColor).U32(green).End(),
+                 RecordBytes(emf::kSetBkColor).U32(yellow).End(),
+                 BrushPenRecord(1, 20, kBsPattern, 0, 0, checkerTile)}),
+         stroked([&](int x, int y) {
+             return checker[static_cast<size_t>((y % 2) * 4 + x % 4)] ? yellow : green;
+         }),
+         shifted},
+    };
+    std::vector<const ShadeCase*> all;
+    for (const ShadeCase& c : cases) all.push_back(&c);
+    for (const ShadeCase& c : penCases) all.push_back(&c);
+    for (const ShadeCase* pc : all) {
+        const ShadeCase& c = *pc;
         SCOPED_TRACE(c.name);
         EmfBuilder b;
         for (const auto& r : c.records) b.Add(r);

@@ -335,6 +335,48 @@ const std::vector<Row>& Rows() {
              dc.RestoreDC(-1);
              dc.FillRect(Rect{5, 65, 155, 115}, o(CreateDibPatternBrush(tile)));
          }},
+        // Geometric pens stroke with their brush: hatches in both background modes, a colour
+        // tile and a monochrome one in the text and background colours, thin and wide, styled
+        // and plain, on lines and outlines, from a brush origin of the context.
+        {"hatched and pattern pens", [](DeviceContext& dc) {
+             Objects o;
+             QImage tile(5, 3, QImage::Format_RGB32);
+             for (int y = 0; y < 3; ++y)
+                 for (int x = 0; x < 5; ++x)
+                     tile.setPixel(x, y, x == 0 || y == 0 ? qRgb(0, 0, 200) : qRgb(255, 200, 0));
+             QImage mono(4, 4, QImage::Format_RGB32);
+             for (int y = 0; y < 4; ++y)
+                 for (int x = 0; x < 4; ++x)
+                     mono.setPixel(x, y, (x + y) % 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+             auto pen = [&](uint32_t style, int width, LogBrush brush) {
+                 dc.SelectObject(o(ExtCreatePen(kPsGeometric | style, width, brush)));
+             };
+             dc.SelectObject(GetStockObject(kNullBrush));
+             dc.SetBkMode(kTransparent);
+             pen(kPsSolid, 1, LogBrush{kBsHatched, Rgb(200, 0, 0), kHsVertical});
+             dc.MoveTo(5, 5);
+             dc.LineTo(150, 5);
+             pen(kPsSolid | kPsEndCapFlat, 12, LogBrush{kBsHatched, Rgb(0, 0, 160), kHsDiagCross});
+             dc.MoveTo(5, 20);
+             dc.LineTo(150, 20);
+             dc.SetBkMode(kOpaque);
+             dc.SetBkColor(Rgb(0, 220, 0));
+             pen(kPsSolid, 9, LogBrush{kBsHatched, Rgb(120, 0, 120), kHsBDiagonal});
+             dc.Rectangle(10, 35, 70, 75);
+             LogBrush colour{kBsDibPattern, 0, 0};
+             colour.pattern = std::make_shared<const QImage>(tile);
+             dc.SetBrushOrg(2, 1);
+             pen(kPsSolid | kPsJoinMiter, 11, colour);
+             dc.Ellipse(85, 35, 150, 80);
+             LogBrush two{kBsPattern, 0, 0};
+             two.pattern = std::make_shared<const QImage>(mono);
+             dc.SetTextColor(Rgb(160, 0, 0));
+             dc.SetBkColor(Rgb(255, 230, 0));
+             pen(kPsDash | kPsEndCapFlat, 8, two);
+             const Point zigzag[] = {{10, 90}, {40, 110}, {70, 90}, {100, 110}, {150, 90}};
+             dc.Polyline(zigzag);
+             dc.SelectObject(GetStockObject(kBlackPen));
+         }},
         {"pixels", [](DeviceContext& dc) {
              for (int i = 0; i < 50; ++i) dc.SetPixel(10 + i * 2, 10 + i, Rgb(255, 0, 255));
          }},
