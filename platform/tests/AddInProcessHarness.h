@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,6 +111,30 @@ protected:
     }
     bool AddInEnded() const { return !IsServerListening(addIn_.progId); }
     std::vector<std::string> Log() const { return ReadLines(log_); }
+
+    // The program started by hand with no arguments: its automated user logs the one message
+    // it shows (LogLine), and it ends normally without serving the link.
+    void ExpectStartByHandEnds(const std::string& LogLine) {
+        QProcess program;
+        program.start(QString::fromStdString(addIn_.program), {});
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(Log(), std::vector<std::string>{LogLine});
+    }
+
+    // The program started with "/debug": its editor shows (the automated user logs StartedLine)
+    // and nobody can reach it over the link.
+    void ExpectStandAloneStart(const std::string& StartedLine) {
+        QProcess program;
+        program.start(QString::fromStdString(addIn_.program), {QStringLiteral("/debug")});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
+        EXPECT_EQ(Log(), std::vector<std::string>{StartedLine});
+        EXPECT_FALSE(IsServerListening(addIn_.progId)) << "nobody can reach a stand-alone editor";
+        program.kill();
+        program.waitForFinished(5000);
+    }
 
     AddInUnderTest addIn_;
     QTemporaryDir dir_;

@@ -16,7 +16,6 @@
 #include "mMain.h"
 #include "mStartup.h"
 
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -147,24 +146,11 @@ TEST_F(SumbrelProcessTest, AHostThatDoesNotAnswerCanBeGivenUpOn) {
 // ---- Started by hand ----
 
 TEST_F(SumbrelProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
-    QProcess sumbrel;
-    sumbrel.start(SUMBREL_PATH, {});
-    ASSERT_TRUE(sumbrel.waitForFinished(15000));
-    EXPECT_EQ(sumbrel.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(sumbrel.exitCode(), 0);
-    EXPECT_EQ(Log(), std::vector<std::string>{"Message Orvanel Equation|Add-in must be opened from parent Orvanel"});
+    ExpectStartByHandEnds("Message Orvanel Equation|Add-in must be opened from parent Orvanel");
 }
 
 TEST_F(SumbrelProcessTest, DebugOpensAnEmptyEditorAtScale25) {
-    QProcess sumbrel;
-    sumbrel.start(SUMBREL_PATH, {"/debug"});
-    ASSERT_TRUE(sumbrel.waitForStarted(5000));
-    EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
-    EXPECT_EQ(Log(), std::vector<std::string>{
-                                   "Started visible=1 caption=Equation scale=25 items=0 selection=0 update=1 item= sender="});
-    EXPECT_FALSE(plat::IsServerListening(addIn_.progId)) << "nobody can reach a debug editor";
-    sumbrel.kill();
-    sumbrel.waitForFinished(5000);
+    ExpectStandAloneStart("Started visible=1 caption=Equation scale=25 items=0 selection=0 update=1 item= sender=");
 }
 
 }  // namespace

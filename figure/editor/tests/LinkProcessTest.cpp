@@ -13,7 +13,6 @@
 #include "mMain.h"
 #include "mStartup.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -130,24 +129,12 @@ TEST_F(TessikProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndTheNextCloseEndsIt)
 // ---- Started by hand ----
 
 TEST_F(TessikProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
-    QProcess tessik;
-    tessik.start(TESSIK_PATH, {});
-    ASSERT_TRUE(tessik.waitForFinished(15000));
-    EXPECT_EQ(tessik.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tessik.exitCode(), 0);
-    EXPECT_EQ(Log(), std::vector<std::string>{"Message Orvanel Figure|Add-in must be opened from parent Orvanel"});
+    ExpectStartByHandEnds("Message Orvanel Figure|Add-in must be opened from parent Orvanel");
 }
 
 TEST_F(TessikProcessTest, DebugOpensAnEmptyFigureAtScale25) {
-    QProcess tessik;
-    tessik.start(TESSIK_PATH, {"/debug"});
-    ASSERT_TRUE(tessik.waitForStarted(5000));
-    EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
-    EXPECT_EQ(Log(), std::vector<std::string>{"Started visible=1 caption=Figure scale=25 objects=0 graphs=0 grid=0 "
-                                              "current=cGrid update=0 item= sender="});
-    EXPECT_FALSE(plat::IsServerListening(addIn_.progId)) << "nobody can reach a stand-alone editor";
-    tessik.kill();
-    tessik.waitForFinished(5000);
+    ExpectStandAloneStart("Started visible=1 caption=Figure scale=25 objects=0 graphs=0 grid=0 "
+                          "current=cGrid update=0 item= sender=");
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "mMain.h"
 #include "mStartup.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -123,25 +122,12 @@ TEST_F(CurvaneProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheGraph) {
 // ---- Started by hand ----
 
 TEST_F(CurvaneProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
-    QProcess curvane;
-    curvane.start(CURVANE_PATH, {});
-    ASSERT_TRUE(curvane.waitForFinished(15000));
-    EXPECT_EQ(curvane.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(curvane.exitCode(), 0);
-    EXPECT_EQ(Log(), std::vector<std::string>{"Message Orvanel Graph|Add-in must be opened from Orvanel"});
+    ExpectStartByHandEnds("Message Orvanel Graph|Add-in must be opened from Orvanel");
 }
 
 TEST_F(CurvaneProcessTest, DebugShowsTheDefaultGraph) {
-    QProcess curvane;
-    curvane.start(CURVANE_PATH, {"/debug"});
-    ASSERT_TRUE(curvane.waitForStarted(5000));
-    EXPECT_TRUE(WaitUntil([&] { return !Log().empty(); }));
-    EXPECT_EQ(Log(),
-              std::vector<std::string>{"Started visible=1 caption=Graph scale=25 sets=Inequalities,Equations,Points "
-                                       "current=Equations items=0 update=1 item= sender="});
-    EXPECT_FALSE(plat::IsServerListening(addIn_.progId)) << "nobody can reach a debug editor";
-    curvane.kill();
-    curvane.waitForFinished(5000);
+    ExpectStandAloneStart("Started visible=1 caption=Graph scale=25 sets=Inequalities,Equations,Points "
+                          "current=Equations items=0 update=1 item= sender=");
 }
 
 }  // namespace
