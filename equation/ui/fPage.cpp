@@ -44,19 +44,19 @@ constexpr const char* kHelpTopic = "equation/introduction.htm";
 constexpr const char* kAboutTitle = "Sumbrel Equation Editor";
 
 // One group of toolbar buttons: key and tooltip each.
-struct ButtonSpec {
+struct ToolButton {
     const char* key;
     const char* tip;
 };
 
-const std::vector<std::vector<ButtonSpec>> kMainGroups = {
+const std::vector<std::vector<ToolButton>> kMainGroups = {
     {{"Cut", "Cut"}, {"Copy", "Copy"}, {"Paste", "Paste"}},
     {{"Bold", "Bold"}, {"Italic", "Italic"}, {"Underline", "Underline"}},
     {{"Font", "Font"}},
     {{"Symbols", "Symbols"}},
 };
 
-const std::vector<std::vector<ButtonSpec>> kEquationGroups = {
+const std::vector<std::vector<ToolButton>> kEquationGroups = {
     {{"Table", "Table"}},
     {{"Fraction", "Fraction"}, {"Radical", "Radical"}, {"RadicalN", "Radical with Index"},
      {"LongDiv", "Long Division"}},
@@ -211,15 +211,15 @@ void fPage::BuildMainAndEquationToolbars() {
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
-    auto addGroups = [](QToolBar* bar, const std::vector<std::vector<ButtonSpec>>& groups,
+    auto addGroups = [](QToolBar* bar, const std::vector<std::vector<ToolButton>>& groups,
                         auto icon, auto clicked) {
         for (size_t g = 0; g < groups.size(); ++g) {
             if (g > 0) bar->addSeparator();
-            for (const ButtonSpec& spec : groups[g]) {
-                const QString key = QString::fromLatin1(spec.key);
+            for (const ToolButton& tool : groups[g]) {
+                const QString key = QString::fromLatin1(tool.key);
                 QAction* button = bar->addAction(icon(key), key);
                 button->setObjectName(key);
-                button->setToolTip(QString::fromLatin1(spec.tip));
+                button->setToolTip(QString::fromLatin1(tool.tip));
                 QObject::connect(button, &QAction::triggered, bar, [clicked, key] { clicked(key); });
             }
         }
