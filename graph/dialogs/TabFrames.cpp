@@ -1,6 +1,8 @@
 #include "TabFrames.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -64,6 +66,15 @@ void TabFrames::ShowFrame(QWidget* frame) {
 void TabFrames::ShowSelected() {
     QWidget* shown = CurrentFrame();
     for (QWidget* frame : frames_) frame->setVisible(frame == shown);
+}
+
+void TabFrames::PlaceIn(QWidget* dialog, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons) row->addWidget(button);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(this, 1);
+    layout->addLayout(row);
 }
 
 }  // namespace graph

@@ -6,9 +6,11 @@
 
 #include <QWidget>
 
+#include <initializer_list>
 #include <vector>
 
 class QGridLayout;
+class QPushButton;
 class QTabBar;
 
 namespace graph {
@@ -27,6 +29,9 @@ public:
     QWidget* CurrentFrame() const;
     // Selects the tab showing that frame, if there is one.
     void ShowFrame(QWidget* frame);
+    // Lays out the dialog as every tabbed graph dialog is: these tabs filling it, above a row of
+    // its buttons at the right, in the order given.
+    void PlaceIn(QWidget* dialog, std::initializer_list<QPushButton*> buttons);
 
     QTabBar* TabStrip = nullptr;
 

@@ -107,13 +107,7 @@ fGraph::fGraph(QWidget* parent) : QDialog(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs, 1);
-    layout->addLayout(buttons);
+    Tabs->PlaceIn(this, {cmdOK, cmdCancel});
     resize(360, 200);
 }
 

@@ -103,14 +103,7 @@ fGrid::fGrid(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdApply);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs, 1);
-    layout->addLayout(buttons);
+    Tabs->PlaceIn(this, {cmdOK, cmdCancel, cmdApply});
 }
 
 // ---- Pages ----
