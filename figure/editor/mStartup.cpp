@@ -6,6 +6,8 @@
 #include "fMDI.h"
 #include "mGlobals.h"
 
+#include <utility>
+
 namespace figure {
 
 namespace {
@@ -18,13 +20,17 @@ fMDI& Editor() { return editor.Get(); }
 
 fMDI* ExistingEditor() { return editor.Existing(); }
 
+plat::AddInLinkCalls LinkCalls(std::function<fMDI&()> Editor) {
+    return plat::EditorLinkCalls<fMDI>(std::move(Editor),
+                                       [](plat::ServedObject& link) { AutomatedUser::AddMembers(link); });
+}
+
 const plat::AddInProgram& TessikProgram() {
     static const plat::AddInProgram program{
         .ProgId = kTessikProgId,
         .ByHandMessage = QString::fromLatin1(kByHandMessage),
         .ByHandTitle = QString::fromLatin1(kByHandTitle),
-        .LinkCalls =
-            [] { return plat::EditorLinkCalls<fMDI>(&Editor, [](plat::ServedObject& link) { AutomatedUser::AddMembers(link); }); },
+        .LinkCalls = [] { return LinkCalls(&Editor); },
         .OpenStandAlone =
             [] {
                 Scale = kStandAloneScale;

@@ -8,6 +8,7 @@
 #include "AddInProgram.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace figure {
 
@@ -21,6 +22,11 @@ inline constexpr int32_t kStandAloneScale = 25;
 // The editor window, made on first use; and the one made, if any.
 fMDI& Editor();
 fMDI* ExistingEditor();
+
+// The link's calls on an editor window: the host's scale and Update go to the window, and the
+// automated user's members are added when it is active. The program's link uses them on
+// Editor(); tests on a window of their own.
+plat::AddInLinkCalls LinkCalls(std::function<fMDI&()> Editor);
 
 // Tessik as an add-in program: its link, its stand-alone start, its automated user.
 const plat::AddInProgram& TessikProgram();

@@ -10,7 +10,6 @@
 #include "mStartup.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cmath>
@@ -20,16 +19,6 @@ namespace figure::test {
 namespace {
 
 const std::string kUpdateOfF1 = "Call Update " + plat::Variant("F1").Describe();
-
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // A figure data string with one point, as the editor writes it.
 std::string OnePointFigure(FigureEditorTest& t) {
@@ -41,13 +30,7 @@ std::string OnePointFigure(FigureEditorTest& t) {
 
 TEST_F(FigureEditorTest, UpdateIsTakenOnlyAfterCheckVersion1097OnTheSameObject) {
     const std::string figure = OnePointFigure(*this);
-    const plat::AddInLinkCalls calls{
-        .SetScale = [this](double s) { window->LinkSetScale(s); },
-        .Update = [this](std::string f, std::string s, std::string i) { window->LinkUpdate(f, s, i); },
-        .ShutDown = {},
-        .UpdateIgnored = {},
-        .AddMembers = {},
-    };
+    const plat::AddInLinkCalls calls = LinkCalls([this]() -> fMDI& { return *window; });
     plat::AddInLink link(calls);
     link.FileString = figure;
     link.SenderName = "Orvanel";
@@ -57,7 +40,7 @@ TEST_F(FigureEditorTest, UpdateIsTakenOnlyAfterCheckVersion1097OnTheSameObject) 
     EXPECT_EQ(Page().ObjectCount(), 0u);
     EXPECT_EQ(link.CheckVersion(1097), 0);
     link.Update("F7");
-    ASSERT_TRUE(WaitUntil([&] { return !window->HasPendingUpdate(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->HasPendingUpdate(); }));
     EXPECT_EQ(Page().ObjectCount(), 1u);
     EXPECT_EQ(LinkItemName, "F7");
     // Armed once, armed for good; a new object is not.
@@ -89,7 +72,7 @@ TEST_F(FigureEditorTest, SetScaleRoundsHalvesToEvenAndIgnoresWhatCannotBeAScale)
 TEST_F(FigureEditorTest, FileUpdateIsDisabledForANewItemAndEnabledForAnExistingOne) {
     const std::string figure = OnePointFigure(*this);
     window->LinkUpdate(figure, "Orvanel", "F3");
-    ASSERT_TRUE(WaitUntil([&] { return !window->HasPendingUpdate(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->HasPendingUpdate(); }));
     EXPECT_TRUE(window->mnuUpdate->isEnabled());
     EXPECT_EQ(std::pair(LinkSenderName, LinkItemName), std::pair(std::string("Orvanel"), std::string("F3")));
     EXPECT_EQ(Data(), figure);
@@ -98,7 +81,7 @@ TEST_F(FigureEditorTest, FileUpdateIsDisabledForANewItemAndEnabledForAnExistingO
     EXPECT_EQ(host.values["FileString"], figure);
 
     window->LinkUpdate("", "Orvanel", "");
-    ASSERT_TRUE(WaitUntil([&] { return !window->HasPendingUpdate(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->HasPendingUpdate(); }));
     EXPECT_FALSE(window->mnuUpdate->isEnabled());
     EXPECT_EQ(Page().ObjectCount(), 0u);
     EXPECT_TRUE(window->isVisible());
@@ -107,7 +90,7 @@ TEST_F(FigureEditorTest, FileUpdateIsDisabledForANewItemAndEnabledForAnExistingO
 TEST_F(FigureEditorTest, RefusedDataStartsANewFigureThatGoesBackAsANewItem) {
     dialogs.AnswerMessage(plat::MsgResult::OK);
     window->LinkUpdate(std::string("\x4C\x04\x66\x00", 4) + "not a figure", "Orvanel", "F3");
-    ASSERT_TRUE(WaitUntil([&] { return !window->HasPendingUpdate(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->HasPendingUpdate(); }));
     ASSERT_EQ(dialogs.Calls().size(), 1u);
     EXPECT_EQ(dialogs.Calls()[0].message.title.toStdString(), "Open");
     EXPECT_EQ(Page().ObjectCount(), 0u);
@@ -140,7 +123,7 @@ TEST_F(FigureEditorTest, AnUpdateWhileADialogIsOpenIsAnsweredAtOnceAndAppliedAft
     EXPECT_TRUE(returned);
     EXPECT_EQ(objectsWhileOpen, 3u) << "the figure under the dialog stayed";
     EXPECT_EQ(Scale, 26);
-    ASSERT_TRUE(WaitUntil([&] { return !window->HasPendingUpdate(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->HasPendingUpdate(); }));
     EXPECT_EQ(Scale, 30);
     EXPECT_EQ(Page().ObjectCount(), 1u);
     EXPECT_EQ(LinkItemName, "F9");
