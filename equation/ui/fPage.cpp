@@ -9,6 +9,7 @@
 #include "fTable.h"
 
 #include "Automation.h"
+#include "HostSend.h"
 #include "Clipboard.h"
 #include "DialogService.h"
 #include "FontEngine.h"
@@ -38,7 +39,6 @@ namespace equation {
 namespace {
 
 // The link's handshake and the name this add-in sends back as SenderName.
-constexpr int16_t kLinkVersion = 1097;
 constexpr const char* kInternalName = "Sumbrel";
 constexpr const char* kHelpTopic = "equation/introduction.htm";
 constexpr const char* kAboutTitle = "Sumbrel Equation Editor";
@@ -325,21 +325,14 @@ SendResult fPage::UpdateSender() {
     SendResult result = SendResult::Sent;
     try {
         plat::AddInPendingCalls::Busy busy(*pending_);
-        plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
-        plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
-        std::unique_ptr<plat::Dispatch> host = factory.CreateObject(SenderName + ".cLink");
-        if (!host) throw plat::AutomationError(plat::LinkErrc::CallFailed, "no object");
-        host->Call("CheckVersion", {kLinkVersion});
-        host->Put("SenderName", kInternalName);
         storage::cBinaryFile data;
         Save(data);
-        host->Put("FileString", data.SaveToString());
         storage::cMetaFile picture;
         DrawMetaFile(picture);
         std::string pictureString = picture.SaveToString();
         picture.Delete();
-        host->Put("MetafileString", std::move(pictureString));
-        host->Call("Update", {ObjName});
+        plat::SendItemToHost(sendFactory_, SenderName, int16_t(plat::kAddInLinkVersion), kInternalName,
+                             data.SaveToString(), std::move(pictureString), ObjName);
     } catch (const std::exception&) {
         result = SendResult::Failed;
     }

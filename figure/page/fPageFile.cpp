@@ -8,6 +8,7 @@
 #include "mMain.h"
 
 #include "Automation.h"
+#include "HostSend.h"
 #include "DialogService.h"
 #include "Runtime.h"
 #include "cBinaryFile.h"
@@ -26,7 +27,6 @@ namespace figure {
 
 namespace {
 
-constexpr int32_t kLinkVersion = 1097;
 constexpr const char* kInternalName = "Tessik";
 constexpr int32_t kReservedHeader = 40;
 
@@ -203,28 +203,22 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
 
 SendResult fPage::UpdateSender() {
     if (objects_.Empty() && GraphItems.empty() && !grid_->IsVisible) return SendResult::NothingToSend;
+    SendResult result = SendResult::Sent;
     try {
-        plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
-        plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
-        const std::unique_ptr<plat::Dispatch> host = factory.CreateObject(LinkSenderName + ".cLink");
-        if (!host) return SendResult::Failed;
-        host->Call("CheckVersion", {kLinkVersion});
-        host->Put("SenderName", kInternalName);
         storage::cBinaryFile data;
         Save(data);
-        host->Put("FileString", data.SaveToString());
         storage::cMetaFile picture;
         DrawMetaFile(picture);
         std::string pictureString = picture.SaveToString();
         picture.Delete();
-        host->Put("MetafileString", std::move(pictureString));
-        host->Call("Update", {LinkItemName});
+        plat::SendItemToHost(sendFactory_, LinkSenderName, plat::kAddInLinkVersion, kInternalName,
+                             data.SaveToString(), std::move(pictureString), LinkItemName);
     } catch (const std::exception&) {
-        return SendResult::Failed;
+        result = SendResult::Failed;
     }
     // The recording took the selection away.
     Redraw();
-    return SendResult::Sent;
+    return result;
 }
 
 }  // namespace figure

@@ -5,6 +5,7 @@
 #include "InstallDialogs.h"
 
 #include "Automation.h"
+#include "HostSend.h"
 #include "DialogService.h"
 #include "FontEngine.h"
 #include "PainterDC.h"
@@ -33,7 +34,6 @@ namespace graph {
 namespace {
 
 // The link's handshake and the name this add-in sends back as SenderName.
-constexpr int16_t kLinkVersion = 1097;
 constexpr const char* kInternalName = "Curvane1";
 constexpr const char* kHelpTopic = "graph/introduction.htm";
 constexpr const char* kAboutTitle = "Curvane Graph Editor";
@@ -566,16 +566,9 @@ SendResult fPage::UpdateSender() {
     SendResult result = SendResult::Sent;
     try {
         plat::AddInPendingCalls::Busy busy(*pending_);
-        plat::LinkObjectFactory runningHostOnly(plat::CreateOptions{.launch = false});
-        plat::ObjectFactory& factory = sendFactory_ ? *sendFactory_ : runningHostOnly;
-        std::unique_ptr<plat::Dispatch> host = factory.CreateObject(SenderName + ".cLink");
-        if (!host) throw plat::AutomationError(plat::LinkErrc::CallFailed, "no object");
-        host->Call("CheckVersion", {kLinkVersion});
-        host->Put("SenderName", kInternalName);
-        host->Put("FileString", std::move(data));
         // The picture of the last Redraw, the one on screen.
-        host->Put("MetafileString", windowMetaFile_.SaveToString());
-        host->Call("Update", {ObjName});
+        plat::SendItemToHost(sendFactory_, SenderName, int16_t(plat::kAddInLinkVersion), kInternalName,
+                             std::move(data), windowMetaFile_.SaveToString(), ObjName);
     } catch (const std::exception&) {
         result = SendResult::Failed;
     }

@@ -8,14 +8,13 @@
 #pragma once
 
 #include "Automation.h"
+#include "HostSend.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace plat {
-
-inline constexpr int32_t kAddInLinkVersion = 1097;
 
 // What an add-in does on the host's calls.
 struct AddInLinkCalls {
