@@ -107,6 +107,7 @@ TEST_F(FigureEditorTest, AnUpdateWhileADialogIsOpenIsAnsweredAtOnceAndAppliedAft
     window->Command(QStringLiteral("Line"))->trigger();
     bool returned = false;
     size_t objectsWhileOpen = 0;
+    int32_t scaleWhileOpen = 0;
     QDialog dialog(window.get());
     dialog.setModal(true);
     QTimer::singleShot(0, &dialog, [&] {
@@ -116,13 +117,16 @@ TEST_F(FigureEditorTest, AnUpdateWhileADialogIsOpenIsAnsweredAtOnceAndAppliedAft
         objectsWhileOpen = Page().ObjectCount();
         QTimer::singleShot(200, &dialog, [&] {
             objectsWhileOpen = std::max(objectsWhileOpen, Page().ObjectCount());
+            // Read before the dialog closes: once it has, the waiting calls may be applied
+            // before exec() returns.
+            scaleWhileOpen = Scale;
             dialog.accept();
         });
     });
     dialog.exec();
     EXPECT_TRUE(returned);
     EXPECT_EQ(objectsWhileOpen, 3u) << "the figure under the dialog stayed";
-    EXPECT_EQ(Scale, 26);
+    EXPECT_EQ(scaleWhileOpen, 26);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->HasPendingUpdate(); }));
     EXPECT_EQ(Scale, 30);
     EXPECT_EQ(Page().ObjectCount(), 1u);
