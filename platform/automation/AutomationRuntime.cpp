@@ -1,4 +1,5 @@
 // The private runtime directory, socket names, the registry file and the start-up flag.
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "Automation.h"
 #include "LinkChannel.h"
@@ -29,19 +31,119 @@ std::string EnsurePrivateDirectory(const std::string& path) {
     return {};
 }
 
-std::string RuntimeDirectory() {
-    std::string path;
-    if (const char* own = std::getenv(kRuntimeDirVariable); own && *own) {
-        path = own;
-    } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
-        path = std::string(xdg) + "/orvanel";
-    } else {
-        path = "/tmp/orvanel-" + std::to_string(::geteuid());
+namespace {
+
+// Without XDG_RUNTIME_DIR the directory lives in the home folder: nobody else can make a folder
+// there first, as anyone can in the shared temporary folder, and nothing clears it behind a
+// running program. The machine's name keeps programs on different machines apart when the home
+// is shared over the network: a socket reaches only the machine that made it, and a lock taken
+// on one machine would pass for a running program on the other.
+std::string HostFolderName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+    std::string host;
+    for (const char* c = name; *c && host.size() < 64; ++c) {
+        const bool plain = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') ||
+                           (*c >= '0' && *c <= '9') || *c == '.' || *c == '_' || *c == '-';
+        host += plain ? *c : '_';
     }
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    std::string why = EnsurePrivateDirectory(path);
-    if (!why.empty()) throw AutomationError(LinkErrc::NoRuntimeDir, why);
-    return path;
+    return host.empty() ? "localhost" : host;
+}
+
+// The home folder: $HOME, else the user's entry in the user database. Empty, with why, when
+// there is none or it is not absolute (the programs would each find another folder).
+std::string HomeFolder(std::string& why) {
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+            found && found->pw_dir)
+            home = found->pw_dir;
+        if (home.empty()) {
+            why = "HOME is not set and the user has no home folder";
+            return {};
+        }
+    }
+    if (home[0] != '/') {
+        why = "HOME is not an absolute path: " + home;
+        return {};
+    }
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home;
+}
+
+// What the directory's path must leave room for in a socket address: the longest ProgID's
+// socket.
+constexpr size_t kLongestSocketName = 1 + 64 + 5;
+
+// Where the directory is, from the environment alone.
+struct Location {
+    std::string path;  // empty: none, for the reason in `why`
+    std::string why;
+    bool underHome = false;
+};
+
+Location Locate() {
+    Location at;
+    if (const char* own = std::getenv(kRuntimeDirVariable); own && *own) {
+        at.path = own;
+    } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
+        at.path = std::string(xdg) + "/orvanel";
+    } else {
+        const std::string home = HomeFolder(at.why);
+        if (home.empty()) return at;
+        at.path = (home == "/" ? "" : home) + "/.cache/orvanel-" + HostFolderName();
+        at.underHome = true;
+    }
+    while (at.path.size() > 1 && at.path.back() == '/') at.path.pop_back();
+    return at;
+}
+
+}  // namespace
+
+std::string RuntimeDirectoryPath(std::string* why) {
+    Location at = Locate();
+    if (why) *why = at.why;
+    return at.path;
+}
+
+std::string RuntimeDirectory() {
+    const Location at = Locate();
+    if (at.path.empty()) throw AutomationError(LinkErrc::NoRuntimeDir, at.why);
+    if (at.underHome) {
+        // The cache folder, private like the one in it, when the home has none yet.
+        const std::string cache = at.path.substr(0, at.path.rfind('/'));
+        if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
+            throw AutomationError(LinkErrc::NoRuntimeDir,
+                                  "cannot create " + cache + ": " + std::strerror(errno));
+    }
+    if (std::string why = EnsurePrivateDirectory(at.path); !why.empty())
+        throw AutomationError(LinkErrc::NoRuntimeDir, why);
+    if (at.path.size() + kLongestSocketName >= sizeof(sockaddr_un::sun_path) &&
+        !SocketAddress::LongPathsReachable())
+        throw AutomationError(LinkErrc::NoRuntimeDir,
+                              at.path + " is too long a path for the link's sockets");
+    return at.path;
+}
+
+std::string NoRuntimeDirectoryMessage(const std::string& reason) {
+    return "The link between the programs cannot start: " + reason +
+           ".\n\nItems cannot be inserted or edited, and a program started twice is not "
+           "noticed. Mend the problem above, or set XDG_RUNTIME_DIR to a "
+           "folder that only you can open, then start again.";
+}
+
+std::string RuntimeDirectoryProblem() {
+    try {
+        RuntimeDirectory();
+    } catch (const AutomationError& e) {
+        return NoRuntimeDirectoryMessage(e.what());
+    }
+    return {};
 }
 
 bool IsValidProgId(std::string_view progId) {
@@ -57,10 +159,7 @@ bool IsValidProgId(std::string_view progId) {
 std::string SocketPath(const std::string& progId) {
     if (!IsValidProgId(progId))
         throw AutomationError(LinkErrc::BadProgId, "invalid ProgID: " + progId);
-    std::string path = RuntimeDirectory() + "/" + progId + ".sock";
-    if (path.size() >= sizeof(sockaddr_un::sun_path))
-        throw AutomationError(LinkErrc::NoRuntimeDir, "runtime directory path too long: " + path);
-    return path;
+    return RuntimeDirectory() + "/" + progId + ".sock";
 }
 
 std::string RegistryPath() {

@@ -485,10 +485,8 @@ void AutomationServer::RegisterClass(const std::string& progId, ObjectFactoryFun
     ::unlink(path.c_str());
     served->listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (served->listenFd < 0) fail("cannot make a socket");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (::bind(served->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    const SocketAddress address(path);
+    if (!address.Valid() || ::bind(served->listenFd, address.Address(), address.Size()) != 0)
         fail("cannot bind " + path);
     // Nobody can connect before listen(), and the directory is private anyway.
     if (::chmod(path.c_str(), 0600) != 0) fail("cannot protect " + path);

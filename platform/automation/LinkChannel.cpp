@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace plat {
 
@@ -192,11 +193,36 @@ long PeerUid(int fd) {
     return static_cast<long>(cred.uid);
 }
 
+SocketAddress::SocketAddress(const std::string& path) {
+    address_.sun_family = AF_UNIX;
+    if (path.size() < sizeof address_.sun_path) {
+        std::memcpy(address_.sun_path, path.c_str(), path.size() + 1);
+        size_ = sizeof address_;
+        return;
+    }
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder_ < 0) return;
+    const std::string alias =
+        "/proc/self/fd/" + std::to_string(folder_) + "/" + path.substr(slash + 1);
+    if (alias.size() >= sizeof address_.sun_path) return;
+    std::memcpy(address_.sun_path, alias.c_str(), alias.size() + 1);
+    size_ = sizeof address_;
+}
+
+SocketAddress::~SocketAddress() {
+    if (folder_ >= 0) ::close(folder_);
+}
+
+bool SocketAddress::LongPathsReachable() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
 int ConnectToServer(const std::string& path) {
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const SocketAddress address(path);
+    if (!address.Valid()) return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     // A listening Unix socket accepts at once; the wait only covers a full backlog.
@@ -204,7 +230,7 @@ int ConnectToServer(const std::string& path) {
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     int result;
     do {
-        result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        result = ::connect(fd, address.Address(), address.Size());
     } while (result != 0 && errno == EINTR);
     timeval none{0, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);

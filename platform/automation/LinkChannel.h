@@ -5,6 +5,9 @@
 // reader's owner decides how much a peer can make it hold and when it stops reading.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -81,6 +84,30 @@ private:
     size_t unwritten_ = 0;
     bool failed_ = false;
     std::chrono::steady_clock::time_point lastWritten_ = std::chrono::steady_clock::now();
+};
+
+// The address to bind or connect the socket file at `path`. A path longer than an address
+// holds (a deep home folder) is reached through its folder held open, as
+// /proc/self/fd/<n>/<name>: the address stays short and still names that very folder, where a
+// short link or folder elsewhere would be one that another user could make first.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::string& path);
+    ~SocketAddress();
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    // False when the path can be reached neither way.
+    bool Valid() const { return size_ > 0; }
+    const sockaddr* Address() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t Size() const { return size_; }
+    // Whether a path too long for an address can be reached at all (/proc is mounted).
+    static bool LongPathsReachable();
+
+private:
+    sockaddr_un address_{};
+    socklen_t size_ = 0;
+    int folder_ = -1;
 };
 
 // Connects to the socket at `path`: a connected non-blocking descriptor, or -1 when nobody
