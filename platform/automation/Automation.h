@@ -221,6 +221,16 @@ struct ServerLimits {
     // A message begun that has made no progress: a live sender writes a message as fast as
     // this server reads it.
     std::chrono::milliseconds stalledMessageTimeout{5000};
+    // A message that makes the server hold more than rateFreeBytes (counted at the length its
+    // prefix gives) must also bring at least minMessageRate bytes a second, over each
+    // messageRateWindow until it is whole: a byte now and then is progress, but would keep
+    // hundreds of megabytes held for days. A live sender on the same machine writes megabytes
+    // in milliseconds, so only a sender stopped for most of a window comes near the rate, and
+    // the stalled-message timeout would end that one soon anyway. A window in which this
+    // server itself left bytes unread is not held against the peer.
+    size_t rateFreeBytes = 64 * 1024;
+    size_t minMessageRate = 1024 * 1024;
+    std::chrono::milliseconds messageRateWindow{5000};
     // A reply of which the peer has read nothing for this long: a caller reads its reply
     // while it waits.
     std::chrono::milliseconds stalledReplyTimeout{30000};

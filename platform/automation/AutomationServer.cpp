@@ -152,6 +152,7 @@ public:
         channel_.onFailed = [this] { Drop(); };
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { Drop(); });
+        connect(&rateTimer_, &QTimer::timeout, this, [this] { CheckRate(); });
         UpdateReading();
         Rearm();
     }
@@ -170,6 +171,7 @@ public:
         if (!closed_) {
             closed_ = true;
             timer_.stop();
+            rateTimer_.stop();
             channel_.Close();
             reader_.Clear();
             Account();
@@ -202,6 +204,7 @@ private:
     // progress starts it again.
     void Rearm() {
         if (closed_) return;
+        WatchRate();
         const ServerLimits& limits = Limits();
         std::chrono::milliseconds timeout;
         if (channel_.Unwritten() > 0) {
@@ -216,6 +219,33 @@ private:
             timeout = calls_ == 0 ? limits.firstCallTimeout : limits.idleTimeout;
         }
         timer_.start(timeout);
+    }
+
+    // A large message begun is watched for its rate from the moment its length is known
+    // until it is whole.
+    void WatchRate() {
+        const bool large = reader_.Buffered() > 0 && !reader_.Ready() &&
+                           reported_ > Limits().rateFreeBytes;
+        if (!large) {
+            rateTimer_.stop();
+        } else if (!rateTimer_.isActive()) {
+            windowStart_ = received_;
+            rateTimer_.start(Limits().messageRateWindow);
+        }
+    }
+
+    void CheckRate() {
+        if (closed_) return;
+        const ServerLimits& limits = Limits();
+        // Bytes waiting unread, or reading paused: this side is behind, not the peer.
+        const bool ownDelay = !channel_.WatchingReading() || channel_.Available() > 0;
+        const double seconds = std::chrono::duration<double>(limits.messageRateWindow).count();
+        const auto due = static_cast<size_t>(static_cast<double>(limits.minMessageRate) * seconds);
+        if (!ownDelay && received_ - windowStart_ < due) {
+            Drop();
+            return;
+        }
+        windowStart_ = received_;
     }
 
     // Memory that cannot be had for a message ends its connection, not the program.
@@ -237,7 +267,10 @@ private:
         // Nothing waiting but the notifier fired: the end of the stream, read as nothing.
         const size_t want =
             available > 0 ? std::min(std::max(reader_.Missing(), kReadAhead), available) : 1;
-        switch (channel_.Read(reader_, want)) {
+        size_t got = 0;
+        const auto result = channel_.Read(reader_, want, &got);
+        received_ += got;
+        switch (result) {
             case LinkChannel::ReadResult::Ended:
                 Drop();
                 return;
@@ -383,7 +416,11 @@ private:
     std::shared_ptr<ServerState> state_;
     std::shared_ptr<ServedObject> object_;
     QTimer timer_;
+    QTimer rateTimer_;
     size_t reported_ = 0;
+    // Bytes read from the peer, and where the rate's window began.
+    size_t received_ = 0;
+    size_t windowStart_ = 0;
     int calls_ = 0;
     int inProgress_ = 0;
     int busy_ = 0;

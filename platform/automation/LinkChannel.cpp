@@ -55,6 +55,10 @@ void LinkChannel::WatchReading(bool on) {
         readNotifier_->setEnabled(on && fd_ >= 0);
 }
 
+bool LinkChannel::WatchingReading() const {
+    return readNotifier_ && readNotifier_->isEnabled();
+}
+
 void LinkChannel::UpdateWriteWatch() {
     const bool on = fd_ >= 0 && !failed_ && unwritten_ > 0;
     if (writeNotifier_ && writeNotifier_->isEnabled() != on) writeNotifier_->setEnabled(on);

@@ -40,6 +40,7 @@ public:
     // Whether the read notifier watches the socket. Off: the kernel holds what the peer sends
     // and, once full, makes the peer wait.
     void WatchReading(bool on);
+    bool WatchingReading() const;
 
     // Bytes waiting in the socket.
     size_t Available() const;

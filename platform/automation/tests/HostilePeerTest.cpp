@@ -288,6 +288,49 @@ TEST_F(HostilePeerTest, HalfSentMessagesAreBoundedAndTimedOut) {
     ExpectNormalCallWithinASecond("after the half-sent messages");
 }
 
+// A large message that keeps coming a byte at a time, each byte well within the stalled-message
+// timeout: it is ended for its rate, and the room its length took is given back, so that a
+// normal large call fits again beside the cap.
+TEST_F(HostilePeerTest, LargeMessageTricklingInIsEnded) {
+    constexpr uint32_t kPromised = 100u * 1024 * 1024;
+    struct TrickleCase {
+        const char* name;
+        size_t sentAtOnce;  // after the length
+    };
+    const TrickleCase cases[] = {{"from its first byte", 0}, {"after a quick start", 256 * 1024}};
+    // The cap leaves room for the promised length or a 5 MB call, not both; a quarter of a
+    // megabyte in each 300 ms is far below what a live sender brings.
+    const pid_t pid = StartStandin(
+        "maxUnfinishedMB=104,stalledMessageMs=1000,minRateKiB=1024,rateWindowMs=300");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = Keep(RawConnect(SocketPath(kStandin)));
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> start(4 + c.sentAtOnce, 'z');
+        std::memcpy(start.data(), &kPromised, 4);
+        ASSERT_EQ(SendFor(fd, start.data(), start.size(), std::chrono::seconds(1)), start.size());
+        bool closed = false;
+        const auto deadline = Clock::now() + std::chrono::seconds(4);
+        while (!closed && Clock::now() < deadline) {
+            const uint8_t byte = 'z';
+            ::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            closed = ClosedByServer(fd, 100);
+        }
+        EXPECT_TRUE(closed) << "still open after four seconds of a byte every 100 ms";
+        EXPECT_TRUE(Alive(pid));
+
+        auto standin = CreateObject(kStandin, {.launch = false});
+        std::string data(5u * 1024 * 1024, 'd');
+        for (size_t i = 0; i < data.size(); i += 997) data[i] = static_cast<char>(i / 997);
+        try {
+            standin->Put("FileString", data);
+            EXPECT_TRUE(standin->Get("FileString") == Variant(data));
+        } catch (const AutomationError& e) {
+            ADD_FAILURE() << "a normal 5 MB call after the trickle: " << e.what();
+        }
+    }
+}
+
 // The limits leave room for what the suite really sends: a 50 MB data string both ways.
 TEST_F(HostilePeerTest, FiftyMegabyteDataStringStillRoundTrips) {
     auto standin = CreateObject(kStandin);

@@ -13,7 +13,8 @@
 //   ORV_STANDIN_UPDATE_STALL_MS=N         Update answers only after N ms, serving nothing
 //   ORV_STANDIN_LIMITS=k=v,...            server limits: maxConnections, maxUnfinishedMB,
 //                                         replyBacklog, firstCallMs, idleMs, stalledMessageMs,
-//                                         stalledReplyMs
+//                                         stalledReplyMs, rateFreeKiB, minRateKiB (a second),
+//                                         rateWindowMs
 //   ORV_STANDIN_NOFILE=N                  lowers the descriptor limit to N
 // Every call of an add-in member is logged (long strings by length and checksum). Members for
 // tests only, not logged unless said so:
@@ -250,6 +251,12 @@ bool ReadLimits(const std::string& text, plat::ServerLimits& limits) {
             limits.stalledMessageTimeout = ms;
         else if (key == "stalledReplyMs")
             limits.stalledReplyTimeout = ms;
+        else if (key == "rateFreeKiB")
+            limits.rateFreeBytes = static_cast<size_t>(value) * 1024;
+        else if (key == "minRateKiB")
+            limits.minMessageRate = static_cast<size_t>(value) * 1024;
+        else if (key == "rateWindowMs")
+            limits.messageRateWindow = ms;
         else
             return false;
     }
