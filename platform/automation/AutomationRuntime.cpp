@@ -80,7 +80,14 @@ std::string HomeFolder(std::string& why) {
 // socket.
 constexpr size_t kLongestSocketName = 1 + 64 + 5;
 
-// Where the directory is, from the environment alone.
+// XDG_RUNTIME_DIR counts only when it is this user's: after su it still names the first
+// user's folder, where nothing can be made.
+bool OwnFolder(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Where the directory is, from the environment and that folder alone.
 struct Location {
     std::string path;  // empty: none, for the reason in `why`
     std::string why;
@@ -91,7 +98,7 @@ Location Locate() {
     Location at;
     if (const char* own = std::getenv(kRuntimeDirVariable); own && *own) {
         at.path = own;
-    } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
+    } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && OwnFolder(xdg)) {
         at.path = std::string(xdg) + "/orvanel";
     } else {
         const std::string home = HomeFolder(at.why);

@@ -86,6 +86,36 @@ TEST_F(HomeFolderTest, WithoutXdgRuntimeDirTheProgramsMeetInTheHome) {
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
+// XDG_RUNTIME_DIR names the session's folder; one that is not this user's (after su) or is
+// gone is passed over for the home.
+TEST_F(HomeFolderTest, XdgRuntimeDirIsUsedWhenItIsThisUsersFolder) {
+    struct XdgCase {
+        const char* name;
+        bool ours;  // else the home's folder is used
+        void (*make)(const std::string& path);
+    };
+    const XdgCase cases[] = {
+        {"this user's", true, [](const std::string& path) { ::mkdir(path.c_str(), 0700); }},
+        {"another user's", false,
+         [](const std::string& path) {
+             ::mkdir(path.c_str(), 0700);
+             ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+         }},
+        {"missing", false, [](const std::string&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xdg = root_ + "/xdg-" + std::to_string(&c - cases);
+        c.make(xdg);
+        ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+        const std::string expected = c.ours ? xdg + "/orvanel" : Expected();
+        EXPECT_EQ(RuntimeDirectoryPath(), expected);
+        ExpectStandinServesIn(expected);
+        CreateObject(kStandin, {.launch = false})->Call("ShutDown");
+        EXPECT_TRUE(testing::WaitUntil([] { return !IsServerListening(kStandin); }));
+    }
+}
+
 // A home so deep that a socket's path is longer than an address holds.
 TEST_F(HomeFolderTest, SocketsInADeepHomeAreStillReached) {
     std::string home = root_;
