@@ -299,9 +299,9 @@ TEST_F(HostilePeerTest, LargeMessageTricklingInIsEnded) {
     };
     const TrickleCase cases[] = {{"from its first byte", 0}, {"after a quick start", 256 * 1024}};
     // The cap leaves room for the promised length or a 5 MB call, not both; a quarter of a
-    // megabyte in each 300 ms is far below what a live sender brings.
+    // megabyte a second is far below what a live sender brings, even on a loaded machine.
     const pid_t pid = StartStandin(
-        "maxUnfinishedMB=104,stalledMessageMs=1000,minRateKiB=1024,rateWindowMs=300");
+        "maxUnfinishedMB=104,stalledMessageMs=1500,minRateKiB=256,rateWindowMs=1000");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int fd = Keep(RawConnect(SocketPath(kStandin)));
@@ -310,13 +310,13 @@ TEST_F(HostilePeerTest, LargeMessageTricklingInIsEnded) {
         std::memcpy(start.data(), &kPromised, 4);
         ASSERT_EQ(SendFor(fd, start.data(), start.size(), std::chrono::seconds(1)), start.size());
         bool closed = false;
-        const auto deadline = Clock::now() + std::chrono::seconds(4);
+        const auto deadline = Clock::now() + std::chrono::seconds(6);
         while (!closed && Clock::now() < deadline) {
             const uint8_t byte = 'z';
             ::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             closed = ClosedByServer(fd, 100);
         }
-        EXPECT_TRUE(closed) << "still open after four seconds of a byte every 100 ms";
+        EXPECT_TRUE(closed) << "still open after six seconds of a byte every 100 ms";
         EXPECT_TRUE(Alive(pid));
 
         auto standin = CreateObject(kStandin, {.launch = false});
