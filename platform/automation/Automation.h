@@ -73,9 +73,10 @@ inline constexpr const char* kAutomationFlag = "--automation";
 
 // The private runtime directory, made when missing: $ORVANEL_RUNTIME_DIR, else
 // $XDG_RUNTIME_DIR/orvanel (when that folder is this user's), else
-// $HOME/.cache/orvanel-<host name> (from the user database when HOME is not set). Every program of the suite finds the same one from the same
-// environment. It must be a real directory (not a link) owned by this user with no access for
-// others (0700); one that is not is refused, never repaired or replaced by another.
+// $HOME/.cache/orvanel-<host name> (from the user database when HOME is not set). Every
+// program of the suite finds the same one from the same environment. It must be a real
+// directory (not a link) owned by this user with no access for others (0700); one that is not
+// is refused, never repaired or replaced by another.
 // Throws AutomationError(NoRuntimeDir), its text saying why.
 std::string RuntimeDirectory();
 // Where RuntimeDirectory looks, without making or checking the directory; empty when there is
