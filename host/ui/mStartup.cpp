@@ -71,7 +71,12 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
     const std::string path = DocumentPath(commandLine);
     // A host started by the link would serve add-ins without a user: it ends at once.
     if (plat::StartedByAutomation()) return StartResult::StartedByAutomation;
-    if (plat::IsServerListening(kHostProgId)) {
+    // Without its private folder the link cannot run: no add-in can send back and a second host
+    // goes unnoticed. Opening, printing and saving still work, so the host says why and goes on.
+    const std::string linkProblem = plat::RuntimeDirectoryProblem();
+    if (!linkProblem.empty()) {
+        plat::MsgBox(QString::fromStdString(linkProblem), plat::kMbExclamation, "Orvanel");
+    } else if (plat::IsServerListening(kHostProgId)) {
         AlreadyOpenMessage();
         return StartResult::AlreadyRunning;
     }
@@ -100,7 +105,10 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
                 AlreadyOpenMessage();
                 return StartResult::AlreadyRunning;
             }
-            // Without a runtime directory the host still works, only the add-ins cannot send back.
+            // Said already when the folder was missing; any other failure to listen is said here.
+            if (linkProblem.empty())
+                plat::MsgBox(QString::fromStdString(plat::NoRuntimeDirectoryMessage(error.what())),
+                             plat::kMbExclamation, "Orvanel");
         }
     }
 

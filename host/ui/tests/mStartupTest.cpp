@@ -140,6 +140,25 @@ TEST_F(StartUpTest, ASecondInstanceSaysSoAndEnds) {
     EXPECT_TRUE(Projects.empty());
 }
 
+TEST_F(StartUpTest, ALinkFolderOthersCanOpenIsRefusedAndSaidButTheHostStillOpens) {
+    const QString run = dir_.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(run));
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadOther | QFileDevice::ExeOther);
+    setenv(plat::kRuntimeDirVariable, run.toLocal8Bit().constData(), 1);
+    options_.ServeLink = true;
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    ASSERT_EQ(dialogs.Calls().size(), 1u) << "said once, not again when the link cannot listen";
+    const plat::MessageRequest& box = dialogs.Calls()[0].message;
+    EXPECT_TRUE(box.text.startsWith("The link between the programs cannot start: ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("is open to other users")) << box.text.toStdString();
+    EXPECT_EQ(box.title, "Orvanel");
+    EXPECT_FALSE(plat::IsServerListening(kHostProgId));
+    EXPECT_NE(CurrentPage, nullptr) << "the host still opens a project";
+}
+
 TEST_F(StartUpTest, TheHostServesItsLinkWhileItRuns) {
     options_.ServeLink = true;
     ASSERT_EQ(StartUp("", options_), StartResult::Running);
