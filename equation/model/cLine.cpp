@@ -606,7 +606,8 @@ void cLine::Load(storage::cBinaryFile& Binfile) {
     const float fontScale = Binfile.GetFloat();
     // Structures only ever shrink their lines (deep scripts down to nothing), so a sound
     // record holds a factor from 0 to 1.
-    if (!(fontScale >= 0.0f && fontScale <= 1.0f)) throw storage::BinaryFileError("font factor");
+    if (!(fontScale >= 0.0f && fontScale <= 1.0f))
+        throw storage::BinaryFileError("a font factor outside 0 to 1");
     const int32_t hAlign = Binfile.GetInt(1);
     if (hAlign > 2) throw storage::BinaryFileError("no such alignment");
     const bool lineFlag = Binfile.GetInt(1) != 0;

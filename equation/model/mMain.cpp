@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace equation {
@@ -141,26 +142,36 @@ void ShowInvalidFormat() {
                  QStringLiteral("Open"));
 }
 
+std::string BytesAfterTheEnd(int64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes") + " after the end of the equation";
+}
+
 }  // namespace
 
-LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root) {
+LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root,
+                        std::string* Reason) {
+    const auto refuse = [Reason](LoadResult result, std::string why) {
+        if (Reason) *Reason = std::move(why);
+        return result;
+    };
+    if (Reason) Reason->clear();
     NewEquation(Root);
     try {
         if (Binfile.GetInt(2) != kEquationMagic) {
             ShowInvalidFormat();
-            return LoadResult::BadMagic;
+            return refuse(LoadResult::BadMagic, "not equation data");
         }
         const int32_t version = Binfile.GetInt(2);
         if (version > kEquationVersion) {
             plat::MsgBox(QStringLiteral("Unable to open file. File was saved in a newer version (%1).")
                              .arg(version),
                          plat::kMbCritical, QStringLiteral("Open"));
-            return LoadResult::NewerVersion;
+            return refuse(LoadResult::NewerVersion, "format version " + std::to_string(version));
         }
     } catch (const storage::BinaryFileError&) {
         // Too short to hold even the magic number: not an equation.
         ShowInvalidFormat();
-        return LoadResult::BadMagic;
+        return refuse(LoadResult::BadMagic, "too short to be equation data");
     }
     try {
         Binfile.GetInt(4);
@@ -180,27 +191,38 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         format.Underline = Binfile.GetInt(1);
         format.Strikeout = Binfile.GetInt(1);
         format.ColorIndex = Binfile.GetInt(1);
-        if (!IsSoundFormat(format)) throw storage::BinaryFileError("current format");
+        if (!IsSoundFormat(format))
+            throw storage::BinaryFileError("a current format outside the tables");
         CurrentFormat = format;
         Root->Load(Binfile);
-    } catch (const storage::BinaryFileError&) {
+        // Only structures shrink their lines: the equation's own line is always written at
+        // full size, and one zeroed out reads as an empty line at factor 0.
+        if (Root->FontScale != 1.0f)
+            throw storage::BinaryFileError("an outer line that is not at full size");
+        // The root line is the last record. Anything after it is another document or the rest
+        // of this one behind a count that was zeroed: loading the front would silently drop it.
+        const int64_t left = int64_t{Binfile.BufferSize()} - Binfile.Position();
+        if (left != 0) throw storage::BinaryFileError(BytesAfterTheEnd(left));
+    } catch (const storage::BinaryFileError& e) {
         // Whatever was read so far (tables, format, lines) goes: the user sees an empty
         // equation, never part of a damaged one.
         NewEquation(Root);
         ShowInvalidFormat();
-        return LoadResult::Invalid;
+        return refuse(LoadResult::Invalid, e.what());
     }
     return LoadResult::Loaded;
 }
 
-LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root) {
+LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root,
+                            std::string* Reason) {
     if (Data.empty()) {
+        if (Reason) Reason->clear();
         NewEquation(Root);
         return LoadResult::Loaded;
     }
     storage::cBinaryFile file;
     file.LoadFromString(Data);
-    return LoadEquation(file, Root);
+    return LoadEquation(file, Root, Reason);
 }
 
 void ApplyFormatToSelection() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace equation {
@@ -52,10 +53,15 @@ enum class LoadResult {
                    // equation (default tables and format) stays
 };
 // Starts a new equation, then reads the data into it. Scale is never changed. Anything but
-// Loaded leaves a new, empty equation after its message.
-LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root);
+// Loaded leaves a new, empty equation after its message, and puts in *Reason (when given) why
+// the data was refused, in a few lower-case words ("2 bytes after the end of the equation");
+// Loaded empties it. The data must be one whole equation: bytes left after the root line are
+// refused.
+LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root,
+                        std::string* Reason = nullptr);
 // The host's data string: an empty one starts an empty equation without a message.
-LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root);
+LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root,
+                            std::string* Reason = nullptr);
 
 // After a change of the current format: when the active line has a selection, its items are
 // cut and pasted back in their place with the current format. The selection is gone afterwards;

@@ -229,13 +229,13 @@ TEST_F(DataFormatFixture, FullEquationRoundTripsByteIdentical) {
 
 TEST_F(DataFormatFixture, HeaderChecksRefuseAndLeaveAnEmptyEquation) {
     const std::string good = SaveRoot();
-    struct Case { int32_t magic, version; LoadResult result; const char* message; };
+    struct Case { int32_t magic, version; LoadResult result; const char* message; const char* reason; };
     const Case cases[] = {
-        {1200, 100, LoadResult::Loaded, nullptr},
-        {1200, 101, LoadResult::Loaded, nullptr},
-        {1100, 101, LoadResult::BadMagic, "Unable to open file. Invalid file format."},
+        {1200, 100, LoadResult::Loaded, nullptr, ""},
+        {1200, 101, LoadResult::Loaded, nullptr, ""},
+        {1100, 101, LoadResult::BadMagic, "Unable to open file. Invalid file format.", "not equation data"},
         {1200, 102, LoadResult::NewerVersion,
-         "Unable to open file. File was saved in a newer version (102)."},
+         "Unable to open file. File was saved in a newer version (102).", "format version 102"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -249,7 +249,9 @@ TEST_F(DataFormatFixture, HeaderChecksRefuseAndLeaveAnEmptyEquation) {
         Scale = 30.0f;
         const size_t before = dialogs_.Calls().size();
         if (c.message) ExpectMessages(1);
-        EXPECT_EQ(LoadString(data), c.result);
+        std::string reason = "left from before";
+        EXPECT_EQ(LoadEquationData(data, root_, &reason), c.result);
+        EXPECT_EQ(reason, c.reason);
         EXPECT_EQ(Scale, 30.0f);  // loading never changes the scale
         Scale = 26.0f;
         EXPECT_EQ(root_->ItemCount, 0);
@@ -457,8 +459,29 @@ TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquat
     oddItalic.italic = 2;
     noColour.color = 2;
     zeroColour.color = 0;
-    struct Case { const char* what; std::string data; };
+    // The whole equation "xy", and the same with what follows its root line.
+    const Bytes xy = EquationHead().Append(LineHead(1.0, 2)).Append(Char('x')).Append(Char('y'));
+    const auto followedBy = [&xy](const std::string& more) {
+        std::string data = xy.StringForm();
+        return data.insert(data.size() - 1, more);
+    };
+    // Reasons are given for the checks of the whole document; the others give their own.
+    struct Case { const char* what; std::string data; const char* reason = nullptr; };
     const Case kCases[] = {
+        {"a second equation after the first", followedBy(xy.StringForm()),
+         "164 bytes after the end of the equation"},
+        {"a zero byte after the equation", followedBy(std::string(1, '\0')),
+         "1 byte after the end of the equation"},
+        {"root line count zeroed", Equation(Char('x'), 0), "7 bytes after the end of the equation"},
+        {"root line count below its items", Equation(Char('x').Append(Char('y')), 1),
+         "7 bytes after the end of the equation"},
+        {"denominator count zeroed",
+         Equation(StructureItem(100).Append(TextLine("")).Append(LineHead(1.0, 0)).Append(Char('x'))),
+         "7 bytes after the end of the equation"},
+        {"root line zeroed", EquationHead().Append(Bytes().Zeros(30)).StringForm(),
+         "an outer line that is not at full size"},
+        {"root line at half size", EquationHead().Append(LineHead(0.5, 1)).Append(Char('x')).StringForm(),
+         "an outer line that is not at full size"},
         {"item type 7", Equation(Item(7, 'x', 3, 416))},
         {"item type 0", Equation(Item(0, 'x', 3, 416))},
         {"unknown structure code", Equation(StructureItem(146).Append(TextLine("x")))},
@@ -488,14 +511,17 @@ TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquat
         {"table colour 0", Equation(Table(1, 1, 1, 5, 1, 0))},
         {"item of a square root, record of a root with index",
          Equation(Item(110, 0, 0, 416).U16(111).U8(1).Zeros(19).Append(TextLine("x")).Append(TextLine("2")))},
-        {"cut short", Equation(Char('x'), 2)},
+        {"cut short", Equation(Char('x'), 2), "read past the end of the data"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         root_->AddItem(1, 'q');
         ExpectMessages(1);
         const size_t before = dialogs_.Calls().size();
-        EXPECT_EQ(LoadString(c.data), LoadResult::Invalid);
+        std::string reason;
+        EXPECT_EQ(LoadEquationData(c.data, root_, &reason), LoadResult::Invalid);
+        if (c.reason) EXPECT_EQ(reason, c.reason);
+        EXPECT_FALSE(reason.empty());
         ASSERT_EQ(dialogs_.Calls().size(), before + 1);  // no "Invalid Symbol Code" besides
         EXPECT_EQ(dialogs_.Calls().back().message.text, "Unable to open file. Invalid file format.");
         EXPECT_EQ(root_->ItemCount, 0);
