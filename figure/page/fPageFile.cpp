@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
@@ -156,6 +157,11 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
         BinFile.GetInt(2);
         counter = BinFile.GetInt(4);
         const int32_t count = BinFile.GetInt(2);
+        // Every object on a page used up at least one number of the counter, which only grows.
+        if (counter < count)
+            return Refuse(PageLoadResult::Invalid, kInvalid,
+                          "an object counter of " + std::to_string(counter) + " for " + std::to_string(count) +
+                              " objects");
         std::vector<std::string> names;
         const ShapeFactory& factory = ShapeFactory::Instance();
         for (int32_t i = 0; i < count; ++i) {
@@ -180,6 +186,12 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
             if (!SameKey(objects[i]->ObjName, names[i]))
                 return Refuse(PageLoadResult::Invalid, kInvalid, names[i] + ": its record names " + objects[i]->ObjName);
         }
+        // The object records end the figure. Bytes after them are another document or the
+        // rest of this one behind a count that was zeroed: loading the front would drop them.
+        const int64_t left = int64_t{BinFile.BufferSize()} - BinFile.Position();
+        if (left != 0)
+            return Refuse(PageLoadResult::Invalid, kInvalid,
+                          std::to_string(left) + (left == 1 ? " byte" : " bytes") + " after the end of the figure");
         if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, kInvalid, "point links that disagree");
         for (const std::shared_ptr<FigureShape>& obj : objects) obj->Update(nullptr);
     } catch (const storage::BinaryFileError& e) {

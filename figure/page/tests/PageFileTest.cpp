@@ -295,6 +295,27 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
         {"negative page width", good.substr(0, 17) + std::string("\x00\x00\x00\x80", 4) + good.substr(21),
          PageLoadResult::Invalid, invalid, "a page of negative size"},
     };
+    // The object counter and count stand just before the directory, which begins with a point.
+    const size_t directory = good.find(std::string("\x06" "cPoint", 7));
+    ASSERT_NE(directory, std::string::npos);
+    const auto patched = [&good](size_t at, const std::string& bytes) {
+        std::string data = good;
+        return data.replace(at, bytes.size(), bytes);
+    };
+    const size_t dataSize = good.size() - 1;  // without the spare zero byte
+    const std::string after = " after the end of the figure";
+    cases.push_back({"a second figure after the first", good.substr(0, dataSize) + good, PageLoadResult::Invalid,
+                     invalid, std::to_string(dataSize) + " bytes" + after});
+    cases.push_back({"a zero byte after the figure", good + std::string(1, '\0'), PageLoadResult::Invalid, invalid,
+                     "1 byte" + after});
+    cases.push_back({"object count zeroed", patched(directory - 2, std::string(2, '\0')), PageLoadResult::Invalid,
+                     invalid, std::to_string(dataSize - directory) + " bytes" + after});
+    cases.push_back({"object counter and count zeroed", patched(directory - 6, std::string(6, '\0')),
+                     PageLoadResult::Invalid, invalid, std::to_string(dataSize - directory) + " bytes" + after});
+    cases.push_back({"object counter below the objects", patched(directory - 6, std::string("\x03\0\0\0", 4)),
+                     PageLoadResult::Invalid, invalid, "an object counter of 3 for 4 objects"});
+    cases.push_back({"negative object counter", patched(directory - 6, std::string(4, '\xFF')),
+                     PageLoadResult::Invalid, invalid, "an object counter of -1 for 4 objects"});
     // Every string cut short.
     for (size_t n = 1; n < good.size(); ++n) cases.push_back({"cut", good.substr(0, n), PageLoadResult::Invalid, invalid, ""});
 
