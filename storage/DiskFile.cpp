@@ -188,6 +188,16 @@ bool ResolveTarget(const std::string& path, Target& target, std::string* why) {
             SetWhy(why, NotRegular(path));
             return false;
         }
+        // Replacing renames a new copy over the file, which the file's own permission bits
+        // never stop (nor do they stop root writing in place), so a file marked read-only is
+        // refused here. The mark is that no one may write it (no write bit at all, as chmod a-w
+        // or a FAT disk's read-only attribute leave it): one answer for every user, root
+        // included, where access() would say yes to root. A file that someone may write is
+        // not read-only; whether this user may replace it is the folder's to decide.
+        if ((target.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            SetWhy(why, "the file is read-only");
+            return false;
+        }
         char* real = ::realpath(path.c_str(), nullptr);
         if (!real) {
             SetWhy(why, DescribeError(errno));

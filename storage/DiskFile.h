@@ -17,9 +17,10 @@ namespace storage {
 
 // Replaces the file at Path (through symbolic links) by these bytes, or creates it in an
 // existing folder. A replaced file keeps its permission bits; a new one gets 0666 less the
-// umask. On failure returns false, puts the reason in *Why when given (a phrase such as "the
-// folder is read-only", "the disk is full", "the file is too large" or "<path> is not a regular
-// file") and leaves the file as it was.
+// umask. A file that no one may write (no write bit in its mode, whoever saves, root included)
+// is refused as read-only. On failure returns false, puts the reason in *Why when given (a
+// phrase such as "the file is read-only", "the folder is read-only", "the disk is full", "the
+// file is too large" or "<path> is not a regular file") and leaves the file as it was.
 // Temporary files are named "." + file name + "." + six random characters + ".orvsave" and are
 // locked while written; each save first removes the unlocked ones of its own document, which
 // killed saves left behind. The first save makes the process ignore SIGXFSZ, so a file-size

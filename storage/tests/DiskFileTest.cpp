@@ -124,6 +124,46 @@ TEST_F(DiskFile, RealReadOnlyFolderRefuses) {
     EXPECT_EQ(ReadBytes(doc), "old bytes");
 }
 
+// A file no one may write is read-only for every user: root, who could write it anyway, and
+// everyone else, whom the replacing rename would let past its mode. A write bit for anyone
+// makes it an ordinary file.
+TEST_F(DiskFile, RealReadOnlyFilesRefuseWhoeverSaves) {
+    struct Case {
+        mode_t mode;
+        bool throughLink;
+        bool saved;
+    };
+    const Case kCases[] = {
+        {0444, false, false}, {0400, false, false}, {0440, false, false}, {0000, false, false},
+        {0444, true, false},  {0644, false, true},  {0200, false, true},  {0464, false, true},
+        {0446, true, true},
+    };
+    const std::string doc = Path("doc.ovd");
+    const std::string link = Path("link.ovd");
+    fs::create_symlink(doc, link);
+    const cBinaryFile next = BufferOf("new bytes, longer than the old");
+    for (const Case& c : kCases) {
+        const std::string what = std::to_string(c.mode) + (c.throughLink ? " through a link" : "");
+        ::chmod(doc.c_str(), 0600);
+        WriteBytes(doc, "old bytes");
+        ASSERT_EQ(::chmod(doc.c_str(), c.mode), 0);
+        std::string why = "unchanged";
+        EXPECT_EQ(next.SaveToDisk(c.throughLink ? link : doc, &why), c.saved) << what;
+        struct stat st {};
+        ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << what;
+        EXPECT_TRUE(fs::is_symlink(link)) << what;
+        EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"doc.ovd", "link.ovd"})) << what;
+        ::chmod(doc.c_str(), 0600);
+        if (c.saved) {
+            EXPECT_EQ(ReadBytes(doc), next.SaveToString()) << what;
+        } else {
+            EXPECT_EQ(why, "the file is read-only") << what;
+            EXPECT_EQ(ReadBytes(doc), "old bytes") << what;
+        }
+    }
+}
+
 TEST_F(DiskFile, SavesReplaceThroughLinksAndNewFilesFollowTheUmask) {
     fs::create_directories(dir_ / "real");
     fs::create_directories(dir_ / "links");

@@ -380,6 +380,37 @@ TEST_F(ProjectTest, FailedSavesAndExportsKeepTheOldFileAndSayWhy) {
               2);  // no temporary file left beside them
 }
 
+// A real read-only file (mode 0444) in a writable folder: saving and exporting over it refuse
+// as a read-only folder does, also for root, and the file stays as it was.
+TEST_F(ProjectTest, AReadOnlyFileIsNotReplaced) {
+    cProject& project = MakeFilledProject();
+    ASSERT_TRUE(project.SaveProject(true));
+    ASSERT_TRUE(project.ExportProject(Path("viewer.vrd")));
+    const std::string oldProject = ReadFile(project.FilePath);
+    const std::string oldViewer = ReadFile(Path("viewer.vrd"));
+    ASSERT_EQ(::chmod(project.FilePath.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(Path("viewer.vrd").c_str(), 0444), 0);
+    project.AddPage();
+    project.IsUpdated = true;
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_FALSE(project.SaveProject(true));
+    EXPECT_FALSE(project.ExportProject(Path("viewer.vrd")));
+    EXPECT_TRUE(project.IsUpdated);
+    EXPECT_TRUE(ReadFile(project.FilePath) == oldProject) << "the project file changed";
+    EXPECT_TRUE(ReadFile(Path("viewer.vrd")) == oldViewer) << "the viewer file changed";
+    ASSERT_EQ(dialogs.Calls().size(), 2u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text,
+              QString::fromStdString("Unable to save file " + project.FilePath + ". The file is read-only."));
+    EXPECT_EQ(dialogs.Calls()[0].message.icon, plat::MsgIcon::Critical);
+    EXPECT_EQ(dialogs.Calls()[1].message.text,
+              QString::fromStdString("Unable to export file " + Path("viewer.vrd") + ". The file is read-only."));
+    struct stat st {};
+    ASSERT_EQ(::stat(project.FilePath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 TEST_F(ProjectTest, OnlyRegularFilesAreOpenedOrReplaced) {
     struct Case {
         const char* what;
