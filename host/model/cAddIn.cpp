@@ -3,8 +3,11 @@
 #include "DialogService.h"
 #include "FontEngine.h"
 #include "Runtime.h"
+#include "cItem.h"
+#include "cPage.h"
 #include "cProject.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,18 +154,61 @@ void cAddIn::CloseAll() {
     }
 }
 
-const EditOrigin* cAddIn::LastEdit(const std::string& InternalName) const {
-    auto found = origins_.find(InternalName);
-    return found == origins_.end() ? nullptr : &found->second;
+cProject* cAddIn::LiveProject(const EditOrigin& origin) {
+    const std::shared_ptr<cProject> project = origin.Project.lock();
+    if (!project || std::none_of(Projects.begin(), Projects.end(), [&](const auto& open) { return open == project; }))
+        return nullptr;
+    // The very item, not a later one that took its memory: the name and kind must still match.
+    for (const auto& page : project->Pages)
+        for (const auto& held : page->Items)
+            if (held.get() == origin.Item)
+                return held->ItemName == origin.ItemName && held->ItemType == origin.InternalName ? project.get()
+                                                                                                : nullptr;
+    return nullptr;
+}
+
+cItem* cAddIn::HandedOutItem(const std::string& InternalName, const std::string& ItemName, cProject** Project) const {
+    if (Project) *Project = nullptr;
+    if (ItemName.empty()) return nullptr;
+    // The newest first: when two projects' items of one name went to the add-in, it holds the
+    // later one (an add-in keeps one document at a time).
+    for (auto origin = origins_.rbegin(); origin != origins_.rend(); ++origin) {
+        if (origin->InternalName != InternalName || origin->ItemName != ItemName) continue;
+        if (cProject* project = LiveProject(*origin)) {
+            if (Project) *Project = project;
+            return origin->Item;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> cAddIn::OpenEditors() const {
+    std::vector<std::string> open;
+    for (const AddInEntry& entry : entries_) {
+        const std::string& name = entry.DisplayName.empty() ? entry.InternalName : entry.DisplayName;
+        if (std::find(open.begin(), open.end(), name) != open.end()) continue;
+        if (plat::IsServerListening(entry.LibraryName + ".cLink")) open.push_back(name);
+    }
+    return open;
 }
 
 void cAddIn::RememberEdit(const std::string& InternalName, const std::string& ItemName) {
+    // Origins whose item is gone can never be sent back to again.
+    std::erase_if(origins_, [](const EditOrigin& origin) { return !LiveProject(origin); });
+    // A new item (no name) is never replaced: its send-backs are new items.
+    if (ItemName.empty() || !CurrentProject) return;
+    cItem* item = CurrentProject->GetItemByName(ItemName);
+    if (!item || item->ItemType != InternalName) return;
     EditOrigin origin;
+    origin.InternalName = InternalName;
     origin.ItemName = ItemName;
+    origin.Item = item;
     for (const auto& project : Projects)
         if (project.get() == CurrentProject) origin.Project = project;
-    if (CurrentProject && !ItemName.empty()) origin.Item = CurrentProject->GetItemByName(ItemName);
-    origins_[InternalName] = origin;
+    std::erase_if(origins_, [&](const EditOrigin& kept) {
+        return kept.InternalName == InternalName && kept.Item == item && kept.Project.lock() == origin.Project.lock();
+    });
+    origins_.push_back(std::move(origin));
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // The add-in manager: reads the add-in list addin.ini from the program's folder, starts an edit
 // of an item in its add-in over the link (created by ProgID, called by member name), fills the
-// Insert menu and the add-in combo, and remembers where each add-in's document came from, so
-// that a send-back reaches the item it was opened from (see cLink).
+// Insert menu and the add-in combo, and keeps every item it handed to an add-in, so that a
+// send-back replaces an item only when this very host handed that item to that add-in (see
+// cLink). It also tells which add-ins are serving their link now, that is, which editors are
+// open, so that the main window can say so before the host exits.
 #pragma once
 
 #include "mMain.h"
@@ -9,7 +11,6 @@
 #include "Automation.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +56,14 @@ struct AddInMenu {
     bool PlaceholderVisible = true;
 };
 
-// Where an add-in's document came from: the project and item of its last OpenAddIn.
+// An item handed to an add-in. The item pointer is never followed on its own: it is only
+// compared with the items its project, while still open, holds (items get deleted and
+// projects closed while the editor is open).
 struct EditOrigin {
+    std::string InternalName;  // the add-in it went to
     std::weak_ptr<cProject> Project;
-    cItem* Item = nullptr;  // null for a new item (or a name the project did not have)
-    std::string ItemName;   // the name sent to the add-in
+    cItem* Item = nullptr;
+    std::string ItemName;      // the name sent to the add-in
 };
 
 class cAddIn : public AddInOpener {
@@ -86,18 +90,29 @@ public:
     void CloseAll();
 
     const std::vector<AddInEntry>& Entries() const { return entries_; }
-    // The origin of the add-in's last edit, or null when this host never opened it.
-    const EditOrigin* LastEdit(const std::string& InternalName) const;
+
+    // The item this host handed to the add-in under that name, while its project is open and
+    // still holds it under that name and of that add-in's kind; else null (Project too).
+    cItem* HandedOutItem(const std::string& InternalName, const std::string& ItemName,
+                         cProject** Project = nullptr) const;
+    // The items handed out that could still be sent back to (the newest last).
+    const std::vector<EditOrigin>& Origins() const { return origins_; }
+
+    // The listed add-ins whose link is served now (an editor is open), by display name (the
+    // internal name where the list gives none), in list order. Starts none of them.
+    std::vector<std::string> OpenEditors() const;
 
 private:
     std::string FindLibraryName(const std::string& InternalName) const;
     void RememberEdit(const std::string& InternalName, const std::string& ItemName);
+    // Whether the origin's item is still there to be replaced; its project when it is.
+    static cProject* LiveProject(const EditOrigin& origin);
 
     std::string listPath_;
     std::unique_ptr<plat::ObjectFactory> ownFactory_;
     plat::ObjectFactory* factory_;
     std::vector<AddInEntry> entries_;
-    std::map<std::string, EditOrigin> origins_;
+    std::vector<EditOrigin> origins_;
 };
 
 }  // namespace host

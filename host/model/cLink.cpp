@@ -20,34 +20,6 @@ std::string TakeString(plat::Variant value) {
     return std::move(*bytes);
 }
 
-bool IsOpen(const cProject* project) {
-    for (const auto& open : Projects)
-        if (open.get() == project) return true;
-    return false;
-}
-
-bool Holds(const cProject& project, const cItem* item) {
-    for (const auto& page : project.Pages)
-        for (const auto& held : page->Items)
-            if (held.get() == item) return true;
-    return false;
-}
-
-// The page a project shows: the current page for the current project.
-cPage* ShownPage(cProject& project) {
-    if (&project == CurrentProject && CurrentPage) return CurrentPage;
-    return project.Page(project.PageIndex);
-}
-
-// Makes a new item on the page; its name comes from the numbering of the page's project.
-cItem* AddItemTo(cProject* project, cPage& page, const std::string& type) {
-    cProject* const current = CurrentProject;
-    CurrentProject = project;
-    cItem* item = page.AddItem(type);
-    CurrentProject = current;
-    return item;
-}
-
 }  // namespace
 
 cLink::cLink(const cAddIn* AddIns, std::function<void()> ShutDown)
@@ -89,34 +61,14 @@ cLink::cLink(const cAddIn* AddIns, std::function<void()> ShutDown)
 
 void cLink::Update(const std::string& ItemName) {
     try {
+        // Only the item this host handed to the sender is replaced. A name alone proves
+        // nothing: the sender may have been opened by a host that is gone, from another project.
         cProject* project = nullptr;
-        cItem* item = nullptr;
-        const EditOrigin* origin = addIns_ ? addIns_->LastEdit(SenderName) : nullptr;
-        if (origin) {
-            std::shared_ptr<cProject> opened = origin->Project.lock();
-            if (opened && IsOpen(opened.get())) {
-                project = opened.get();
-                if (ItemName == origin->ItemName) {
-                    // The very item, not a later one that took its name or its memory.
-                    if (origin->Item && Holds(*project, origin->Item) && origin->Item->ItemName == ItemName)
-                        item = origin->Item;
-                } else if (!ItemName.empty()) {
-                    item = project->GetItemByName(ItemName);
-                }
-            }
-        } else if (CurrentProject) {
-            project = CurrentProject;
-            item = CurrentProject->GetItemByName(ItemName);
-        }
-
+        cItem* item = addIns_ ? addIns_->HandedOutItem(SenderName, ItemName, &project) : nullptr;
         if (!item) {
-            cPage* page = project ? ShownPage(*project) : nullptr;
-            if (!page) {
-                project = CurrentProject;
-                page = CurrentPage;
-            }
-            if (!page) return;
-            item = AddItemTo(project, *page, SenderName);
+            if (!CurrentPage) return;
+            project = CurrentProject;
+            item = CurrentPage->AddItem(SenderName);
         }
         item->UpdateItem(FileString, MetafileString);
         if (project) project->IsUpdated = true;

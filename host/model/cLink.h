@@ -2,12 +2,11 @@
 // (its internal name), FileString (its data) and MetafileString (its picture) and calls
 // Update(ItemName) to send an edited or new item back. One object per send-back.
 //
-// Where the item goes: the add-in manager remembers, per add-in, the project and item of its
-// last OpenAddIn. The send-back updates that item while its project is open and the item
-// exists; otherwise it becomes a new item of that project (on the page the project shows), or,
-// when the project was closed, of the current page. So it never overwrites a same-named item
-// of another project after the user switched projects. Only an add-in this host never opened
-// is looked up by name in the current project.
+// Where the item goes: it replaces an item only when this host handed that very item to the
+// sending add-in (the add-in manager keeps every item it handed out) and the item is still in
+// an open project, under its name and of the sender's kind. Everything else, a new item's
+// send-back, a deleted item's, one from an editor that an earlier host opened, becomes a new
+// item of the sender's kind on the current page; no item is ever looked up by name alone.
 #pragma once
 
 #include "Automation.h"
@@ -24,7 +23,7 @@ inline constexpr const char* kHostProgId = "Orvanel.cLink";
 
 class cLink : public plat::ServedObject {
 public:
-    // AddIns gives the edit origins (null: every send-back goes by name to the current project).
+    // AddIns gives the items handed out (null: none, every send-back is a new item).
     // ShutDown runs the given action, by default quitting the application's event loop.
     explicit cLink(const cAddIn* AddIns = nullptr, std::function<void()> ShutDown = {});
 

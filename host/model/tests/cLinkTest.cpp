@@ -134,40 +134,125 @@ TEST_F(HostLinkTest, ASendBackAfterASwitchOfProjectsReachesTheProjectItCameFrom)
     EXPECT_TRUE(first.IsUpdated);
     EXPECT_FALSE(second.IsUpdated);
 
-    // The edited item was deleted meanwhile: a new item of its project, numbered there.
+    // The edited item was deleted meanwhile: a new item on the current page, the namesake
+    // left alone.
     firstPage->ClearSelectedItems();
     firstPage->AddSelectedItem(edited);
     firstPage->DeleteSelectedItems();
     first.IsUpdated = false;
     SendBack("Sumbrel", namesake->ItemName, "again", PictureString(30, 30, plat::Rgb(255, 0, 0)));
-    ASSERT_EQ(Count(*firstPage), 1);
-    EXPECT_EQ(firstPage->Items[0]->ItemData, "again");
-    EXPECT_EQ(first.GetItemByName(firstPage->Items[0]->ItemName), firstPage->Items[0].get());
-    EXPECT_NE(firstPage->Items[0]->ItemName, namesake->ItemName);
-    EXPECT_EQ(Count(*CurrentPage), 1);
-    EXPECT_EQ(namesake->ItemData, "theirs");
-    EXPECT_TRUE(first.IsUpdated);
-    EXPECT_FALSE(second.IsUpdated);
-
-    // The project was closed: a new item on the current page, the namesake left alone.
-    Projects.erase(Projects.begin());
-    CurrentProjectIndex = 1;
-    SendBack("Sumbrel", namesake->ItemName, "orphan", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    EXPECT_EQ(Count(*firstPage), 0);
     ASSERT_EQ(Count(*CurrentPage), 2);
-    EXPECT_EQ(CurrentPage->Items[0]->ItemData, "orphan");
+    EXPECT_EQ(CurrentPage->Items[0]->ItemData, "again");
+    EXPECT_EQ(CurrentPage->Items[0]->ItemType, "Sumbrel");
     EXPECT_EQ(namesake->ItemData, "theirs");
+    EXPECT_FALSE(first.IsUpdated);
     EXPECT_TRUE(second.IsUpdated);
 }
 
-TEST_F(HostLinkTest, AnAddInThisHostNeverOpenedGoesByNameToTheCurrentProject) {
+TEST_F(HostLinkTest, EveryItemHandedOutCanStillBeSentBackTo) {
     cProject& project = MakeProject();
-    cItem* item = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Curvane1", "old");
-    SendBack("Curvane1", item->ItemName, "new", PictureString(30, 30, plat::Rgb(255, 0, 0)));
-    EXPECT_EQ(Count(*CurrentPage), 1);
-    EXPECT_EQ(item->ItemData, "new");
+    cItem* a = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "a");
+    cItem* b = AddBox(*CurrentPage, 50, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "b");
+    cItem* graph = AddBox(*CurrentPage, 90, 10, 20, 20, plat::Rgb(0, 0, 255), "Curvane1", "g");
+    // A is handed out, then B and the graph (and A once more, which keeps one origin).
+    Open("Sumbrel", a->ItemName);
+    Open("Sumbrel", b->ItemName);
+    Open("Curvane1", graph->ItemName);
+    Open("Sumbrel", a->ItemName);
+    EXPECT_EQ(addIns->Origins().size(), 3u);
+    project.IsUpdated = false;
+    SendBack("Sumbrel", b->ItemName, "b2", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    SendBack("Sumbrel", a->ItemName, "a2", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    SendBack("Curvane1", graph->ItemName, "g2", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    EXPECT_EQ(Count(*CurrentPage), 3);
+    EXPECT_EQ(a->ItemData, "a2");
+    EXPECT_EQ(b->ItemData, "b2");
+    EXPECT_EQ(graph->ItemData, "g2");
     EXPECT_TRUE(project.IsUpdated);
-    SendBack("Curvane1", "S99", "other", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+
+    // Items deleted since are dropped from what is kept at the next hand-out.
+    CurrentPage->ClearSelectedItems();
+    CurrentPage->AddSelectedItem(a);
+    CurrentPage->AddSelectedItem(graph);
+    CurrentPage->DeleteSelectedItems();
+    Open("Sumbrel", b->ItemName);
+    ASSERT_EQ(addIns->Origins().size(), 1u);
+    EXPECT_EQ(addIns->Origins()[0].Item, b);
+}
+
+// One item of each kind, S1 an equation and S2 a graph; the project is current and unchanged.
+struct StrayCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> handedOut;  // (add-in, item name) opened
+    const char* sender;
+    const char* itemName;
+};
+
+const StrayCase kStrayCases[] = {
+    // What the issue saw: an editor that an earlier host opened, sending a graph as S1.
+    {"never handed out, a name of another kind", {}, "Curvane1", "S1"},
+    {"never handed out, a name of its kind", {}, "Curvane1", "S2"},
+    {"handed to another add-in", {{"Sumbrel", "S1"}}, "Curvane1", "S1"},
+    {"the sender had another item", {{"Curvane1", "S2"}}, "Curvane1", "S1"},
+    {"the sender had another item of its kind", {{"Sumbrel", "S3"}}, "Sumbrel", "S1"},
+    {"a new item's send-back", {{"Sumbrel", ""}}, "Sumbrel", ""},
+    {"a name no item has", {{"Sumbrel", "S1"}}, "Sumbrel", "S9"},
+    {"handed out under its name, but not of the sender's kind", {{"Curvane1", "S1"}}, "Curvane1", "S1"},
+};
+
+TEST_F(HostLinkTest, WhatThisHostDidNotHandToTheSenderBecomesANewItemOfItsKind) {
+    for (const StrayCase& c : kStrayCases) {
+        SCOPED_TRACE(c.what);
+        Projects.clear();
+        cProject& project = MakeProject();
+        cItem* equation = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "eq");
+        cItem* graph = AddBox(*CurrentPage, 50, 10, 20, 20, plat::Rgb(0, 0, 255), "Curvane1", "graph");
+        cItem* other = AddBox(*CurrentPage, 90, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "other");
+        ASSERT_EQ(Names(*CurrentPage), (std::vector<std::string>{"S3", "S2", "S1"}));
+        addIns = std::make_unique<cAddIn>(Path("addin.ini"), factory);  // a host that just started
+        for (const auto& [addIn, name] : c.handedOut) Open(addIn, name);
+        project.IsUpdated = false;
+
+        SendBack(c.sender, c.itemName, "sent", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+        ASSERT_EQ(Count(*CurrentPage), 4);
+        const cItem& added = *CurrentPage->Items[0];
+        EXPECT_EQ(added.ItemType, c.sender);
+        EXPECT_EQ(added.ItemData, "sent");
+        EXPECT_EQ(added.ItemName, "S4");
+        EXPECT_EQ(equation->ItemData, "eq");
+        EXPECT_EQ(graph->ItemData, "graph");
+        EXPECT_EQ(other->ItemData, "other");
+        EXPECT_EQ(equation->ItemType, "Sumbrel");
+        EXPECT_TRUE(project.IsUpdated);
+    }
+}
+
+TEST_F(HostLinkTest, AnItemOfAClosedProjectIsNotTakenForItsNamesakeInTheNextOne) {
+    MakeProject("First");
+    cItem* edited = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "mine");
+    Open("Sumbrel", edited->ItemName);
+    // Closed, and a project opened after it numbers its items from 1 again.
+    Projects.clear();
+    MakeProject("Second");
+    cItem* namesake = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "theirs");
+    ASSERT_EQ(namesake->ItemName, "S1");
+    SendBack("Sumbrel", "S1", "edited", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    ASSERT_EQ(Count(*CurrentPage), 2);
+    EXPECT_EQ(namesake->ItemData, "theirs");
+    EXPECT_EQ(CurrentPage->Items[0]->ItemData, "edited");
+}
+
+TEST_F(HostLinkTest, WithoutAnAddInManagerOrAProjectNothingIsReplaced) {
+    MakeProject();
+    cItem* item = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Curvane1", "old");
+    cLink link;
+    link.SenderName = "Curvane1";
+    link.FileString = "new";
+    link.MetafileString = PictureString(30, 30, plat::Rgb(255, 0, 0));
+    link.Update(item->ItemName);
     EXPECT_EQ(Count(*CurrentPage), 2);
+    EXPECT_EQ(item->ItemData, "old");
 
     // Without any project nothing happens, and nothing fails towards the add-in.
     CurrentPage = nullptr;
