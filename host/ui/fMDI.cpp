@@ -270,6 +270,27 @@ bool AskCloseProject(cProject& project) {
     }
 }
 
+QString EditorsOpenText(const std::vector<std::string>& DisplayNames) {
+    QString names;
+    for (size_t i = 0; i < DisplayNames.size(); ++i) {
+        if (i > 0) names += i + 1 == DisplayNames.size() ? " and " : ", ";
+        names += plat::AnsiToUnicode(DisplayNames[i]);
+    }
+    const bool one = DisplayNames.size() == 1;
+    return "The " + names + (one ? " editor is" : " editors are") +
+           " still open. Changes not yet sent back to Orvanel cannot reach your projects after it exits.\n\n"
+           "Click OK to exit anyway, or Cancel to keep Orvanel open and send them first.";
+}
+
+bool AskExitWithEditorsOpen() {
+    const auto* addIns = dynamic_cast<const cAddIn*>(AddIns);
+    if (!addIns) return true;
+    const std::vector<std::string> open = addIns->OpenEditors();
+    if (open.empty()) return true;
+    return plat::MsgBox(EditorsOpenText(open), plat::kMbExclamation | plat::kMbOKCancel | plat::kMbDefaultButton2,
+                        "Orvanel") == plat::MsgResult::OK;
+}
+
 // ---- Building the window ----
 
 fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
@@ -629,7 +650,7 @@ void fMDI::ShowProjects(const std::vector<std::string>& Names, int32_t Current) 
 }
 
 void fMDI::closeEvent(QCloseEvent* event) {
-    if (!CloseAllProjects()) {
+    if (!AskExitWithEditorsOpen() || !CloseAllProjects()) {
         event->ignore();
         return;
     }

@@ -166,4 +166,12 @@ cProject* ProjectOfPage(const cPage* page);
 // the project may close. mMain's closing of projects uses it.
 bool AskCloseProject(cProject& project);
 
+// Before the host exits while add-in editors are open: names them and lets the user cancel the
+// exit, since what they have not sent back yet cannot reach a host that has gone. The editors
+// are left running either way. True when the exit may go on (also when no editor is open).
+bool AskExitWithEditorsOpen();
+
+// The text of that question for the editors' display names.
+QString EditorsOpenText(const std::vector<std::string>& DisplayNames);
+
 }  // namespace host

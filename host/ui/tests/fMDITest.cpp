@@ -13,6 +13,7 @@
 #include "mMain.h"
 #include "mStartup.h"
 
+#include "Automation.h"
 #include "Clipboard.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -790,6 +792,81 @@ TEST_F(MainWindowTest, AddInsAreOfferedInTheComboAndTheInsertMenu) {
         if (action->text() == "Equation") action->trigger();
     EXPECT_EQ(CurrentPage->CurrentX, 300);
     EXPECT_EQ(factory.created, (std::vector<std::string>{"OvCurvane1.cLink", "OvSumbrel1.cLink"}));
+    AddIns = nullptr;
+}
+
+// Editors that serve their link in a private runtime directory, as open add-ins do.
+class ServedEditors {
+public:
+    explicit ServedEditors(const std::string& runtimeDir) {
+        ::setenv(plat::kRuntimeDirVariable, runtimeDir.c_str(), 1);
+    }
+    ~ServedEditors() {
+        servers_.clear();
+        ::unsetenv(plat::kRuntimeDirVariable);
+    }
+    void Serve(const std::string& progId) {
+        servers_.push_back(std::make_unique<plat::AutomationServer>());
+        servers_.back()->RegisterClass(progId, [] { return std::make_unique<plat::ServedObject>(); });
+    }
+
+private:
+    std::vector<std::unique_ptr<plat::AutomationServer>> servers_;
+};
+
+TEST_F(MainWindowTest, ExitWithEditorsOpenNamesThemFirstAndCancelKeepsEverything) {
+    {
+        QFile list(Path("addin.ini"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("Sumbrel,OvSumbrel1,Equation,3\nCurvane1,OvCurvane1,Graph,4\nTessik,OvTessik1,Figure,5\n"
+                   "Hidden,OvHidden1,,1\n");
+    }
+    ServedEditors editors(Path("run").toStdString());
+    NotingFactory factory;
+    cAddIn addIns(Path("addin.ini").toStdString(), factory);
+    AddIns = &addIns;
+    EXPECT_EQ(addIns.OpenEditors(), std::vector<std::string>{});
+    editors.Serve("OvTessik1.cLink");
+    editors.Serve("OvSumbrel1.cLink");
+    editors.Serve("OvHidden1.cLink");
+    EXPECT_EQ(addIns.OpenEditors(), (std::vector<std::string>{"Equation", "Figure", "Hidden"}));
+    const QString question = EditorsOpenText({"Equation", "Figure"});
+    EXPECT_EQ(question, "The Equation and Figure editors are still open. Changes not yet sent back to Orvanel cannot "
+                        "reach your projects after it exits.\n\nClick OK to exit anyway, or Cancel to keep Orvanel "
+                        "open and send them first.");
+    EXPECT_TRUE(EditorsOpenText({"Graph"}).startsWith("The Graph editor is still open. "));
+    EXPECT_TRUE(EditorsOpenText({"Equation", "Graph", "Figure"})
+                    .startsWith("The Equation, Graph and Figure editors are still open. "));
+
+    CurrentProject->IsUpdated = true;
+    mdi_->show();
+    // Cancel: no save question, the window and the project stay.
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::Cancel);
+        EXPECT_FALSE(mdi_->close());
+        ASSERT_EQ(dialogs.Calls().size(), 1u);
+        const plat::MessageRequest& asked = dialogs.Calls()[0].message;
+        EXPECT_EQ(asked.text, EditorsOpenText({"Equation", "Figure", "Hidden"}));
+        EXPECT_EQ(asked.title, "Orvanel");
+        EXPECT_EQ(asked.icon, plat::MsgIcon::Exclamation);
+        EXPECT_EQ(asked.buttons, plat::MsgButtons::OKCancel);
+        EXPECT_EQ(asked.defaultButton, 1) << "Cancel is the safe answer";
+    }
+    EXPECT_TRUE(mdi_->isVisible());
+    EXPECT_TRUE(CurrentProject->IsUpdated);
+    EXPECT_NE(WhiteBrush, 0u);
+
+    // OK: the save questions follow, and the exit goes on; the editors are left running.
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerMessage(plat::MsgResult::OK).AnswerMessage(plat::MsgResult::No);
+        EXPECT_TRUE(mdi_->close());
+        ASSERT_EQ(dialogs.Calls().size(), 2u);
+        EXPECT_EQ(dialogs.Calls()[1].message.text, "Do you want to save the changes to Untitled1?");
+    }
+    EXPECT_TRUE(factory.created.empty()) << "the host reached for an add-in";
+    EXPECT_TRUE(plat::IsServerListening("OvSumbrel1.cLink"));
     AddIns = nullptr;
 }
 
