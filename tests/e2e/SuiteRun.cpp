@@ -253,4 +253,9 @@ bool Host::Exit(const std::string& answers) {
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+bool Host::Kill() {
+    process_.kill();
+    return process_.waitForFinished(10000) && process_.exitStatus() == QProcess::CrashExit;
+}
+
 }  // namespace e2e

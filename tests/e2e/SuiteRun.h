@@ -89,6 +89,8 @@ public:
     // File > Exit with the answers queued for the save questions; true once the process ended
     // by itself with exit code 0.
     bool Exit(const std::string& answers = "");
+    // Kills the process (SIGKILL), as a crash or the system would end it; true once it is gone.
+    bool Kill();
     bool Running() const { return process_.state() != QProcess::NotRunning; }
     const std::string& Log() const { return log_; }
 

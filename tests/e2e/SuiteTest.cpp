@@ -9,6 +9,7 @@
 #include "SuiteRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ struct AddInRow {
     const char* type;    // internal name: the items' type and the add-in's sender name
     const char* progId;
     const char* menu;    // its entry in Edit > Insert (the shipped add-in list's order)
+    const char* display; // its display name in the shipped add-in list
     Change first;        // made on a new item
     Change second;       // made when the item is edited again
     const char* missing; // why the row cannot run here, or null
@@ -58,12 +60,12 @@ std::vector<Call> Drag(const char* tool, int32_t x1, int32_t y1, int32_t x2, int
 }
 
 const AddInRow kAddIns[] = {
-    {"Sumbrel", "Sumbrel", "OvSumbrel1.cLink", "mnuAddIns1", {{{"TestKeys", {"x+1"}}}, "items=3 "},
+    {"Sumbrel", "Sumbrel", "OvSumbrel1.cLink", "mnuAddIns1", "Equation", {{{"TestKeys", {"x+1"}}}, "items=3 "},
      {{{"TestKeys", {"y"}}}, "items=4 "}, nullptr},
-    {"Curvane", "Curvane1", "OvCurvane1.cLink", "mnuAddIns2",
+    {"Curvane", "Curvane1", "OvCurvane1.cLink", "mnuAddIns2", "Graph",
      {{{"TestCommand", {"mnuAddPointSet"}}}, "current=Points4 "},
      {{{"TestCommand", {"mnuAddEquationSet"}}}, "current=Equations5 "}, nullptr},
-    {"Tessik", "Tessik", "OvTessik1.cLink", "mnuAddIns3", {Drag("Line", 40, 40, 200, 120), "objects=3 "},
+    {"Tessik", "Tessik", "OvTessik1.cLink", "mnuAddIns3", "Figure", {Drag("Line", 40, 40, 200, 120), "objects=3 "},
      {Drag("Circle", 100, 200, 160, 200), "objects=5 "}, kTessikMissing},
 };
 
@@ -317,6 +319,96 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
 
     EXPECT_TRUE(host.Exit("No"));
     EXPECT_TRUE(HasLine(host.Log(), "Message Orvanel|Do you want to save the changes to Road?"));
+}
+
+// The host is killed while an editor holds its item S1, and the user starts the host again on
+// another project, whose items are numbered from S1 too. The editor's send-back reaches the new
+// host, which never handed S1 out: the edit arrives as a new item of the editor's kind on the
+// current page, and no item of that project changes. Exiting that host while the editor is open
+// again names the editor first: Cancel keeps the host, OK goes on to the save question, and the
+// editor is left open.
+TEST_P(AddInRoadTest, AnEditorThatOutlivesItsHostSendsANewItemToTheNextHost) {
+    const AddInRow& row = GetParam();
+    if (row.missing) GTEST_SKIP() << row.missing;
+    const std::string type = row.type;
+
+    std::string edited;
+    {
+        Host first(suite_);
+        ASSERT_EQ(first.Start(), "");
+        first.Call("TestClick", {int32_t(120), int32_t(150)});
+        first.Call("TestCommand", {std::string(row.menu)});
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "visible=1"); })) << "the add-in did not open";
+        Make(suite_, row, row.first);
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, row.first.state); })) << AddInState(suite_, row);
+        suite_.AddIn(row.progId)->Call("TestAnswer", {std::string("Yes")});
+        suite_.AddIn(row.progId)->Call("TestClose", {std::string("menu")});
+        ASSERT_TRUE(WaitUntil([&] { return first.StateHas("items=S1:" + type); })) << first.State();
+        ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
+
+        const Box box = BoxOf(first.Call("TestItem", {std::string("S1")}));
+        first.Call("TestDoubleClick", {int32_t(box.left + box.width / 2), int32_t(box.top + box.height / 2)});
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "update=1 item=S1 sender=Orvanel"); }))
+            << AddInState(suite_, row);
+        Make(suite_, row, row.second);
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, row.second.state); })) << AddInState(suite_, row);
+        edited = Bytes(suite_.AddIn(row.progId)->Call("TestData"));
+        ASSERT_TRUE(first.Kill());
+    }
+    ASSERT_TRUE(WaitUntil([] { return !plat::IsServerListening("Orvanel.cLink"); }));
+    ASSERT_TRUE(AddInShows(suite_, row, "item=S1 ")) << "the editor did not outlive its host";
+
+    // Another project: the worksheet sample, with items of every kind from S1 on.
+    const std::string other = suite_.Path("Other.tqe");
+    ASSERT_TRUE(QFile::copy(ORV_SAMPLES_DIR "/Worksheet.tqe", QString::fromStdString(other)));
+    Host second(suite_);
+    ASSERT_EQ(second.Start({QString::fromStdString(other)}), "");
+    ASSERT_TRUE(second.StateHas("name=Other page=1/")) << second.State();
+    struct Held {
+        std::string name, placement, data;
+    };
+    std::vector<Held> held;
+    for (int i = 1; i <= 64; ++i) {
+        const std::string name = "S" + std::to_string(i);
+        const std::string line = second.Call("TestItem", {name});
+        if (!line.empty()) held.push_back({name, Placement(line), second.Call("TestItemData", {name})});
+    }
+    ASSERT_FALSE(held.empty());
+    ASSERT_EQ(held.front().name, "S1");
+
+    // The close box sends the item back, to the host that now serves the link.
+    // The editor closes once its call to the host returned, so the host holds the item then.
+    suite_.AddIn(row.progId)->Call("TestClose", {std::string("box")});
+    ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); })) << "the editor did not close once it had sent";
+    for (const Held& item : held) {
+        EXPECT_EQ(Placement(second.Call("TestItem", {item.name})), item.placement) << item.name;
+        EXPECT_EQ(second.Call("TestItemData", {item.name}), item.data) << item.name << " was replaced";
+    }
+    const std::string added = "S" + std::to_string(held.size() + 1);
+    ASSERT_FALSE(second.Call("TestItem", {added}).empty()) << "no new item: " << second.State();
+    EXPECT_EQ(second.Call("TestItem", {added}).rfind(added + " " + type + " page=1 ", 0), 0u)
+        << second.Call("TestItem", {added});
+    EXPECT_EQ(second.Call("TestItemData", {added}), edited);
+    EXPECT_TRUE(second.StateHas("updated=1"));
+    EXPECT_NE(second.State().find(" items=" + added + ":" + type), std::string::npos) << second.State();
+    EXPECT_TRUE(second.Call("TestItem", {"S" + std::to_string(held.size() + 2)}).empty());
+
+    // Exit with the editor open on the new item.
+    const Box box = BoxOf(second.Call("TestItem", {added}));
+    second.Call("TestDoubleClick", {int32_t(box.left + box.width / 2), int32_t(box.top + box.height / 2)});
+    ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "item=" + added + " "); })) << AddInState(suite_, row);
+    const std::string question = std::string("Message Orvanel|The ") + row.display +
+                                 " editor is still open. Changes not yet sent back to Orvanel cannot reach your "
+                                 "projects after it exits.";
+    const std::string saveQuestion = "Message Orvanel|Do you want to save the changes to Other?";
+    second.Call("TestAnswer", {std::string("Cancel")});
+    second.Call("TestCommand", {std::string("mnuExit")});
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(second.Log(), question); })) << "no word of the open editor";
+    EXPECT_TRUE(second.StateHas("projects=1 current=1 name=Other")) << "Cancel did not keep the host";
+    EXPECT_FALSE(HasLine(second.Log(), saveQuestion)) << "the save question came first";
+    EXPECT_TRUE(second.Exit("OK,No"));
+    EXPECT_TRUE(HasLine(second.Log(), saveQuestion));
+    EXPECT_TRUE(AddInShows(suite_, row, "visible=1 ")) << "the editor did not stay open";
 }
 
 // Every add-in editing an item of its own at the same time: each send-back lands on the item it
