@@ -86,8 +86,8 @@ public:
     std::string Call(const std::string& member, const std::vector<plat::Variant>& args = {}) const;
     std::string State() const { return Call("TestState"); }
     bool StateHas(const std::string& part) const;
-    // File > Exit with the answers queued for the save questions; true once the process ended
-    // by itself with exit code 0.
+    // File > Exit with the answers queued for its questions (open editors, then saves); true
+    // once the process ended by itself with exit code 0.
     bool Exit(const std::string& answers = "");
     // Kills the process (SIGKILL), as a crash or the system would end it; true once it is gone.
     bool Kill();
