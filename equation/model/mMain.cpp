@@ -137,9 +137,15 @@ bool IsSoundFormat(const TextFormat& f) {
            f.ColorIndex <= std::min(ColorCount(), kMaxColors);
 }
 
-void ShowInvalidFormat() {
-    plat::MsgBox(QStringLiteral("Unable to open file. Invalid file format."), plat::kMbCritical,
-                 QStringLiteral("Open"));
+// The reason follows as a second sentence.
+void ShowInvalidFormat(std::string_view reason) {
+    QString text = QStringLiteral("Unable to open file. Invalid file format.");
+    if (!reason.empty()) {
+        QString second = QString::fromLatin1(reason.data(), static_cast<qsizetype>(reason.size()));
+        second[0] = second[0].toUpper();
+        text += QLatin1Char(' ') + second + QLatin1Char('.');
+    }
+    plat::MsgBox(text, plat::kMbCritical, QStringLiteral("Open"));
 }
 
 std::string BytesAfterTheEnd(int64_t n) {
@@ -158,7 +164,7 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
     NewEquation(Root);
     try {
         if (Binfile.GetInt(2) != kEquationMagic) {
-            ShowInvalidFormat();
+            ShowInvalidFormat("not equation data");
             return refuse(LoadResult::BadMagic, "not equation data");
         }
         const int32_t version = Binfile.GetInt(2);
@@ -170,7 +176,7 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         }
     } catch (const storage::BinaryFileError&) {
         // Too short to hold even the magic number: not an equation.
-        ShowInvalidFormat();
+        ShowInvalidFormat("too short to be equation data");
         return refuse(LoadResult::BadMagic, "too short to be equation data");
     }
     try {
@@ -207,7 +213,7 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         // Whatever was read so far (tables, format, lines) goes: the user sees an empty
         // equation, never part of a damaged one.
         NewEquation(Root);
-        ShowInvalidFormat();
+        ShowInvalidFormat(e.what());
         return refuse(LoadResult::Invalid, e.what());
     }
     return LoadResult::Loaded;

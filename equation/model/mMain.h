@@ -53,7 +53,7 @@ enum class LoadResult {
                    // equation (default tables and format) stays
 };
 // Starts a new equation, then reads the data into it. Scale is never changed. Anything but
-// Loaded leaves a new, empty equation after its message, and puts in *Reason (when given) why
+// Loaded leaves a new, empty equation after its message (which gives the reason as its second sentence), and puts in *Reason (when given) why
 // the data was refused, in a few lower-case words ("2 bytes after the end of the equation");
 // Loaded empties it. The data must be one whole equation: bytes left after the root line are
 // refused.

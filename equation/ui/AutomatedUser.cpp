@@ -44,8 +44,8 @@ std::string State(fPage& editor) {
           << " caption=" << editor.windowTitle().toStdString() << " scale=" << Scale
           << " items=" << (root ? root->ItemCount : -1)
           << " selection=" << (ActiveLine ? ActiveLine->SelectionStatus : 0)
-          << " update=" << (editor.mnuUpdate->isEnabled() ? 1 : 0) << " item=" << editor.ObjName
-          << " sender=" << editor.SenderName;
+          << " update=" << (editor.mnuUpdate->isEnabled() ? 1 : 0) << " item=" << editor.ObjName()
+          << " sender=" << editor.SenderName();
     return state.str();
 }
 

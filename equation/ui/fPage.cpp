@@ -126,17 +126,12 @@ fPage::fPage(QWidget* parent)
         canvas_->update(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)));
     };
 
-    pending_ = std::make_unique<plat::AddInPendingCalls>(plat::AddInPendingCalls::Handlers{
-        .Show = [this] { ShowForHost(); },
-        .Apply = [this](const plat::AddInPendingCalls::Update& update) { ApplyLinkUpdate(update); },
-        // A scale the editor cannot work with (not finite, out of range) leaves the one it has.
-        .ApplyScale = [](double scale) { ApplyHostScale(scale); },
-    });
-
-    // Leaving the event loop, not quitting, which would try to close this window again.
-    EndProgram = [] {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // A scale the editor cannot work with (not finite, out of range) leaves the one it has.
+    editor_ = std::make_unique<plat::AddInEditor>(*this, *this, [](double scale) { ApplyHostScale(scale); });
+    editor_->SetUpdateCommand(mnuUpdate);
+    EndProgram = editor_->EndProgram;
+    editor_->EndProgram = [this] {
+        if (EndProgram) EndProgram();
     };
     resize(640, 420);
 }
@@ -287,11 +282,13 @@ void fPage::NewPage() {
     UpdateMenus();
     dc_->FillRect(DrawingArea, whiteBrush_);
     RefreshLayout();
+    // A new document holds no unsent changes.
+    if (editor_) editor_->TakeBaseline();
 }
 
-LoadResult fPage::Load(storage::cBinaryFile& Binfile) {
+LoadResult fPage::Load(storage::cBinaryFile& Binfile, std::string* Why) {
     NewPage();
-    const LoadResult result = LoadEquation(Binfile, root_);
+    const LoadResult result = LoadEquation(Binfile, root_, Why);
     // Whatever was read, the equation on screen is the one now held.
     UpdateMenus();
     RefreshLayout();
@@ -320,31 +317,50 @@ void fPage::DrawMetaFile(storage::cMetaFile& MF) {
     RedrawPage();
 }
 
-SendResult fPage::UpdateSender() {
-    if (!root_ || root_->ItemCount == 0 || SenderName.empty()) return SendResult::NothingToSend;
-    SendResult result = SendResult::Sent;
-    try {
-        plat::AddInPendingCalls::Busy busy(*pending_);
-        storage::cBinaryFile data;
-        Save(data);
-        storage::cMetaFile picture;
-        DrawMetaFile(picture);
-        std::string pictureString = picture.SaveToString();
-        picture.Delete();
-        plat::SendItemToHost(sendFactory_, SenderName, int16_t(plat::kAddInLinkVersion), kInternalName,
-                             data.SaveToString(), std::move(pictureString), ObjName);
-    } catch (const std::exception&) {
-        result = SendResult::Failed;
-    }
-    if (result == SendResult::Failed) {
-        // Nothing is lost: the equation stays in this window.
-        plat::MsgBox(QStringLiteral("The equation could not be sent to %1. It may have been closed.\n\n"
-                                    "The equation stays here; copy what you need before you close "
-                                    "this window.")
-                         .arg(plat::AnsiToUnicode(SenderName)),
-                     plat::kMbExclamation, QString::fromLatin1(kCaption));
-    }
-    return result;
+// ---- The document, as the add-in's editor sees it -------------------------------------------
+
+plat::AddInNames fPage::DocumentNames() const {
+    return {kInternalName, plat::Variant(int16_t(plat::kAddInLinkVersion)), QStringLiteral("equation"),
+            QString::fromLatin1(kCaption)};
+}
+
+// An empty equation is never sent.
+bool fPage::DocumentIsEmpty() const { return !root_ || root_->ItemCount == 0; }
+
+std::string fPage::DocumentData() {
+    storage::cBinaryFile data;
+    Save(data);
+    return data.SaveToString();
+}
+
+std::string fPage::DocumentDataCompared() {
+    storage::cBinaryFile data;
+    if (root_) SaveEquation(data, *root_, 0, 0);
+    return data.SaveToString();
+}
+
+std::string fPage::DocumentPicture() {
+    storage::cMetaFile picture;
+    DrawMetaFile(picture);
+    std::string text = picture.SaveToString();
+    picture.Delete();
+    return text;
+}
+
+plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
+    storage::cBinaryFile data;
+    data.LoadFromString(Data);
+    std::string why;
+    // Refused, the model has said why and left an empty equation.
+    if (Load(data, &why) != LoadResult::Loaded) return plat::AddInLoadResult::Refused(why);
+    return {};
+}
+
+void fPage::ShowEditor() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    Display();
+    raise();
+    activateWindow();
 }
 
 void fPage::AddSymbol(int32_t Code) {
@@ -520,39 +536,9 @@ void fPage::DoubleClick(bool ctrlHeld) {
 
 void fPage::mnuUpdate_Click() { UpdateSender(); }
 
-void fPage::mnuClose_Click() {
-    switch (plat::MsgBox(QStringLiteral("Do you want to update project?"),
-                         plat::kMbYesNoCancel | plat::kMbExclamation, QStringLiteral("Close"))) {
-    case plat::MsgResult::Yes:
-        // A send that did not reach the host keeps the window, and the equation, open.
-        if (UpdateSender() == SendResult::Failed) return;
-        End();
-        break;
-    case plat::MsgResult::No: End(); break;
-    default: break;
-    }
-}
+void fPage::mnuClose_Click() { editor_->CloseByMenu(); }
 
-void fPage::End() {
-    ending_ = true;
-    close();
-    if (EndProgram) EndProgram();
-}
-
-void fPage::closeEvent(QCloseEvent* event) {
-    if (ending_) {
-        event->accept();
-        return;
-    }
-    // The close box sends without asking; a send that failed keeps the window open.
-    if (UpdateSender() == SendResult::Failed) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    ending_ = true;
-    if (EndProgram) EndProgram();
-}
+void fPage::closeEvent(QCloseEvent* event) { editor_->CloseEvent(event); }
 
 void fPage::mnuCut_Click() {
     if (!ActiveLine) return;
@@ -691,42 +677,6 @@ bool fPage::FontDialog() {
     CurrentFormat.Weight = WeightFromBold(chosen->bold ? 1 : 0);
     UpdateMenus();
     return true;
-}
-
-// ---- The host's Update -----------------------------------------------------------------------
-
-void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-    pending_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
-}
-
-void fPage::LinkSetScale(double HiMPerPixel) { pending_->LinkSetScale(HiMPerPixel); }
-
-void fPage::ShowForHost() {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    Display();
-    raise();
-    activateWindow();
-}
-
-void fPage::ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update) {
-    std::string itemName = update.ItemName;
-    if (update.FileString.empty()) {
-        NewPage();
-        mnuUpdate->setEnabled(false);
-    } else {
-        storage::cBinaryFile data;
-        data.LoadFromString(update.FileString);
-        if (Load(data) == LoadResult::Loaded) {
-            mnuUpdate->setEnabled(true);
-        } else {
-            // The model showed why and left an empty equation. Sent back over the item it
-            // came from, that would replace the item's equation: it goes back as a new item.
-            itemName.clear();
-            mnuUpdate->setEnabled(false);
-        }
-    }
-    SenderName = update.SenderName;
-    ObjName = std::move(itemName);
 }
 
 }  // namespace equation

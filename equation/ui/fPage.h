@@ -8,12 +8,11 @@
 // below the toolbars, so its top is 0 and the equation is drawn at ViewTop (8 after a resize or
 // Home) from 8 pixels in.
 //
-// Calls from the host (LinkUpdate, LinkSetScale) that arrive while a modal dialog or message is
-// open, or while the editor is sending, are answered at once and applied once that has ended
-// (plat::AddInPendingCalls, as in every add-in).
+// The add-in's side of an edit (the host's calls, sending back, Close and the close box, unsent
+// changes) is every add-in's plat::AddInEditor; this window fills in its document.
 #pragma once
 
-#include "AddInPendingCalls.h"
+#include "AddInEditor.h"
 #include "GdiTypes.h"
 #include "mMain.h"
 
@@ -45,14 +44,9 @@ namespace equation {
 class cLine;
 class EditorCanvas;
 
-// How a send to the host ended.
-enum class SendResult {
-    NothingToSend,  // an empty equation, or nobody to send to ("/debug")
-    Sent,
-    Failed,         // the host could not be reached; the user was told
-};
+using SendResult = plat::SendResult;
 
-class fPage : public QMainWindow {
+class fPage : public QMainWindow, public plat::AddInDocument {
 public:
     explicit fPage(QWidget* parent = nullptr);
     ~fPage() override;
@@ -62,31 +56,32 @@ public:
     void Display();
     // A new, empty equation in the default format (Times New Roman 12 points, colour 1).
     void NewPage();
-    // NewPage, then the equation data; what the model made of it (its messages are shown).
-    LoadResult Load(storage::cBinaryFile& Binfile);
+    // NewPage, then the equation data; what the model made of it (its messages are shown; Why,
+    // when given, gets the reason for a refusal).
+    LoadResult Load(storage::cBinaryFile& Binfile, std::string* Why = nullptr);
     void Save(storage::cBinaryFile& Binfile) const;
     // Records the equation without caret, selection or boxes; the picture's frame is what is
     // drawn.
     void DrawMetaFile(storage::cMetaFile& MF);
-    // Sends the equation to the host that opened it.
-    SendResult UpdateSender();
+    // Sends the equation to the host that opened it (nothing for an empty equation).
+    SendResult UpdateSender() { return editor_->Send(); }
     void AddSymbol(int32_t Code);
     // One typed character (Windows-1252 code).
     void AddTextCharacter(uint8_t Char);
 
-    // ---- The host's Update and SetScale ----
-    // Shows the window and loads the data string (empty: a new equation, with File > Update
-    // disabled); the sender and item name are kept for sending back. The window shows before
-    // this returns, the data is read just after. Data the model refuses leaves an empty
-    // equation that is sent back as a new item, never over the item it came from.
-    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName);
-    // The host's scale (ignored when the editor cannot use it).
-    void LinkSetScale(double HiMPerPixel);
-    bool HasPendingUpdate() const { return pending_->HasPending(); }
+    // ---- The host's Update and SetScale (plat::AddInEditor) ----
+    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
+        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+    }
+    // The host's scale, kept as a float (ignored when the editor cannot use it).
+    void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }
+    bool HasPendingUpdate() const { return editor_->HasPendingUpdate(); }
+    plat::AddInEditor& Editor() { return *editor_; }
 
     // ---- State ----
-    std::string SenderName;  // the host's name, from its last Update
-    std::string ObjName;     // the item being edited; empty for a new item
+    // The host's name, from its last Update, and the item being edited (empty for a new item).
+    const std::string& SenderName() const { return editor_->SenderName(); }
+    const std::string& ObjName() const { return editor_->ItemName(); }
     std::string InternalClipboard;
     bool EquationMode = false;
     bool CtrlDown = false;
@@ -141,7 +136,7 @@ public:
     // ---- Seams and views for the program and tests ----
     // Where send-backs create the host's object (not owned); null: the running host over the
     // link, never starting one.
-    void SetSendFactory(plat::ObjectFactory* factory) { sendFactory_ = factory; }
+    void SetSendFactory(plat::ObjectFactory* factory) { editor_->SetSendFactory(factory); }
     // Ends the program (File > Close, the close box); by default quits the event loop.
     std::function<void()> EndProgram;
     EditorCanvas* Canvas() const { return canvas_; }
@@ -154,6 +149,17 @@ public:
     void MouseUp(Qt::MouseButton button);
     void DoubleClick(bool ctrlHeld);
     void Resized();
+
+    // ---- The document, as the add-in's editor sees it ----
+    plat::AddInNames DocumentNames() const override;
+    bool DocumentIsEmpty() const override;
+    std::string DocumentData() override;
+    // Leaves out the drawing area, which only says how large the window was.
+    std::string DocumentDataCompared() override;
+    std::string DocumentPicture() override;
+    void NewDocument() override { NewPage(); }
+    plat::AddInLoadResult LoadDocument(const std::string& Data) override;
+    void ShowEditor() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -176,9 +182,6 @@ private:
     void tbrEquation_ButtonClick(const QString& key);
     void tbrSymbol1_ButtonClick(const QString& key);
     void ShowSymbols();
-    void ShowForHost();
-    void ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update);
-    void End();
     void MakeCurrentDC();
     int32_t ToolbarBottom() const { return 0; }
 
@@ -186,14 +189,11 @@ private:
     EditorCanvas* canvas_ = nullptr;
     std::unique_ptr<cLine> root_;
     plat::GdiHandle whiteBrush_ = 0;
-    plat::ObjectFactory* sendFactory_ = nullptr;
-    // The host's calls, waiting while a dialog is open or a send or an update is in progress.
-    std::unique_ptr<plat::AddInPendingCalls> pending_;
+    std::unique_ptr<plat::AddInEditor> editor_;
     QTimer caretTimer_;
     bool caretStarted_ = false;
     bool redrawing_ = false;
     bool moving_ = false;
-    bool ending_ = false;
 };
 
 }  // namespace equation

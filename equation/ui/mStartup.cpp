@@ -33,9 +33,7 @@ const plat::AddInProgram& SumbrelProgram() {
         .OpenStandAlone =
             [] {
                 Scale = kStandAloneScale;
-                fPage& page = Editor();
-                page.Display();
-                page.NewPage();
+                Editor().Editor().OpenStandAlone();
             },
         .EditorShown = [] { return editor.Shown(); },
         .DestroyEditor = [] { editor.Destroy(); },

@@ -27,8 +27,8 @@ std::string State(fMDI& editor) {
     state << "visible=" << (editor.isVisible() ? 1 : 0) << " caption=" << editor.windowTitle().toStdString()
           << " scale=" << Scale << " objects=" << page.ObjectCount() << " graphs=" << page.GraphItems.size()
           << " grid=" << (page.CurrentGrid()->IsVisible ? 1 : 0) << " current=" << page.CurrentType()
-          << " update=" << (editor.mnuUpdate->isEnabled() ? 1 : 0) << " item=" << LinkItemName
-          << " sender=" << LinkSenderName;
+          << " update=" << (editor.mnuUpdate->isEnabled() ? 1 : 0) << " item=" << editor.LinkItemName()
+          << " sender=" << editor.LinkSenderName();
     return state.str();
 }
 

@@ -8,11 +8,13 @@
 
 #include "Automation.h"
 #include "FontEngine.h"
+#include "HostSend.h"
 #include "DialogService.h"
 #include "Runtime.h"
 #include "cBinaryFile.h"
 #include "cGrid.h"
 #include "cLabel.h"
+#include "cMetaFile.h"
 #include "cPath.h"
 #include "mGlobals.h"
 #include "mMain.h"
@@ -63,13 +65,6 @@ constexpr Tool kTools[] = {
 
 }  // namespace
 
-bool ApplyLinkScale(double HiMPerPixel) {
-    const std::optional<int32_t> rounded = plat::RoundHalfEven(HiMPerPixel);
-    if (!rounded || *rounded < 1 || *rounded > kMaxLinkScale) return false;
-    Scale = *rounded;
-    return true;
-}
-
 // ---- Load ----------------------------------------------------------------------------------
 
 fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
@@ -98,16 +93,13 @@ fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
     }
     setStatusBar(StatusBar);
 
-    pending_ = std::make_unique<plat::AddInPendingCalls>(plat::AddInPendingCalls::Handlers{
-        .Show = [this] { ShowForHost(); },
-        .Apply = [this](const plat::AddInPendingCalls::Update& update) { ApplyLinkUpdate(update); },
-        .ApplyScale = [](double scale) { ApplyLinkScale(scale); },
+    editor_ = std::make_unique<plat::AddInEditor>(*this, *this, [](double scale) {
+        if (const std::optional<int32_t> whole = plat::WholeHostScale(scale)) Scale = *whole;
     });
-
-    // Leaving the event loop, not quitting, which would try to close this window again.
-    EndProgram = [] {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    editor_->SetUpdateCommand(mnuUpdate);
+    EndProgram = editor_->EndProgram;
+    editor_->EndProgram = [this] {
+        if (EndProgram) EndProgram();
     };
     page_->Display();
     PageResized(page_->PageRect().right, page_->PageRect().bottom);
@@ -345,15 +337,53 @@ void fMDI::PageResized(int32_t Width, int32_t Height) {
     resize(wanted.expandedTo(QSize(360, 240)));
 }
 
-// ---- The host's calls ----------------------------------------------------------------------
+// ---- The document, as the add-in's editor sees it ----------------------------------------------
 
-void fMDI::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-    pending_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+plat::AddInNames fMDI::DocumentNames() const {
+    return {"Tessik", plat::Variant(int32_t(plat::kAddInLinkVersion)), QStringLiteral("figure"),
+            QString::fromLatin1(kCaption)};
 }
 
-void fMDI::LinkSetScale(double HiMPerPixel) { pending_->LinkSetScale(HiMPerPixel); }
+std::string fMDI::DocumentData() {
+    storage::cBinaryFile data;
+    page_->Save(data);
+    return data.SaveToString();
+}
 
-void fMDI::ShowForHost() {
+std::string fMDI::DocumentPicture() {
+    storage::cMetaFile picture;
+    page_->DrawMetaFile(picture);
+    std::string text = picture.SaveToString();
+    picture.Delete();
+    // The recording took the selection away.
+    page_->Redraw();
+    UpdateMenus();
+    return text;
+}
+
+void fMDI::NewPage() {
+    page_->NewPage();
+    page_->Display();
+    UpdateMenus();
+    // A new document holds no unsent changes.
+    if (editor_) editor_->TakeBaseline();
+}
+
+plat::AddInLoadResult fMDI::LoadDocument(const std::string& Data) {
+    storage::cBinaryFile data;
+    data.LoadFromString(Data);
+    if (page_->Load(data) != PageLoadResult::Loaded) {
+        // The page has said why and stayed as it was: a new figure takes its place.
+        const std::string why = page_->LoadRefusal();
+        NewPage();
+        return plat::AddInLoadResult::Refused(why);
+    }
+    page_->Display();
+    UpdateMenus();
+    return {};
+}
+
+void fMDI::ShowEditor() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -362,97 +392,6 @@ void fMDI::ShowForHost() {
     view_->setFocus();
 }
 
-void fMDI::ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update) {
-    std::string itemName = update.ItemName;
-    if (update.FileString.empty()) {
-        page_->NewPage();
-        mnuUpdate->setEnabled(false);
-    } else {
-        storage::cBinaryFile data;
-        data.LoadFromString(update.FileString);
-        if (page_->Load(data) == PageLoadResult::Loaded) {
-            mnuUpdate->setEnabled(true);
-        } else {
-            // The page said why. A new figure takes its place, and goes back as a new item:
-            // sent over the item it came from, it would replace that item's figure.
-            page_->NewPage();
-            itemName.clear();
-            mnuUpdate->setEnabled(false);
-        }
-    }
-    LinkSenderName = update.SenderName;
-    LinkItemName = std::move(itemName);
-    sendFailed_ = false;
-    page_->Display();
-    UpdateMenus();
-}
-
-void fMDI::OpenStandAlone() {
-    LinkSenderName.clear();
-    LinkItemName.clear();
-    show();
-    view_->setFocus();
-    page_->Display();
-    page_->NewPage();
-}
-
-// ---- Sending back and ending -----------------------------------------------------------------
-
-SendResult fMDI::SendToHost() {
-    // Started stand-alone: nobody to send to, and nothing to say about it.
-    if (LinkSenderName.empty()) return SendResult::NothingToSend;
-    SendResult result;
-    {
-        plat::AddInPendingCalls::Busy busy(*pending_);
-        result = page_->UpdateSender();
-    }
-    // The recorded picture took the selection away.
-    UpdateMenus();
-    if (result == SendResult::Failed) {
-        plat::MsgBox(QStringLiteral("The figure could not be sent to %1. It may have been closed.\n\n"
-                                    "The figure stays open here. Closing this window again tries once "
-                                    "more and then ends the figure editor, sent or not.")
-                         .arg(Latin1(LinkSenderName)),
-                     plat::kMbExclamation, QString::fromLatin1(kCaption));
-    }
-    return result;
-}
-
-bool fMDI::SendBeforeEnd() {
-    if (sendFailed_) {
-        // Said once already: one more try, quietly, and the program ends whatever comes of it.
-        if (!LinkSenderName.empty()) {
-            plat::AddInPendingCalls::Busy busy(*pending_);
-            page_->UpdateSender();
-        }
-        return true;
-    }
-    if (SendToHost() == SendResult::Failed) {
-        sendFailed_ = true;
-        return false;
-    }
-    return true;
-}
-
-void fMDI::End() {
-    ending_ = true;
-    close();
-    if (EndProgram) EndProgram();
-}
-
-void fMDI::closeEvent(QCloseEvent* event) {
-    if (ending_) {
-        event->accept();
-        return;
-    }
-    // The close box sends without asking.
-    if (!SendBeforeEnd()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    ending_ = true;
-    if (EndProgram) EndProgram();
-}
+void fMDI::closeEvent(QCloseEvent* event) { editor_->CloseEvent(event); }
 
 }  // namespace figure

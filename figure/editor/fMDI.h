@@ -5,14 +5,12 @@
 // UpdateMenus fits the Format menu to the current object (FitFormatMenu). The window is the
 // page's PageHost: it opens the dialogs the shapes ask for.
 //
-// It also holds the add-in's side of an edit: the host's Update and SetScale (answered at once,
-// applied after any open dialog has closed), and sending the figure back, which the close box
-// does without a question and File > Close after one. A send that fails (the host has gone) is
-// reported and keeps the window open; the next close ends the program whatever happens. One per
-// process (mStartup makes it on first use).
+// The add-in's side of an edit (the host's calls, sending back, Close and the close box, unsent
+// changes) is every add-in's plat::AddInEditor; this window fills in its document, the page. One
+// per process (mStartup makes it on first use).
 #pragma once
 
-#include "AddInPendingCalls.h"
+#include "AddInEditor.h"
 #include "FormatMenu.h"
 #include "PageHost.h"
 #include "fPage.h"
@@ -41,13 +39,9 @@ namespace figure {
 
 class PageView;
 
-// HIMETRIC per pixel the editor takes from the host: rounded to whole units (halves to even);
-// a value that would round to 0, is above kMaxLinkScale (a record's lengths would outgrow their
-// fields) or is not finite is ignored (false) and Scale stays as it was.
-inline constexpr int32_t kMaxLinkScale = 1000;
-bool ApplyLinkScale(double HiMPerPixel);
+using SendResult = plat::SendResult;
 
-class fMDI : public QMainWindow, public PageHost {
+class fMDI : public QMainWindow, public PageHost, public plat::AddInDocument {
 public:
     explicit fMDI(QWidget* parent = nullptr);
     ~fMDI() override;
@@ -73,20 +67,29 @@ public:
     void PageChanged() override;
     void PageResized(int32_t Width, int32_t Height) override;
 
-    // ---- The host's calls, and sending back ----
-    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName);
-    void LinkSetScale(double HiMPerPixel);
-    bool HasPendingUpdate() const { return pending_->HasPending(); }
+    // ---- The host's calls, and sending back (plat::AddInEditor) ----
+    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
+        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+    }
+    // The host's scale, rounded to whole HIMETRIC per pixel (plat::WholeHostScale).
+    void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }
+    bool HasPendingUpdate() const { return editor_->HasPendingUpdate(); }
+    plat::AddInEditor& Editor() { return *editor_; }
+    // The host that opened the figure and the item it came from ("" for a new item).
+    const std::string& LinkSenderName() const { return editor_->SenderName(); }
+    const std::string& LinkItemName() const { return editor_->ItemName(); }
     // The stand-alone editor ("/debug"): shown with an empty figure and nobody to send it to.
-    void OpenStandAlone();
+    void OpenStandAlone() { editor_->OpenStandAlone(); }
     // Sends the figure to the host that opened it: nothing (and no word) when nobody did or the
     // page is empty; a failure is reported.
-    SendResult SendToHost();
+    SendResult SendToHost() { return editor_->Send(); }
+    // A new, empty figure (no unsent changes).
+    void NewPage();
 
     // ---- Seams for the program and tests ----
     // Ends the program (File > Close, the close box); by default leaves the event loop.
     std::function<void()> EndProgram;
-    void SetSendFactory(plat::ObjectFactory* factory) { page_->SetSendFactory(factory); }
+    void SetSendFactory(plat::ObjectFactory* factory) { editor_->SetSendFactory(factory); }
     // A menu command or tool by control name ("mnuGridSize(3)", "mnuDelete", "Line").
     QAction* Command(const QString& name) const;
 
@@ -165,6 +168,15 @@ public:
     void mnuHelp_Click();
     void mnuAbout_Click();
 
+    // ---- The document, as the add-in's editor sees it ----
+    plat::AddInNames DocumentNames() const override;
+    bool DocumentIsEmpty() const override { return page_->IsEmpty(); }
+    std::string DocumentData() override;
+    std::string DocumentPicture() override;
+    void NewDocument() override { NewPage(); }
+    plat::AddInLoadResult LoadDocument(const std::string& Data) override;
+    void ShowEditor() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -173,11 +185,6 @@ private:
     void BuildToolBar();
     QAction* AddCommand(QMenu* menu, const QString& name, const QString& caption, std::function<void()> run);
     QMenu* AddSubmenu(QMenu* menu, const QString& name, const QString& caption);
-    void ShowForHost();
-    void ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update);
-    // Sends before the program ends; false keeps it open (a first send that failed).
-    bool SendBeforeEnd();
-    void End();
     // The current object, when it is an object of the page (not the grid).
     std::shared_ptr<FigureShape> Current() const;
     std::shared_ptr<cPoint> CurrentPoint() const;
@@ -185,11 +192,9 @@ private:
     std::unique_ptr<fPage> page_;
     PageView* view_ = nullptr;
     QScrollArea* scroller_ = nullptr;
-    std::unique_ptr<plat::AddInPendingCalls> pending_;
+    std::unique_ptr<plat::AddInEditor> editor_;
     std::map<QString, QAction*> commands_;
     FormatMenuState menuState_;
-    bool ending_ = false;
-    bool sendFailed_ = false;
 };
 
 }  // namespace figure

@@ -48,20 +48,7 @@ void fMDI::tbrTools_ButtonClick(const QString& Key) {
 
 void fMDI::mnuUpdate_Click() { SendToHost(); }
 
-void fMDI::mnuClose_Click() {
-    switch (plat::MsgBox(QStringLiteral("Do you want to update project?"), plat::kMbYesNoCancel | plat::kMbExclamation,
-                         QStringLiteral("Close"))) {
-    case plat::MsgResult::Yes:
-        if (!SendBeforeEnd()) return;
-        End();
-        break;
-    case plat::MsgResult::No:
-        End();
-        break;
-    default:
-        break;
-    }
-}
+void fMDI::mnuClose_Click() { editor_->CloseByMenu(); }
 
 void fMDI::mnuAddItems_Click(int Index) {
     const QString caption = mnuAddItems[static_cast<size_t>(Index)]->text();

@@ -2,8 +2,8 @@
 // every figure object (in z-order, points in front), the page's grid and its function graphs;
 // turns mouse and key input into selection, dragging, attaching and merging of points and the
 // making of shapes; draws the figure into its persistent backing image; applies the free-point
-// transforms; records the figure as a picture; reads and writes the figure data string; and
-// sends the figure to the host. The shapes reach it through the FigurePage seam, the program
+// transforms; records the figure as a picture; and reads and writes the figure data string
+// (which the editor window sends to the host). The shapes reach it through the FigurePage seam, the program
 // around it through PageHost; a thin widget shows BackingImage() and forwards its input here.
 //
 // One page is the shapes' page (figure::Page) at a time: the one made last, until it is
@@ -26,7 +26,6 @@
 
 namespace plat {
 class DeviceContext;
-class ObjectFactory;
 class RasterDC;
 }  // namespace plat
 
@@ -45,19 +44,12 @@ class cPoint;
 
 enum class MouseButton { Left, Right, Middle };
 
-// How a send to the host ended.
-enum class SendResult {
-    NothingToSend,  // an empty page: no object, no graph, the grid invisible
-    Sent,
-    Failed,         // the host could not be reached or refused a call
-};
-
 // What Load made of a figure data string; anything but Loaded leaves the page as it was.
 enum class PageLoadResult {
     Loaded,
-    BadMagic,      // "Unable to open file. Invalid file format." shown
+    BadMagic,      // "Unable to open file. Invalid file format." and the reason shown
     NewerVersion,  // the newer-version message shown
-    Invalid,       // damaged data: "Unable to open file. Invalid file format." shown
+    Invalid,       // damaged data: "Unable to open file. Invalid file format." and the reason shown
 };
 
 class fPage : public FigurePage {
@@ -124,11 +116,11 @@ public:
     void DrawMetaFile(storage::cMetaFile& MF);
     void Save(storage::cBinaryFile& BinFile);
     // Reads a figure data string. Whatever goes wrong, the page stays as it was and
-    // LoadRefusal() says what was wrong.
+    // LoadRefusal() says what was wrong (the message gives it as its second sentence).
     PageLoadResult Load(storage::cBinaryFile& BinFile);
     const std::string& LoadRefusal() const { return loadRefusal_; }
-    // Sends the figure to the host named by LinkSenderName, for the item LinkItemName.
-    SendResult UpdateSender();
+    // No object, no graph and the grid invisible: a figure that is never sent.
+    bool IsEmpty() const;
 
     // ---- The shapes' seam ----
     std::shared_ptr<FigureShape> GetGeometricObject(std::string_view ObjName) override;
@@ -162,9 +154,6 @@ public:
     const QImage& BackingImage();
     // The page's own drawing context, the drawing context outside a recording.
     plat::DeviceContext* PageDC();
-    // Where UpdateSender creates the host's object (not owned); null: the running host over
-    // the link, never starting one.
-    void SetSendFactory(plat::ObjectFactory* Factory) { sendFactory_ = Factory; }
     PageHost* Host() const { return host_; }
     void SetHost(PageHost* Host);
 
@@ -215,7 +204,6 @@ private:
     int32_t lastX_ = 0, lastY_ = 0;
     bool moving_ = false;
     bool drawing_ = false;
-    plat::ObjectFactory* sendFactory_ = nullptr;
     std::string loadRefusal_;
 };
 

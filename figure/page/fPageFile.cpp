@@ -1,4 +1,4 @@
-// The figure data string (the page file) and sending the figure to the host.
+// The figure data string (the page file).
 #include "fPage.h"
 
 #include "PageHost.h"
@@ -7,8 +7,6 @@
 #include "ShapeRecord.h"
 #include "mMain.h"
 
-#include "Automation.h"
-#include "HostSend.h"
 #include "DialogService.h"
 #include "Runtime.h"
 #include "cBinaryFile.h"
@@ -28,7 +26,6 @@ namespace figure {
 
 namespace {
 
-constexpr const char* kInternalName = "Tessik";
 constexpr int32_t kReservedHeader = 40;
 
 // The count fields of the file hold 2 bytes.
@@ -110,8 +107,15 @@ void fPage::Save(storage::cBinaryFile& BinFile) {
 
 PageLoadResult fPage::Refuse(PageLoadResult Result, std::string_view Text, std::string Reason) {
     loadRefusal_ = std::move(Reason);
-    plat::MsgBox(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), plat::kMbCritical,
-                 QStringLiteral("Open"));
+    QString message = QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+    // The newer-version message names the version already; the others say why in a second
+    // sentence.
+    if (Result != PageLoadResult::NewerVersion && !loadRefusal_.empty()) {
+        QString why = QString::fromLatin1(loadRefusal_.data(), static_cast<qsizetype>(loadRefusal_.size()));
+        why[0] = why[0].toUpper();
+        message += QLatin1Char(' ') + why + QLatin1Char('.');
+    }
+    plat::MsgBox(message, plat::kMbCritical, QStringLiteral("Open"));
     return Result;
 }
 
@@ -213,24 +217,6 @@ PageLoadResult fPage::Load(storage::cBinaryFile& BinFile) {
     return PageLoadResult::Loaded;
 }
 
-SendResult fPage::UpdateSender() {
-    if (objects_.Empty() && GraphItems.empty() && !grid_->IsVisible) return SendResult::NothingToSend;
-    SendResult result = SendResult::Sent;
-    try {
-        storage::cBinaryFile data;
-        Save(data);
-        storage::cMetaFile picture;
-        DrawMetaFile(picture);
-        std::string pictureString = picture.SaveToString();
-        picture.Delete();
-        plat::SendItemToHost(sendFactory_, LinkSenderName, plat::kAddInLinkVersion, kInternalName,
-                             data.SaveToString(), std::move(pictureString), LinkItemName);
-    } catch (const std::exception&) {
-        result = SendResult::Failed;
-    }
-    // The recording took the selection away.
-    Redraw();
-    return result;
-}
+bool fPage::IsEmpty() const { return objects_.Empty() && GraphItems.empty() && !grid_->IsVisible; }
 
 }  // namespace figure

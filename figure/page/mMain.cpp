@@ -8,8 +8,6 @@
 namespace figure {
 
 int32_t ObjectCounter = 0;
-std::string LinkSenderName;
-std::string LinkItemName;
 
 void SetStatusText(std::string_view Text, int32_t Panel) { page::SetStatusText(Text, Panel); }
 

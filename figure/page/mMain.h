@@ -1,5 +1,4 @@
-// Program-wide values of the figure editor that its page keeps (the object counter, the host's
-// names from the link), and the small routines the page, the shapes and the dialogs share. The
+// Program-wide values of the figure editor that its page keeps (the object counter), and the small routines the page, the shapes and the dialogs share. The
 // scale, the drawing context and the screen-drawing flag live with the shapes (mGlobals.h),
 // which read them; the direction of a vector is the shapes' VectorAngle (ShapeMath.h).
 #pragma once
@@ -12,10 +11,6 @@ namespace figure {
 
 // The last number used in an object name; only grows within a page and is saved with it.
 extern int32_t ObjectCounter;
-// The host's library name and the item name received with the last Update; the item name is
-// given back when the figure is sent.
-extern std::string LinkSenderName;
-extern std::string LinkItemName;
 
 // The program's title, for its message boxes.
 inline constexpr const char* kProgramTitle = "Tessik";

@@ -28,7 +28,7 @@ std::string State(fPage& editor) {
           << " caption=" << editor.windowTitle().toStdString() << " scale=" << Scale << " sets=" << sets
           << " current=" << (project.CurrentSet ? project.CurrentSet->Name : std::string())
           << " items=" << editor.ListView->count() << " update=" << (editor.mnuUpdate->isEnabled() ? 1 : 0)
-          << " item=" << editor.ObjName << " sender=" << editor.SenderName;
+          << " item=" << editor.ObjName() << " sender=" << editor.SenderName();
     return state.str();
 }
 

@@ -101,17 +101,13 @@ fPage::fPage(QWidget* parent)
     // The model's Edit hooks open the dialogs; the grid dialog's Apply shows the grid at once.
     InstallDialogs(this, [this] { Redraw(); });
 
-    pending_ = std::make_unique<plat::AddInPendingCalls>(plat::AddInPendingCalls::Handlers{
-        .Show = [this] { ShowForHost(); },
-        .Apply = [this](const plat::AddInPendingCalls::Update& update) { ApplyLinkUpdate(update); },
-        // The scale rounds to whole HIMETRIC per pixel; one that would be 0 is ignored.
-        .ApplyScale = [](double scale) { ApplyHostScale(scale); },
+    editor_ = std::make_unique<plat::AddInEditor>(*this, *this, [](double scale) {
+        if (const std::optional<int32_t> whole = plat::WholeHostScale(scale)) Scale = *whole;
     });
-
-    // Leaving the event loop, not quitting, which would try to close this window again.
-    EndProgram = [] {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    editor_->SetUpdateCommand(mnuUpdate);
+    EndProgram = editor_->EndProgram;
+    editor_->EndProgram = [this] {
+        if (EndProgram) EndProgram();
     };
     resize(665 + 14, 470);
 }
@@ -257,6 +253,8 @@ void fPage::NewGraph() {
     project_ = std::make_unique<cProject>();
     project_->CreateDefaultSets();
     Redraw();
+    // A new document holds no unsent changes.
+    if (editor_) editor_->TakeBaseline();
 }
 
 void fPage::Redraw() {
@@ -500,39 +498,9 @@ void fPage::mnuDeleteTab_Click() {
 
 void fPage::mnuUpdate_Click() { UpdateSender(); }
 
-void fPage::mnuClose_Click() {
-    switch (plat::MsgBox(QStringLiteral("Do you want to update project?"),
-                         plat::kMbYesNoCancel | plat::kMbExclamation, QStringLiteral("Close"))) {
-    case plat::MsgResult::Yes:
-        // A send that did not reach the host keeps the window, and the graph, open.
-        if (UpdateSender() == SendResult::Failed) return;
-        End();
-        break;
-    case plat::MsgResult::No: End(); break;
-    default: break;
-    }
-}
+void fPage::mnuClose_Click() { editor_->CloseByMenu(); }
 
-void fPage::End() {
-    ending_ = true;
-    close();
-    if (EndProgram) EndProgram();
-}
-
-void fPage::closeEvent(QCloseEvent* event) {
-    if (ending_) {
-        event->accept();
-        return;
-    }
-    // The close box sends without asking; a send that failed keeps the window open.
-    if (UpdateSender() == SendResult::Failed) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    ending_ = true;
-    if (EndProgram) EndProgram();
-}
+void fPage::closeEvent(QCloseEvent* event) { editor_->CloseEvent(event); }
 
 void fPage::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
 
@@ -541,100 +509,61 @@ void fPage::mnuAbout_Click() {
     about.Display();
 }
 
-// ---- Sending back ----------------------------------------------------------------------------
+// ---- The document, as the add-in's editor sees it -------------------------------------------
 
-SendResult fPage::UpdateSender() {
-    if (SenderName.empty()) return SendResult::NothingToSend;
-    // Saved first: a graph that cannot be written sends nothing, so the host's item is never
-    // replaced by a part of it.
-    std::string data;
-    try {
-        storage::cBinaryFile file;
-        if (SaveGraph)
-            SaveGraph(file);
-        else
-            project_->Save(file);
-        data = file.SaveToString();
-    } catch (const std::exception& e) {
-        plat::MsgBox(QStringLiteral("The graph could not be saved (%1), so nothing was sent to %2.\n\n"
-                                    "The graph stays here; change what cannot be saved and send it again.")
-                         .arg(QString::fromLocal8Bit(e.what()), Latin1(SenderName)),
-                     plat::kMbExclamation, QString::fromLatin1(kCaption));
-        return SendResult::Failed;
-    }
+plat::AddInNames fPage::DocumentNames() const {
+    return {kInternalName, plat::Variant(int16_t(plat::kAddInLinkVersion)), QStringLiteral("graph"),
+            QString::fromLatin1(kCaption)};
+}
+
+std::string fPage::DocumentData() {
+    storage::cBinaryFile file;
+    if (SaveGraph)
+        SaveGraph(file);
+    else
+        project_->Save(file);
+    return file.SaveToString();
+}
+
+std::string fPage::DocumentPicture() {
     if (windowMetaFile_.hMF == 0) Redraw();
-    SendResult result = SendResult::Sent;
+    return windowMetaFile_.SaveToString();
+}
+
+void fPage::NewDocument() { NewGraph(); }
+
+plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
+    // The graph and its space go together: the old one goes before the new one is read.
+    project_.reset();
+    project_ = std::make_unique<cProject>();
+    std::string refusal;
     try {
-        plat::AddInPendingCalls::Busy busy(*pending_);
-        // The picture of the last Redraw, the one on screen.
-        plat::SendItemToHost(sendFactory_, SenderName, int16_t(plat::kAddInLinkVersion), kInternalName,
-                             std::move(data), windowMetaFile_.SaveToString(), ObjName);
-    } catch (const std::exception&) {
-        result = SendResult::Failed;
+        storage::cBinaryFile data;
+        data.LoadFromString(Data);
+        project_->Load(data);
+    } catch (const std::exception& e) {
+        refusal = e.what();
+        if (refusal.empty()) refusal = "damaged data";
     }
-    if (result == SendResult::Failed) {
-        // Nothing is lost: the graph stays in this window.
-        plat::MsgBox(QStringLiteral("The graph could not be sent to %1. It may have been closed.\n\n"
-                                    "The graph stays here; open %1 again and send it, or close "
-                                    "this window without sending.")
-                         .arg(Latin1(SenderName)),
-                     plat::kMbExclamation, QString::fromLatin1(kCaption));
+    if (!refusal.empty()) {
+        // A new graph takes its place, on screen before the message says why.
+        NewGraph();
+        plat::MsgBox(plat::WithReason(QStringLiteral("Unable to open file. Invalid file format."), refusal),
+                     plat::kMbCritical, QStringLiteral("Open"));
+        return plat::AddInLoadResult::Refused(refusal);
     }
+    Redraw();
+    plat::AddInLoadResult result;
+    // Once the model tells of parts it read with their defaults, the notice goes here:
+    // result.Notice = project_->LoadNotice;
     return result;
 }
 
-// ---- The host's Update -----------------------------------------------------------------------
-
-void fPage::LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-    pending_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
-}
-
-void fPage::LinkSetScale(double HiMPerPixel) { pending_->LinkSetScale(HiMPerPixel); }
-
-void fPage::ShowForHost() {
+void fPage::ShowEditor() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
-}
-
-void fPage::ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update) {
-    std::string itemName = update.ItemName;
-    project_.reset();
-    project_ = std::make_unique<cProject>();
-    if (update.FileString.empty()) {
-        project_->CreateDefaultSets();
-        mnuUpdate->setEnabled(false);
-    } else {
-        std::string refusal;
-        try {
-            storage::cBinaryFile data;
-            data.LoadFromString(update.FileString);
-            project_->Load(data);
-        } catch (const std::exception& e) {
-            refusal = e.what();
-        }
-        if (refusal.empty()) {
-            mnuUpdate->setEnabled(true);
-        } else {
-            // A new graph in its place. Sent back over the item it came from, it would replace
-            // the item's graph: it goes back as a new item.
-            project_.reset();
-            project_ = std::make_unique<cProject>();
-            project_->CreateDefaultSets();
-            itemName.clear();
-            mnuUpdate->setEnabled(false);
-            Redraw();
-            plat::MsgBox(QStringLiteral("Unable to open the graph: its data is damaged (%1).\n\n"
-                                        "A new graph is shown instead; sending it adds a new item "
-                                        "and leaves the old one as it was.")
-                             .arg(QString::fromLocal8Bit(refusal.c_str())),
-                         plat::kMbCritical, QString::fromLatin1(kCaption));
-        }
-    }
-    SenderName = update.SenderName;
-    ObjName = std::move(itemName);
-    Redraw();
 }
 
 }  // namespace graph

@@ -6,12 +6,11 @@
 // same picture back to the host with the graph's data string (UpdateSender). One per process
 // (mStartup makes it on first use); it owns the graph being edited.
 //
-// Calls from the host (LinkUpdate, LinkSetScale) that arrive while a modal dialog or message
-// is open, or while the window is sending, are answered at once and applied once that has
-// ended (plat::AddInPendingCalls, as in every add-in).
+// The add-in's side of an edit (the host's calls, sending back, Close and the close box, unsent
+// changes) is every add-in's plat::AddInEditor; this window fills in its document.
 #pragma once
 
-#include "AddInPendingCalls.h"
+#include "AddInEditor.h"
 #include "cMetaFile.h"
 #include "cProject.h"
 
@@ -45,14 +44,9 @@ namespace graph {
 
 class GraphView;
 
-// How a send to the host ended.
-enum class SendResult {
-    NothingToSend,  // nobody to send to ("/debug")
-    Sent,
-    Failed,         // the graph could not be saved, or the host not reached; the user was told
-};
+using SendResult = plat::SendResult;
 
-class fPage : public QMainWindow {
+class fPage : public QMainWindow, public plat::AddInDocument {
 public:
     explicit fPage(QWidget* parent = nullptr);
     ~fPage() override;
@@ -60,26 +54,27 @@ public:
     // ---- Public procedures ----
     // Records the graph anew and refreshes the view, the tabs and the item list.
     void Redraw();
-    // Sends the graph and the picture of the last Redraw to the host that opened it.
-    SendResult UpdateSender();
+    // Sends the graph and the picture of the last Redraw to the host that opened it (an empty
+    // graph is sent like any other).
+    SendResult UpdateSender() { return editor_->Send(); }
 
     // The graph being edited; a new graph with its default sets (the stand-alone start).
     cProject& Project() { return *project_; }
     void NewGraph();
 
-    // ---- The host's Update and SetScale ----
-    // Shows the window and reads the data string (empty: a new graph, with File > Update
-    // disabled); the sender and item name are kept for sending back. The window shows before
-    // this returns, the data is read just after. Data the model refuses is reported and leaves
-    // a new graph that is sent back as a new item, never over the item it came from.
-    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName);
-    // The host's scale, rounded to whole HIMETRIC per pixel (ignored when it would be 0).
-    void LinkSetScale(double HiMPerPixel);
-    bool HasPendingUpdate() const { return pending_->HasPending(); }
+    // ---- The host's Update and SetScale (plat::AddInEditor) ----
+    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
+        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+    }
+    // The host's scale, rounded to whole HIMETRIC per pixel (plat::WholeHostScale).
+    void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }
+    bool HasPendingUpdate() const { return editor_->HasPendingUpdate(); }
+    plat::AddInEditor& Editor() { return *editor_; }
 
     // ---- State ----
-    std::string SenderName;  // the host's name, from its last Update
-    std::string ObjName;     // the item being edited; empty for a new item
+    // The host's name, from its last Update, and the item being edited (empty for a new item).
+    const std::string& SenderName() const { return editor_->SenderName(); }
+    const std::string& ObjName() const { return editor_->ItemName(); }
     int32_t PanX = 0;
     int32_t PanY = 0;
     int32_t LastX = 0;
@@ -137,7 +132,7 @@ public:
     // ---- Seams and views for the program and tests ----
     // Where send-backs create the host's object (not owned); null: the running host over the
     // link, never starting one.
-    void SetSendFactory(plat::ObjectFactory* factory) { sendFactory_ = factory; }
+    void SetSendFactory(plat::ObjectFactory* factory) { editor_->SetSendFactory(factory); }
     // Ends the program (File > Close, the close box); by default leaves the event loop.
     std::function<void()> EndProgram;
     // Writes the graph for sending; empty: the graph's own Save. Tests make it fail.
@@ -151,6 +146,17 @@ public:
 
     // Pictures with more pixels than this are cached only around the part in view.
     static constexpr int64_t kMaxCachedPixels = 4096LL * 4096;
+
+    // ---- The document, as the add-in's editor sees it ----
+    plat::AddInNames DocumentNames() const override;
+    // A graph is never empty: a new one is sent like any other.
+    bool DocumentIsEmpty() const override { return false; }
+    std::string DocumentData() override;
+    // The picture of the last Redraw, the one on screen.
+    std::string DocumentPicture() override;
+    void NewDocument() override;
+    plat::AddInLoadResult LoadDocument(const std::string& Data) override;
+    void ShowEditor() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -171,9 +177,6 @@ private:
     // view with a margin of one view on every side.
     void CachePicture();
     bool CacheCoversView() const;
-    void ShowForHost();
-    void ApplyLinkUpdate(const plat::AddInPendingCalls::Update& update);
-    void End();
 
     std::unique_ptr<cProject> project_;
     storage::cMetaFile windowMetaFile_;
@@ -186,10 +189,7 @@ private:
     int tabsHeight_ = 0;
     int addWidth_ = 0;
     bool isPainting_ = false;
-    plat::ObjectFactory* sendFactory_ = nullptr;
-    // The host's calls, waiting while a dialog is open or a send or an update is in progress.
-    std::unique_ptr<plat::AddInPendingCalls> pending_;
-    bool ending_ = false;
+    std::unique_ptr<plat::AddInEditor> editor_;
 };
 
 }  // namespace graph

@@ -33,9 +33,7 @@ const plat::AddInProgram& CurvaneProgram() {
         .OpenStandAlone =
             [] {
                 Scale = kStandAloneScale;
-                fPage& page = Editor();
-                page.show();
-                page.NewGraph();
+                Editor().Editor().OpenStandAlone();
             },
         .EditorShown = [] { return editor.Shown(); },
         .DestroyEditor = [] { editor.Destroy(); },

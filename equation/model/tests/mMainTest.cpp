@@ -48,11 +48,21 @@ protected:
     LoadResult LoadString(const std::string& data) {
         storage::cBinaryFile file;
         file.LoadFromString(data);
-        return LoadEquation(file, root_);
+        return LoadEquation(file, root_, &why_);
+    }
+    // A refusal's message: the fixed first sentence, then the reason the loader gave.
+    void ExpectRefusedWithReason() {
+        EXPECT_FALSE(why_.empty());
+        const QString text = dialogs_.Calls().back().message.text;
+        const QString first = QStringLiteral("Unable to open file. Invalid file format. ");
+        EXPECT_TRUE(text.startsWith(first)) << text.toStdString();
+        EXPECT_GT(text.size(), first.size() + 1) << "a second sentence";
+        EXPECT_TRUE(text.endsWith(QLatin1Char('.')));
     }
 
     plat::ScriptedDialogs dialogs_{[](const QString&) {}};
     std::unique_ptr<cLine> root_;
+    std::string why_;
 };
 
 TEST_F(DataFormatFixture, EveryCodeCreatesItsClassAndKeysMapToCodes) {
@@ -233,7 +243,7 @@ TEST_F(DataFormatFixture, HeaderChecksRefuseAndLeaveAnEmptyEquation) {
     const Case cases[] = {
         {1200, 100, LoadResult::Loaded, nullptr, ""},
         {1200, 101, LoadResult::Loaded, nullptr, ""},
-        {1100, 101, LoadResult::BadMagic, "Unable to open file. Invalid file format.", "not equation data"},
+        {1100, 101, LoadResult::BadMagic, "Unable to open file. Invalid file format. Not equation data.", "not equation data"},
         {1200, 102, LoadResult::NewerVersion,
          "Unable to open file. File was saved in a newer version (102).", "format version 102"},
     };
@@ -278,7 +288,7 @@ TEST_F(DataFormatFixture, TruncatedDataIsRefusedWithAMessageAndAnEmptyEquation) 
         const size_t before = dialogs_.Calls().size();
         EXPECT_EQ(LoadString(payload.substr(0, cut) + '\0'), LoadResult::Invalid);
         ASSERT_EQ(dialogs_.Calls().size(), before + 1);
-        EXPECT_EQ(dialogs_.Calls().back().message.text, "Unable to open file. Invalid file format.");
+        ExpectRefusedWithReason();
         EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
         EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
         // Nothing of the damaged data stays: the tables and format of a new equation.
@@ -518,12 +528,12 @@ TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquat
         root_->AddItem(1, 'q');
         ExpectMessages(1);
         const size_t before = dialogs_.Calls().size();
-        std::string reason;
-        EXPECT_EQ(LoadEquationData(c.data, root_, &reason), LoadResult::Invalid);
-        if (c.reason) EXPECT_EQ(reason, c.reason);
-        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(LoadEquationData(c.data, root_, &why_), LoadResult::Invalid);
+        if (c.reason) {
+            EXPECT_EQ(why_, c.reason);
+        }
         ASSERT_EQ(dialogs_.Calls().size(), before + 1);  // no "Invalid Symbol Code" besides
-        EXPECT_EQ(dialogs_.Calls().back().message.text, "Unable to open file. Invalid file format.");
+        ExpectRefusedWithReason();
         EXPECT_EQ(root_->ItemCount, 0);
         EXPECT_EQ(FontCount(), 3);
         EXPECT_EQ(CurrentFormat.Size, PointsToPixels(12.0f));

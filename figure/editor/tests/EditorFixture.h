@@ -1,6 +1,5 @@
-// A live figure editor window for tests, offscreen: shown, with a new page at a scale of 26, an
-// edit of item "F1" from "Orvanel" in progress, a host that records what is sent to it and a
-// scripted dialog service (a message box the test did not script fails it). Helpers click on
+// A live figure editor window for tests, offscreen: shown, with a new page at a scale of 26, a
+// host that records what is sent to it and a scripted dialog service (a message box the test did not script fails it). Helpers click on
 // the page and find where a shape can be clicked.
 #pragma once
 
@@ -28,8 +27,6 @@ public:
     void SetUp() override {
         Scale = 26;
         ObjectCounter = 0;
-        LinkSenderName = "Orvanel";
-        LinkItemName = "F1";
         ended = 0;
         host = plat::test::AddInRecordingHost();
         window = std::make_unique<fMDI>();
@@ -43,8 +40,6 @@ public:
         window.reset();
         Scale = scale_;
         ObjectCounter = counter_;
-        LinkSenderName = sender_;
-        LinkItemName = item_;
     }
 
     fPage& Page() { return window->Page(); }
@@ -92,8 +87,6 @@ public:
 private:
     int32_t scale_ = Scale;
     int32_t counter_ = ObjectCounter;
-    std::string sender_ = LinkSenderName;
-    std::string item_ = LinkItemName;
 };
 
 }  // namespace figure::test

@@ -112,17 +112,31 @@ TEST_F(TessikProcessTest, AnUnarmedUpdateIsIgnored) {
     EXPECT_TRUE(WaitUntil([&] { return StateHas("visible=1 caption=Figure scale=28 "); })) << State();
 }
 
-TEST_F(TessikProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndTheNextCloseEndsIt) {
+TEST_F(TessikProcessTest, WhenTheHostIsGoneTheEditorKeepsTheFigureUntilTheHostIsBack) {
     StartHost();
     host::MainForm()->InsertAddIn("Tessik");
     AddIn()->Call("TestCommand", {"Point"});
     ASSERT_TRUE(WaitUntil([&] { return StateHas("objects=1 "); }));
     StopHost();
     AddIn()->Call("TestClose", {"box"});
-    ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), "Message Figure|The figure could not be sent to Orvanel"); }));
+    const std::string failed = "Message Figure|The figure could not be sent to Orvanel";
+    ASSERT_TRUE(WaitUntil([&] { return AnyStartsWith(Log(), failed); }));
     EXPECT_TRUE(StateHas("visible=1")) << "the close box did not close the editor";
-    EXPECT_TRUE(StateHas("objects=1 "));
+    // Closing again does not end it either: the figure is still unsent.
     AddIn()->Call("TestClose", {"box"});
+    ASSERT_TRUE(WaitUntil([&] {
+        int told = 0;
+        for (const std::string& line : Log()) told += line.rfind(failed, 0) == 0 ? 1 : 0;
+        return told == 2;
+    }));
+    EXPECT_TRUE(StateHas("visible=1 "));
+    EXPECT_TRUE(StateHas("objects=1 "));
+    // Orvanel started again with the project: Close sends the figure there as a new item.
+    StartHost();
+    AddIn()->Call("TestAnswer", {"Yes"});
+    AddIn()->Call("TestClose", {"menu"});
+    ASSERT_TRUE(WaitUntil([] { return host::CurrentPage->Items.size() == 1; }));
+    EXPECT_EQ(host::CurrentPage->Items[0]->ItemType, "Tessik");
     EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }, 5000));
 }
 

@@ -113,7 +113,6 @@ int main(int argc, char** argv) {
     PrintedDialogs dialogs;
     plat::SetDialogs(&dialogs);
     Scale = 26;
-    LinkSenderName.clear();
     QTemporaryDir dir;
     fMDI window;
     window.show();

@@ -13,6 +13,7 @@
 #include "cLine.h"
 #include "cPath.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -337,7 +338,14 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
         EXPECT_EQ(page->LoadRefusal().rfind(c.reason, 0), 0u) << what << ": " << page->LoadRefusal();
         ASSERT_EQ(Dialogs().Calls().size(), calls + 1) << what;
         const auto& message = Dialogs().Calls().back().message;
-        EXPECT_EQ(message.text.toStdString(), c.message) << what;
+        // The reason follows as a second sentence, but for a newer version, which names it.
+        std::string expected = c.message;
+        if (c.result != PageLoadResult::NewerVersion) {
+            std::string why = page->LoadRefusal();
+            why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+            expected += " " + why + ".";
+        }
+        EXPECT_EQ(message.text.toStdString(), expected) << what;
         EXPECT_EQ(message.title, QStringLiteral("Open")) << what;
         EXPECT_EQ(message.icon, plat::MsgIcon::Critical) << what;
         EXPECT_TRUE(SameBytes(Saved(*page), before)) << what;

@@ -66,9 +66,7 @@ public:
           scale_(Scale),
           counter_(ObjectCounter),
           drawingDC_(DrawingDC),
-          screenDrawing_(ScreenDrawing),
-          sender_(LinkSenderName),
-          item_(LinkItemName) {
+          screenDrawing_(ScreenDrawing) {
         Scale = 26;
         ObjectCounter = 0;
         page = std::make_unique<fPage>(&host);
@@ -82,8 +80,6 @@ public:
         ObjectCounter = counter_;
         DrawingDC = drawingDC_;
         ScreenDrawing = screenDrawing_;
-        LinkSenderName = sender_;
-        LinkItemName = item_;
     }
 
     plat::ScriptedDialogs& Dialogs() { return dialogs_; }
@@ -135,8 +131,6 @@ private:
     int32_t counter_;
     plat::DeviceContext* drawingDC_;
     bool screenDrawing_;
-    std::string sender_;
-    std::string item_;
 };
 
 }  // namespace figure::testing

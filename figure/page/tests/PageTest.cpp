@@ -722,70 +722,16 @@ TEST_F(PageTest, AFlatFigureStillGivesAPictureTwoPixelsHigh) {
     }
 }
 
-// ---- Sending ----
+// ---- Empty ----
 
-class RecordingDispatch : public plat::Dispatch {
-public:
-    RecordingDispatch(std::vector<std::string>& log, std::map<std::string, std::string>& values, bool fail)
-        : log_(log), values_(values), fail_(fail) {}
-    plat::Variant Get(std::string_view) override { return {}; }
-    void Put(std::string_view member, const plat::Variant& value) override {
-        const std::string bytes = value.ToBytes().value_or("?");
-        values_[std::string(member)] = bytes;
-        log_.push_back(std::string(member) + " = " +
-                       (member == "SenderName" ? bytes : std::to_string(bytes.size()) + " bytes"));
-    }
-    plat::Variant Call(std::string_view member, const std::vector<plat::Variant>& args) override {
-        std::string text(member);
-        for (const plat::Variant& a : args) text += " " + a.Describe();
-        log_.push_back(text);
-        if (fail_) throw plat::AutomationError(plat::LinkErrc::ConnectionLost, "gone");
-        return {};
-    }
-
-private:
-    std::vector<std::string>& log_;
-    std::map<std::string, std::string>& values_;
-    bool fail_;
-};
-
-class RecordingFactory : public plat::ObjectFactory {
-public:
-    std::vector<std::string> log;
-    std::map<std::string, std::string> values;
-    bool fail = false;
-    std::unique_ptr<plat::Dispatch> CreateObject(const std::string& progId) override {
-        log.push_back("Create " + progId);
-        return std::make_unique<RecordingDispatch>(log, values, fail);
-    }
-};
-
-TEST_F(PageTest, AnEmptyPageSendsNothingAndAnythingElseIsSentWhole) {
-    RecordingFactory factory;
-    page->SetSendFactory(&factory);
-    LinkSenderName = "Orvanel";
-    LinkItemName = "Item7";
-    EXPECT_EQ(page->UpdateSender(), SendResult::NothingToSend);
-    EXPECT_TRUE(factory.log.empty());
-
+TEST_F(PageTest, APageWithNoObjectNoGraphAndNoVisibleGridIsEmpty) {
+    EXPECT_TRUE(page->IsEmpty());
     // A visible grid alone is a figure.
     page->CurrentGrid()->IsVisible = true;
-    EXPECT_EQ(page->UpdateSender(), SendResult::Sent);
-    ASSERT_EQ(factory.log.size(), 6u);
-    EXPECT_EQ(factory.log[0], "Create Orvanel.cLink");
-    EXPECT_EQ(factory.log[1], "CheckVersion i32:1097");
-    EXPECT_EQ(factory.log[2], "SenderName = Tessik");
-    EXPECT_EQ(factory.log[3], "FileString = 216 bytes");
-    EXPECT_EQ(factory.log[4].rfind("MetafileString = ", 0), 0u);
-    EXPECT_EQ(factory.log[5], "Update bytes:\"Item7\"");
-    EXPECT_GT(factory.values["MetafileString"].size(), 100u);
-
+    EXPECT_FALSE(page->IsEmpty());
     page->CurrentGrid()->IsVisible = false;
     PointAt(10, 10);
-    factory.log.clear();
-    factory.fail = true;
-    EXPECT_EQ(page->UpdateSender(), SendResult::Failed);
-    EXPECT_EQ(page->ObjectCount(), 1u);
+    EXPECT_FALSE(page->IsEmpty());
 }
 
 }  // namespace
