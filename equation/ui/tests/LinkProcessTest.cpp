@@ -143,6 +143,10 @@ TEST_F(SumbrelProcessTest, AHostThatDoesNotAnswerCanBeGivenUpOn) {
     EXPECT_TRUE(StateHas("visible=1"));
 }
 
+TEST_F(SumbrelProcessTest, OpeningTheEditedItemAgainOrAnotherOneKeepsTheUnsentChanges) {
+    ExpectHostUpdatesKeepUnsentChanges("Sumbrel", "Equation", [&] { AddIn()->Call("TestKeys", {"x"}); });
+}
+
 // ---- Started by hand ----
 
 TEST_F(SumbrelProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {

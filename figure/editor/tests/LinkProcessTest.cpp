@@ -140,6 +140,10 @@ TEST_F(TessikProcessTest, WhenTheHostIsGoneTheEditorKeepsTheFigureUntilTheHostIs
     EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }, 5000));
 }
 
+TEST_F(TessikProcessTest, OpeningTheEditedItemAgainOrAnotherOneKeepsTheUnsentChanges) {
+    ExpectHostUpdatesKeepUnsentChanges("Tessik", "Figure", [&] { AddIn()->Call("TestCommand", {"Point"}); });
+}
+
 // ---- Started by hand ----
 
 TEST_F(TessikProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {

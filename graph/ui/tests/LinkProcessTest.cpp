@@ -119,6 +119,10 @@ TEST_F(CurvaneProcessTest, WhenTheHostIsGoneTheEditorSaysSoAndKeepsTheGraph) {
     EXPECT_TRUE(WaitUntil([&] { return AddInEnded(); }, 5000));
 }
 
+TEST_F(CurvaneProcessTest, OpeningTheEditedItemAgainOrAnotherOneKeepsTheUnsentChanges) {
+    ExpectHostUpdatesKeepUnsentChanges("Curvane1", "Graph", [&] { AddIn()->Call("TestCommand", {"mnuAddPointSet"}); });
+}
+
 // ---- Started by hand ----
 
 TEST_F(CurvaneProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
