@@ -44,10 +44,13 @@ AddInStart StartAddIn(const AddInProgram& Program, const std::string& CommandLin
             AddInLinkCalls calls = Program.LinkCalls ? Program.LinkCalls() : AddInLinkCalls{};
             if (!calls.ShutDown) calls.ShutDown = &QuitAddIn;
             ServeAddInLink(*LinkServer(), Program.ProgId, std::move(calls));
-        } catch (const AutomationError&) {
-            // Another copy serves the link (it was started at the same moment), or there is no
-            // runtime directory to serve in: either way this one has nothing to do.
+        } catch (const AutomationError& error) {
+            // Another copy serves the link (it was started at the same moment): this one has
+            // nothing to do. Without a folder to serve in, the person is told why no item opens.
             LinkServer().reset();
+            if (error.Code() != LinkErrc::AlreadyServed)
+                MsgBox(QString::fromStdString(NoRuntimeDirectoryMessage(error.what())), kMbExclamation,
+                       Program.ByHandTitle);
             return AddInStart::Ended;
         }
         if (QCoreApplication* app = QCoreApplication::instance()) EndWhenNeverUsed(app, Program.EditorShown);

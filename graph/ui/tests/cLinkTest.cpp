@@ -9,6 +9,11 @@
 #include "cMetaFile.h"
 #include "mStartup.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
 namespace graph::test {
 namespace {
 
@@ -105,6 +110,29 @@ TEST(StartUp, ByHandItSaysWhereToOpenItAndEnds) {
     plat::test::ExpectStartByHandRefused(CurvaneProgram(), {"", "/Debug", "/DEBUG", "/debug x", "graph.gra"},
                                          "Add-in must be opened from Orvanel",
                                          "Orvanel Graph", [] { return ExistingEditor() != nullptr; });
+}
+
+TEST(StartUp, ByTheLinkWithoutAPrivateFolderItSaysWhyAndEnds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder others may enter is never served in.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const char* old = std::getenv(plat::kRuntimeDirVariable);
+    const std::string saved = old ? old : "";
+    ::setenv(plat::kRuntimeDirVariable, dir.path().toLocal8Bit().constData(), 1);
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    EXPECT_EQ(plat::StartAddIn(CurvaneProgram(), "", true), plat::AddInStart::Ended);
+    if (old)
+        ::setenv(plat::kRuntimeDirVariable, saved.c_str(), 1);
+    else
+        ::unsetenv(plat::kRuntimeDirVariable);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    const plat::MessageRequest& box = dialogs.Calls()[0].message;
+    EXPECT_TRUE(box.text.startsWith("The link between the programs cannot start: ")) << box.text.toStdString();
+    EXPECT_EQ(box.title, "Orvanel Graph");
+    plat::StopAddIn(CurvaneProgram());
 }
 
 TEST(StartUp, DebugOpensTheDefaultGraphAtScale25WithNobodyToSendTo) {
