@@ -1,7 +1,8 @@
 // Writes the seeds of the graph data fuzz corpus: a new graph, one with every kind of set,
-// curve, grid and tick label, a first-quadrant and a polar graph, one without sets, all saved
-// by the model, with truncations of them, and two hand-made refusals (an unknown kind of set,
-// two sets of one name). Not built by default; run when the format changes:
+// curve, grid and tick label, a first-quadrant and a polar graph, all saved by the model, with
+// truncations of them, and hand-made refusals (an unknown kind of set, two sets of one name, a
+// graph without sets, zeroed bytes, bytes after the graph). Not built by default; run when the
+// format changes:
 //   cmake --build <dir> --target fuzz_seeds_graph && <dir>/bin/fuzz_seeds_graph fuzz/corpus
 #include "SeedWriter.h"
 
@@ -110,13 +111,8 @@ void GraphSeeds() {
         Curve(project.Find("Inequalities"), "x", 0, -2);
         WriteWithCuts("graph", "polar.gra", Saved(project));
     }
-    {
-        cProject project;
-        project.CreateDefaultSets();
-        for (const char* name : {"Inequalities", "Equations", "Points"}) project.DeleteItem(name);
-        Write("graph", "no-sets.gra", Saved(project));
-    }
-    // Refusals: an unknown kind of set, and the second set named as the first.
+    // Refusals: an unknown kind of set, the second set named as the first, a set count of 0
+    // (the sets' bytes left behind), a new graph's bytes zeroed, and bytes after the graph.
     cProject project;
     project.CreateDefaultSets();
     std::string unknown = Saved(project);
@@ -125,6 +121,13 @@ void GraphSeeds() {
     std::string twice = Saved(project);
     twice.replace(469, 10, std::string("\x0C") + "Inequalities");
     Write("graph", "refused-two-names.gra", twice);
+    std::string none = Saved(project);
+    none.replace(374, 2, std::string(2, '\0'));
+    Write("graph", "refused-no-sets.gra", none);
+    Write("graph", "refused-zeroed.gra", std::string(Saved(project).size(), '\0'));
+    std::string after = Saved(project);
+    after.insert(after.size() - 1, "more");
+    Write("graph", "refused-bytes-after.gra", after);
 }
 
 }  // namespace

@@ -2,24 +2,11 @@
 
 #include "mGlobals.h"
 #include "mGraphics.h"
+#include "mNumbers.h"
 
 #include <cmath>
 
 namespace graph {
-
-namespace {
-
-// The float field holds ten-thousandths in 32 bits; a wider or undefined value would make the
-// whole save fail, so it is held within what the field can carry.
-void PutFloatHeld(storage::cBinaryFile& f, double v) {
-    constexpr double kLimit = 214748.0;
-    if (!std::isfinite(v)) v = 0;
-    if (v > kLimit) v = kLimit;
-    if (v < -kLimit) v = -kLimit;
-    f.PutFloat(static_cast<float>(v));
-}
-
-}  // namespace
 
 void cEquation::Edit() {
     if (EditHandler) EditHandler(*this);
@@ -133,12 +120,23 @@ void cEquation::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutInt(EquationType, 1);
     BinFile.PutString(Expression.ToString(), 2);
     BinFile.PutInt(Operator, 4);
+    // Ends that are not the curve's own follow the space, and the automatic step follows its
+    // scale: each drawing writes them again, so they are only held within the field.
     BinFile.PutInt(HasMinX ? -1 : 0, 1);
-    PutFloatHeld(BinFile, MinX);
+    if (HasMinX)
+        PutUserFloat(BinFile, MinX, "the lower end of the domain of the curve \"" + Name + "\"");
+    else
+        PutWorkingFloat(BinFile, MinX);
     BinFile.PutInt(HasMaxX ? -1 : 0, 1);
-    PutFloatHeld(BinFile, MaxX);
+    if (HasMaxX)
+        PutUserFloat(BinFile, MaxX, "the upper end of the domain of the curve \"" + Name + "\"");
+    else
+        PutWorkingFloat(BinFile, MaxX);
     BinFile.PutInt(UseAutoXIncrement ? -1 : 0, 1);
-    PutFloatHeld(BinFile, XIncrement);
+    if (UseAutoXIncrement)
+        PutWorkingFloat(BinFile, XIncrement);
+    else
+        PutUserFloat(BinFile, XIncrement, "the step of the curve \"" + Name + "\"");
     BinFile.PutInt(IsVisible ? -1 : 0, 1);
     BinFile.PutInt(PenWidth, 1);
     BinFile.PutInt(PenStyle, 1);
@@ -152,7 +150,7 @@ void cEquation::Load(storage::cBinaryFile& BinFile) {
     loaded.Name = BinFile.GetString(1);
     loaded.Label = BinFile.GetString(1);
     loaded.EquationType = BinFile.GetInt(1);
-    if (loaded.EquationType > 2) throw storage::BinaryFileError("unknown curve type");
+    if (loaded.EquationType > 2) throw storage::BinaryFileError("A curve has a type the editor does not know.");
     const std::string text = BinFile.GetString(2);
     loaded.Operator = BinFile.GetInt(4);
     loaded.HasMinX = BinFile.GetInt(1) != 0;

@@ -1,5 +1,7 @@
 #include "cEquationSet.h"
 
+#include "mNumbers.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -37,10 +39,8 @@ void cEquationSet::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutString(Label, 1);
     BinFile.PutInt(IsVisible ? -1 : 0, 1);
     BinFile.PutInt(SetOperation, 1);
-    // The count field holds at most this many; more could never be read back.
-    const size_t count = std::min<size_t>(Equations.size(), 0xFFFF);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) Equations[i]->Save(BinFile);
+    PutItemCount(BinFile, Equations.size(), "the equation set \"" + Name + "\"");
+    for (const auto& curve : Equations) curve->Save(BinFile);
     BinFile.ReserveBytes(20);
 }
 
@@ -56,7 +56,7 @@ void cEquationSet::Load(storage::cBinaryFile& BinFile) {
         auto curve = std::make_unique<cEquation>();
         curve->Load(BinFile);
         for (const auto& other : curves)
-            if (other->Name == curve->Name) throw storage::BinaryFileError("duplicate curve name");
+            if (other->Name == curve->Name) throw storage::BinaryFileError("Two curves of the set \"" + name + "\" are named \"" + curve->Name + "\".");
         curves.push_back(std::move(curve));
     }
     BinFile.SkipBytes(20);

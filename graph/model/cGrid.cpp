@@ -319,6 +319,18 @@ void cGrid::Save(storage::cBinaryFile& BinFile) const {
     BinFile.ReserveBytes(kReservedBytes);
 }
 
+void cGrid::ResetAxis(cIncrement& increment, int32_t& size, double& minValue, double& maxValue) {
+    const cSpace fresh;
+    const cIncrement plain;
+    minValue = fresh.MinX;
+    maxValue = fresh.MaxX;
+    increment.ConstantValue = plain.ConstantValue;
+    increment.ConstantText = plain.ConstantText;
+    increment.ConstantFontName = plain.ConstantFontName;
+    increment.SetValue(plain.ToString());
+    size = kDefaultSize;
+}
+
 void cGrid::Load(storage::cBinaryFile& BinFile) {
     // Everything is read first, so a record that ends early changes nothing.
     const std::string name = BinFile.GetString(1);
@@ -360,14 +372,24 @@ void cGrid::Load(storage::cBinaryFile& BinFile) {
     const int32_t reserved = BinFile.GetInt(1);
     const int32_t tickLength = FromHiMetric(BinFile.GetInt(4));
     BinFile.SkipBytes(kReservedBytes);
-    // A unit size of 0 would divide by zero; it loads as the size of a new grid. What the
-    // check refuses could neither be drawn nor saved again.
+    // A unit size of 0 would divide by zero; it loads as the size of a new grid.
     if (sizeX == 0) sizeX = kDefaultSize;
     if (sizeY == 0) sizeY = kDefaultSize;
-    const std::string whyX = CheckAxis(GraphSpace.MinX, GraphSpace.MaxX, incrementX.ToString(), incrementX.ConstantValue, sizeX);
-    if (!whyX.empty()) throw storage::BinaryFileError("X axis: " + whyX);
-    const std::string whyY = CheckAxis(GraphSpace.MinY, GraphSpace.MaxY, incrementY.ToString(), incrementY.ConstantValue, sizeY);
-    if (!whyY.empty()) throw storage::BinaryFileError("Y axis: " + whyY);
+    // An axis the check refuses could neither be drawn nor saved again, yet the graph was
+    // saved once (by an older editor, or another program): it opens with that axis as a new
+    // graph has it, so the rest of the user's work is not lost with it.
+    const bool resetX =
+        !CheckAxis(GraphSpace.MinX, GraphSpace.MaxX, incrementX.ToString(), incrementX.ConstantValue, sizeX).empty();
+    const bool resetY =
+        !CheckAxis(GraphSpace.MinY, GraphSpace.MaxY, incrementY.ToString(), incrementY.ConstantValue, sizeY).empty();
+    if (resetX) ResetAxis(incrementX, sizeX, GraphSpace.MinX, GraphSpace.MaxX);
+    if (resetY) ResetAxis(incrementY, sizeY, GraphSpace.MinY, GraphSpace.MaxY);
+    if (resetX && resetY)
+        LoadNotice = "The X and Y axes could not be read and were reset to their defaults.";
+    else if (resetX || resetY)
+        LoadNotice = std::string("The ") + (resetX ? "X" : "Y") + " axis could not be read and was reset to its defaults.";
+    else
+        LoadNotice.clear();
 
     Name = name;
     IsVisible = isVisible;

@@ -78,11 +78,16 @@ public:
     void Draw();
     std::string ToString() const { return "Grid"; }
     // The grid record. Load reads the axes against the ranges of GraphSpace (the graph loads
-    // its space first): a unit size of 0 loads as 30, and axes that CheckAxis refuses are
-    // refused with its reason (storage::BinaryFileError). A refused or short record leaves the
-    // grid as it was; Load ends with Update.
+    // its space first): a unit size of 0 loads as 30, and an axis that CheckAxis refuses (its
+    // range, unit, constant and unit size together) takes those of a new graph, which
+    // LoadNotice then tells; the rest of the record is kept. A short record raises
+    // storage::BinaryFileError and leaves the grid and the space as they were. Load ends with
+    // Update.
     void Save(storage::cBinaryFile& BinFile) const;
     void Load(storage::cBinaryFile& BinFile);
+
+    // Cleared by Load; after it, a sentence naming the axes that took their defaults, or "".
+    std::string LoadNotice;
 
     // Why an axis cannot be kept, or "" when it can: the visible range (cSpace::CheckRange),
     // the constant (cIncrement::CheckConstant), a unit and a unit size (pixels between ticks)
@@ -102,6 +107,9 @@ public:
     int32_t OriginY() const { return originY_; }
 
 private:
+    // The range, unit, constant and unit size of one axis as a new graph has them; its
+    // numbering and label placement stay.
+    static void ResetAxis(cIncrement& increment, int32_t& size, double& minValue, double& maxValue);
     void DrawRectangularGrid();
     void DrawPolarGrid();
     void DrawXAxis();

@@ -2,6 +2,7 @@
 
 #include "mGlobals.h"
 #include "mGraphics.h"
+#include "mNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,16 +12,6 @@
 namespace graph {
 
 namespace {
-
-// The float field holds ten-thousandths in 32 bits; a wider or undefined value would make the
-// whole save fail, so it is held within what the field can carry.
-void PutFloatHeld(storage::cBinaryFile& f, double v) {
-    constexpr double kLimit = 214748.0;
-    if (!std::isfinite(v)) v = 0;
-    if (v > kLimit) v = kLimit;
-    if (v < -kLimit) v = -kLimit;
-    f.PutFloat(static_cast<float>(v));
-}
 
 }  // namespace
 
@@ -165,19 +156,24 @@ void cInequalitySet::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutInt(itemCounter_, 4);
     BinFile.PutString(Name, 1);
     BinFile.PutString(Label, 1);
+    // An end that is not the set's own follows the space and is written here by each drawing.
     BinFile.PutInt(HasMinX ? -1 : 0, 1);
-    PutFloatHeld(BinFile, MinX);
+    if (HasMinX)
+        PutUserFloat(BinFile, MinX, "the lower end of the domain of the inequality set \"" + Name + "\"");
+    else
+        PutWorkingFloat(BinFile, MinX);
     BinFile.PutInt(HasMaxX ? -1 : 0, 1);
-    PutFloatHeld(BinFile, MaxX);
+    if (HasMaxX)
+        PutUserFloat(BinFile, MaxX, "the upper end of the domain of the inequality set \"" + Name + "\"");
+    else
+        PutWorkingFloat(BinFile, MaxX);
     BinFile.PutInt(SetOperation, 1);
     BinFile.PutInt(IsVisible ? -1 : 0, 1);
     BinFile.PutInt(ShadeStyle, 1);
     BinFile.PutInt(static_cast<int32_t>(ShadeColor), 4);
     BinFile.PutInt(static_cast<int32_t>(ShadeColor2), 4);
-    // The count field holds at most this many; more could never be read back.
-    const size_t count = std::min<size_t>(Equations.size(), 0xFFFF);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) Equations[i]->Save(BinFile);
+    PutItemCount(BinFile, Equations.size(), "the inequality set \"" + Name + "\"");
+    for (const auto& curve : Equations) curve->Save(BinFile);
     BinFile.ReserveBytes(20);
 }
 
@@ -200,7 +196,7 @@ void cInequalitySet::Load(storage::cBinaryFile& BinFile) {
         auto curve = std::make_unique<cEquation>();
         curve->Load(BinFile);
         for (const auto& other : curves)
-            if (other->Name == curve->Name) throw storage::BinaryFileError("duplicate curve name");
+            if (other->Name == curve->Name) throw storage::BinaryFileError("Two inequalities of the set \"" + name + "\" are named \"" + curve->Name + "\".");
         curves.push_back(std::move(curve));
     }
     BinFile.SkipBytes(20);

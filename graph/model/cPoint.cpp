@@ -11,13 +11,6 @@
 namespace graph {
 namespace {
 
-// The float field is fixed-point: coordinates beyond it, or not finite, are held so that a
-// save never fails on one far-off point.
-void PutFloatHeld(storage::cBinaryFile& f, double v) {
-    if (!std::isfinite(v)) v = 0;
-    f.PutFloat(static_cast<float>(std::clamp(v, -kFloatFieldLimit, kFloatFieldLimit)));
-}
-
 // A scale of 0 would make every stored length infinite; the usual value stands in for it.
 double ScaleValue() { return Scale > 0 ? Scale : kDefaultScale; }
 
@@ -102,8 +95,8 @@ std::string cPoint::ToString() const {
 void cPoint::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutString(Name, 1);
     BinFile.PutString(Label, 1);
-    PutFloatHeld(BinFile, x);
-    PutFloatHeld(BinFile, y);
+    PutUserFloat(BinFile, x, "the x coordinate of the point \"" + Name + "\"");
+    PutUserFloat(BinFile, y, "the y coordinate of the point \"" + Name + "\"");
     BinFile.PutInt(ToHiMetric(Radius), 4);
     BinFile.PutInt(Style, 1);
     BinFile.PutInt(IsVisible ? 255 : 0, 1);
@@ -130,7 +123,7 @@ void cPoint::Load(storage::cBinaryFile& BinFile) {
     const int32_t labelLocation = BinFile.GetInt(1);
     BinFile.SkipBytes(10);
     // Kept even though the fixed-point field cannot give NaN: no coordinate may carry one.
-    if (!std::isfinite(px) || !std::isfinite(py)) throw storage::BinaryFileError("point coordinate not finite");
+    if (!std::isfinite(px) || !std::isfinite(py)) throw storage::BinaryFileError("A point's coordinates are not numbers.");
     Name = std::move(name);
     Label = std::move(label);
     x = px;

@@ -2,6 +2,7 @@
 
 #include "mGlobals.h"
 #include "mGraphics.h"
+#include "mNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,10 +99,8 @@ void cPointSet::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutInt(LineWidth, 1);
     BinFile.PutInt(static_cast<int32_t>(LineColor), 4);
     BinFile.PutString(LineLabel, 1);
-    // The count field holds at most this many; more could never be read back.
-    const size_t count = std::min<size_t>(Points.size(), 0xFFFF);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) Points[i]->Save(BinFile);
+    PutItemCount(BinFile, Points.size(), "the point set \"" + Name + "\"");
+    for (const auto& point : Points) point->Save(BinFile);
     BinFile.ReserveBytes(20);
 }
 
@@ -121,7 +120,7 @@ void cPointSet::Load(storage::cBinaryFile& BinFile) {
         auto point = std::make_unique<cPoint>();
         point->Load(BinFile);
         for (const auto& other : points)
-            if (other->Name == point->Name) throw storage::BinaryFileError("duplicate point name");
+            if (other->Name == point->Name) throw storage::BinaryFileError("Two points of the set \"" + name + "\" are named \"" + point->Name + "\".");
         points.push_back(std::move(point));
     }
     BinFile.SkipBytes(20);

@@ -4,6 +4,7 @@
 #include "GdiObjects.h"
 #include "Runtime.h"
 #include "mGlobals.h"
+#include "mNumbers.h"
 
 #include <QRect>
 #include <QRegion>
@@ -19,8 +20,8 @@ namespace {
 
 constexpr int32_t kReservedAfterGrid = 40;
 constexpr int32_t kReservedAtEnd = 10;
-// The set count field holds at most this many; more could never be read back.
-constexpr size_t kMaxSets = 0xFFFF;
+// What the buffer raises for a read beyond the data (storage's own wording).
+constexpr std::string_view kReadPastEnd = "read past the end of the data";
 
 // An empty set of the kind a record names, or null for any other name.
 std::unique_ptr<cGraphSet> CreateSet(std::string_view className) {
@@ -174,17 +175,34 @@ void cProject::Save(storage::cBinaryFile& BinFile) const {
     GraphSpace.Save(BinFile);
     Grid.Save(BinFile);
     BinFile.ReserveBytes(kReservedAfterGrid);
-    const size_t count = std::min(GraphSets.size(), kMaxSets);
-    BinFile.PutInt(static_cast<int32_t>(count), 2);
-    for (size_t i = 0; i < count; ++i) {
-        BinFile.PutString(GraphSets[i]->ClassName(), 1);
-        GraphSets[i]->Save(BinFile);
+    // The loader refuses a graph without sets (zeroed bytes read as one), so none is written.
+    if (GraphSets.empty()) throw storage::BinaryFileError("the graph holds no sets");
+    PutItemCount(BinFile, GraphSets.size(), "the graph's list of sets");
+    for (const auto& set : GraphSets) {
+        BinFile.PutString(set->ClassName(), 1);
+        set->Save(BinFile);
     }
     BinFile.PutString(CurrentSet ? CurrentSet->Name : std::string(), 1);
     BinFile.ReserveBytes(kReservedAtEnd);
 }
 
 void cProject::Load(storage::cBinaryFile& BinFile) {
+    LoadNotice.clear();
+    try {
+        LoadRecord(BinFile);
+    } catch (const storage::BinaryFileError& e) {
+        if (e.what() == kReadPastEnd) throw storage::BinaryFileError("The data ends before the graph does.");
+        throw;
+    }
+    // The data string is the graph record and nothing else: bytes after it mean the string
+    // is not the one this editor wrote.
+    if (const int32_t after = BinFile.BufferSize() - BinFile.Position(); after > 0)
+        throw storage::BinaryFileError("The data goes on for " + std::to_string(after) + (after == 1 ? " byte" : " bytes") +
+                                       " after the end of the graph.");
+    LoadNotice = Grid.LoadNotice;
+}
+
+void cProject::LoadRecord(storage::cBinaryFile& BinFile) {
     // The head (magic number, format version, writer's version and three unused fields) is
     // read and dropped: every graph record is read the same way.
     BinFile.GetInt(2);
@@ -200,21 +218,21 @@ void cProject::Load(storage::cBinaryFile& BinFile) {
     BinFile.SkipBytes(kReservedAfterGrid);
 
     const int32_t count = BinFile.GetInt(2);
+    // The editor never leaves a graph without a set; zeroed bytes read as one.
+    if (count == 0) throw storage::BinaryFileError("The graph holds no sets.");
     std::vector<std::unique_ptr<cGraphSet>> sets;
     for (int32_t i = 0; i < count; ++i) {
         const std::string className = BinFile.GetString(1);
         std::unique_ptr<cGraphSet> set = CreateSet(className);
-        if (!set) throw storage::BinaryFileError("a set of an unknown kind: \"" + className + "\"");
+        if (!set) throw storage::BinaryFileError("The graph holds a set of an unknown kind (\"" + className + "\").");
         set->Load(BinFile);
         if (FindNamed(sets, set->Name))
-            throw storage::BinaryFileError("two sets named \"" + set->Name + "\"");
+            throw storage::BinaryFileError("Two sets of the graph are named \"" + set->Name + "\".");
         sets.push_back(std::move(set));
     }
     const std::string current = BinFile.GetString(1);
     cGraphSet* currentSet = FindNamed(sets, current);
-    // A graph without sets has no current set to name; any other must name one of its own.
-    if (!currentSet && !(sets.empty() && current.empty()))
-        throw storage::BinaryFileError("the current set \"" + current + "\" is not in the graph");
+    if (!currentSet) throw storage::BinaryFileError("The current set \"" + current + "\" is not in the graph.");
     BinFile.SkipBytes(kReservedAtEnd);
 
     setCounter_ = counter;

@@ -64,16 +64,28 @@ public:
     void Edit() { Grid.Edit(); }
     std::string ToString() const { return Grid.ToString(); }
 
-    // The graph record. Save raises storage::BinaryFileError when a value cannot be written.
-    // Load reads into a fresh project; it raises storage::BinaryFileError, with the reason, on
-    // data that ends early, an unknown kind of set, two sets of one name or a current set that
-    // names none. The project is then half read and is to be replaced.
+    // The graph record. Save raises storage::BinaryFileError, naming what, when a value the
+    // user gave cannot be kept (a coordinate or domain end beyond the float field, more items
+    // than a count holds): nothing is ever stored in place of it.
+    // Load reads a whole data string into a fresh project. It raises storage::BinaryFileError
+    // whose text is one sentence giving the reason on data that ends early, data that goes on
+    // after the graph, a graph without sets, an unknown kind of set, two sets (or two items of
+    // a set) of one name, or a current set that names none; the project is then half read and
+    // is to be replaced. An axis that cannot be kept takes its defaults (see cGrid::Load) and
+    // LoadNotice says so.
     void Save(storage::cBinaryFile& BinFile) const;
     void Load(storage::cBinaryFile& BinFile);
+
+    // Cleared by Load; after it, a sentence for the user when the graph opened with a part put
+    // back to its defaults (e.g. "The X axis could not be read and was reset to its
+    // defaults."), or "".
+    std::string LoadNotice;
 
     int32_t SetCounter() const { return setCounter_; }
 
 private:
+    void LoadRecord(storage::cBinaryFile& BinFile);
+
     template <class Set>
     Set* AddSet(std::string_view ItemName, std::string_view word);
 

@@ -29,9 +29,6 @@ float FieldValue(double value) {
 // The ten-thousandths the float field keeps of a value that fits it.
 double FieldSteps(double value) { return std::nearbyint(static_cast<double>(static_cast<float>(value)) * 10000.0); }
 
-constexpr double kDefaultMin = -5;
-constexpr double kDefaultMax = 5;
-
 }  // namespace
 
 std::string cSpace::CheckRange(double Min, double Max) {
@@ -82,15 +79,6 @@ void cSpace::Load(storage::cBinaryFile& BinFile) {
     originX_ = BinFile.GetInt(4);
     originY_ = BinFile.GetInt(4);
     BinFile.SkipBytes(kReservedBytes);
-    // An empty or reversed range has no picture; that axis gets the range of a new graph.
-    if (!CheckRange(MinX, MaxX).empty()) {
-        MinX = kDefaultMin;
-        MaxX = kDefaultMax;
-    }
-    if (!CheckRange(MinY, MaxY).empty()) {
-        MinY = kDefaultMin;
-        MaxY = kDefaultMax;
-    }
 }
 
 }  // namespace graph

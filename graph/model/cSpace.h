@@ -37,8 +37,9 @@ public:
     static std::string CheckRange(double Min, double Max);
 
     // The space record. Save never fails: a value beyond a field (which no check lets in) is
-    // held at the field's limit. Load raises storage::BinaryFileError on short data; a range
-    // that CheckRange refuses loads as the default range of that axis.
+    // held at the field's limit. Load raises storage::BinaryFileError on short data and takes
+    // the ranges as stored: the grid's Load, which follows it in the graph record, checks each
+    // axis whole and puts one it refuses back to the defaults.
     void Save(storage::cBinaryFile& BinFile) const;
     void Load(storage::cBinaryFile& BinFile);
 

@@ -72,6 +72,25 @@ std::string CheckFloatField(double value) {
     return "";
 }
 
+void PutUserFloat(storage::cBinaryFile& BinFile, double value, const std::string& what) {
+    if (!CheckFloatField(value).empty())
+        throw storage::BinaryFileError(what + " is " + plat::NumberToText(value) +
+                                       ", and a graph keeps only numbers from -214748 to 214748");
+    BinFile.PutFloat(static_cast<float>(value));
+}
+
+void PutWorkingFloat(storage::cBinaryFile& BinFile, double value) {
+    if (!std::isfinite(value)) value = 0;
+    BinFile.PutFloat(static_cast<float>(std::clamp(value, -kFloatFieldLimit, kFloatFieldLimit)));
+}
+
+void PutItemCount(storage::cBinaryFile& BinFile, size_t count, const std::string& what) {
+    if (count > kMaxRecordItems)
+        throw storage::BinaryFileError(what + " holds " + std::to_string(count) + ", and at most " +
+                                       std::to_string(kMaxRecordItems) + " can be kept");
+    BinFile.PutInt(static_cast<int32_t>(count), 2);
+}
+
 std::string ShortestFloatText(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";

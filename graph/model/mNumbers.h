@@ -5,7 +5,10 @@
 // untouched dialog then stores exactly what it showed.
 #pragma once
 
+#include "cBinaryFile.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -24,6 +27,21 @@ inline int32_t Clamp32(int64_t value) {
 
 // Why the value cannot be stored in a float field, or "" when it can.
 std::string CheckFloatField(double value);
+
+// The most sets, curves or points that a record's 2-byte count can hold.
+inline constexpr size_t kMaxRecordItems = 0xFFFF;
+
+// Writes a value the user gave (a coordinate, a domain end) into a float field. One the field
+// cannot hold raises storage::BinaryFileError naming `what`: stored held at the field's limit
+// it would come back as another number without a word.
+void PutUserFloat(storage::cBinaryFile& BinFile, double value, const std::string& what);
+// Writes a value that the model recomputes before it uses it (a domain end that follows the
+// space, the automatic step), held within the field: what is stored there is never read as
+// the user's.
+void PutWorkingFloat(storage::cBinaryFile& BinFile, double value);
+// Writes the 2-byte count of a record's items; more than it can hold raises
+// storage::BinaryFileError naming `what` (a part could never be read back).
+void PutItemCount(storage::cBinaryFile& BinFile, size_t count, const std::string& what);
 
 // The shortest text that reads back (as a double, then rounded to single precision) to the
 // same value: 0.1f gives "0.1", not "0.100000001490116". Plain notation for decimal exponents

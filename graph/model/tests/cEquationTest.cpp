@@ -251,7 +251,8 @@ TEST_F(EquationTest, RecordRoundTrip) {
 TEST_F(EquationTest, DamagedCurveRecords) {
     cEquation e = Curve("x");
     e.Name = "Equation1";
-    // Domain ends beyond the float field are held, not lost with the whole save.
+    // Ends that are not the curve's own (each drawing writes the space's there) are held
+    // within the field, not lost with the whole save.
     e.MinX = -1e12;
     e.MaxX = INFINITY;
     storage::cBinaryFile f;
@@ -280,6 +281,43 @@ TEST_F(EquationTest, DamagedCurveRecords) {
     zero.Reset();
     r.Load(zero);
     EXPECT_TRUE(r.UseAutoXIncrement);
+}
+
+TEST_F(EquationTest, OwnDomainEndsAndStepsTheRecordCannotHoldAreRefused) {
+    struct Case {
+        const char* what;
+        bool hasMin, hasMax, autoStep;
+        double min, max, step;
+        const char* reason;  // the start of it; "" when kept
+    };
+    const Case kCases[] = {
+        {"own lower end", true, false, true, 1e300, 5, 0.1,
+         "the lower end of the domain of the curve \"Equation1\" is 1E+300, and a graph keeps only numbers from -214748 "
+         "to 214748"},
+        {"own upper end", false, true, true, 0, -1e7, 0.1, "the upper end of the domain of the curve \"Equation1\" is"},
+        {"own step", false, false, false, 0, 1, 1e6, "the step of the curve \"Equation1\" is"},
+        {"ends that follow the space", false, false, true, 1e300, -1e300, 1e300, ""},
+        {"the field's ends", true, true, false, -214748, 214748, 0.0001, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cEquation e = Curve("x");
+        e.Name = "Equation1";
+        e.HasMinX = c.hasMin;
+        e.HasMaxX = c.hasMax;
+        e.UseAutoXIncrement = c.autoStep;
+        e.MinX = c.min;
+        e.MaxX = c.max;
+        e.XIncrement = c.step;
+        storage::cBinaryFile f;
+        try {
+            e.Save(f);
+            EXPECT_STREQ(c.reason, "");
+        } catch (const storage::BinaryFileError& error) {
+            EXPECT_STRNE(c.reason, "");
+            EXPECT_EQ(std::string(error.what()).find(c.reason), 0u) << error.what();
+        }
+    }
 }
 
 TEST_F(EquationTest, SetNamesCurvesWithoutReuse) {

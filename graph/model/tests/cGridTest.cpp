@@ -10,6 +10,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -600,24 +601,83 @@ TEST_F(GridTest, AxisCheckRefusesWhatCouldNotBeDrawnOrSaved) {
     }
 }
 
-TEST_F(GridTest, RecordsWithAxesTheCheckRefusesAreRefused) {
-    // As another program could have written them: a unit that makes 300000 pixels per unit.
-    for (const bool yAxis : {false, true}) {
-        cGrid tiny;
-        (yAxis ? tiny.IncrementY : tiny.IncrementX).SetValue("0.0001");
-        const std::string record = Record(tiny);
-        cGrid grid;
-        const std::string before = Record(grid);
+TEST_F(GridTest, AnAxisTheCheckRefusesLoadsAsANewGridsAndTheNoticeSaysSo) {
+    // As an older editor or another program could have written them; what is not part of the
+    // axis stays as stored.
+    struct Case {
+        const char* what;
+        bool x, y;
+        std::function<void(cGrid&)> make;
+        const char* notice;
+    };
+    const Case kCases[] = {
+        {"a unit of 300000 pixels", true, false, [](cGrid& g) { g.IncrementX.SetValue("0.0001"); },
+         "The X axis could not be read and was reset to its defaults."},
+        {"a reversed range", false, true, [](cGrid&) { SetRange(-5, 5, 5, -5); },
+         "The Y axis could not be read and was reset to its defaults."},
+        {"an empty range", true, false, [](cGrid&) { SetRange(0, 0, -5, 5); },
+         "The X axis could not be read and was reset to its defaults."},
+        {"a range too far out for its unit", true, false,
+         [](cGrid& g) {
+             SetRange(0, 100000, -5, 5);
+             g.IncrementX.SetValue("0.001");
+         },
+         "The X axis could not be read and was reset to its defaults."},
+        {"both", true, true,
+         [](cGrid& g) {
+             SetRange(5, -5, 5, -5);
+             g.IncrementY.ConstantValue = 1000;
+         },
+         "The X and Y axes could not be read and were reset to their defaults."},
+        {"a negative unit, kept", false, false, [](cGrid& g) { g.IncrementX.SetValue("-1"); }, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SetRange(-5, 5, -5, 5);
+        cGrid stored;
+        stored.AxisLabelX = "t";
+        stored.IncrementX.SkipInterval = 2;
+        stored.IncrementX.ConstantText = "p";
+        stored.IncrementY.ConstantText = "q";
+        stored.SizeX = 40;
+        stored.SizeY = 50;
+        c.make(stored);
         storage::cBinaryFile in;
-        in.LoadFromString(record);
-        try {
-            grid.Load(in);
-            ADD_FAILURE() << "taken";
-        } catch (const storage::BinaryFileError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, 7), yAxis ? "Y axis:" : "X axis:");
-            EXPECT_NE(std::string(e.what()).find("214748"), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(Record(grid), before);
+        GraphSpace.Save(in);
+        stored.Save(in);
+        const cSpace storedSpace = GraphSpace;
+        in.Reset();
+        SetRange(-1, 1, -1, 1);
+        GraphSpace.Load(in);
+        cGrid grid;
+        grid.LoadNotice = "left from before";
+        ASSERT_NO_THROW(grid.Load(in));
+        EXPECT_EQ(grid.LoadNotice, c.notice);
+        EXPECT_EQ(grid.AxisLabelX, "t");
+        EXPECT_EQ(grid.IncrementX.SkipInterval, 2) << "numbering is not part of the check";
+        // A reset axis is a new graph's: range -5..5, unit 1, constant 1 without text, 30 pixels.
+        EXPECT_EQ(GraphSpace.MinX, c.x ? -5 : storedSpace.MinX);
+        EXPECT_EQ(GraphSpace.MaxX, c.x ? 5 : storedSpace.MaxX);
+        EXPECT_EQ(GraphSpace.MinY, c.y ? -5 : storedSpace.MinY);
+        EXPECT_EQ(GraphSpace.MaxY, c.y ? 5 : storedSpace.MaxY);
+        EXPECT_EQ(grid.IncrementX.ToString(), c.x ? "1" : stored.IncrementX.ToString());
+        EXPECT_EQ(grid.IncrementX.ConstantText, c.x ? "" : "p");
+        EXPECT_EQ(grid.SizeX, c.x ? 30 : 40);
+        EXPECT_EQ(grid.IncrementY.ConstantValue, c.y ? 1 : stored.IncrementY.ConstantValue);
+        EXPECT_EQ(grid.IncrementY.ConstantText, c.y ? "" : "q");
+        EXPECT_EQ(grid.SizeY, c.y ? 30 : 50);
+        // What opened draws and saves again, and reopens without a notice.
+        Place(grid);
+        GridLogDC dc;
+        grid.Draw();
+        storage::cBinaryFile again;
+        ASSERT_NO_THROW(GraphSpace.Save(again));
+        ASSERT_NO_THROW(grid.Save(again));
+        again.Reset();
+        GraphSpace.Load(again);
+        cGrid reopened;
+        reopened.Load(again);
+        EXPECT_EQ(reopened.LoadNotice, "");
     }
 }
 

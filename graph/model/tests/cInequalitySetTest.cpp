@@ -236,6 +236,24 @@ TEST_F(InequalitySetTest, RecordRoundTrip) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[4 + 7 + 4 + 5]), 0);
 }
 
+TEST_F(InequalitySetTest, OwnDomainEndsTheRecordCannotHoldAreRefused) {
+    cInequalitySet set;
+    set.Name = "Region";
+    set.MinX = 1e300;  // not its own: follows the space, held
+    set.MaxX = -1e300;
+    storage::cBinaryFile kept;
+    EXPECT_NO_THROW(set.Save(kept));
+    set.HasMaxX = true;
+    storage::cBinaryFile refused;
+    try {
+        set.Save(refused);
+        ADD_FAILURE() << "saved";
+    } catch (const storage::BinaryFileError& e) {
+        EXPECT_STREQ(e.what(), "the upper end of the domain of the inequality set \"Region\" is -1E+300, and a graph "
+                               "keeps only numbers from -214748 to 214748");
+    }
+}
+
 TEST_F(InequalitySetTest, DamagedRecordsLeaveTheSetAsItWas) {
     cInequalitySet set;
     set.Name = "S";

@@ -369,17 +369,53 @@ TEST_F(PointTest, DamagedRecordsRefused) {
     t.Reset();
     cPointSet r;
     EXPECT_THROW(r.Load(t), storage::BinaryFileError);
-    // Coordinates beyond the field are held, not lost with the whole save.
-    cPoint far;
-    far.x = 1e12;
-    far.y = -1e12;
-    storage::cBinaryFile ff;
-    ASSERT_NO_THROW(far.Save(ff));
-    ff.Reset();
-    cPoint back;
-    back.Load(ff);
-    EXPECT_GT(back.x, 200000);
-    EXPECT_LT(back.y, -200000);
+}
+
+TEST_F(PointTest, WhatTheRecordCannotHoldIsRefusedNotStoredAsSomethingElse) {
+    struct Case {
+        const char* what;
+        double x, y;
+        const char* reason;  // "" when kept
+    };
+    const Case kCases[] = {
+        {"1e300", 1e300, 0, "the x coordinate of the point \"Point1\" is 1E+300, and a graph keeps only numbers from "
+                            "-214748 to 214748"},
+        {"y beyond", 0, -214749, "the y coordinate of the point \"Point1\" is -214749"},
+        {"the ends", -214748, 214748, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cPointSet set;
+        cPoint* point = set.CreateItem();
+        point->x = c.x;
+        point->y = c.y;
+        storage::cBinaryFile f;
+        try {
+            set.Save(f);
+            EXPECT_STREQ(c.reason, "");
+        } catch (const storage::BinaryFileError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.reason), 0u) << e.what();
+            EXPECT_STRNE(c.reason, "");
+        }
+    }
+    // A count field of two bytes: 65535 points are kept, one more is refused.
+    cPointSet set;
+    set.Name = "Many";
+    for (int i = 0; i < 0xFFFF; ++i) set.CreateItem()->SetPoint("1", "2");
+    storage::cBinaryFile full;
+    ASSERT_NO_THROW(set.Save(full));
+    full.Reset();
+    cPointSet back;
+    back.Load(full);
+    EXPECT_EQ(back.Points.size(), 0xFFFFu);
+    while (set.Points.size() < 100000) set.CreateItem()->SetPoint("1", "2");
+    storage::cBinaryFile over;
+    try {
+        set.Save(over);
+        ADD_FAILURE() << "100000 points saved";
+    } catch (const storage::BinaryFileError& e) {
+        EXPECT_STREQ(e.what(), "the point set \"Many\" holds 100000, and at most 65535 can be kept");
+    }
 }
 
 }  // namespace

@@ -127,10 +127,9 @@ TEST_F(ProjectTest, DeletingASetMakesTheFirstSetCurrent) {
     for (const char* name : {"Inequalities", "Equations", "Points"}) project.DeleteItem(name);
     EXPECT_TRUE(project.GraphSets.empty());
     EXPECT_EQ(project.CurrentSet, nullptr) << "never a set that is gone";
-    // Such a graph still saves and loads.
-    cProject again;
-    EXPECT_EQ(LoadInto(again, Saved(project)), "");
-    EXPECT_TRUE(again.GraphSets.empty());
+    // The loader refuses a graph without sets, so such a graph is not written either.
+    storage::cBinaryFile file;
+    EXPECT_THROW(project.Save(file), storage::BinaryFileError);
 }
 
 // ---- The data string ----
@@ -208,26 +207,63 @@ TEST_F(ProjectTest, DamagedStringsAreRefusedWithTheirReason) {
         std::string data;
         const char* reason;  // a part of the refusal's text
     };
+    // The data and the spare zero byte that every data string ends with.
+    const std::string data = good.substr(0, good.size() - 1);
+    std::string twice = good;  // the second set renamed as the first
+    twice.replace(kSecondName, 10, std::string("\x0C") + "Inequalities");
+    std::string zeroCount = good;  // no sets, the sets' bytes left behind
+    zeroCount.replace(kFirstClass - 2, 2, std::string(2, '\0'));
+    std::string oneOfThree = good;  // a count of 1: the other two sets left behind
+    oneOfThree[kFirstClass - 2] = 1;
     const Case kCases[] = {
-        {"an unknown kind of set", replaced(kFirstClass, std::string("\x0E") + "cElephantSet00"), "unknown kind"},
-        {"a current set that names none", replaced(kCurrent, std::string("\x09") + "Elephants"), "current set"},
-        {"empty", "", ""},
-        {"cut in the grid", good.substr(0, 200), ""},
-        {"cut in a set", good.substr(0, 480), ""},
-        {"cut before the end", good.substr(0, 570), ""},
+        {"an unknown kind of set", replaced(kFirstClass, std::string("\x0E") + "cElephantSet00"),
+         "The graph holds a set of an unknown kind (\"cElephantSet00\")."},
+        {"a current set that names none", replaced(kCurrent, std::string("\x09") + "Elephants"),
+         "The current set \"Elephants\" is not in the graph."},
+        {"two sets of one name", twice, "Two sets of the graph are named \"Inequalities\"."},
+        {"empty", "", "The data ends before the graph does."},
+        {"cut in the grid", good.substr(0, 200), "The data ends before the graph does."},
+        {"cut in a set", good.substr(0, 480), "The data ends before the graph does."},
+        {"cut before the end", good.substr(0, 570), "The data ends before the graph does."},
+        {"one byte after the graph", data + "x" + '\0', "The data goes on for 1 byte after the end of the graph."},
+        {"a second graph after the first", data + good, "The data goes on for 577 bytes after the end of the graph."},
+        {"zeroed", std::string(good.size(), '\0'), "The graph holds no sets."},
+        {"a set count of 0", zeroCount, "The graph holds no sets."},
+        {"a set count of 1 of 3", oneOfThree, "The current set \"cEquationSet\" is not in the graph."},
     };
     for (const auto& c : kCases) {
         cProject project;
-        const std::string reason = LoadInto(project, c.data);
-        EXPECT_NE(reason, "") << c.what;
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        project.LoadNotice = "left from before";
+        EXPECT_EQ(LoadInto(project, c.data), c.reason) << c.what;
+        EXPECT_EQ(project.LoadNotice, "") << c.what;
     }
-    // The second set renamed as the first.
-    std::string twice = good;
-    const std::string renamed = std::string("\x0C") + "Inequalities";
-    twice.replace(kSecondName, 10, renamed);
+}
+
+TEST_F(ProjectTest, AnAxisTheLoaderRefusesOpensWithItsDefaultsAndTheNoticeSaysSo) {
+    // Saved by an older editor: a reversed range on X (it drew nothing), sets and names kept.
     cProject project;
-    EXPECT_NE(LoadInto(project, twice).find("two sets named \"Inequalities\""), std::string::npos);
+    project.CreateDefaultSets();
+    project.Name = "Saved long ago";
+    project.CreatePointSet("Data")->CreateItem()->SetPoint("1", "2");
+    GraphSpace.MinX = 5;
+    GraphSpace.MaxX = -5;
+    GraphSpace.MinY = 0;
+    GraphSpace.MaxY = 10;
+    const std::string saved = Saved(project);
+    cProject again;
+    again.LoadNotice = "left from before";
+    ASSERT_EQ(LoadInto(again, saved), "");
+    EXPECT_EQ(again.LoadNotice, "The X axis could not be read and was reset to its defaults.");
+    EXPECT_EQ(again.Name, "Saved long ago");
+    EXPECT_EQ(SetNames(again), (std::vector<std::string>{"Inequalities", "Equations", "Points", "Data"}));
+    EXPECT_EQ(GraphSpace.MinX, -5);
+    EXPECT_EQ(GraphSpace.MaxX, 5);
+    EXPECT_EQ(GraphSpace.MinY, 0);
+    EXPECT_EQ(GraphSpace.MaxY, 10);
+    // Saved again, it opens without a word.
+    cProject third;
+    ASSERT_EQ(LoadInto(third, Saved(again)), "");
+    EXPECT_EQ(third.LoadNotice, "");
 }
 
 // ---- The picture ----

@@ -106,7 +106,7 @@ TEST(GraphSpace, ShortRecordIsRefused) {
     EXPECT_THROW(back.Load(cut), storage::BinaryFileError);
 }
 
-TEST(GraphSpace, SavingNeverFailsAndEmptyRangesLoadAsTheDefault) {
+TEST(GraphSpace, SavingNeverFailsAndRangesLoadAsStoredForTheGridToCheck) {
     // A unit of 0.0001 at 30 pixels: 300000 pixels per unit, beyond the float field.
     cSpace space;
     space.PixelsPerUnitX = 300000;
@@ -122,10 +122,11 @@ TEST(GraphSpace, SavingNeverFailsAndEmptyRangesLoadAsTheDefault) {
     back.Load(file);
     EXPECT_FLOAT_EQ(back.PixelsPerUnitX, 214748.3647f);
     EXPECT_FLOAT_EQ(back.PixelsPerUnitY, -214748.3647f);
-    EXPECT_EQ(back.MinX, -5);
-    EXPECT_EQ(back.MaxX, 5);
-    EXPECT_EQ(back.MinY, -5);
-    EXPECT_EQ(back.MaxY, 5);
+    // The grid's Load judges each axis whole (range, unit, constant and size together).
+    EXPECT_EQ(back.MinX, 3);
+    EXPECT_EQ(back.MaxX, 3);
+    EXPECT_EQ(back.MinY, 2);
+    EXPECT_EQ(back.MaxY, 1);
 }
 
 TEST(GraphSpace, RangeCheckKeepsWhatTheFieldCanHold) {

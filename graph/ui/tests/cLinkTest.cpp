@@ -65,7 +65,7 @@ TEST_F(LinkTest, ANewItemOrRefusedDataLeavesTheDefaultGraphShown) {
     dialogs.AnswerMessage(plat::MsgResult::OK);
     HostOpens(link, damaged, "G3");
     ASSERT_EQ(dialogs.Calls().size(), 1u);
-    EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to open file. Invalid file format. Read past the end of the data.");
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to open file. Invalid file format. The data ends before the graph does.");
     EXPECT_EQ(SetsOf(*page), kDefaultSets);
     EXPECT_EQ(Tabs(), kDefaultSets) << "the new graph is on screen";
 }
