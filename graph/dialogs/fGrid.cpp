@@ -123,7 +123,13 @@ QFrame* fGrid::MakeGeneral() {
     for (QRadioButton* option : {optRect, optTrig, optPolar, optCustom}) {
         types->addButton(option, gridType);
         // A click acts at once; opening the dialog chooses its option without one.
-        connect(option, &QRadioButton::clicked, this, [this, gridType] { ChooseGridType(gridType); });
+        connect(option, &QRadioButton::clicked, this, [this, gridType] {
+            if (!grid_) return;
+            if (GridTypeFits(gridType))
+                ChooseGridType(gridType);
+            else
+                ShowGridType(grid_->GridType);
+        });
         ++gridType;
     }
     connect(cmdGridType, &QPushButton::clicked, this, [this] { cmdGridType_Click(); });
@@ -294,11 +300,7 @@ void fGrid::LoadFields(cGrid& grid) {
     txtMinY->setText(boundText(GraphSpace.MinY, grid.IncrementY.ConstantValue));
     txtMaxY->setText(boundText(GraphSpace.MaxY, grid.IncrementY.ConstantValue));
 
-    // A type the dialog does not know chooses no option and changes nothing.
-    auto* types = optRect->group();
-    types->setExclusive(false);
-    for (QAbstractButton* option : types->buttons()) option->setChecked(types->id(option) == grid.GridType);
-    types->setExclusive(true);
+    ShowGridType(grid.GridType);
     if (grid.GridType >= 1 && grid.GridType <= 4) ChooseGridType(grid.GridType);
 
     txtUnitX->setText(ModelToText(grid.IncrementX.ToString()));
@@ -331,6 +333,35 @@ void fGrid::LoadFields(cGrid& grid) {
 
 // ---- Grid type ----
 
+void fGrid::ShowGridType(int gridType) {
+    // A type the dialog does not know chooses no option.
+    auto* types = optRect->group();
+    types->setExclusive(false);
+    for (QAbstractButton* option : types->buttons()) option->setChecked(types->id(option) == gridType);
+    types->setExclusive(true);
+}
+
+bool fGrid::GridTypeFits(int gridType) {
+    // The constants each type gives its axes; the custom type keeps those the grid has.
+    double constantX = grid_->IncrementX.ConstantValue;
+    double constantY = grid_->IncrementY.ConstantValue;
+    const char* name = nullptr;
+    switch (gridType) {
+    case 1: name = "Rectangular"; constantX = constantY = 1; break;
+    case 2: name = "Trigonometric"; constantX = kPi; constantY = 1; break;
+    case 3: name = "Polar"; constantX = constantY = 1; break;
+    default: return true;
+    }
+    for (const bool x : {true, false}) {
+        if (const std::optional<Refusal> refusal = ConstantRefusal(x, x ? constantX : constantY)) {
+            Refuse(refusal->box, QStringLiteral("The %1 grid type cannot be used with these values. %2")
+                                     .arg(QString::fromLatin1(name), refusal->message));
+            return false;
+        }
+    }
+    return true;
+}
+
 void fGrid::ChooseGridType(int gridType) {
     if (!grid_) return;
     cGrid& grid = *grid_;
@@ -359,6 +390,10 @@ void fGrid::cmdGridType_Click() {
     if (grid_ && optCustom->isChecked()) {
         // Made for each use, as it lists the fonts installed at the time.
         fGridType dialog(this);
+        dialog.AxisCheck = [this](bool x, double constantValue) {
+            const std::optional<Refusal> refusal = ConstantRefusal(x, constantValue);
+            return refusal ? refusal->message : QString();
+        };
         dialog.Display(*grid_);
     }
     UpdateConstantLabels();
@@ -433,44 +468,72 @@ void fGrid::Refuse(QWidget* box, const QString& message) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
 }
 
+std::optional<fGrid::Refusal> fGrid::AxisRefusal(bool x, double constantValue) const {
+    const QString name = AxisName(x);
+    QLineEdit* const min = x ? txtMinX : txtMinY;
+    QLineEdit* const max = x ? txtMaxX : txtMaxY;
+    QLineEdit* const unit = x ? txtUnitX : txtUnitY;
+    QLineEdit* const size = x ? txtUnitSizeX : txtUnitSizeY;
+    const auto refuse = [](QWidget* box, const QString& message) { return std::optional<Refusal>({box, message}); };
+
+    // Only a constant from an older graph can be refused here: the grid types and the custom
+    // type dialog give none other. A choice of type puts it right.
+    if (!cIncrement::CheckConstant(constantValue).empty() || constantValue < 0) {
+        QAbstractButton* const chosen = optCustom->group()->checkedButton();
+        return refuse(chosen ? static_cast<QWidget*>(chosen) : optCustom, QStringLiteral("The %1 constant (%2) cannot be kept: choose a grid type, or give the "
+                                           "constant a value from 0.0001 to 214748 under Custom.")
+                                .arg(name, NumberText(constantValue)));
+    }
+    for (QLineEdit* bound : {min, max}) {
+        const QString field = name + (bound == min ? QStringLiteral(" Min") : QStringLiteral(" Max"));
+        // Letters would read as 0, and a range of 0..0 has no picture.
+        if (!IsNumber(bound->text())) return refuse(bound, QStringLiteral("%1 must be a number.").arg(field));
+        if (!FitsFloatField(NumberOf(bound->text()) * constantValue))
+            return refuse(bound, QStringLiteral("%1 lies beyond what the graph can keep (-214748 to 214748).").arg(field));
+    }
+    const std::string unitText = TextToModel(unit->text());
+    const double step = StepOf(constantValue, unitText);
+    if (step == 0 || !std::isfinite(step)) return refuse(unit, QStringLiteral("The %1 unit must not be 0.").arg(name));
+    // The graph could draw a negative unit (the axis mirrored), but no one means it.
+    if (step < 0) return refuse(unit, QStringLiteral("The %1 unit must be greater than 0.").arg(name));
+    const double low = NumberOf(min->text()) * constantValue;
+    const double high = NumberOf(max->text()) * constantValue;
+    if (!cSpace::CheckRange(low, high).empty())
+        return refuse(min, QStringLiteral("%1 Min must be below %1 Max (by 0.0001 or more).").arg(name));
+    const std::optional<int32_t> pixels = UnitSizePixels(NumberOf(size->text()), cmPerPixel_);
+    if (!pixels)
+        return refuse(size, QStringLiteral("The unit size %1 must be greater than 0 cm (at least one pixel, %2 cm) "
+                                           "and not beyond what the graph can keep.")
+                                .arg(name, NumberText(cmPerPixel_)));
+    if (!FitsFloatField(*pixels / step))
+        return refuse(unit, QStringLiteral("The %1 unit is too small for its unit size: one unit would span %2 "
+                                           "pixels, and the graph keeps no more than 214748.")
+                                .arg(name, NumberText(std::fabs(*pixels / step))));
+    // Whatever else the graph's own check refuses (the range too far from 0 for the unit):
+    // the bound farther from 0 is the one to change, or the unit.
+    const std::string why = cGrid::CheckAxis(low, high, unitText, constantValue, *pixels);
+    if (!why.empty()) {
+        QLineEdit* const far = std::fabs(high) >= std::fabs(low) ? max : min;
+        return refuse(far, QStringLiteral("%1 %2 cannot be kept with the %1 unit. %3")
+                               .arg(name, far == min ? QStringLiteral("Min") : QStringLiteral("Max"),
+                                    QString::fromStdString(why)));
+    }
+    return std::nullopt;
+}
+
+std::optional<fGrid::Refusal> fGrid::ConstantRefusal(bool x, double constantValue) const {
+    if (!grid_) return std::nullopt;
+    const double now = (x ? grid_->IncrementX : grid_->IncrementY).ConstantValue;
+    if (AxisRefusal(x, now)) return std::nullopt;
+    return AxisRefusal(x, constantValue);
+}
+
 bool fGrid::CheckFields() {
     if (!grid_) return false;
-    struct Axis {
-        bool x;
-        const cIncrement& increment;
-        QLineEdit* min;
-        QLineEdit* max;
-        QLineEdit* unit;
-        QLineEdit* size;
-    };
-    const Axis axes[] = {
-        {true, grid_->IncrementX, txtMinX, txtMaxX, txtUnitX, txtUnitSizeX},
-        {false, grid_->IncrementY, txtMinY, txtMaxY, txtUnitY, txtUnitSizeY},
-    };
-    for (const Axis& a : axes) {
-        const QString name = AxisName(a.x);
-        for (QLineEdit* bound : {a.min, a.max})
-            if (!FitsFloatField(NumberOf(bound->text()) * a.increment.ConstantValue)) {
-                Refuse(bound, QStringLiteral("%1 %2 lies beyond what the graph can keep (-214748 to 214748).")
-                                  .arg(name, bound == a.min ? QStringLiteral("Min") : QStringLiteral("Max")));
-                return false;
-            }
-        const double step = StepOf(a.increment.ConstantValue, TextToModel(a.unit->text()));
-        if (step == 0 || !std::isfinite(step)) {
-            Refuse(a.unit, QStringLiteral("The %1 unit must not be 0.").arg(name));
-            return false;
-        }
-        const std::optional<int32_t> pixels = UnitSizePixels(NumberOf(a.size->text()), cmPerPixel_);
-        if (!pixels) {
-            Refuse(a.size, QStringLiteral("The unit size %1 must be greater than 0 cm (at least one pixel, %2 cm) "
-                                          "and not beyond what the graph can keep.")
-                               .arg(name, NumberText(cmPerPixel_)));
-            return false;
-        }
-        if (!FitsFloatField(*pixels / step)) {
-            Refuse(a.unit, QStringLiteral("The %1 unit is too small for its unit size: one unit would span %2 "
-                                          "pixels, and the graph keeps no more than 214748.")
-                               .arg(name, NumberText(std::fabs(*pixels / step))));
+    for (const bool x : {true, false}) {
+        const double constantValue = (x ? grid_->IncrementX : grid_->IncrementY).ConstantValue;
+        if (const std::optional<Refusal> refusal = AxisRefusal(x, constantValue)) {
+            Refuse(refusal->box, refusal->message);
             return false;
         }
     }

@@ -3,11 +3,13 @@
 // numbering and names of the axes and their font, and the appearance of grid, axes and arrows.
 // It is made once and only hidden afterwards, so it keeps its selected tab.
 //
-// OK and Apply check every typed value before writing any, and refuse with a message what the
-// graph could not use or keep (a unit or unit size of 0, a range or scale beyond the record's
-// fields). Cancel and the close box put the graph back as it was at the last Apply, or at
-// opening: grid-type clicks, the custom type dialog and the font take effect at once but are
-// undone with the rest.
+// OK and Apply check every typed value before writing any, and refuse, with a message naming
+// the box, what the graph could not use or keep: whatever cGrid::CheckAxis refuses (which the
+// graph's loader refuses too), bounds that are not numbers, and a unit below 0. A grid-type
+// click and the custom type dialog, which change an axis constant at once, are refused in the
+// same way when the new constant would make the boxes refused. Cancel and the close box put the
+// graph back as it was at the last Apply, or at opening: grid-type clicks, the custom type
+// dialog and the font take effect at once but are undone with the rest.
 #pragma once
 
 #include "GridState.h"
@@ -113,6 +115,21 @@ private:
     QFrame* MakeSize();
     QFrame* MakeLabels();
     QFrame* MakeAppearance();
+
+    // Why an axis could not be kept as its boxes stand with the given constant (the box to
+    // show and the message), or nothing when it could.
+    struct Refusal {
+        QWidget* box = nullptr;
+        QString message;
+    };
+    std::optional<Refusal> AxisRefusal(bool x, double constantValue) const;
+    // Why the axis would be refused with the new constant, when it is not with the one it
+    // has: a change of constant is blamed only for what it breaks.
+    std::optional<Refusal> ConstantRefusal(bool x, double constantValue) const;
+    // False, after its message, when the grid type would give an axis a constant with which
+    // it could not be kept.
+    bool GridTypeFits(int gridType);
+    void ShowGridType(int gridType);
 
     void LoadFields(cGrid& grid);
     // False, after its message, when a typed value cannot be taken; nothing is written then.

@@ -133,15 +133,25 @@ std::string fGridType::CharFromText(const std::string& Text) {
 }
 
 bool fGridType::CheckFields() {
-    for (QLineEdit* box : {txtXValue, txtYValue}) {
-        if (StoresNonZero(ConstantOf(TextToModel(box->text())))) continue;
-        plat::MsgBox(QStringLiteral("The value of the %1 constant cannot be kept with the graph: give a number "
-                                    "from 0.0001 to 214748, or from -214748 to -0.0001.")
-                         .arg(box == txtXValue ? QStringLiteral("X") : QStringLiteral("Y")),
-                     plat::kMbExclamation, windowTitle());
+    const auto refuse = [this](QLineEdit* box, const QString& message) {
+        plat::MsgBox(message, plat::kMbExclamation, windowTitle());
         box->setFocus();
         box->selectAll();
         return false;
+    };
+    for (QLineEdit* box : {txtXValue, txtYValue}) {
+        const QString name = box == txtXValue ? QStringLiteral("X") : QStringLiteral("Y");
+        const double value = ConstantOf(TextToModel(box->text()));
+        // A negative constant would make the unit negative, which the grid dialog refuses.
+        if (!StoresNonZero(value) || value < 0)
+            return refuse(box, QStringLiteral("The value of the %1 constant cannot be kept with the graph: give a "
+                                              "number from 0.0001 to 214748.")
+                                   .arg(name));
+        if (!AxisCheck) continue;
+        const QString why = AxisCheck(box == txtXValue, value);
+        if (!why.isEmpty())
+            return refuse(box, QStringLiteral("The value of the %1 constant cannot be used with the grid's values. %2")
+                                   .arg(name, why));
     }
     return true;
 }

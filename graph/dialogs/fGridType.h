@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -34,6 +36,10 @@ public:
 
     cGrid* CurrentGrid = nullptr;
 
+    // Set by the grid dialog: why the axis (X when true) could not be kept with this constant
+    // value as the grid dialog's boxes stand, or "" when it could. OK refuses such a value.
+    std::function<QString(bool X, double ConstantValue)> AxisCheck;
+
     QComboBox* cboSystem = nullptr;
     QGroupBox* frmXConstant = nullptr;
     QLineEdit* txtXValue = nullptr;
@@ -47,7 +53,8 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
-    // False (with a message) when a constant's value could not be stored in the graph.
+    // False (with a message) when a constant's value could not be stored in the graph, is
+    // below 0, or would make an axis of the grid dialog one it refuses.
     bool CheckFields();
     void SaveFields(cGrid& grid);
 };

@@ -26,6 +26,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace graph {
 namespace {
@@ -320,23 +322,36 @@ TEST_F(GridDialogTest, CancelAfterApplyKeepsWhatApplyStoredAndApplyRedraws) {
 
 TEST_F(GridDialogTest, ValuesTheGraphCouldNotUseOrKeepAreRefusedWithAMessageAndNothingIsWritten) {
     struct Case {
-        const char* box;
-        const char* text;
-        const char* message;  // part of it
+        std::vector<std::pair<const char*, const char*>> typed;  // box, text
+        const char* shown;                                        // the box the message names
+        const char* message;                                      // part of it
     };
     const Case cases[] = {
-        {"txtUnitX", "0", "The X unit must not be 0"},
-        {"txtUnitY", "0/4", "The Y unit must not be 0"},
-        {"txtUnitX", "0.0001", "too small for its unit size"},  // 300000 pixels per unit
-        {"txtUnitSizeX", "0", "unit size X must be greater than 0"},
-        {"txtUnitSizeY", "", "unit size Y must be greater than 0"},
-        {"txtUnitSizeX", "0.01", "unit size X must be greater than 0"},  // under half a pixel
-        {"txtUnitSizeY", "-1", "unit size Y must be greater than 0"},
-        {"txtMinX", "1e6", "X Min lies beyond"},
-        {"txtMaxY", "-300000", "Y Max lies beyond"},
+        {{{"txtUnitX", "0"}}, "txtUnitX", "The X unit must not be 0."},
+        {{{"txtUnitY", "0/4"}}, "txtUnitY", "The Y unit must not be 0."},
+        {{{"txtUnitX", "-1"}}, "txtUnitX", "The X unit must be greater than 0."},
+        {{{"txtUnitY", "-1/2"}}, "txtUnitY", "The Y unit must be greater than 0."},
+        {{{"txtUnitX", "0.0001"}}, "txtUnitX", "too small for its unit size"},  // 300000 pixels per unit
+        {{{"txtUnitSizeX", "0"}}, "txtUnitSizeX", "unit size X must be greater than 0"},
+        {{{"txtUnitSizeY", ""}}, "txtUnitSizeY", "unit size Y must be greater than 0"},
+        {{{"txtUnitSizeX", "0.01"}}, "txtUnitSizeX", "unit size X must be greater than 0"},  // under half a pixel
+        {{{"txtUnitSizeY", "-1"}}, "txtUnitSizeY", "unit size Y must be greater than 0"},
+        {{{"txtMinX", "1e6"}}, "txtMinX", "X Min lies beyond"},
+        {{{"txtMaxY", "-300000"}}, "txtMaxY", "Y Max lies beyond"},
+        // Three billion pixels from the origin: the loader would refuse the axis.
+        {{{"txtMinX", "0"}, {"txtMaxX", "100000"}, {"txtUnitX", "0.001"}},
+         "txtMaxX",
+         "X Max cannot be kept with the X unit. The range lies too far from 0 for its unit"},
+        {{{"txtMinY", "-100000"}, {"txtUnitY", "0.001"}}, "txtMinY", "Y Min cannot be kept with the Y unit."},
+        {{{"txtMinX", "5"}, {"txtMaxX", "-5"}}, "txtMinX", "X Min must be below X Max (by 0.0001 or more)."},
+        {{{"txtMinY", "2"}, {"txtMaxY", "2.00001"}}, "txtMinY", "Y Min must be below Y Max"},
+        // Letters read as 0: a range of 0..0.
+        {{{"txtMinX", "abc"}, {"txtMaxX", "xyz"}}, "txtMinX", "X Min must be a number."},
+        {{{"txtMaxY", ""}}, "txtMaxY", "Y Max must be a number."},
+        {{{"txtMaxX", "5 units"}}, "txtMaxX", "X Max must be a number."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        SCOPED_TRACE(std::string(c.shown) + " " + c.message);
         plat::ScopedDialogScript script;
         script.AnswerMessage(plat::MsgResult::OK).AnswerMessage(plat::MsgResult::OK);
         const std::string before = Records();
@@ -344,9 +359,9 @@ TEST_F(GridDialogTest, ValuesTheGraphCouldNotUseOrKeepAreRefusedWithAMessageAndN
         QWidget* focused = nullptr;
         QLineEdit* box = nullptr;
         Run([&](fGrid* d) {
-            box = d->findChild<QLineEdit*>(c.box);
+            box = d->findChild<QLineEdit*>(c.shown);
             d->txtXLabel->setText("changed");
-            box->setText(c.text);
+            for (const auto& [name, text] : c.typed) d->findChild<QLineEdit*>(name)->setText(text);
             d->Tabs->Select(3);
             d->cmdOK->click();
             stillOpen = d->isVisible();
@@ -364,21 +379,67 @@ TEST_F(GridDialogTest, ValuesTheGraphCouldNotUseOrKeepAreRefusedWithAMessageAndN
     }
 }
 
-TEST_F(GridDialogTest, NegativeUnitsAndSmallButStorableOnesAreTaken) {
+TEST_F(GridDialogTest, SmallButStorableUnitsAreTakenAndTheGraphReopensAsItWas) {
     struct Case {
         const char* unit;
+        const char* max;
         double step;
     };
-    const Case cases[] = {{"-1", -1}, {"0.001", 0.001}, {"1/4", 0.25}, {"Mon,Tue", 1}};
+    const Case cases[] = {
+        {"0.001", "5", 0.001}, {"1/4", "5", 0.25}, {"Mon,Tue", "5", 1}, {"0.001", "30000", 0.001}, {"1", "214748", 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
         Run([&](fGrid* d) {
             d->txtUnitX->setText(c.unit);
+            d->txtMaxY->setText(c.max);
             d->cmdOK->click();
         });
         EXPECT_EQ(grid.IncrementX.ToString(), c.unit);
         EXPECT_EQ(grid.IncrementX.IncrementValue, c.step);
+        // What the dialog took, the loader takes as it is (the scale set as a drawing sets it).
+        grid.Update();
+        const std::string records = Records();
+        storage::cBinaryFile in;
+        in.LoadFromString(records);
+        GraphSpace.Load(in);
+        cGrid reopened;
+        reopened.Load(in);
+        EXPECT_EQ(reopened.LoadNotice, "");
+        storage::cBinaryFile again;
+        GraphSpace.Save(again);
+        reopened.Save(again);
+        EXPECT_EQ(again.SaveToString(), records);
     }
+}
+
+TEST_F(GridDialogTest, AGridTypeWhoseConstantTheBoxesCouldNotTakeIsRefusedAndTheTypeStays) {
+    // A custom constant of 0.001 on X: the boxes hold thousandths.
+    grid.GridType = 4;
+    grid.IncrementX.ConstantValue = 0.001;
+    plat::ScopedDialogScript script;
+    script.AnswerMessage(plat::MsgResult::OK);
+    bool customStays = false;
+    double constantAfterRefusal = 0;
+    QWidget* focused = nullptr;
+    Run([&](fGrid* d) {
+        d->txtMaxX->setText("200000");  // 200 units; in multiples of pi, 628318
+        d->optTrig->click();
+        customStays = d->optCustom->isChecked() && !d->optTrig->isChecked();
+        constantAfterRefusal = grid.IncrementX.ConstantValue;
+        focused = d->focusWidget() == d->txtMaxX ? d->txtMaxX : nullptr;
+        d->optRect->click();  // 200000 units fit
+        d->cmdOK->click();
+    });
+    ASSERT_EQ(script.Calls().size(), 1u);
+    EXPECT_EQ(script.Calls()[0].message.text,
+              "The Trigonometric grid type cannot be used with these values. X Max lies beyond what the graph can keep "
+              "(-214748 to 214748).");
+    EXPECT_TRUE(customStays);
+    EXPECT_EQ(constantAfterRefusal, 0.001);
+    EXPECT_NE(focused, nullptr) << "the box the message names is shown";
+    EXPECT_EQ(grid.GridType, 1);
+    EXPECT_EQ(GraphSpace.MaxX, 200000);
 }
 
 TEST_F(GridDialogTest, AxisNamesTakeNoMoreThanTheirFieldHolds) {
@@ -478,13 +539,25 @@ TEST_F(GridDialogTest, TheCustomTypeButtonActsOnlyForTheCustomTypeAndItsCancelWr
 }
 
 TEST_F(GridDialogTest, ACustomConstantTheGraphCouldNotKeepIsRefused) {
-    for (const char* value : {"0.00001", "1e9"}) {
-        SCOPED_TRACE(value);
+    struct Case {
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0.00001", "The value of the Y constant cannot be kept with the graph: give a number from 0.0001 to 214748."},
+        {"1e9", "The value of the Y constant cannot be kept with the graph"},
+        {"-2", "The value of the Y constant cannot be kept with the graph"},  // a unit below 0
+        // A unit of 0.0001 at 30 pixels: 300000 pixels per unit, which the grid dialog refuses.
+        {"0.0001", "The value of the Y constant cannot be used with the grid's values. The Y unit is too small for "
+                   "its unit size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
         plat::ScopedDialogScript script;
         script.AnswerMessage(plat::MsgResult::OK);
         bool stillOpen = false;
         ModalDriver<fGridType> custom([&](fGridType* d) {
-            d->txtYValue->setText(value);
+            d->txtYValue->setText(c.value);
             d->cmdOK->click();
             stillOpen = d->isVisible();
             d->cmdCancel->click();
@@ -496,7 +569,7 @@ TEST_F(GridDialogTest, ACustomConstantTheGraphCouldNotKeepIsRefused) {
         });
         EXPECT_TRUE(stillOpen);
         ASSERT_EQ(script.Calls().size(), 1u);
-        EXPECT_NE(script.Calls()[0].message.text.indexOf("Y constant"), -1);
+        EXPECT_EQ(script.Calls()[0].message.text.indexOf(c.message), 0) << script.Calls()[0].message.text.toStdString();
         EXPECT_EQ(grid.IncrementY.ConstantValue, 1);
     }
 }
