@@ -1,5 +1,10 @@
 #include "DomainFrame.h"
 
+#include "DialogService.h"
+#include "DialogText.h"
+#include "GridChecks.h"
+#include "TabFrames.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -27,6 +32,21 @@ DomainControls MakeDomainFrame(QWidget* parent) {
     layout->addWidget(note, 1, 0, 1, 3);
     layout->setRowStretch(2, 1);
     return c;
+}
+
+bool DomainFits(QWidget* dialog, TabFrames* tabs, QFrame* frmDomain, QLineEdit* txtMin, QLineEdit* txtMax) {
+    for (QLineEdit* box : {txtMin, txtMax}) {
+        if (!IsNumber(box->text()) || FitsFloatField(NumberOf(box->text()))) continue;
+        plat::MsgBox(QStringLiteral("The %1 end of the domain lies beyond what the graph can keep: give a number "
+                                    "from -214748 to 214748, or leave the box blank.")
+                         .arg(box == txtMin ? QStringLiteral("lower") : QStringLiteral("upper")),
+                     plat::kMbExclamation, dialog->windowTitle());
+        tabs->ShowFrame(frmDomain);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace graph

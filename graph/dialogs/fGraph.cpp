@@ -174,6 +174,7 @@ void fGraph::SaveFields() {
 }
 
 void fGraph::cmdOK_Click() {
+    if (equation_ && !DomainFits(this, Tabs, frmDomain, txtMin, txtMax)) return;
     cancelled_ = false;
     if (equation_) SaveFields();
     accept();

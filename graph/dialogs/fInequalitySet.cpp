@@ -72,6 +72,7 @@ void fInequalitySet::Display(cInequalitySet& InequalitySetObject) {
 }
 
 void fInequalitySet::cmdOK_Click() {
+    if (set_ && !DomainFits(this, Tabs, frmDomain, txtMin, txtMax)) return;
     if (set_) {
         cInequalitySet& set = *set_;
         set.ShadeStyle = EntryOr(cboStyle, set.ShadeStyle);

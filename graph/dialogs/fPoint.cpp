@@ -1,7 +1,10 @@
 #include "fPoint.h"
 
 #include "ColorSwatch.h"
+#include "DialogService.h"
 #include "DialogText.h"
+#include "GridChecks.h"
+#include "Runtime.h"
 #include "LineImages.h"
 #include "TabFrames.h"
 #include "cPoint.h"
@@ -108,7 +111,23 @@ void fPoint::SaveFields() {
     point.PenColor = lblColor->Color();
 }
 
+bool fPoint::CheckFields() {
+    for (QLineEdit* box : {txtX, txtY}) {
+        // The point takes the text's leading number, also when letters follow it.
+        if (FitsFloatField(plat::Val(TextToModel(box->text())))) continue;
+        plat::MsgBox(QStringLiteral("%1 lies beyond what the graph can keep: give a number from -214748 to 214748.")
+                         .arg(box == txtX ? QStringLiteral("X") : QStringLiteral("Y")),
+                     plat::kMbExclamation, windowTitle());
+        Tabs->ShowFrame(frmCoordinates);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void fPoint::cmdOK_Click() {
+    if (point_ && !CheckFields()) return;
     cancelled_ = false;
     if (point_) SaveFields();
     accept();

@@ -52,6 +52,9 @@ public:
     static constexpr int kMaxSize = 15;
 
 private:
+    // False, after a message naming the box, when a coordinate lies beyond what the graph can
+    // keep; the dialog stays open.
+    bool CheckFields();
     void SaveFields();
 
     cPoint* point_ = nullptr;

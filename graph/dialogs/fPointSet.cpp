@@ -3,10 +3,12 @@
 #include "ColorSwatch.h"
 #include "DialogService.h"
 #include "DialogText.h"
+#include "GridChecks.h"
 #include "LineImages.h"
 #include "PointTable.h"
 #include "TabFrames.h"
 #include "cPointSet.h"
+#include "mNumbers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -241,7 +243,38 @@ void fPointSet::SaveRows() {
     set.LineColor = lblColor->Color();
 }
 
+bool fPointSet::CheckRows() {
+    size_t points = 0;
+    for (int row = 1; row <= Grid->Rows(); ++row) {
+        if (!Grid->HoldsNumbers(row)) continue;
+        ++points;
+        for (const int column : {int(PointTable::kX), int(PointTable::kY)}) {
+            if (FitsFloatField(NumberOf(Grid->Text(row, column)))) continue;
+            Tabs->ShowFrame(frmPoints);
+            Grid->SetCurrentCell(row, column);
+            Grid->setFocus();
+            plat::MsgBox(QStringLiteral("The %1 value in row %2 lies beyond what the graph can keep: give a number "
+                                        "from -214748 to 214748.")
+                             .arg(column == PointTable::kX ? QStringLiteral("X") : QStringLiteral("Y"))
+                             .arg(row),
+                         plat::kMbExclamation, windowTitle());
+            return false;
+        }
+    }
+    if (points > kMaxRecordItems) {
+        Tabs->ShowFrame(frmPoints);
+        plat::MsgBox(QStringLiteral("A point set can keep at most %1 points, and the table holds %2. Delete some "
+                                    "rows, or put the rest in another point set.")
+                         .arg(kMaxRecordItems)
+                         .arg(points),
+                     plat::kMbExclamation, windowTitle());
+        return false;
+    }
+    return true;
+}
+
 void fPointSet::cmdOK_Click() {
+    if (set_ && !CheckRows()) return;
     if (set_) SaveRows();
     accept();
 }

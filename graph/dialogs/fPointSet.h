@@ -71,6 +71,9 @@ private:
     };
 
     void LoadRows();
+    // False, after a message naming the row, when a row's coordinate lies beyond what the
+    // graph can keep, or when the set would hold more points than its record can count.
+    bool CheckRows();
     void SaveRows();
     void RowEntered(int row);
     // The work point a row's column 4 names (0-based), if it names one.

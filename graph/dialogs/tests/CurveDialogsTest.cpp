@@ -269,6 +269,93 @@ TEST(PointDialog, TheLabelTakesNoMoreThanItsFieldHolds) {
     EXPECT_EQ(point.Label, std::string(255, 'w'));
 }
 
+// ---- Values the graph could not keep ----
+
+// Each dialog refuses, at OK, a number it could only store as another one (the record's
+// fixed-point field holds -214748..214748): a message naming the box, the box shown, the
+// object untouched, the dialog still open.
+TEST(ValuesBeyondTheRecord, ArePointCoordinatesAndDomainEndsRefusedWithAMessage) {
+    struct Case {
+        const char* dialog;
+        const char* box;
+        const char* text;
+        const char* message;  // "" when taken
+    };
+    const Case cases[] = {
+        {"fPoint", "txtX", "1e300", "X lies beyond what the graph can keep: give a number from -214748 to 214748."},
+        {"fPoint", "txtY", "-214749", "Y lies beyond what the graph can keep: give a number from -214748 to 214748."},
+        {"fPoint", "txtX", "1e300 units", "X lies beyond what the graph can keep"},  // its leading number
+        {"fPoint", "txtY", "214748", ""},
+        {"fGraph", "txtMin", "1e300",
+         "The lower end of the domain lies beyond what the graph can keep: give a number from -214748 to 214748, or "
+         "leave the box blank."},
+        {"fGraph", "txtMax", "-1e7", "The upper end of the domain lies beyond"},
+        {"fGraph", "txtMax", "1e300 units", ""},  // not a number: no end
+        {"fInequalitySet", "txtMax", "300000", "The upper end of the domain lies beyond"},
+        {"fInequalitySet", "txtMin", "-214748", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.box + " " + c.text);
+        plat::ScopedDialogScript script;
+        if (c.message[0]) script.AnswerMessage(plat::MsgResult::OK);
+        bool stillOpen = false;
+        QWidget* focused = nullptr;
+        QLineEdit* box = nullptr;
+        bool boxVisible = false;
+        const auto act = [&](QDialog* d, QAbstractButton* ok, QAbstractButton* cancel) {
+            box = d->findChild<QLineEdit*>(c.box);
+            box->setText(c.text);
+            ok->click();
+            stillOpen = d->isVisible();
+            focused = d->focusWidget();
+            boxVisible = box->isVisible();
+            if (stillOpen) cancel->click();
+        };
+        const std::string dialogName = c.dialog;
+        std::string stored;  // the object's record afterwards
+        if (dialogName == "fPoint") {
+            cPoint point;
+            point.SetPoint("1", "2");
+            ModalDriver<fPoint> user([&](fPoint* d) { act(d, d->cmdOK, d->cmdCancel); });
+            fPoint dialog;
+            dialog.Display(point);
+            EXPECT_EQ(point.ToString(), c.message[0] ? "(1,2)" : std::string("(1,") + c.text + ")");
+        } else if (dialogName == "fGraph") {
+            cEquation curve;
+            curve.Expression.Submit("x");
+            ModalDriver<fGraph> user([&](fGraph* d) { act(d, d->cmdOK, d->cmdCancel); });
+            fGraph dialog;
+            dialog.Display(curve);
+            storage::cBinaryFile file;
+            EXPECT_NO_THROW(curve.Save(file)) << "what the dialog took saves";
+            if (c.message[0]) {
+                EXPECT_FALSE(curve.HasMinX || curve.HasMaxX);
+            }
+        } else {
+            cInequalitySet set;
+            ModalDriver<fInequalitySet> user([&](fInequalitySet* d) { act(d, d->cmdOK, d->cmdCancel); });
+            fInequalitySet dialog;
+            dialog.Display(set);
+            storage::cBinaryFile file;
+            EXPECT_NO_THROW(set.Save(file)) << "what the dialog took saves";
+            if (c.message[0]) {
+                EXPECT_FALSE(set.HasMinX || set.HasMaxX);
+            }
+        }
+        if (c.message[0]) {
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(focused, box);
+            EXPECT_TRUE(boxVisible) << "its tab is shown";
+            ASSERT_EQ(script.Calls().size(), 1u);
+            EXPECT_EQ(script.Calls()[0].message.text.indexOf(c.message), 0)
+                << script.Calls()[0].message.text.toStdString();
+        } else {
+            EXPECT_FALSE(stillOpen);
+            EXPECT_TRUE(script.Calls().empty());
+        }
+    }
+}
+
 // ---- Inequality set ----
 
 TEST(InequalitySetDialog, TheFirstShadingEntryMeansNoFillAndOkWritesShadingAndDomain) {

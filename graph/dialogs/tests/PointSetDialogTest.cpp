@@ -6,6 +6,7 @@
 #include "DialogsTesting.h"
 #include "InstallDialogs.h"
 #include "PointTable.h"
+#include "cBinaryFile.h"
 #include "TabFrames.h"
 #include "cPointSet.h"
 #include "fPoint.h"
@@ -322,6 +323,77 @@ TEST_F(PointSetDialogTest, TheInstalledDialogsEditASetAndItsPoints) {
     ASSERT_EQ(set.Points.size(), 1u);
     EXPECT_EQ(set.Points[0]->Label, "Q");
     EXPECT_EQ(cPointSet::EditHandler, nullptr);
+}
+
+// ---- What the set could not keep ----
+
+TEST_F(PointSetDialogTest, ACoordinateBeyondTheRecordIsRefusedNamingItsRow) {
+    AddPoint("1", "2", 5);
+    AddPoint("3", "4", 6);
+    plat::ScopedDialogScript script;
+    script.AnswerMessage(plat::MsgResult::OK);
+    bool stillOpen = false;
+    int row = 0, column = 0;
+    Run([&](fPointSet* d) {
+        d->Grid->SetText(2, PointTable::kY, "1e300");
+        d->Grid->SetText(3, PointTable::kX, "7");
+        d->Grid->SetText(3, PointTable::kY, "8");
+        d->Tabs->Select(1);
+        d->cmdOK->click();
+        stillOpen = d->isVisible();
+        row = d->Grid->CurrentRow();
+        column = d->Grid->currentColumn();
+        d->cmdCancel->click();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, PointTable::kY);
+    ASSERT_EQ(script.Calls().size(), 1u);
+    EXPECT_EQ(script.Calls()[0].message.text,
+              "The Y value in row 2 lies beyond what the graph can keep: give a number from -214748 to 214748.");
+    EXPECT_EQ(script.Calls()[0].message.title, "Point Set");
+    EXPECT_EQ(Points(), (std::vector<std::string>{"(1,2) r5", "(3,4) r6"})) << "nothing written";
+}
+
+TEST_F(PointSetDialogTest, MorePointsThanTheRecordCountsAreRefusedAndAsManyAsItCountsAreTaken) {
+    struct Case {
+        int rows;
+        bool taken;
+    };
+    for (const Case c : {Case{100000, false}, Case{65535, true}}) {
+        SCOPED_TRACE(c.rows);
+        set.ClearPoints();
+        AddPoint("1", "2", 5);
+        plat::ScopedDialogScript script;
+        if (!c.taken) script.AnswerMessage(plat::MsgResult::OK);
+        bool stillOpen = false;
+        Run([&](fPointSet* d) {
+            PointTable* grid = d->Grid;
+            grid->setUpdatesEnabled(false);
+            grid->setRowCount(c.rows + 1);
+            for (int row = 2; row <= c.rows; ++row) {
+                grid->SetText(row, PointTable::kX, QString::number(row));
+                grid->SetText(row, PointTable::kY, QStringLiteral("0.5"));
+            }
+            d->cmdOK->click();
+            stillOpen = d->isVisible();
+            if (stillOpen) d->cmdCancel->click();
+        });
+        EXPECT_EQ(stillOpen, !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(script.Calls().empty());
+            EXPECT_EQ(set.Points.size(), 65535u);
+            EXPECT_EQ(set.Points.back()->ToString(), "(65535,0.5)");
+            storage::cBinaryFile file;
+            EXPECT_NO_THROW(set.Save(file));
+        } else {
+            ASSERT_EQ(script.Calls().size(), 1u);
+            EXPECT_EQ(script.Calls()[0].message.text,
+                      "A point set can keep at most 65535 points, and the table holds 100000. Delete some rows, or put "
+                      "the rest in another point set.");
+            EXPECT_EQ(set.Points.size(), 1u) << "nothing written";
+        }
+    }
 }
 
 }  // namespace
