@@ -479,17 +479,19 @@ std::optional<fGrid::Refusal> fGrid::AxisRefusal(bool x, double constantValue) c
     // Only a constant from an older graph can be refused here: the grid types and the custom
     // type dialog give none other. A choice of type puts it right.
     if (!cIncrement::CheckConstant(constantValue).empty() || constantValue < 0) {
-        QAbstractButton* const chosen = optCustom->group()->checkedButton();
-        return refuse(chosen ? static_cast<QWidget*>(chosen) : optCustom, QStringLiteral("The %1 constant (%2) cannot be kept: choose a grid type, or give the "
-                                           "constant a value from 0.0001 to 214748 under Custom.")
-                                .arg(name, NumberText(constantValue)));
+        QWidget* const chosen = optCustom->group()->checkedButton();
+        return refuse(chosen ? chosen : optCustom,
+                      QStringLiteral("The %1 constant (%2) cannot be kept: choose a grid type, or give the constant "
+                                     "a value from 0.0001 to 214748 under Custom.")
+                          .arg(name, NumberText(constantValue)));
     }
     for (QLineEdit* bound : {min, max}) {
         const QString field = name + (bound == min ? QStringLiteral(" Min") : QStringLiteral(" Max"));
         // Letters would read as 0, and a range of 0..0 has no picture.
         if (!IsNumber(bound->text())) return refuse(bound, QStringLiteral("%1 must be a number.").arg(field));
         if (!FitsFloatField(NumberOf(bound->text()) * constantValue))
-            return refuse(bound, QStringLiteral("%1 lies beyond what the graph can keep (-214748 to 214748).").arg(field));
+            return refuse(bound,
+                          QStringLiteral("%1 lies beyond what the graph can keep (-214748 to 214748).").arg(field));
     }
     const std::string unitText = TextToModel(unit->text());
     const double step = StepOf(constantValue, unitText);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace graph {
 
@@ -52,11 +53,14 @@ void cEquationSet::Load(storage::cBinaryFile& BinFile) {
     const int32_t operation = BinFile.GetInt(1);
     const int32_t count = BinFile.GetInt(2);
     std::vector<std::unique_ptr<cEquation>> curves;
+    std::unordered_set<std::string> names;
     for (int32_t i = 0; i < count; ++i) {
         auto curve = std::make_unique<cEquation>();
         curve->Load(BinFile);
-        for (const auto& other : curves)
-            if (other->Name == curve->Name) throw storage::BinaryFileError("Two curves of the set \"" + name + "\" are named \"" + curve->Name + "\".");
+        // A set of names, so a large record is not read in quadratic time.
+        if (!names.insert(curve->Name).second)
+            throw storage::BinaryFileError("Two curves of the set \"" + name + "\" are named \"" +
+                                               curve->Name + "\".");
         curves.push_back(std::move(curve));
     }
     BinFile.SkipBytes(20);

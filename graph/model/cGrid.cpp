@@ -387,7 +387,8 @@ void cGrid::Load(storage::cBinaryFile& BinFile) {
     if (resetX && resetY)
         LoadNotice = "The X and Y axes could not be read and were reset to their defaults.";
     else if (resetX || resetY)
-        LoadNotice = std::string("The ") + (resetX ? "X" : "Y") + " axis could not be read and was reset to its defaults.";
+        LoadNotice = std::string("The ") + (resetX ? "X" : "Y") +
+                     " axis could not be read and was reset to its defaults.";
     else
         LoadNotice.clear();
 

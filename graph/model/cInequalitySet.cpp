@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace graph {
 
@@ -192,11 +193,14 @@ void cInequalitySet::Load(storage::cBinaryFile& BinFile) {
     const auto color2 = static_cast<plat::ColorRef>(BinFile.GetInt(4));
     const int32_t count = BinFile.GetInt(2);
     std::vector<std::unique_ptr<cEquation>> curves;
+    std::unordered_set<std::string> names;
     for (int32_t i = 0; i < count; ++i) {
         auto curve = std::make_unique<cEquation>();
         curve->Load(BinFile);
-        for (const auto& other : curves)
-            if (other->Name == curve->Name) throw storage::BinaryFileError("Two inequalities of the set \"" + name + "\" are named \"" + curve->Name + "\".");
+        // A set of names, so a large record is not read in quadratic time.
+        if (!names.insert(curve->Name).second)
+            throw storage::BinaryFileError("Two inequalities of the set \"" + name + "\" are named \"" +
+                                               curve->Name + "\".");
         curves.push_back(std::move(curve));
     }
     BinFile.SkipBytes(20);

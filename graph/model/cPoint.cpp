@@ -123,7 +123,8 @@ void cPoint::Load(storage::cBinaryFile& BinFile) {
     const int32_t labelLocation = BinFile.GetInt(1);
     BinFile.SkipBytes(10);
     // Kept even though the fixed-point field cannot give NaN: no coordinate may carry one.
-    if (!std::isfinite(px) || !std::isfinite(py)) throw storage::BinaryFileError("A point's coordinates are not numbers.");
+    if (!std::isfinite(px) || !std::isfinite(py))
+        throw storage::BinaryFileError("A point's coordinates are not numbers.");
     Name = std::move(name);
     Label = std::move(label);
     x = px;

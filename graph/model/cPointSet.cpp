@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace graph {
 
@@ -116,11 +117,14 @@ void cPointSet::Load(storage::cBinaryFile& BinFile) {
     std::string lineLabel = BinFile.GetString(1);
     const int32_t count = BinFile.GetInt(2);
     std::vector<std::unique_ptr<cPoint>> points;
+    std::unordered_set<std::string> names;
     for (int32_t i = 0; i < count; ++i) {
         auto point = std::make_unique<cPoint>();
         point->Load(BinFile);
-        for (const auto& other : points)
-            if (other->Name == point->Name) throw storage::BinaryFileError("Two points of the set \"" + name + "\" are named \"" + point->Name + "\".");
+        // A set of names, so a large record is not read in quadratic time.
+        if (!names.insert(point->Name).second)
+            throw storage::BinaryFileError("Two points of the set \"" + name + "\" are named \"" +
+                                               point->Name + "\".");
         points.push_back(std::move(point));
     }
     BinFile.SkipBytes(20);

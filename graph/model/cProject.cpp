@@ -197,8 +197,8 @@ void cProject::Load(storage::cBinaryFile& BinFile) {
     // The data string is the graph record and nothing else: bytes after it mean the string
     // is not the one this editor wrote.
     if (const int32_t after = BinFile.BufferSize() - BinFile.Position(); after > 0)
-        throw storage::BinaryFileError("The data goes on for " + std::to_string(after) + (after == 1 ? " byte" : " bytes") +
-                                       " after the end of the graph.");
+        throw storage::BinaryFileError("The data goes on for " + std::to_string(after) +
+                                       (after == 1 ? " byte" : " bytes") + " after the end of the graph.");
     LoadNotice = Grid.LoadNotice;
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -401,14 +402,20 @@ TEST_F(PointTest, WhatTheRecordCannotHoldIsRefusedNotStoredAsSomethingElse) {
     // A count field of two bytes: 65535 points are kept, one more is refused.
     cPointSet set;
     set.Name = "Many";
-    for (int i = 0; i < 0xFFFF; ++i) set.CreateItem()->SetPoint("1", "2");
+    const auto add = [&set] {
+        auto point = std::make_unique<cPoint>();
+        point->Name = "P" + std::to_string(set.Points.size());
+        point->SetPoint("1", "2");
+        set.Points.push_back(std::move(point));
+    };
+    while (set.Points.size() < 0xFFFF) add();
     storage::cBinaryFile full;
     ASSERT_NO_THROW(set.Save(full));
     full.Reset();
     cPointSet back;
     back.Load(full);
     EXPECT_EQ(back.Points.size(), 0xFFFFu);
-    while (set.Points.size() < 100000) set.CreateItem()->SetPoint("1", "2");
+    while (set.Points.size() < 100000) add();
     storage::cBinaryFile over;
     try {
         set.Save(over);
