@@ -554,8 +554,8 @@ plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
     }
     Redraw();
     plat::AddInLoadResult result;
-    // Once the model tells of parts it read with their defaults, the notice goes here:
-    // result.Notice = project_->LoadNotice;
+    // Parts read with their defaults (an axis the check now refuses): the graph stays linked.
+    result.Notice = project_->LoadNotice;
     return result;
 }
 

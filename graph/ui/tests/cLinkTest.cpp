@@ -70,6 +70,28 @@ TEST_F(LinkTest, ANewItemOrRefusedDataLeavesTheDefaultGraphShown) {
     EXPECT_EQ(Tabs(), kDefaultSets) << "the new graph is on screen";
 }
 
+TEST_F(LinkTest, AGraphWhoseAxisTheCheckRefusesOpensOverItsItemAndSaysWhatWasReset) {
+    plat::ScopedDialogScript dialogs;
+    plat::AddInLink link = Link();
+    // Saved before the check: a reversed X range, which drew nothing.
+    page->NewGraph();
+    page->mnuAddPointSet->trigger();
+    GraphSpace.MinX = 5;
+    GraphSpace.MaxX = -5;
+    const std::string saved = Data();
+    page->NewGraph();
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    HostOpens(link, saved, "G5");
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "The X axis could not be read and was reset to its defaults.");
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Graph");
+    EXPECT_EQ(GraphSpace.MinX, -5);
+    EXPECT_EQ(GraphSpace.MaxX, 5);
+    EXPECT_EQ(CurrentTab(), "Points4") << "the rest of the graph is kept";
+    EXPECT_EQ(page->ObjName(), "G5") << "it still belongs to its item";
+    EXPECT_TRUE(page->mnuUpdate->isEnabled());
+}
+
 TEST_F(LinkTest, UpdateSendsThePictureOfTheLastRedraw) {
     plat::AddInLink link = Link();
     HostOpens(link, GraphWithSets(), "G4");
