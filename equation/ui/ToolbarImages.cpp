@@ -151,7 +151,7 @@ void FillLines(EquationStructure& s) {
         TypeInto(f->Denominator(), "2");
     } else if (auto* r = dynamic_cast<cRadical*>(&s)) {
         TypeInto(r->Radicand(), "x");
-        if (s.OType() == 111) TypeInto(r->Index(), "n");
+        if (s.OType() == 111) TypeInto(r->Index(), "3");
     } else if (auto* d = dynamic_cast<cLongDiv*>(&s)) {
         TypeInto(d->Divisor(), "2");
         TypeInto(d->Dividend(), "x");
@@ -204,9 +204,257 @@ QImage DrawStructure(int32_t code, int side, int32_t size) {
     return canvas.Image().copy();
 }
 
+// ---- Pictures drawn by hand -----------------------------------------------------------------
+
+// At 16 pixels the model's fixed spacings (the radical's hook, the division's arc, a line's
+// room above and below its characters) leave the contents a few blurred pixels, and buttons
+// that differ only in a small part (the radical's index, the over-and-below's second script)
+// cannot be told apart. These are drawn pixel by pixel instead, after the model's own layout:
+// '#' ink, 'o' the blue box of an empty line, '.' nothing.
+struct PixelPicture {
+    int32_t code;
+    const char* rows[kButtonSide];
+};
+
+const PixelPicture kSmallPictures[] = {
+    {110,  // The square root of x.
+     {"................",
+      "................",
+      ".......########.",
+      ".......#........",
+      ".......#........",
+      ".......#........",
+      "......#..#...#..",
+      "......#...#.#...",
+      "......#....#....",
+      ".#...#....#.#...",
+      "..#..#...#...#..",
+      "..#..#..........",
+      "...#.#..........",
+      "...##...........",
+      "................",
+      "................"}},
+    {111,  // The cube root of x: the index is what tells it from the square root.
+     {"................",
+      "................",
+      ".......########.",
+      ".###...#........",
+      "...#...#........",
+      "..##...#........",
+      "...#..#..#...#..",
+      ".###..#...#.#...",
+      "......#....#....",
+      ".#...#....#.#...",
+      "..#..#...#...#..",
+      "..#..#..........",
+      "...#.#..........",
+      "...##...........",
+      "................",
+      "................"}},
+    {115,  // 2 dividing x, the quotient still to be typed above the bar.
+     {"................",
+      "................",
+      "...........ooo..",
+      "...........o.o..",
+      "...........o.o..",
+      "...........ooo..",
+      "................",
+      "......#########.",
+      "..##...#........",
+      ".#..#...#.#...#.",
+      "....#...#..#.#..",
+      "...#....#...#...",
+      "..#....#...#.#..",
+      ".####.#...#...#.",
+      "................",
+      "................"}},
+    {123,  // x with a script still to be typed above it.
+     {"................",
+      "................",
+      "................",
+      ".....ooooo......",
+      ".....o...o......",
+      ".....ooooo......",
+      "................",
+      ".....#...#......",
+      "......#.#.......",
+      ".......#........",
+      "......#.#.......",
+      ".....#...#......",
+      "................",
+      "................",
+      "................",
+      "................"}},
+    {224,  // ... below it.
+     {"................",
+      "................",
+      "................",
+      ".....#...#......",
+      "......#.#.......",
+      ".......#........",
+      "......#.#.......",
+      ".....#...#......",
+      "................",
+      ".....ooooo......",
+      ".....o...o......",
+      ".....ooooo......",
+      "................",
+      "................",
+      "................",
+      "................"}},
+    {225,  // ... and both.
+     {"................",
+      ".....ooooo......",
+      ".....o...o......",
+      ".....ooooo......",
+      "................",
+      ".....#...#......",
+      "......#.#.......",
+      ".......#........",
+      "......#.#.......",
+      ".....#...#......",
+      "................",
+      ".....ooooo......",
+      ".....o...o......",
+      ".....ooooo......",
+      "................",
+      "................"}},
+    {140,  // The segment AB: a bar over the letters.
+     {"................",
+      "................",
+      "................",
+      "................",
+      "..###########...",
+      "................",
+      "................",
+      "................",
+      "....#...####....",
+      "...#.#..#...#...",
+      "...#.#..#...#...",
+      "..#...#.####....",
+      "..#####.#...#...",
+      "..#...#.#...#...",
+      "..#...#.####....",
+      "................"}},
+    {141,  // The line AB: heads at both ends, wide enough to be seen.
+     {"................",
+      "................",
+      "....#.....#.....",
+      "...##.....##....",
+      "..###########...",
+      "...##.....##....",
+      "....#.....#.....",
+      "................",
+      "....#...####....",
+      "...#.#..#...#...",
+      "...#.#..#...#...",
+      "..#...#.####....",
+      "..#####.#...#...",
+      "..#...#.#...#...",
+      "..#...#.####....",
+      "................"}},
+    {143,  // The ray AB: one head, at the right.
+     {"................",
+      "................",
+      "..........#.....",
+      "..........##....",
+      "..###########...",
+      "..........##....",
+      "..........#.....",
+      "................",
+      "....#...####....",
+      "...#.#..#...#...",
+      "...#.#..#...#...",
+      "..#...#.####....",
+      "..#####.#...#...",
+      "..#...#.#...#...",
+      "..#...#.####....",
+      "................"}},
+    {144,  // The arc AB.
+     {"................",
+      "................",
+      "......###.......",
+      "....##...##.....",
+      "...#.......#....",
+      "..#.........#...",
+      "................",
+      "................",
+      "....#...####....",
+      "...#.#..#...#...",
+      "...#.#..#...#...",
+      "..#...#.####....",
+      "..#####.#...#...",
+      "..#...#.#...#...",
+      "..#...#.####....",
+      "................"}},
+};
+
+const PixelPicture* SmallPicture(int32_t code) {
+    for (const PixelPicture& picture : kSmallPictures)
+        if (picture.code == code) return &picture;
+    return nullptr;
+}
+
+QImage FromPixels(const PixelPicture& picture) {
+    QImage image(kButtonSide, kButtonSide, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < kButtonSide; ++y)
+        for (int x = 0; x < kButtonSide; ++x) {
+            const char c = picture.rows[y][x];
+            if (c == '#') image.setPixelColor(x, y, Qt::black);
+            if (c == 'o') image.setPixelColor(x, y, QColor(0, 0, 255));
+        }
+    return image;
+}
+
+// Over, below, or both, at sizes above 16 pixels: the model stacks three whole lines, each
+// with room for ascenders and descenders, and shrinks the base to a speck. Drawn here as the
+// pixel pictures are, the base x between crisp boxes a little smaller than it.
+QImage OverBelowPicture(int32_t code, int side) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const int unit = std::max(side / kButtonSide, 1);
+    const bool over = code != 224, below = code != 123;
+    const int boxWidth = 5 * unit, boxHeight = 3 * unit, gap = unit, xHeight = 5 * unit;
+    const int height = xHeight + (over ? boxHeight + gap : 0) + (below ? boxHeight + gap : 0);
+    int top = (side - height) / 2;
+    const int left = (side - boxWidth) / 2;
+    QPainter painter(&image);
+    auto box = [&] {
+        painter.setPen(QPen(QColor(0, 0, 255), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(left + 0.5, top + 0.5, boxWidth - 1, boxHeight - 1));
+        top += boxHeight + gap;
+    };
+    if (over) box();
+    // The largest italic x whose ink is no taller than its room.
+    QFont font(plat::FontEngine::MapFace("Times New Roman", 0));
+    font.setItalic(true);
+    QRectF ink;
+    for (int size = 4 * xHeight; size > 4; --size) {
+        font.setPixelSize(size);
+        ink = QFontMetricsF(font).tightBoundingRect(QStringLiteral("x"));
+        if (ink.height() <= xHeight) break;
+    }
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(std::round((side - ink.width()) / 2 - ink.left()),
+                             std::round(top + (xHeight - ink.height()) / 2 - ink.top())),
+                     QStringLiteral("x"));
+    top += xHeight + gap;
+    if (below) box();
+    return image;
+}
+
 }  // namespace
 
 QImage StructureButtonImage(int32_t code, int side) {
+    if (side == kButtonSide) {
+        if (const PixelPicture* picture = SmallPicture(code)) return FromPixels(*picture);
+    } else if (code == 123 || code == 224 || code == 225) {
+        return OverBelowPicture(code, side);
+    }
     // Resampling blurs the model's one-pixel strokes: the largest character size whose drawing
     // fits the button is taken, and only the smallest is shrunk when even it is too large.
     const int scale = std::max(side / kButtonSide, 1);

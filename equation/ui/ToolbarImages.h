@@ -1,7 +1,10 @@
 // The images of the editor's toolbar buttons, made in code so that each is legible at 16 pixels
 // and sharp at twice that on a high-density screen (every icon holds both sizes). Structure
-// buttons show the structure as the equation model itself draws it, around empty boxes; symbol
-// buttons show their glyph; the main bar's buttons are small drawings.
+// buttons show the structure as the equation model itself draws it, around empty boxes, except
+// where that drawing cannot be read at the button's size (at 16 pixels the roots, long
+// division, over and below, and the marks over AB; over and below at 32 too): those are drawn
+// by hand after the model's layout. Symbol buttons show their glyph; the main bar's buttons
+// are small drawings.
 #pragma once
 
 #include <QIcon>

@@ -1,6 +1,7 @@
 // The toolbar images: every button has a picture at 16 pixels and at twice that, with ink
-// inside the button, and drawing a structure's picture with the model leaves the equation being
-// edited as it was.
+// inside the button; the structure buttons can be told apart and show the parts of what they
+// insert; and drawing a structure's picture with the model leaves the equation being edited as
+// it was.
 #include "ToolbarImages.h"
 
 #include "PainterDC.h"
@@ -11,6 +12,10 @@
 #include "mMain.h"
 
 #include <QIcon>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,12 +77,130 @@ TEST(ToolbarImages, EveryButtonHasAPictureAtBothSizes) {
 }
 
 TEST(ToolbarImages, ThePictureAtTwiceTheSizeIsDrawnAfreshNotEnlarged) {
-    for (const char* key : {"Fraction", "Radical", "Exponent", "Parenthesis"}) {
+    for (const char* key : {"Fraction", "Radical", "Exponent", "OverBelow", "Parenthesis"}) {
         const int code = StructureCodeFromName(key);
         const QImage small = StructureButtonImage(code, kButtonSide);
         const QImage large = StructureButtonImage(code, 2 * kButtonSide);
         const QImage enlarged = small.scaled(large.size());
         EXPECT_NE(large, enlarged) << key;
+    }
+}
+
+// Pixels of full ink: the faint edges of a shrunk drawing do not count, so a part that only
+// shows as a blur reads as missing.
+bool Inked(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y)) >= 128;
+}
+
+int PixelsThatDiffer(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (Inked(a, x, y) != Inked(b, x, y)) ++count;
+    return count;
+}
+
+// Neighbours on the bar, and a few look-alikes further apart, differ in at least six pixels of
+// full ink at both sizes: fewer is a speck one has to hunt for.
+TEST(ToolbarImages, EachButtonIsToldApartFromItsNeighboursAndLookAlikes) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (size_t i = 0; i + 1 < std::size(kStructureKeys); ++i)
+        pairs.emplace_back(kStructureKeys[i], kStructureKeys[i + 1]);
+    for (const auto& [a, b] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Radical", "LongDiv"},
+                                                                    {"Over", "OverBelow"},
+                                                                    {"Exponent", "Bothscript"},
+                                                                    {"Segment", "Ray"}})
+        pairs.emplace_back(a, b);
+    for (const int side : {kButtonSide, 2 * kButtonSide})
+        for (const auto& [a, b] : pairs) {
+            const int differ =
+                PixelsThatDiffer(StructureButtonImage(StructureCodeFromName(a), side),
+                                 StructureButtonImage(StructureCodeFromName(b), side));
+            EXPECT_GE(differ, 6) << a << " and " << b << " at " << side;
+        }
+}
+
+// The rows that hold ink, in bands parted by empty rows, each band written 'o' when most of its
+// ink is the blue of an empty line's box and 'x' when it is the black of a character; a band
+// lower than `lowest` rows is written '?'.
+std::string Bands(const QImage& image, int lowest) {
+    std::string bands;
+    int top = -1, blue = 0, black = 0;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool any = false;
+        for (int x = 0; y < image.height() && x < image.width(); ++x)
+            if (Inked(image, x, y)) {
+                any = true;
+                const QRgb c = image.pixel(x, y);
+                ++(qBlue(c) > qRed(c) + 64 ? blue : black);
+            }
+        if (any && top < 0) top = y;
+        if (!any && top >= 0) {
+            bands += y - top < lowest ? '?' : blue > black ? 'o' : 'x';
+            top = -1;
+            blue = black = 0;
+        }
+    }
+    return bands;
+}
+
+// The scripts' boxes stand apart from the base above it, below it, or both, and each part is
+// tall enough to be seen (the base the height of a small letter).
+TEST(ToolbarImages, OverAndBelowShowEachScriptApartFromTheBase) {
+    const struct {
+        const char* key;
+        const char* bands;
+    } cases[] = {{"Over", "ox"}, {"Below", "xo"}, {"OverBelow", "oxo"}};
+    for (const int side : {kButtonSide, 2 * kButtonSide})
+        for (const auto& c : cases) {
+            const QImage image = StructureButtonImage(StructureCodeFromName(c.key), side);
+            EXPECT_EQ(Bands(image, 3 * side / kButtonSide), c.bands) << c.key << " at " << side;
+            // The base: at least four rows of ink at 16 pixels.
+            const std::string base = Bands(image, 4 * side / kButtonSide);
+            EXPECT_NE(base.find('x'), std::string::npos) << c.key << " at " << side << ": " << base;
+        }
+}
+
+// Long division: a bar across the top of the dividend, the bracket down from its left end, the
+// divisor left of the bracket, the dividend right of it, and the quotient's box above the bar.
+TEST(ToolbarImages, LongDivisionShowsDivisorBracketBarAndDividend) {
+    for (const int side : {kButtonSide, 2 * kButtonSide}) {
+        const QImage image = StructureButtonImage(StructureCodeFromName("LongDiv"), side);
+        // The bar: the longest run of ink along a row.
+        int barRow = -1, barLeft = 0, barLength = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0, run = 0; x < side; ++x) {
+                run = Inked(image, x, y) ? run + 1 : 0;
+                if (run > barLength) {
+                    barLength = run;
+                    barRow = y;
+                    barLeft = x - run + 1;
+                }
+            }
+        ASSERT_GE(barLength, 3 * side / 8) << side;
+        const int bracketRight = barLeft + side / 4;
+        int bracketRows = 0, divisor = 0, dividend = 0, quotient = 0;
+        for (int y = 0; y < side; ++y) {
+            bool bracket = false;
+            for (int x = 0; x < side; ++x) {
+                if (!Inked(image, x, y)) continue;
+                if (y < barRow - 1) ++quotient;
+                if (y <= barRow + 1) continue;
+                if (x < barLeft)
+                    ++divisor;
+                else if (x < bracketRight)
+                    bracket = true;
+                else
+                    ++dividend;
+            }
+            if (bracket) ++bracketRows;
+        }
+        // Each part at least a small letter's worth of full ink (an x of five by five holds 9).
+        EXPECT_GE(bracketRows, side / 4) << side;
+        EXPECT_GE(divisor, 8) << side;
+        EXPECT_GE(dividend, 8) << side;
+        EXPECT_GE(quotient, 8) << side;
     }
 }
 
