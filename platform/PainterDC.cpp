@@ -1,11 +1,13 @@
 #include "PainterDC.h"
 
+#include "DcClip.h"
 #include "DcGeometry.h"
 #include "FontEngine.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -264,6 +266,14 @@ struct PainterDC::Impl {
                       QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
     }
 
+    // The part of the device that drawing can touch, in reference pixels.
+    QRectF View(const std::optional<QRegion>& clip) const {
+        QRectF view(0, 0, device ? device->width() / scale : 0,
+                    device ? device->height() / scale : 0);
+        if (clip) view = view.intersected(QRectF(clip->boundingRect()));
+        return view;
+    }
+
     bool Active() {
         if (ended || !device) return false;
         if (!painter.isActive()) {
@@ -475,13 +485,57 @@ bool Prepare(PainterDC::Impl& impl, const std::optional<QRegion>& clip, bool use
     return true;
 }
 
+// Figures are handed to the painter as they are while they stay near the device. The
+// painter's rasteriser walks every outline whole, visible or not, and strokes every dash of a
+// pattern, so a figure reaching far past the device, or a pattern of very many dashes, is first
+// cut down to what can show (DcClip.h); this never happens to a sound picture at a sane size.
+constexpr double kFarSlack = 4096;  // reference pixels past the device before a figure is far
+constexpr double kEdge = 2;         // margin kept round what shows, for antialiased edges
+constexpr double kFlatness = 0.1;   // how far flattened curves may stray, in pixels
+// A stroke whose dashes would number more than this, or cover more than this many pixels
+// (dashes times the pen width, up to the device's size), is drawn solid where it is cut down.
+constexpr double kMaxDashes = 1 << 14;
+constexpr double kMaxDashWork = double(1 << 24);
+// Pens wider than this are stroked into an outline that is cut down in turn.
+constexpr double kDirectWidth = 16;
+
+double PenUnit(const QPen& pen) { return std::max(pen.widthF(), 1.0); }
+
+// How far a pen's ink may reach from its path: a width covers the corners of square caps, and
+// a miter reaches as far as the pen's limit allows.
+double PenReach(const QPen& pen) {
+    const double w = PenUnit(pen);
+    const double factor = pen.joinStyle() == Qt::MiterJoin ? std::max(pen.miterLimit(), 1.0) : 1.0;
+    return w * factor + kEdge;
+}
+
+// The length of one repeat of a pen's dash pattern in pixels (0 for a solid pen).
+double DashPeriod(const QPen& pen) {
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen) return 0;
+    double sum = 0;
+    for (qreal v : pen.dashPattern()) sum += v;
+    return sum * PenUnit(pen);
+}
+
+// A dash offset (in pen widths) brought within one repeat of the pattern: the painter loses
+// the phase of offsets in the millions.
+double DashPhase(const QPen& pen, double offset) {
+    double sum = 0;
+    for (qreal v : pen.dashPattern()) sum += v;
+    return sum > 0 ? std::fmod(offset, sum) : offset;
+}
+
 // The pen, brush and frame of a figure drawn with the selected objects.
 class FigureContext {
 public:
     FigureContext(PainterDC::Impl& impl, const QTransform& t, const ObjectRef& penObj,
                   const LogPen& pen, const ObjectRef& brushObj, const LogBrush& brush, int bkMode,
-                  ColorRef bk, ColorRef text)
-        : impl_(impl), frame_(MakeFrame(t)), bkMode_(bkMode) {
+                  ColorRef bk, ColorRef text, const QRectF& view)
+        : impl_(impl),
+          frame_(MakeFrame(t)),
+          bkMode_(bkMode),
+          view_(view),
+          diagonal_(std::hypot(view.width(), view.height())) {
         pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bkMode, bk, text,
                            impl.appliedBrushOrg.value_or(Point{}));
         if (impl.brushObj != brushObj || impl.brushBkMode != bkMode || impl.brushBk != bk ||
@@ -503,10 +557,17 @@ public:
         if (!HasBrush() || path.isEmpty()) return;
         impl_.painter.setPen(Qt::NoPen);
         impl_.painter.setBrush(impl_.brush);
-        impl_.painter.drawPath(path);
+        if (Far(path.controlPointRect())) {
+            const QPainterPath shown = geom::FillWithin(path, Shown(), kFlatness);
+            if (!shown.isEmpty()) impl_.painter.drawPath(shown);
+        } else {
+            impl_.painter.drawPath(path);
+        }
     }
-    void FillRect(const QRectF& r) {
+    void FillRect(QRectF r) {
         if (!HasBrush() || r.width() <= 0 || r.height() <= 0) return;
+        if (Far(r)) r = r.intersected(Shown());
+        if (r.isEmpty()) return;
         impl_.painter.fillRect(r, impl_.brush);
     }
     void StrokeRect(const QRectF& r) {
@@ -516,16 +577,23 @@ public:
             // touched once under a raster operation.
             const QColor c = pen_->pen.color();
             const QRectF o = r.adjusted(-0.5, -0.5, 0.5, 0.5);
+            const bool far = Far(o);
             QPainter& p = impl_.painter;
-            p.fillRect(QRectF(o.left(), o.top(), o.width(), 1), c);
-            if (o.height() > 1) p.fillRect(QRectF(o.left(), o.bottom() - 1, o.width(), 1), c);
+            auto strip = [&](const QRectF& s) {
+                const QRectF shown = far ? s.intersected(Shown()) : s;
+                if (!shown.isEmpty()) p.fillRect(shown, c);
+            };
+            strip(QRectF(o.left(), o.top(), o.width(), 1));
+            if (o.height() > 1) strip(QRectF(o.left(), o.bottom() - 1, o.width(), 1));
             if (o.height() > 2) {
-                p.fillRect(QRectF(o.left(), o.top() + 1, 1, o.height() - 2), c);
-                if (o.width() > 1)
-                    p.fillRect(QRectF(o.right() - 1, o.top() + 1, 1, o.height() - 2), c);
+                strip(QRectF(o.left(), o.top() + 1, 1, o.height() - 2));
+                if (o.width() > 1) strip(QRectF(o.right() - 1, o.top() + 1, 1, o.height() - 2));
             }
             return;
         }
+        QPainterPath outline;
+        outline.addRect(r);
+        if (CutDown(outline, pen_->pen)) return Stroke(outline);
         impl_.painter.setBrush(Qt::NoBrush);
         if (pen_->styled && bkMode_ == kOpaque) {
             impl_.painter.setPen(pen_->gapPen);
@@ -537,18 +605,14 @@ public:
     void Stroke(const QPainterPath& path) {
         if (pen_->null || path.isEmpty()) return;
         impl_.painter.setBrush(Qt::NoBrush);
-        if (pen_->styled && bkMode_ == kOpaque) {
-            impl_.painter.setPen(pen_->gapPen);
-            impl_.painter.drawPath(path);
-        }
-        impl_.painter.setPen(pen_->pen);
-        impl_.painter.drawPath(path);
+        if (pen_->styled && bkMode_ == kOpaque) StrokeWith(path, pen_->gapPen);
+        StrokeWith(path, pen_->pen);
     }
     // Fills and outlines the same path: one painter call where the pen allows it.
     void FillAndStroke(const QPainterPath& path) {
         if (pen_->null) return Fill(path);
         if (!HasBrush()) return Stroke(path);
-        if (pen_->styled && bkMode_ == kOpaque) {
+        if ((pen_->styled && bkMode_ == kOpaque) || CutDown(path, pen_->pen)) {
             Fill(path);
             Stroke(path);
             return;
@@ -559,7 +623,9 @@ public:
     }
     void FillAndStrokeEllipse(const QRectF& r) {
         if (pen_->null && !HasBrush()) return;
-        if (pen_->styled && bkMode_ == kOpaque) {
+        const double reach = pen_->null ? 0 : PenReach(pen_->pen);
+        if ((pen_->styled && bkMode_ == kOpaque) || Far(r.adjusted(-reach, -reach, reach, reach)) ||
+            (pen_->styled && CutDown(geom::EllipsePath(r), pen_->pen))) {
             FillAndStroke(geom::EllipsePath(r));
             return;
         }
@@ -573,10 +639,25 @@ public:
         QPainter& p = impl_.painter;
         p.setBrush(Qt::NoBrush);
         std::vector<QLineF> lines;
+        std::vector<double> offsets;  // where each line starts in the pattern
         lines.reserve(segments.size());
+        offsets.reserve(segments.size());
+        QPolygonF ends;
+        ends.reserve(static_cast<qsizetype>(2 * segments.size()));
+        for (const auto& [a, b] : segments) ends << a << b;
+        const bool far = Far(ends.boundingRect());
+        double offset = 0;
         for (const auto& [a, b] : segments) {
             QLineF l = ThinSegment(a, b);
-            if (!l.isNull()) lines.push_back(l);
+            const double major = std::max(std::abs(l.dx()), std::abs(l.dy()));
+            double t0 = 0, t1 = 1;
+            // Cut at the device's own edge: the painter loses the pattern's phase where it
+            // cuts a one-pixel line itself.
+            if (!l.isNull() && (!far || geom::SegmentWithin(l.p1(), l.p2(), view_, t0, t1))) {
+                lines.push_back(far ? QLineF(l.pointAt(t0), l.pointAt(t1)) : l);
+                offsets.push_back(offset + t0 * major);
+            }
+            offset += major;
         }
         if (lines.empty()) return;
         if (!pen_->styled && !pen_->brushed) {
@@ -604,12 +685,10 @@ public:
             p.drawLines(lines.data(), static_cast<int>(lines.size()));
         }
         QPen pen = pen_->pen;
-        double offset = 0;
-        for (const QLineF& l : lines) {
-            pen.setDashOffset(offset);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            pen.setDashOffset(DashPhase(pen, offsets[i]));
             p.setPen(pen);
-            p.drawLine(l);
-            offset += std::max(std::abs(l.dx()), std::abs(l.dy()));
+            p.drawLine(lines[i]);
         }
     }
     // Open lines through device points (pixel corners).
@@ -643,9 +722,89 @@ public:
     }
 
 private:
+    // What can show, with a margin for antialiased edges.
+    QRectF Shown() const { return view_.adjusted(-kEdge, -kEdge, kEdge, kEdge); }
+    // Compared by hand: a line's bounds have no area, and NaN must count as far.
+    bool Far(const QRectF& bounds) const {
+        const QRectF near = view_.adjusted(-kFarSlack, -kFarSlack, kFarSlack, kFarSlack);
+        const QRectF b = bounds.normalized();
+        return !(b.left() >= near.left() && b.right() <= near.right() && b.top() >= near.top() &&
+                 b.bottom() <= near.bottom());
+    }
+    bool TooManyDashes(double length, const QPen& pen) const {
+        const double period = DashPeriod(pen);
+        if (period <= 0) return false;
+        const double dashes = length / period;
+        return !(dashes <= kMaxDashes) || dashes * std::min(PenUnit(pen), diagonal_) > kMaxDashWork;
+    }
+    // Whether the painter's own stroke of `path` could take long.
+    bool CutDown(const QPainterPath& path, const QPen& pen) const {
+        const double reach = PenReach(pen);
+        if (Far(path.controlPointRect().adjusted(-reach, -reach, reach, reach))) return true;
+        return DashPeriod(pen) > 0 && TooManyDashes(path.length(), pen);
+    }
+
+    void StrokeWith(const QPainterPath& path, const QPen& pen) {
+        QPainter& p = impl_.painter;
+        if (!CutDown(path, pen)) {
+            p.setPen(pen);
+            p.drawPath(path);
+            return;
+        }
+        // Only the runs of the path within a pen's reach of the device can leave ink on it;
+        // each keeps its place in the dash pattern.
+        const double reach = PenReach(pen);
+        const QRectF area = view_.adjusted(-reach, -reach, reach, reach);
+        QPen use = pen;
+        const bool styled = DashPeriod(pen) > 0;
+        std::vector<geom::OutlinePiece> pieces =
+            geom::OutlineWithin(path, area, kFlatness, !styled);
+        if (styled) {
+            double length = 0;
+            for (const geom::OutlinePiece& piece : pieces)
+                length += geom::PolylineLength(piece.points);
+            if (TooManyDashes(length, pen)) {
+                use.setStyle(Qt::SolidLine);
+                pieces = geom::OutlineWithin(path, area, kFlatness, true);
+            }
+        }
+        const double unit = PenUnit(pen);
+        // A wide pen's ink reaches far past the device itself: its outline is made here and
+        // cut down before it is filled.
+        const bool outline = !use.isCosmetic() && unit > kDirectWidth;
+        QPainterPath ink;
+        ink.setFillRule(Qt::WindingFill);
+        for (const geom::OutlinePiece& piece : pieces) {
+            QPainterPath run;
+            run.addPolygon(piece.points);
+            if (piece.closed) run.closeSubpath();
+            if (use.style() != Qt::SolidLine)
+                use.setDashOffset(DashPhase(use, pen.dashOffset() + piece.startLength / unit));
+            if (outline) {
+                ink.addPath(QPainterPathStroker(use).createStroke(run));
+            } else {
+                p.setPen(use);
+                p.drawPath(run);
+            }
+        }
+        if (!outline) return;
+        const QPainterPath shown = geom::FillWithin(ink, Shown(), kFlatness);
+        if (shown.isEmpty()) return;
+        // The pen's brush carries its own origin; the painter's brush origin moves fills only.
+        const QPoint origin = p.brushOrigin();
+        p.setBrushOrigin(QPoint());
+        p.setPen(Qt::NoPen);
+        p.setBrush(use.brush());
+        p.drawPath(shown);
+        p.setBrush(Qt::NoBrush);
+        p.setBrushOrigin(origin);
+    }
+
     PainterDC::Impl& impl_;
     Frame frame_;
     int bkMode_;
+    QRectF view_;
+    double diagonal_;
     const PenShape* pen_ = nullptr;
 };
 
@@ -657,7 +816,8 @@ private:
     if (!Prepare(*impl_, st.clip, usesRop, st.rop2)) return;                                   \
     impl_->ApplyBrushOrg(st.brushOrg);                                                         \
     FigureContext fig(*impl_, LogicalToDevice(), st.penObj, DeviceContext::Pen(), st.brushObj, \
-                      DeviceContext::Brush(), st.bkMode, st.bkColor, st.textColor)
+                      DeviceContext::Brush(), st.bkMode, st.bkColor, st.textColor,             \
+                      impl_->View(st.clip))
 
 namespace {
 

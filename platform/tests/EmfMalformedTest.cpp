@@ -279,6 +279,7 @@ std::vector<Case> MalformedCases(int deepSaves) {
               ExtPen(kPsGeometric | kPsDash, kMax, 0, {}), SelectRecord(1),
               Words(emf::kLineTo, {50, 0})}),
         Outcome::kPlays);
+    add("wide_dashed_pen_long_ellipse", test::WideDashedPenLongEllipse(), Outcome::kPlays);
     add("pen_style_entries_beyond_record", With({ExtPen(kPsUserStyle, 1, 0x40000000, {1, 2})}),
         Outcome::kStops);
     add("pen_user_style_degenerate",

@@ -202,4 +202,18 @@ inline std::vector<uint8_t> StretchDibRecord(Rect dest, int width, int height,
     return r.End();
 }
 
+// A dashed pen far wider than any page, round an ellipse millions of pixels long: a picture
+// that once kept the painter busy for seconds on every play at page size.
+inline std::vector<uint8_t> WideDashedPenLongEllipse() {
+    EmfBuilder b({0, 0, 8160, 10560});  // a page's pixels are its logical units
+    RecordBytes pen(emf::kExtCreatePen);
+    pen.Words({1, 0, 0, 0, 0});  // index, no bitmap
+    pen.U32(kPsGeometric | kPsDash | kPsEndCapFlat | kPsJoinBevel).I32(2162689);
+    pen.U32(kBsSolid).U32(0xFF).U32(0).U32(0);  // red, no hatch, no style entries
+    b.Add(pen);
+    b.Add(SelectRecord(1));
+    b.Add(RecordBytes(emf::kEllipse).Words({400 - 3700000, 9, 400 + 3700000, 991}));
+    return b.Bytes();
+}
+
 }  // namespace plat::test

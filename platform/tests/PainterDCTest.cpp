@@ -1,17 +1,25 @@
 // The painter backend's pixels: GDI rules for lines, boxes, hatches, styled pens, raster
 // operations, clipping, arcs and text. Pixel-exact checks draw without antialiasing.
 #include "PainterDC.h"
+#include "EmfPlayer.h"
+#include "EmfTestBuilder.h"
+#include "EnhMetaFile.h"
 #include "FontEngine.h"
 #include "GdiObjects.h"
 #include "TestImages.h"
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -632,6 +640,255 @@ TEST(PainterDC, PdfOutputForPrinting) {
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_GT(pdf.size(), 1000);
+}
+
+// ---- Figures far larger than the device ---------------------------------------------------
+
+// A paint device that keeps what the painter is handed instead of drawing it: how far each
+// call's ink reaches and how many dashes it asks for, which is the work the rasteriser does.
+class RecordingEngine : public QPaintEngine {
+public:
+    struct Call {
+        QRectF reach;       // the geometry's bounds grown by the pen
+        double dashes = 0;  // dashes the pen's pattern lays along it
+        double penWidth = 0;
+        bool ellipse = false;
+    };
+    std::vector<Call> calls;
+
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & DirtyPen) pen_ = state.pen();
+        if (state.state() & DirtyTransform) transform_ = state.transform();
+    }
+    void drawPath(const QPainterPath& path) override { Record(path); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+        Record(path);
+    }
+    void drawLines(const QLineF* lines, int count) override {
+        for (int i = 0; i < count; ++i) {
+            QPainterPath path(lines[i].p1());
+            path.lineTo(lines[i].p2());
+            Record(path);
+        }
+    }
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            QPainterPath path;
+            path.addRect(rects[i]);
+            Record(path);
+        }
+    }
+    void drawEllipse(const QRectF& r) override {
+        QPainterPath path;
+        path.addEllipse(r);
+        Record(path, true);
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&,
+                   Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+
+private:
+    void Record(const QPainterPath& local, bool ellipse = false) {
+        const QPainterPath path = transform_.map(local);
+        if (path.isEmpty()) return;
+        Call call;
+        call.reach = path.controlPointRect();
+        call.ellipse = ellipse;
+        if (pen_.style() != Qt::NoPen) {
+            const double width = std::max(pen_.widthF(), 1.0);
+            call.penWidth = width;
+            call.reach.adjust(-width, -width, width, width);
+            double period = 0;
+            if (pen_.style() != Qt::SolidLine) {
+                for (qreal v : pen_.dashPattern()) period += v * width;
+            }
+            if (period > 0) call.dashes = path.length() / period;
+        }
+        calls.push_back(call);
+    }
+
+    QPen pen_;
+    QTransform transform_;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    RecordingDevice(int width, int height) : width_(width), height_(height) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<RecordingEngine::Call>& Calls() const { return engine_.calls; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return width_;
+        case PdmHeight: return height_;
+        case PdmWidthMM: return width_ * 254 / 960;
+        case PdmHeightMM: return height_ * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    int width_, height_;
+    mutable RecordingEngine engine_;
+};
+
+struct FarCase {
+    const char* name;
+    std::function<GdiHandle()> pen;  // on a white brush
+    std::function<void(DeviceContext&)> draw;
+};
+
+TEST(PainterDC, FiguresFarLargerThanTheDeviceReachThePainterCutDown) {
+    LogBrush red{kBsSolid, Rgb(255, 0, 0), 0};
+    constexpr int32_t kBig = 2000000000;
+    auto wideDash = [&] {
+        return ExtCreatePen(kPsGeometric | kPsDash | kPsEndCapFlat, 2162689, red);
+    };
+    auto dash = [&] { return ExtCreatePen(kPsGeometric | kPsDashDot, 6, red); };
+    auto cosmeticDot = [] { return CreatePen(kPsDot, 0, 0); };
+    // Dashes of one pixel on a pen 2000 pixels wide: the pattern would repeat without end.
+    auto fineDash = [&] { return ExtCreatePen(kPsGeometric | kPsUserStyle, 2000, red, {1, 1}); };
+    const std::vector<FarCase> cases = {
+        {"the picture of a long ellipse in a wide dashed pen", wideDash,
+         [](DeviceContext& dc) {
+             auto image = ParseEmf(test::WideDashedPenLongEllipse());
+             ASSERT_TRUE(image);
+             PlayEnhMetaFile(dc, *image, {0, 0, 816, 1056});
+         }},
+        {"ellipse in a wide dashed pen", wideDash,
+         [](DeviceContext& dc) { dc.Ellipse(400 - 3700000, 9, 400 + 3700000, 991); }},
+        {"filled ellipse", [] { return CreatePen(kPsNull, 0, 0); },
+         [](DeviceContext& dc) { dc.Ellipse(-kBig, -kBig, 800, kBig); }},
+        {"dashed ellipse", dash,
+         [](DeviceContext& dc) { dc.Ellipse(-5000000, 100, 5000000, 10000000); }},
+        {"dotted line", cosmeticDot,
+         [](DeviceContext& dc) {
+             dc.MoveTo(-kBig, 10);
+             dc.LineTo(kBig, 900);
+         }},
+        {"dashed polyline", dash,
+         [](DeviceContext& dc) {
+             const Point points[] = {{-kBig, 50}, {100, 60}, {300, kBig}, {10, 250}};
+             dc.Polyline(points);
+         }},
+        {"rectangle in a wide dashed pen", wideDash,
+         [](DeviceContext& dc) { dc.Rectangle(50, 50, kBig, 200); }},
+        {"dashed rounded rectangle", dash,
+         [](DeviceContext& dc) { dc.RoundRect(50, 50, 90000000, 250, 4000000, 4000000); }},
+        {"dashed arc, pie and chord", dash,
+         [](DeviceContext& dc) {
+             constexpr int32_t kHalf = kBig / 2;  // boxes whose sides fit in 32 bits
+             dc.Arc(-kHalf, -kHalf, kHalf, kHalf, 0, 0, 400, 0);
+             dc.Pie(-kHalf, 100, kHalf, kHalf, 0, 0, 400, 0);
+             dc.Chord(-kHalf, 100, kHalf, kHalf, 0, 0, 400, 0);
+         }},
+        {"dashed curves", dash,
+         [](DeviceContext& dc) {
+             const Point points[] = {{400, 500}, {kBig, -kBig}, {-kBig, -kBig}, {400, 510}};
+             dc.PolyBezier(points);
+         }},
+        {"dashed path", dash,
+         [](DeviceContext& dc) {
+             dc.BeginPath();
+             dc.Ellipse(-kBig, -kBig, kBig, 700);
+             dc.EndPath();
+             dc.StrokeAndFillPath();
+         }},
+        {"endless fine dashes", fineDash,
+         [](DeviceContext& dc) {
+             std::vector<Point> zigzag;
+             for (int i = 0; i < 200; ++i) zigzag.push_back({i % 2 ? 800 : 0, 5 * i});
+             dc.Polyline(zigzag);
+         }},
+    };
+    const QRectF page(0, 0, 816, 1056);
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDevice device(816, 1056);
+        {
+            PainterDC dc(&device);
+            Objects o;
+            dc.SelectObject(o(c.pen()));
+            c.draw(dc);
+        }
+        ASSERT_FALSE(device.Calls().empty());
+        double dashes = 0, work = 0;
+        for (const RecordingEngine::Call& call : device.Calls()) {
+            // Nothing the painter gets reaches far past the page, whatever the picture asked.
+            EXPECT_TRUE(page.adjusted(-5000, -5000, 5000, 5000).contains(call.reach))
+                << call.reach.x() << " " << call.reach.y() << " " << call.reach.width() << " "
+                << call.reach.height();
+            dashes += call.dashes;
+            work += call.dashes * std::min(call.penWidth, 1400.0);
+        }
+        EXPECT_LE(dashes, 20000);
+        EXPECT_LE(work, 2e7);
+    }
+}
+
+TEST(PainterDC, FiguresCutDownKeepTheirDashesWhereTheyShow) {
+    // A line from a million pixels away, cut down to the device, lays its dashes where the
+    // same line started on the device lays them, when that start is a whole number of repeats
+    // of the pattern further on.
+    LogBrush red{kBsSolid, Rgb(255, 0, 0), 0};
+    struct DashCase {
+        const char* name;
+        std::function<GdiHandle()> pen;
+        int period;  // pixels
+    };
+    const DashCase cases[] = {
+        {"cosmetic dots", [] { return CreatePen(kPsDot, 0, 0); }, 6},
+        {"cosmetic dashes", [] { return CreatePen(kPsDash, 0, 0); }, 24},
+        {"geometric dashes", [&] { return ExtCreatePen(kPsGeometric | kPsDash, 6, red); }, 24},
+        {"wide flat dashes",
+         [&] { return ExtCreatePen(kPsGeometric | kPsDash | kPsEndCapFlat, 20, red); }, 80},
+    };
+    for (const DashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](int32_t repeats) {
+            RasterDC dc(300, 60, false);
+            Objects o;
+            dc.SelectObject(o(c.pen()));
+            dc.MoveTo(10 - repeats * c.period, 30);
+            dc.LineTo(290, 30);
+            return dc.Image().copy(10, 0, 290, 60);  // before 10 the far line has more dashes
+        };
+        const QImage near = draw(0);
+        EXPECT_FALSE(NonWhite(near).empty());
+        EXPECT_EQ(draw(1000000 / c.period), near);
+    }
+}
+
+TEST(PainterDC, FiguresOnTheDeviceReachThePainterAsTheyAre) {
+    // A dashed ellipse of an ordinary size is one ellipse in its dashed pen, not pieces.
+    RecordingDevice device(816, 1056);
+    {
+        PainterDC dc(&device);
+        Objects o;
+        dc.SetBkMode(kTransparent);
+        dc.SelectObject(o(ExtCreatePen(kPsGeometric | kPsDash, 5, LogBrush{kBsSolid, 0, 0})));
+        dc.SelectObject(o(CreateSolidBrush(Rgb(0, 0, 255))));
+        dc.Ellipse(-300, 100, 1000, 900);
+    }
+    ASSERT_EQ(device.Calls().size(), 1u);
+    EXPECT_TRUE(device.Calls()[0].ellipse);
+    EXPECT_GT(device.Calls()[0].dashes, 100);
 }
 
 }  // namespace
