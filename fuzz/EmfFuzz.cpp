@@ -1,5 +1,6 @@
 // Fuzz entry for the metafile reader: parse, then play into a small raster (plainly, stretched
-// and mirrored) and into a recording, whose result must be a sound picture again.
+// and mirrored), into a page-sized one and into a recording, whose result must be a sound
+// picture again.
 #include "EmfPlayer.h"
 #include "EmfRecorder.h"
 #include "EnhMetaFile.h"
@@ -33,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plat::PlayEnhMetaFile(dc, *image, {0, 0, 48, 32});
         plat::PlayEnhMetaFile(dc, *image, {40, 30, 2, 4});
         if (dc.SaveDepth() != 0) std::abort();
+    }
+    {
+        // A page (US Letter at 96 dpi), the size a picture item is drawn at: work that grows
+        // with the size of what is drawn shows as a timeout here, not in the small raster.
+        plat::RasterDC page(816, 1056);
+        plat::PlayEnhMetaFile(page, *image, {0, 0, 816, 1056});
     }
     plat::EmfRecorder recorder;
     plat::PlayEnhMetaFile(recorder, *image, {0, 0, 100, 100});
