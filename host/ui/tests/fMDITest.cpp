@@ -2,7 +2,10 @@
 
 #include "DialogsTesting.h"
 #include "Shell.h"
+#include "EmfPlayer.h"
 #include "EmfRecorder.h"
+#include "EnhMetaFile.h"
+#include "PainterDC.h"
 #include "cAddIn.h"
 #include "cItem.h"
 #include "cLink.h"
@@ -987,6 +990,33 @@ TEST_F(MainWindowTest, InsertPictureReadsEveryListedFormat) {
         EXPECT_NEAR(item.Height, c.height, 1);
         EXPECT_TRUE(CurrentProject->IsUpdated);
     }
+}
+
+TEST_F(MainWindowTest, PictureOfAFigureFarLargerThanThePageInsertsAndOpensAgain) {
+    // A dashed pen millions of pixels wide round an ellipse millions of pixels long: drawing
+    // it once kept the program busy for seconds every time the page was drawn.
+    const std::string picture = ORV_EMF_TESTDATA "/malformed/wide_dashed_pen_long_ellipse.emf";
+    ASSERT_TRUE(mdi_->InsertPictureFile(picture));
+    ASSERT_EQ(CurrentPage->Items.size(), 1u);
+    EXPECT_EQ(CurrentPage->Items.front()->ItemType, kPictureType);
+    EXPECT_FALSE(CurrentPage->Items.front()->IsPictureDamaged());
+    {
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFile(Path("wide.ovd"));
+        ASSERT_TRUE(mdi_->SaveProjectAs());
+    }
+    mdi_->NewProject();
+    ASSERT_TRUE(CloseProjectAt(1));
+    ASSERT_TRUE(mdi_->Load(Path("wide.ovd").toStdString()));
+    ASSERT_EQ(CurrentPage->Items.size(), 1u);
+    EXPECT_FALSE(CurrentPage->Items.front()->IsPictureDamaged());
+    // The page's picture, as printing and export play it.
+    const plat::MetaHandle page = CurrentPage->PageMetaFile();
+    ASSERT_NE(page, 0u);
+    plat::RasterDC raster(CurrentProject->WidthPixels, CurrentProject->HeightPixels);
+    EXPECT_TRUE(plat::PlayEnhMetaFile(
+        raster, page, plat::Rect{0, 0, CurrentProject->WidthPixels, CurrentProject->HeightPixels}));
+    plat::DeleteEnhMetaFile(page);
 }
 
 TEST_F(MainWindowTest, InsertPictureRemembersThePathAndUsesTheFilter) {
