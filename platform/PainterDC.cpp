@@ -1151,10 +1151,15 @@ int64_t ShadeInto(QImage& image, const QRectF& area, double scale, const ShadeTr
         dx[c] = ((c1 - c0) * (p[2].y() - p[0].y()) - (c2 - c0) * (p[1].y() - p[0].y())) / det;
         dy[c] = ((c2 - c0) * (p[1].x() - p[0].x()) - (c1 - c0) * (p[2].x() - p[0].x())) / det;
     }
+    // Rows and columns are clamped to the image before they become integers: corners may lie
+    // billions of pixels away.
+    auto index = [](double v, int limit) {
+        return static_cast<int>(std::ceil(std::clamp(v - 0.5, -1.0, double(limit))));
+    };
     const double top = std::min({p[0].y(), p[1].y(), p[2].y()});
     const double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
-    const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-    const int endRow = std::min(image.height(), static_cast<int>(std::ceil(bottom - 0.5)));
+    const int firstRow = std::max(0, index(top, image.height()));
+    const int endRow = std::min(image.height(), index(bottom, image.height()));
     int64_t painted = 0;
     for (int y = firstRow; y < endRow; ++y) {
         const double yc = y + 0.5;
@@ -1169,8 +1174,8 @@ int64_t ShadeInto(QImage& image, const QRectF& area, double scale, const ShadeTr
             }
         }
         if (!(lo < hi)) continue;
-        const int first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-        const int end = std::min(image.width(), static_cast<int>(std::ceil(hi - 0.5)));
+        const int first = std::max(0, index(lo, image.width()));
+        const int end = std::min(image.width(), index(hi, image.width()));
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = first; x < end; ++x) {
             int v[3];
