@@ -1332,20 +1332,37 @@ void PainterDC::OnStrokeAndFillPath(const QPainterPath& path) {
 
 namespace detail {
 
-RasterImageHolder::RasterImageHolder(int width, int height) {
+RasterImageHolder::RasterImageHolder(int width, int height, double pixelRatio)
+    : pixelRatio_(SurfacePixelRatio(pixelRatio)) {
     // Refuse absurd sizes instead of trying to allocate them.
     constexpr int kMaxSide = 32768;
     width = std::clamp(width, 0, kMaxSide);
     height = std::clamp(height, 0, kMaxSide);
-    image_ = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (width * pixelRatio_ > kMaxSide || height * pixelRatio_ > kMaxSide) pixelRatio_ = 1;
+    const auto side = [this](int n) { return static_cast<int>(std::lround(n * pixelRatio_)); };
+    image_ = std::make_unique<QImage>(side(width), side(height), QImage::Format_RGB32);
     if (!image_->isNull()) image_->fill(Qt::white);
 }
 
 }  // namespace detail
 
-RasterDC::RasterDC(int width, int height, bool antialias)
-    : RasterImageHolder(width, height),
-      PainterDC(image_->isNull() ? nullptr : image_.get(), 1.0, antialias) {}
+double SurfacePixelRatio(double widgetRatio) {
+    if (!std::isfinite(widgetRatio)) return 1;
+    return std::clamp(std::ceil(widgetRatio - 0.01), 1.0, 4.0);
+}
+
+RasterDC::RasterDC(int width, int height, bool antialias, double pixelRatio)
+    : RasterImageHolder(width, height, pixelRatio),
+      PainterDC(image_->isNull() ? nullptr : image_.get(), pixelRatio_, antialias),
+      width_(static_cast<int>(std::lround(image_->width() / pixelRatio_))),
+      height_(static_cast<int>(std::lround(image_->height() / pixelRatio_))) {}
+
+QRect RasterDC::DeviceRect(const QRect& logical) const {
+    if (pixelRatio_ == 1) return logical;
+    const auto at = [this](int v) { return static_cast<int>(std::lround(v * pixelRatio_)); };
+    return QRect(QPoint(at(logical.left()), at(logical.top())),
+                 QPoint(at(logical.right() + 1) - 1, at(logical.bottom() + 1) - 1));
+}
 
 RasterDC::~RasterDC() { End(); }
 

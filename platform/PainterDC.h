@@ -66,20 +66,43 @@ private:
 namespace detail {
 // Holds a raster context's image so that it exists before the painter base is constructed.
 struct RasterImageHolder {
-    RasterImageHolder(int width, int height);
+    RasterImageHolder(int width, int height, double pixelRatio);
     std::unique_ptr<QImage> image_;
+    double pixelRatio_ = 1;
 };
 }  // namespace detail
 
 // A raster context on its own image: window surfaces keep one as their persistent backing
 // store; tests draw into one and compare pixels. The image starts white.
+//
+// `width` and `height` are reference pixels. On a high-density screen the image has
+// `pixelRatio` device pixels per reference pixel, so text and lines come out sharp when the
+// window shows it pixel for pixel; drawing is scaled as on a printer (a one-pixel pen is one
+// reference pixel wide, as in print). The image itself keeps a device pixel ratio of 1, since
+// the context does the scaling; a widget shows it in a rectangle of the reference size.
 class RasterDC : private detail::RasterImageHolder, public PainterDC {
 public:
-    RasterDC(int width, int height, bool antialias = true);
+    RasterDC(int width, int height, bool antialias = true, double pixelRatio = 1.0);
     ~RasterDC() override;
-    // The image as drawn so far. Painting pauses so that copies of the image stay as they
-    // are; the next drawing call resumes it.
+    // The image as drawn so far, in device pixels. Painting pauses so that copies of the image
+    // stay as they are; the next drawing call resumes it.
     const QImage& Image();
+    // Device pixels per reference pixel (1 unless made for a high-density screen).
+    double PixelRatio() const { return pixelRatio_; }
+    // The size in reference pixels, as asked for.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // A rectangle of reference pixels as the device pixels of the image that cover it.
+    QRect DeviceRect(const QRect& logical) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
 };
+
+// The device pixel ratio a window surface should be drawn at for a widget's screen: whole
+// ratios only (a fractional one would put reference pixel edges between device pixels and
+// blur every line), at most 4.
+double SurfacePixelRatio(double widgetRatio);
 
 }  // namespace plat

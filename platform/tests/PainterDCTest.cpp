@@ -614,6 +614,123 @@ TEST(PainterDC, ScaledDevicesDrawTheReferenceGeometry) {
     EXPECT_EQ(Px(big, 22, 22), Hex(Rgb(255, 0, 0)));
 }
 
+// Each pixel of `image` as a square of `ratio` pixels: what a window showed when it scaled a
+// 1x backing image up.
+QImage Blown(const QImage& image, int ratio) {
+    return image.scaled(image.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Aligned blocks of `ratio` x `ratio` device pixels that are not all one colour: none in an
+// image blown up from 1x, many where the drawing really has the finer pixels.
+int MixedBlocks(const QImage& image, int ratio) {
+    int mixed = 0;
+    for (int y = 0; y + ratio <= image.height(); y += ratio)
+        for (int x = 0; x + ratio <= image.width(); x += ratio) {
+            const unsigned first = Px(image, x, y);
+            bool same = true;
+            for (int dy = 0; dy < ratio && same; ++dy)
+                for (int dx = 0; dx < ratio && same; ++dx) same = Px(image, x + dx, y + dy) == first;
+            mixed += same ? 0 : 1;
+        }
+    return mixed;
+}
+
+TEST(PainterDC, HighDensitySurfacesHaveMoreDevicePixelsForTheSameGeometry) {
+    // Drawing along the pixel grid at 2x is the 1x drawing with each pixel doubled: a one-pixel pen is
+    // one reference pixel (two device pixels) wide, as on a printer, so a picture keeps its look
+    // on any screen and in print. Raster operations still work: a rubber band drawn twice with
+    // xor (and a caret inverted twice) leaves no trace.
+    struct Case {
+        const char* name;
+        std::function<void(DeviceContext&, Objects&)> draw;
+    };
+    const Case cases[] = {
+        {"lines",
+         [](DeviceContext& dc, Objects&) {
+             dc.MoveTo(2, 5);
+             dc.LineTo(30, 5);
+             dc.LineTo(30, 20);
+         }},
+        {"rectangle and fill",
+         [](DeviceContext& dc, Objects& o) {
+             dc.SelectObject(o(CreateSolidBrush(Rgb(255, 0, 0))));
+             dc.Rectangle(3, 4, 20, 15);
+             dc.FillRect(Rect{22, 2, 35, 9}, o(CreateSolidBrush(Rgb(0, 0, 255))));
+         }},
+        {"styled pen",
+         [](DeviceContext& dc, Objects& o) {
+             dc.SelectObject(o(CreatePen(kPsDash, 1, Rgb(0, 128, 0))));
+             dc.MoveTo(1, 10);
+             dc.LineTo(38, 10);
+         }},
+        {"xor rubber band and inverted caret",
+         [](DeviceContext& dc, Objects& o) {
+             dc.SelectObject(o(CreateSolidBrush(Rgb(200, 200, 0))));
+             dc.Rectangle(0, 0, 20, 20);
+             dc.SelectObject(o(CreatePen(kPsDot, 1, Rgb(255, 255, 255))));
+             dc.SelectObject(GetStockObject(kNullBrush));
+             dc.SetROP2(kR2XorPen);
+             for (int i = 0; i < 2; ++i) dc.Rectangle(5, 5, 30, 18);
+             dc.SetROP2(kR2CopyPen);
+             for (int i = 0; i < 2; ++i) dc.InvertRect(Rect{12, 3, 13, 16});
+             dc.InvertRect(Rect{33, 3, 34, 16});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Objects o;
+        RasterDC one(40, 24, false);
+        RasterDC two(40, 24, false, 2.0);
+        c.draw(one, o);
+        c.draw(two, o);
+        EXPECT_EQ(two.Image().size(), QSize(80, 48));
+        EXPECT_EQ(two.Width(), 40);
+        EXPECT_EQ(two.PixelRatio(), 2.0);
+        EXPECT_EQ(two.GetDeviceCaps(kCapHorzRes), 40);
+        EXPECT_EQ(two.GetDeviceCaps(kCapVertRes), 24);
+        EXPECT_EQ(test::CompareImages(two.Image(), Blown(one.Image(), 2), 0).differing, 0)
+            << test::SaveForInspection(two.Image(), QString("hidpi-%1").arg(c.name)).toStdString();
+    }
+}
+
+TEST(PainterDC, HighDensitySurfacesDrawTextAndSlopesAtTheirOwnResolution) {
+    // Text and antialiased slopes are rasterised at device resolution: the 2x image is not the
+    // 1x one blown up, yet has the same ink where the 1x one has it.
+    Objects o;
+    GdiHandle font = o(CreateFontIndirect(TextFont(-16)));
+    auto draw = [&](DeviceContext& dc) {
+        dc.SelectObject(font);
+        dc.SetBkMode(kTransparent);
+        dc.TextOut(4, 4, "Sharp text 2x");
+        dc.MoveTo(4, 30);
+        dc.LineTo(100, 40);
+    };
+    RasterDC one(120, 50);
+    RasterDC two(120, 50, true, 2.0);
+    draw(one);
+    draw(two);
+    const QImage blown = Blown(one.Image(), 2);
+    EXPECT_EQ(MixedBlocks(blown, 2), 0);
+    EXPECT_GT(MixedBlocks(two.Image(), 2), 150);
+    EXPECT_EQ(test::CountUnmatched(two.Image(), blown, 96, 3), 0)
+        << test::SaveForInspection(two.Image(), "hidpi-text").toStdString();
+}
+
+TEST(PainterDC, SurfacePixelRatiosAreWholeNumbers) {
+    // A fractional ratio would put reference pixel edges between device pixels.
+    const std::pair<double, double> cases[] = {{1.0, 1.0}, {0.5, 1.0}, {1.25, 2.0}, {2.0, 2.0},
+                                               {3.0, 3.0}, {9.0, 4.0}, {std::nan(""), 1.0}};
+    for (auto [widget, surface] : cases) EXPECT_EQ(SurfacePixelRatio(widget), surface) << widget;
+    // Sizes too large for the ratio fall back to 1x rather than fail to allocate.
+    RasterDC huge(20000, 10, false, 2.0);
+    EXPECT_EQ(huge.PixelRatio(), 1.0);
+    EXPECT_EQ(huge.Image().width(), 20000);
+    // Rectangles map to the device pixels covering them.
+    RasterDC dc(10, 10, false, 2.0);
+    EXPECT_EQ(dc.DeviceRect(QRect(1, 2, 3, 4)), QRect(2, 4, 6, 8));
+}
+
 TEST(PainterDC, PdfOutputForPrinting) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
