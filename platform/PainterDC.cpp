@@ -1357,6 +1357,18 @@ RasterDC::RasterDC(int width, int height, bool antialias, double pixelRatio)
       width_(static_cast<int>(std::lround(image_->width() / pixelRatio_))),
       height_(static_cast<int>(std::lround(image_->height() / pixelRatio_))) {}
 
+void RasterDC::Show(QPainter& painter, const QRect& area) {
+    const QImage& image = Image();
+    const QRect part = area & QRect(0, 0, width_, height_);
+    if (part.isEmpty()) return;
+    const QPaintDevice* target = painter.device();
+    const bool exact = !target || target->devicePixelRatio() == pixelRatio_;
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (!exact) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(part), image, QRectF(DeviceRect(part)));
+    if (!exact) painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 QRect RasterDC::DeviceRect(const QRect& logical) const {
     if (pixelRatio_ == 1) return logical;
     const auto at = [this](int v) { return static_cast<int>(std::lround(v * pixelRatio_)); };

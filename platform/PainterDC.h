@@ -94,6 +94,10 @@ public:
     int Height() const { return height_; }
     // A rectangle of reference pixels as the device pixels of the image that cover it.
     QRect DeviceRect(const QRect& logical) const;
+    // Shows `area` (reference pixels) of the image at the same place on a widget's painter:
+    // pixel for pixel when the widget's screen has this context's ratio, smoothly scaled when
+    // it has a fractional one.
+    void Show(QPainter& painter, const QRect& area);
 
 private:
     int width_ = 0;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -93,16 +94,40 @@ void fPage::SetPagePointer(MousePointer pointer) { setCursor(CursorOf(pointer));
 void fPage::UpdatePageSize(int32_t NewWidth, int32_t NewHeight) {
     const int width = std::clamp(NewWidth, 1, cProject::kMaxPagePixels);
     const int height = std::clamp(NewHeight, 1, cProject::kMaxPagePixels);
-    if (dc_->Image().width() != width || dc_->Image().height() != height) {
-        // The context items draw into is replaced before the old one goes.
-        auto fresh = std::make_unique<plat::RasterDC>(width, height);
-        if (DrawDC == dc_.get()) DrawDC = fresh.get();
-        dc_ = std::move(fresh);
-    }
+    if (dc_->Width() != width || dc_->Height() != height ||
+        dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        MakeSurface(width, height);
     setFixedSize(width, height);
     MakeCurrentDC();
     CenterPage();
     update();
+}
+
+void fPage::MakeSurface(int width, int height) {
+    // The context items draw into is replaced before the old one goes.
+    auto fresh = std::make_unique<plat::RasterDC>(width, height, true,
+                                                  plat::SurfacePixelRatio(devicePixelRatioF()));
+    if (DrawDC == dc_.get()) DrawDC = fresh.get();
+    dc_ = std::move(fresh);
+}
+
+void fPage::MatchScreen() {
+    if (dc_->PixelRatio() == plat::SurfacePixelRatio(devicePixelRatioF())) return;
+    // A drag or band in progress has inverted pixels the new image would not have; the paint
+    // after it ends tries again.
+    if (dragging_ || banding_ || busy_) return;
+    const bool current = DrawDC == dc_.get();
+    MakeSurface(dc_->Width(), dc_->Height());
+    if (current && CurrentPage) {
+        ClearWindow();
+        CurrentPage->Redraw();
+    }
+    update();
+}
+
+bool fPage::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) MatchScreen();
+    return QWidget::event(event);
 }
 
 void fPage::SetMainPointer(MousePointer pointer) {
@@ -135,7 +160,10 @@ void fPage::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     QPainter painter(this);
     painter.fillRect(area, Qt::white);
-    painter.drawImage(area, dc_->Image(), area);
+    dc_->Show(painter, area);
+    // A density change that came without a screen change (the screen's scale was changed).
+    if (dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        QTimer::singleShot(0, this, [this] { MatchScreen(); });
 }
 
 void fPage::mousePressEvent(QMouseEvent* event) {

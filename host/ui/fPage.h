@@ -76,6 +76,7 @@ public:
     bool IsBanding() const { return banding_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -98,6 +99,11 @@ private:
     void EndBand();
     void MakeCurrentDC();
     bool SelectionChangedSincePress() const;
+    // A backing image of the page's size for this screen's pixel density.
+    void MakeSurface(int width, int height);
+    // Remakes the backing image when the window is on a screen of another pixel density, and
+    // draws the page into it again.
+    void MatchScreen();
 
     std::unique_ptr<plat::RasterDC> dc_;
     MainWindowSide* mainWindow_ = nullptr;

@@ -85,7 +85,8 @@ void fPagePreview::Draw() {
     const int32_t left = plat::RoundHalfEven((width() - pageWidth) / 2.0).value_or(0);
     pageRect_ = plat::Rect{left, kTop, left + pageWidth, kTop + pageHeight};
 
-    surface_ = std::make_unique<plat::RasterDC>(std::max(1, width()), std::max(1, height()));
+    surface_ = std::make_unique<plat::RasterDC>(std::max(1, width()), std::max(1, height()), true,
+                                                plat::SurfacePixelRatio(devicePixelRatioF()));
     const QColor back = palette().color(QPalette::Window);
     const plat::GdiHandle clear = plat::CreateSolidBrush(plat::Rgb(back.red(), back.green(), back.blue()));
     const plat::GdiHandle white = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
@@ -106,10 +107,18 @@ QImage fPagePreview::Picture() const { return surface_ ? surface_->Image() : QIm
 
 void fPagePreview::CopyToClipboard() { metaFile_->ToClipboard(); }
 
+bool fPagePreview::event(QEvent* event) {
+    // On a screen of another pixel density the page is drawn again for it.
+    if (event->type() == QEvent::ScreenChangeInternal && surface_ &&
+        surface_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        Draw();
+    return QWidget::event(event);
+}
+
 void fPagePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (surface_)
-        painter.drawImage(0, 0, surface_->Image());
+        surface_->Show(painter, rect());
     else
         painter.fillRect(rect(), palette().color(QPalette::Window));
 }

@@ -9,6 +9,7 @@
 #include "PainterDC.h"
 #include "cMetaFile.h"
 #include "GdiObjects.h"
+#include "SurfaceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,59 @@ TEST_F(PageWindowTest, PageSizeFollowsTheProjectAndTheContextIsDrawDC) {
     EXPECT_EQ(page_->width(), CurrentProject->WidthPixels);
     EXPECT_EQ(page_->height(), CurrentProject->HeightPixels);
     EXPECT_EQ(page_->BackingImage().size(), page_->size());
+}
+
+TEST_F(PageWindowTest, TheBackingImageHasTheScreensDevicePixels) {
+    // Items are placed and hit in page pixels; only the image has the screen's finer pixels,
+    // and the window shows it pixel for pixel.
+    const int r = plat::test::SurfaceRatioOf(*page_);
+    EXPECT_EQ(page_->BackingImage().size(), page_->size() * r);
+    EXPECT_EQ(page_->BackingDC().Width(), CurrentProject->WidthPixels);
+    storage::cMetaFile picture;
+    plat::DeviceContext* pdc = picture.StartRecordBox(0, 0, 60, 40);
+    plat::LogFont face;
+    face.height = -14;
+    face.faceName = "Arial";
+    const plat::GdiHandle font = plat::CreateFontIndirect(face);
+    const plat::GdiHandle oldFont = pdc->SelectObject(font);
+    pdc->TextOut(2, 2, "Sharp");
+    pdc->MoveTo(0, 39);
+    pdc->LineTo(60, 20);
+    pdc->SelectObject(oldFont);
+    plat::DeleteObject(font);
+    picture.EndRecord();
+    cItem* item = AddItem(100, 100);
+    item->UpdateItem("", picture.SaveToString());
+    picture.Delete();
+    CurrentPage->Redraw();
+    const QImage drawn = page_->BackingImage().copy(page_->BackingDC().DeviceRect(QRect(100, 100, 60, 40)));
+    if (r > 1) {
+        EXPECT_GT(plat::test::MixedBlocks(drawn, r), 40) << "text drawn at 1x and blown up";
+    }
+    EXPECT_EQ(plat::test::DifferingFromBacking(*page_, page_->BackingImage()), 0);
+
+    // A band drawn by inverting is one page pixel (r device pixels) wide and leaves nothing
+    // behind.
+    // (The band's pen is dotted: count inked device pixels on its left edge and just beside it.)
+    const QRect bandEdge = page_->BackingDC().DeviceRect(QRect(400, 405, 1, 20));
+    auto ink = [&](int x) {
+        int n = 0;
+        for (int y = bandEdge.top(); y <= bandEdge.bottom(); ++y)
+            n += (page_->BackingImage().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    Press(400, 400);
+    Move(450, 430);
+    EXPECT_GT(ink(bandEdge.left()), 0);
+    for (int x = bandEdge.left(); x <= bandEdge.right(); ++x) EXPECT_EQ(ink(x), ink(bandEdge.left()));
+    EXPECT_EQ(ink(bandEdge.right() + 1), 0);
+    Release(450, 430);
+    EXPECT_EQ(ink(bandEdge.left()), 0);
+    // Clicks hit in page pixels.
+    Press(150, 130);
+    Release(150, 130);
+    ASSERT_EQ(CurrentPage->SelectedItems.size(), 1u);
+    EXPECT_EQ(CurrentPage->SelectedItems.front(), item);
 }
 
 }  // namespace
