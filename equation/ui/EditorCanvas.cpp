@@ -1,9 +1,11 @@
 #include "EditorCanvas.h"
 
+#include "PainterDC.h"
 #include "fPage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +32,16 @@ EditorCanvas::EditorCanvas(fPage& page) : QWidget(&page), page_(page) {
 void EditorCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
-    painter.drawImage(0, 0, page_.BackingImage());
+    page_.BackingDC().Show(painter, event->rect());
+    // A density change without a screen change (the screen's scale was changed).
+    if (page_.BackingDC().PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        QTimer::singleShot(0, this, [this] { page_.Resized(); });
+}
+
+bool EditorCanvas::event(QEvent* event) {
+    // On a screen of another pixel density the backing image is made again and redrawn.
+    if (event->type() == QEvent::ScreenChangeInternal) page_.Resized();
+    return QWidget::event(event);
 }
 
 void EditorCanvas::resizeEvent(QResizeEvent*) { page_.Resized(); }

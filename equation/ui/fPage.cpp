@@ -419,8 +419,9 @@ void fPage::Resized() {
     const int width = std::max(canvas_->width(), 1);
     const int height = std::max(canvas_->height(), 1);
     DrawingArea = plat::Rect{0, ToolbarBottom(), width, height};
-    if (dc_->Image().width() != width || dc_->Image().height() != height) {
-        auto fresh = std::make_unique<plat::RasterDC>(width, height);
+    const double ratio = plat::SurfacePixelRatio(canvas_->devicePixelRatioF());
+    if (dc_->Width() != width || dc_->Height() != height || dc_->PixelRatio() != ratio) {
+        auto fresh = std::make_unique<plat::RasterDC>(width, height, true, ratio);
         if (DrawDC == dc_.get()) DrawDC = fresh.get();
         dc_ = std::move(fresh);
         // The cached font was selected into the old context.

@@ -141,6 +141,7 @@ public:
     std::function<void()> EndProgram;
     EditorCanvas* Canvas() const { return canvas_; }
     const QImage& BackingImage();
+    plat::RasterDC& BackingDC() { return *dc_; }
     cLine* Root() const { return root_.get(); }
 
     // ---- Canvas events (EditorCanvas calls them) ----

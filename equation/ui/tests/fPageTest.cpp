@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "ModalDriver.h"
 #include "PictureRecords.h"
+#include "SurfaceChecks.h"
 
 #include "DialogsTesting.h"
 #include "EnhMetaFile.h"
@@ -314,6 +315,21 @@ TEST_F(EditorTest, AfterARecordingInAScrolledViewClicksAndTheCaretUseTheWindowsP
     EXPECT_EQ(page->BackingImage(), afterRecording);
     // A click on the right half of "a" where the window shows it puts the caret after it.
     MouseClick(ItemX(2) - 1, top + 2);
+    EXPECT_EQ(page->Root()->CaretPos(), 1);
+}
+
+TEST_F(EditorTest, TheEquationIsDrawnAtTheScreensDevicePixels) {
+    // Text is drawn at the screen's density into the backing image, which the canvas shows
+    // pixel for pixel; layout, clicks and the caret stay in window pixels.
+    const int r = plat::test::SurfaceRatioOf(*page->Canvas());
+    Type("abc");
+    EXPECT_EQ(page->BackingImage().size(), page->Canvas()->size() * r);
+    EXPECT_EQ(page->BackingDC().Width(), page->Canvas()->width());
+    if (r > 1) {
+        EXPECT_GT(plat::test::MixedBlocks(page->BackingImage(), r), 30) << "text drawn at 1x";
+    }
+    EXPECT_EQ(plat::test::DifferingFromBacking(*page->Canvas(), page->BackingImage()), 0);
+    MouseClick(ItemX(2) - 1, RowMiddle());
     EXPECT_EQ(page->Root()->CaretPos(), 1);
 }
 
