@@ -1,9 +1,11 @@
 #include "GraphView.h"
 
+#include "PainterDC.h"
 #include "fPage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +31,15 @@ GraphView::GraphView(fPage& page, QWidget* parent) : QWidget(parent), page_(page
 void GraphView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
+    // The view image carries its device pixel ratio: drawn at the view's size, pixel for pixel.
     painter.drawImage(0, 0, page_.ViewImage());
+    if (page_.ViewImage().devicePixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        QTimer::singleShot(0, this, [this] { page_.picView_ScreenChanged(); });
+}
+
+bool GraphView::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) page_.picView_ScreenChanged();
+    return QWidget::event(event);
 }
 
 void GraphView::mousePressEvent(QMouseEvent* event) {

@@ -236,13 +236,32 @@ void fPage::LayOut() {
     const int viewHeight = std::max(height - pageTop - kMargin, 0);
     ListView->setGeometry(kListLeft, listTop, listWidth, std::max(height - listTop - kMargin, 0));
     picView->setGeometry(viewLeft, pageTop, viewWidth, viewHeight);
-    if (viewImage_.size() != QSize(viewWidth, viewHeight)) {
-        viewImage_ = viewWidth > 0 && viewHeight > 0
-                         ? QImage(viewWidth, viewHeight, QImage::Format_RGB32)
-                         : QImage();
-    }
+    if (viewSize_ != QSize(viewWidth, viewHeight) || viewImage_.devicePixelRatio() != ViewRatio())
+        MakeViewImage(QSize(viewWidth, viewHeight));
     PanX = 0;
     PanY = 0;
+    PaintView();
+}
+
+double fPage::ViewRatio() const { return plat::SurfacePixelRatio(picView->devicePixelRatioF()); }
+
+void fPage::MakeViewImage(QSize size) {
+    viewSize_ = size;
+    const double ratio = ViewRatio();
+    if (size.isEmpty()) {
+        viewImage_ = QImage();
+        return;
+    }
+    // Device pixels for the screen, so the picture is drawn as sharp as it can be shown.
+    viewImage_ = QImage(size * ratio, QImage::Format_RGB32);
+    viewImage_.setDevicePixelRatio(ratio);
+}
+
+void fPage::picView_ScreenChanged() {
+    if (viewImage_.isNull() || viewImage_.devicePixelRatio() == ViewRatio()) return;
+    MakeViewImage(viewSize_);
+    cachedPart_ = QRect();
+    pictureCache_ = QImage();
     PaintView();
 }
 
@@ -273,15 +292,15 @@ void fPage::Redraw() {
 }
 
 QPoint fPage::PicturePosition() const {
-    const int32_t dx = HalfDifference(viewImage_.width(), windowMetaFile_.Width);
-    const int32_t dy = HalfDifference(viewImage_.height(), windowMetaFile_.Height);
+    const int32_t dx = HalfDifference(viewSize_.width(), windowMetaFile_.Width);
+    const int32_t dy = HalfDifference(viewSize_.height(), windowMetaFile_.Height);
     return QPoint(static_cast<int>(std::clamp<int64_t>(int64_t(dx) + PanX, INT32_MIN / 2, INT32_MAX / 2)),
                   static_cast<int>(std::clamp<int64_t>(int64_t(dy) + PanY, INT32_MIN / 2, INT32_MAX / 2)));
 }
 
 bool fPage::CacheCoversView() const {
     const QRect picture(0, 0, windowMetaFile_.Width, windowMetaFile_.Height);
-    const QRect inView = QRect(-PicturePosition(), viewImage_.size()).intersected(picture);
+    const QRect inView = QRect(-PicturePosition(), viewSize_).intersected(picture);
     return inView.isEmpty() || cachedPart_.contains(inView);
 }
 
@@ -294,18 +313,21 @@ void fPage::CachePicture() {
         return;
     }
     QRect part(0, 0, static_cast<int>(width), static_cast<int>(height));
-    if (width * height > kMaxCachedPixels) {
+    // The picture is played at the view's pixel density; the cache holds that many more pixels.
+    const double ratio = viewImage_.isNull() ? ViewRatio() : viewImage_.devicePixelRatio();
+    if (static_cast<double>(width) * height * ratio * ratio > kMaxCachedPixels) {
         // Too large to hold whole: the part in view, with a view's margin on every side, so a
         // drag plays the picture again only after it has moved a whole view.
-        const QSize view = viewImage_.size().expandedTo(QSize(1, 1));
+        const QSize view = viewSize_.expandedTo(QSize(1, 1));
         const QRect inView(-PicturePosition(), view);
         part = inView.adjusted(-view.width(), -view.height(), view.width(), view.height()).intersected(part);
         if (part.isEmpty()) part = QRect(0, 0, 1, 1);
     }
-    plat::RasterDC target(part.width(), part.height());
+    plat::RasterDC target(part.width(), part.height(), true, ratio);
     windowMetaFile_.Play(target, -part.left(), -part.top(), static_cast<int32_t>(width),
                          static_cast<int32_t>(height));
     pictureCache_ = target.Image().copy();
+    pictureCache_.setDevicePixelRatio(target.PixelRatio());
     cachedPart_ = part;
     ++picturePlays_;
 }

@@ -127,7 +127,10 @@ public:
     void picView_MouseMove(Qt::MouseButtons buttons, int32_t X, int32_t Y);
     void picView_MouseUp(Qt::MouseButton button);
     void picView_DblClick();
+    // The view as shown, in device pixels (its device pixel ratio says how many per pixel).
     const QImage& ViewImage() const { return viewImage_; }
+    // The view moved to a screen of another pixel density: its images are made again for it.
+    void picView_ScreenChanged();
 
     // ---- Seams and views for the program and tests ----
     // Where send-backs create the host's object (not owned); null: the running host over the
@@ -177,6 +180,10 @@ private:
     // view with a margin of one view on every side.
     void CachePicture();
     bool CacheCoversView() const;
+    // Device pixels per pixel for the view's screen.
+    double ViewRatio() const;
+    // A view image of that many pixels, at the screen's density (null when empty).
+    void MakeViewImage(QSize size);
 
     std::unique_ptr<cProject> project_;
     storage::cMetaFile windowMetaFile_;
@@ -185,6 +192,7 @@ private:
     QImage pictureCache_;
     QRect cachedPart_;
     QImage viewImage_;
+    QSize viewSize_;  // the view's size in pixels
     int picturePlays_ = 0;
     int tabsHeight_ = 0;
     int addWidth_ = 0;

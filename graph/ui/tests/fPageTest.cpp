@@ -3,6 +3,7 @@
 // cached picture, help and About.
 #include "GraphEditorFixture.h"
 #include "ModalDriver.h"
+#include "SurfaceChecks.h"
 
 #include "DialogsTesting.h"
 #include "Shell.h"
@@ -317,6 +318,27 @@ TEST_F(WindowTest, AVeryLargePictureIsCachedAroundTheViewOnly) {
     EXPECT_GE(played, 1);
     EXPECT_LE(played, 3) << "not once per move";
     EXPECT_FALSE(PictureInView().isEmpty());
+}
+
+TEST_F(WindowTest, ThePictureIsDrawnAtTheScreensDevicePixels) {
+    // The picture is played at the screen's density, not played at 1x and blown up; panning
+    // still counts window pixels.
+    const int r = plat::test::SurfaceRatioOf(*page->picView);
+    const QImage& view = page->ViewImage();
+    EXPECT_EQ(view.size(), page->picView->size() * r);
+    EXPECT_EQ(view.devicePixelRatio(), r);
+    if (r > 1) {
+        EXPECT_GT(plat::test::MixedBlocks(view, r), 100) << "the picture played at 1x";
+    }
+    EXPECT_EQ(plat::test::DifferingFromBacking(*page->picView, view), 0);
+    const QRect centred = PictureInView();
+    Drag(100, 100, 137, 79, 7);
+    EXPECT_EQ(page->PanX, 37);
+    EXPECT_EQ(PictureInView(), centred.translated(37 * r, -21 * r));
+    // Told of a screen change without one, it keeps its images.
+    const int plays = page->PicturePlays();
+    page->picView_ScreenChanged();
+    EXPECT_EQ(page->PicturePlays(), plays);
 }
 
 TEST_F(WindowTest, ATinyWindowGivesItsPartsNoRoomRatherThanNegativeSizes) {
