@@ -52,8 +52,9 @@ void fPage::MakeBackingImage() {
     const int32_t width = std::clamp(pageRect_.right, 1, kMaxImageSide);
     const int32_t height = std::clamp(pageRect_.bottom, 1, kMaxImageSide);
     const bool wasCurrent = dc_ && DrawingDC == dc_.get();
-    if (!dc_ || dc_->Image().width() != width || dc_->Image().height() != height) {
-        dc_ = std::make_unique<plat::RasterDC>(width, height);
+    if (!dc_ || dc_->Width() != width || dc_->Height() != height ||
+        dc_->PixelRatio() != plat::SurfacePixelRatio(pixelRatio_)) {
+        dc_ = std::make_unique<plat::RasterDC>(width, height, true, pixelRatio_);
         if (wasCurrent) DrawingDC = dc_.get();
     }
 }
@@ -61,6 +62,20 @@ void fPage::MakeBackingImage() {
 plat::DeviceContext* fPage::PageDC() {
     if (!dc_) MakeBackingImage();
     return dc_.get();
+}
+
+plat::RasterDC& fPage::BackingDC() {
+    if (!dc_) MakeBackingImage();
+    return *dc_;
+}
+
+void fPage::SetPixelRatio(double Ratio) {
+    const double ratio = plat::SurfacePixelRatio(Ratio);
+    if (ratio == pixelRatio_) return;
+    pixelRatio_ = ratio;
+    if (!dc_) return;
+    MakeBackingImage();
+    Redraw();
 }
 
 const QImage& fPage::BackingImage() {

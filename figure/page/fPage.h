@@ -154,6 +154,12 @@ public:
     const QImage& BackingImage();
     // The page's own drawing context, the drawing context outside a recording.
     plat::DeviceContext* PageDC();
+    // The backing image's context, for a window to show it.
+    plat::RasterDC& BackingDC();
+    // Device pixels per pixel of the backing image: the density of the screen the page is shown
+    // on (whole numbers; see plat::SurfacePixelRatio). A change remakes the image and redraws.
+    void SetPixelRatio(double Ratio);
+    double PixelRatio() const { return pixelRatio_; }
     PageHost* Host() const { return host_; }
     void SetHost(PageHost* Host);
 
@@ -183,6 +189,7 @@ private:
     PageHost* host_ = nullptr;
     FigurePage* previousPage_ = nullptr;
     std::unique_ptr<plat::RasterDC> dc_;
+    double pixelRatio_ = 1;
     plat::GdiHandle whiteBrush_ = 0;
 
     ScreenObjectList objects_;

@@ -1,10 +1,12 @@
 #include "PageView.h"
 
+#include "PainterDC.h"
 #include "fPage.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,7 @@ PageView::PageView(fPage& Page, QWidget* parent) : QWidget(parent), page_(Page) 
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     PageResized(page_.PageRect().right, page_.PageRect().bottom);
+    page_.SetPixelRatio(devicePixelRatioF());
 }
 
 void PageView::PageChanged() { update(); }
@@ -53,7 +56,16 @@ int32_t PageView::KeyCode(int qtKey) {
 void PageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
-    painter.drawImage(0, 0, page_.BackingImage());
+    page_.BackingDC().Show(painter, event->rect());
+    // A density change without a screen change (the screen's scale was changed).
+    if (page_.PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        QTimer::singleShot(0, this, [this] { page_.SetPixelRatio(devicePixelRatioF()); });
+}
+
+bool PageView::event(QEvent* event) {
+    // On a screen of another pixel density the page is drawn again for it.
+    if (event->type() == QEvent::ScreenChangeInternal) page_.SetPixelRatio(devicePixelRatioF());
+    return QWidget::event(event);
 }
 
 void PageView::mousePressEvent(QMouseEvent* event) {

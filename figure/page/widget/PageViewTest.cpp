@@ -2,6 +2,7 @@
 #include "PageView.h"
 
 #include "PageHost.h"
+#include "SurfaceChecks.h"
 #include "cPoint.h"
 #include "fPage.h"
 #include "mGlobals.h"
@@ -58,6 +59,42 @@ TEST(PageView, DragsWithTheMouseDeletesWithTheKeyAndShowsThePage) {
     EXPECT_EQ(PageView::KeyCode(Qt::Key_Control), 17);
     EXPECT_EQ(PageView::KeyCode(Qt::Key_P), 80);
     EXPECT_EQ(PageView::KeyCode(Qt::Key_F1), 0);
+    Scale = scale;
+    ObjectCounter = counter;
+}
+
+TEST(PageView, ThePageIsDrawnAtTheScreensDevicePixels) {
+    // The page's objects stay in page pixels; only its backing image has the screen's finer
+    // pixels, drawn at that resolution and shown pixel for pixel.
+    const int32_t scale = Scale, counter = ObjectCounter;
+    Scale = 26;
+    ViewHost host;
+    fPage page(&host);
+    PageView view(page);
+    host.view = &view;
+    page.Display();
+    page.NewPage();
+    const int r = plat::test::SurfaceRatioOf(view);
+    EXPECT_EQ(page.PixelRatio(), r);
+    EXPECT_EQ(page.BackingImage().size(), view.size() * r);
+    const auto p = std::dynamic_pointer_cast<cPoint>(page.CreateScreenObject("Point", 50, 50, false));
+    page.CreateScreenObject("Point", 120, 90, false);
+    page.Redraw();
+    if (r > 1) {
+        const QImage near = page.BackingImage().copy(QRect(40 * r, 40 * r, 20 * r, 20 * r));
+        EXPECT_GT(plat::test::MixedBlocks(near, r), 4) << "the point drawn at 1x and blown up";
+    }
+    EXPECT_EQ(plat::test::DifferingFromBacking(view, page.BackingImage()), 0);
+    Mouse(view, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseMove, {60, 70}, Qt::NoButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, {60, 70}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(std::pair(p->Left, p->Top), std::pair(60, 70));
+
+    // Another density (the window moved to another screen) remakes the image and redraws it.
+    page.SetPixelRatio(r + 1);
+    EXPECT_EQ(page.BackingImage().size(), view.size() * (r + 1));
+    EXPECT_NE(page.BackingImage().pixelColor(60 * (r + 1), 70 * (r + 1)), QColor(Qt::white));
+    page.SetPixelRatio(view.devicePixelRatioF());
     Scale = scale;
     ObjectCounter = counter;
 }
