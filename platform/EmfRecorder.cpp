@@ -47,13 +47,14 @@ bool Fits16(std::span<const Point> points) {
 
 // Text in a symbol-charset font is recorded as the Unicode characters it shows (alpha as
 // U+03B1, not as the code 'a' or its private-use form U+F061), under a font record that names
-// the Unicode face we draw it with instead of the symbol face. Readers that know nothing of
-// symbol fonts (most on Linux, SVG converters) then show the right glyphs, and no reader can
-// misread the characters as symbol codes: the bare codes would show Latin letters wherever no
-// Symbol font is installed, and the private-use forms would show nothing at all.
+// the family we draw it with by its own name, not as a symbol font. Readers that know nothing
+// of symbol fonts (most on Linux, SVG converters) then show the right characters, from that
+// family or another that has them, and no reader can misread them as symbol codes: the bare
+// codes would show Latin letters wherever no Symbol font is installed, and the private-use
+// forms would show nothing at all. Our player finds the symbol face again by that family.
 LogFont UnicodeStandIn(const LogFont& font) {
     LogFont f = font;
-    f.faceName = UnicodeToAnsi(FontEngine::MapFace(font.faceName, font.charSet));
+    f.faceName = UnicodeToAnsi(FontEngine::DrawnFamily(font.faceName, font.charSet));
     f.charSet = kDefaultCharset;
     return f;
 }

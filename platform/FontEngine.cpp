@@ -1,6 +1,9 @@
 #include "FontEngine.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,9 @@ const QString kSerif = QStringLiteral("Liberation Serif");
 const QString kSans = QStringLiteral("Liberation Sans");
 const QString kMono = QStringLiteral("Liberation Mono");
 const QString kDejaVu = QStringLiteral("DejaVu Sans");
+// Made with the Symbol face's widths, so symbol text keeps its spacing and looks like the
+// serif text beside it.
+const QString kSymbolFamily = QStringLiteral("Standard Symbols PS");
 
 // Windows-1252 0x80..0x9F; the five unassigned codes keep their C1 values so they round-trip.
 constexpr char16_t kCp1252High[32] = {
@@ -79,7 +85,29 @@ const SymbolTable& Symbols() {
     return table;
 }
 
-// DejaVu Sans lacks these two; its box-drawing lines look the same at text sizes.
+// Unicode back to the symbol code that shows it, for drawing standard text in the symbol
+// face (whose own character map knows only the codes). Where two codes share a character
+// (the serif and sans registered signs) the first wins. Unassigned codes are left out: their
+// identity mapping would claim characters the face does not draw.
+struct SymbolCodes {
+    std::unordered_map<char16_t, uint8_t> code;
+    SymbolCodes() {
+        const SymbolTable& t = Symbols();
+        for (int c = 0x20; c < 0xFF; ++c) {
+            const bool unassigned = (c >= 0x7F && c <= 0xA0) || c == 0xF0;
+            if (!unassigned) code.emplace(t.map[c], static_cast<uint8_t>(c));
+        }
+    }
+};
+
+uint8_t CodeForSymbol(char16_t c) {
+    static const SymbolCodes codes;
+    auto it = codes.code.find(c);
+    return it == codes.code.end() ? 0 : it->second;
+}
+
+// DejaVu Sans (the fallback face) lacks these two; its box-drawing lines look the same at
+// text sizes.
 char16_t DrawableSymbol(char16_t c) {
     if (c == 0x23D0) return 0x2502;
     if (c == 0x23AF) return 0x2500;
@@ -96,6 +124,80 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// The family as the installed font spells it, or empty when no installed font has it. Asks
+// fontconfig for the family itself, never its substitutes: a match would always give some font.
+QString InstalledFamily(const std::string& lowerFace) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, QString> known;
+    std::lock_guard lock(mutex);
+    auto it = known.find(lowerFace);
+    if (it != known.end()) return it->second;
+    QString found;
+    const QByteArray utf8 = AnsiToUnicode(lowerFace).toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (pattern && objects && !utf8.isEmpty() &&
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()))) {
+        if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+            // A font may list several family names (DejaVu Serif, DejaVu Serif Condensed).
+            for (int i = 0; i < fonts->nfont && found.isEmpty(); ++i) {
+                FcChar8* name = nullptr;
+                for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) ==
+                                FcResultMatch;
+                     ++n) {
+                    const QString family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+                    if (family.compare(QString::fromUtf8(utf8), Qt::CaseInsensitive) == 0) {
+                        found = family;
+                        break;
+                    }
+                }
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    if (known.size() > 1024) known.clear();  // faces read from damaged pictures are unbounded
+    known.emplace(lowerFace, found);
+    return found;
+}
+
+// The file of the symbol face: its OpenType copy when there is one, for its OS/2 and post
+// tables. Empty when the face is not installed.
+QString SymbolFaceFile() {
+    static const QString file = [] {
+        QString best;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FONTFORMAT, nullptr);
+        const QByteArray family = kSymbolFamily.toUtf8();
+        if (pattern && objects &&
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.constData()))) {
+            if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+                for (int i = 0; i < fonts->nfont; ++i) {
+                    FcChar8* path = nullptr;
+                    FcChar8* format = nullptr;
+                    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch)
+                        continue;
+                    const bool openType =
+                        FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) ==
+                            FcResultMatch &&
+                        (qstrcmp(reinterpret_cast<const char*>(format), "CFF") == 0 ||
+                         qstrcmp(reinterpret_cast<const char*>(format), "TrueType") == 0);
+                    if (openType || best.isEmpty())
+                        best = QString::fromUtf8(reinterpret_cast<const char*>(path));
+                    if (openType) break;
+                }
+                FcFontSetDestroy(fonts);
+            }
+        }
+        if (objects) FcObjectSetDestroy(objects);
+        if (pattern) FcPatternDestroy(pattern);
+        return best;
+    }();
+    return file;
+}
+
 QString MapFaceFull(std::string_view windowsFace, uint8_t charSet, uint8_t pitchAndFamily) {
     struct Entry {
         const char* face;
@@ -108,10 +210,15 @@ QString MapFaceFull(std::string_view windowsFace, uint8_t charSet, uint8_t pitch
         {"courier", &kMono},          {"lucida console", &kMono}, {"consolas", &kMono},
         {"fixedsys", &kMono},         {"terminal", &kMono},
     };
-    if (charSet == kSymbolCharset) return kDejaVu;
+    if (charSet == kSymbolCharset) return SymbolFaceFile().isEmpty() ? kDejaVu : kSymbolFamily;
     std::string face = Lower(windowsFace);
     for (const Entry& e : kTable) {
         if (face == e.face) return *e.family;
+    }
+    // Any other face that is installed draws as itself: the font dialogs offer them all.
+    if (!face.empty()) {
+        const QString installed = InstalledFamily(face);
+        if (!installed.isEmpty()) return installed;
     }
     // Fixed pitch requested without a known face.
     if ((pitchAndFamily & 0x03) == 1) return kMono;
@@ -172,20 +279,43 @@ QFont BaseFont(const LogFont& f, const QString& family, bool aliased) {
 }
 
 // Latin-1 advances, looked up once: nearly all model text lives here.
+// The glyph of one character in the mapped face (0 when it has none). The symbol face is
+// asked for the code that shows the character.
+quint32 FaceGlyph(const ResolvedFont& r, const QChar* chars, int n) {
+    quint32 glyphs[2] = {0, 0};
+    int count = 2;
+    if (r.symbolFace) {
+        if (n != 1) return 0;
+        const uint8_t code = CodeForSymbol(chars[0].unicode());
+        if (code == 0) return 0;
+        const QChar raw(static_cast<char16_t>(code));
+        count = 1;
+        return r.raw.glyphIndexesForChars(&raw, 1, glyphs, &count) ? glyphs[0] : 0;
+    }
+    return r.raw.glyphIndexesForChars(chars, n, glyphs, &count) ? glyphs[0] : 0;
+}
+
+// The glyph in the fallback face (0 when it has none either).
+quint32 FallbackGlyph(const ResolvedFont& r, const QChar* chars, int n) {
+    if (!r.fallback.isValid()) return 0;
+    quint32 glyphs[2] = {0, 0};
+    int count = 2;
+    if (n == 1) {
+        const QChar drawable(DrawableSymbol(chars[0].unicode()));
+        return r.fallback.glyphIndexesForChars(&drawable, 1, glyphs, &count) ? glyphs[0] : 0;
+    }
+    return r.fallback.glyphIndexesForChars(chars, n, glyphs, &count) ? glyphs[0] : 0;
+}
+
 void LookUpLatin(ResolvedFont& r) {
     for (int c = 0; c < 256; ++c) {
         QChar ch(static_cast<char16_t>(c));
-        quint32 glyph = 0;
-        int n = 1;
+        quint32 glyph = FaceGlyph(r, &ch, 1);
         bool fromFallback = false;
-        if (!r.raw.glyphIndexesForChars(&ch, 1, &glyph, &n) || glyph == 0) {
-            if (r.fallback.isValid() && c >= 0x20) {
-                quint32 g2 = 0;
-                n = 1;
-                if (r.fallback.glyphIndexesForChars(&ch, 1, &g2, &n) && g2 != 0) {
-                    glyph = g2;
-                    fromFallback = true;
-                }
+        if (glyph == 0 && c >= 0x20) {
+            if (quint32 g2 = FallbackGlyph(r, &ch, 1)) {
+                glyph = g2;
+                fromFallback = true;
             }
         }
         QPointF adv;
@@ -214,7 +344,14 @@ std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
     QString family =
         MapFaceFull(f.faceName, symbol ? uint8_t{kSymbolCharset} : f.charSet, f.pitchAndFamily);
     QFont base = BaseFont(f, family, aliased);
-    r->raw = QRawFont::fromFont(base);
+    const bool symbolFace = family.compare(kSymbolFamily, Qt::CaseInsensitive) == 0;
+    if (symbolFace) {
+        // Loaded from its file: the family has several copies, and only the OpenType one
+        // carries the Windows metrics tables.
+        r->raw = QRawFont(SymbolFaceFile(), 100, QFont::PreferNoHinting);
+        r->symbolFace = r->raw.isValid();
+    }
+    if (!r->symbolFace) r->raw = QRawFont::fromFont(symbolFace ? BaseFont(f, kDejaVu, aliased) : base);
     r->fallback = family == kDejaVu ? r->raw : QRawFont::fromFont(BaseFont(f, kDejaVu, aliased));
 
     // Design metrics: the Windows cell is usWinAscent + usWinDescent.
@@ -230,6 +367,18 @@ std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
         if (winAscent + winDescent <= 0) {
             winAscent = upem * 0.9;
             winDescent = upem * 0.25;
+        }
+    }
+    if (r->symbolFace) {
+        // The face's own Windows figures (three quarters and a quarter of the em) are not
+        // those of the Symbol face it stands in for, whose cell spans its bounding box as
+        // symbol fonts' cells do. Layouts made for that cell (the fence pieces stacked a
+        // little under an em apart from the cell's top) then come out the same.
+        QByteArray head = r->raw.fontTable("head");
+        const double yMin = S16(head, 38), yMax = S16(head, 42);
+        if (yMax > 0 && yMin < 0) {
+            winAscent = yMax;
+            winDescent = -yMin;
         }
     }
     double cellUnits = winAscent + winDescent;
@@ -307,11 +456,25 @@ struct Cache {
     // The last font of each kind: measuring and drawing alternate between them.
     LogFont lastFont[2];
     std::shared_ptr<const ResolvedFont> last[2];
+    bool emptiedAtExit = false;
 };
 
+// Never destroyed with the statics: a face loaded from its file must be let go while Qt's
+// per-thread FreeType data still exists, and that goes before the statics do (a program that
+// never deletes its application crashed on leaving). EmptyCache lets the fonts go instead.
 Cache& TheCache() {
-    static Cache cache;
-    return cache;
+    static Cache* cache = new Cache;
+    return *cache;
+}
+
+// Qt calls this first thing as the application ends, while the fonts can still be let go.
+void EmptyCache() {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.mutex);
+    c.fonts.clear();
+    c.last[0].reset();
+    c.last[1].reset();
+    c.emptiedAtExit = false;
 }
 
 // One glyph of the text: which font, which glyph, its own advance.
@@ -327,15 +490,11 @@ GlyphInfo Lookup(const ResolvedFont& font, const QChar* chars, int count, int* u
     if (c < 256) return {font.latinGlyph[c], font.latinFallback[c], font.latinAdvance[c]};
     int n = (chars[0].isHighSurrogate() && count > 1 && chars[1].isLowSurrogate()) ? 2 : 1;
     *used = n;
-    quint32 glyphs[2] = {0, 0};
-    int numGlyphs = 2;
+    quint32 glyphs[1] = {FaceGlyph(font, chars, n)};
     bool fallback = false;
-    if (!font.raw.glyphIndexesForChars(chars, n, glyphs, &numGlyphs) || glyphs[0] == 0) {
-        quint32 g2[2] = {0, 0};
-        numGlyphs = 2;
-        if (font.fallback.isValid() &&
-            font.fallback.glyphIndexesForChars(chars, n, g2, &numGlyphs) && g2[0] != 0) {
-            glyphs[0] = g2[0];
+    if (glyphs[0] == 0) {
+        if (quint32 g2 = FallbackGlyph(font, chars, n)) {
+            glyphs[0] = g2;
             fallback = true;
         }
     }
@@ -356,6 +515,10 @@ std::shared_ptr<const ResolvedFont> FontEngine::Resolve(const LogFont& font, boo
     Cache& c = TheCache();
     std::lock_guard lock(c.mutex);
     if (c.last[aliased] && c.lastFont[aliased] == font) return c.last[aliased];
+    if (!c.emptiedAtExit && QCoreApplication::instance()) {
+        qAddPostRoutine(EmptyCache);
+        c.emptiedAtExit = true;
+    }
     Key key = MakeKey(font, aliased);
     auto it = c.fonts.find(key);
     std::shared_ptr<const ResolvedFont> r;
@@ -426,10 +589,19 @@ GlyphLayout FontEngine::Layout(const ResolvedFont& font, const QString& display,
     return out;
 }
 
+std::vector<QGlyphRun> FontEngine::ModelTextRuns(const LogFont& font,
+                                                 std::string_view bytes) const {
+    return Layout(*Resolve(font), ToDisplay(font, bytes)).runs;
+}
+
 QFont FontEngine::QtFont(const LogFont& font) const { return Resolve(font)->qfont; }
 
-QString FontEngine::MapFace(std::string_view windowsFace, uint8_t charSet) {
+QString FontEngine::DrawnFamily(std::string_view windowsFace, uint8_t charSet) {
     return MapFaceFull(windowsFace, charSet, 0);
+}
+
+QString FontEngine::MapFace(std::string_view windowsFace, uint8_t charSet) {
+    return charSet == kSymbolCharset ? kDejaVu : MapFaceFull(windowsFace, charSet, 0);
 }
 
 TextMetrics FontEngine::Metrics(const LogFont& font) const { return Resolve(font)->metrics; }
@@ -444,7 +616,7 @@ QString FontEngine::ToDisplay(const LogFont& font, std::string_view bytes) {
     out.resize(static_cast<qsizetype>(bytes.size()));
     for (size_t i = 0; i < bytes.size(); ++i) {
         out[static_cast<qsizetype>(i)] =
-            QChar(DrawableSymbol(SymbolToUnicode(static_cast<uint8_t>(bytes[i]))));
+            QChar(SymbolToUnicode(static_cast<uint8_t>(bytes[i])));
     }
     return out;
 }
@@ -461,7 +633,6 @@ QString FontEngine::ToDisplayW(const LogFont& font, std::u16string_view text) {
             } else if (c < 0x100) {
                 c = SymbolToUnicode(static_cast<uint8_t>(c));
             }
-            c = DrawableSymbol(c);
         }
         out[static_cast<qsizetype>(i)] = QChar(c);
     }

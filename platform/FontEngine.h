@@ -22,6 +22,9 @@ namespace plat {
 struct ResolvedFont {
     QRawFont raw;       // the mapped face
     QRawFont fallback;  // DejaVu Sans in the same style, for characters the face lacks
+    // The raw face is the symbol face: its character map holds the symbol codes, so standard
+    // text is drawn by mapping each character back to its code.
+    bool symbolFace = false;
     QFont qfont;
     double em = 16;       // pixel size
     double stretch = 1;   // horizontal scale from a non-zero logical width
@@ -54,11 +57,22 @@ public:
     static GlyphLayout Layout(const ResolvedFont& font, const QString& display,
                              std::span<const int32_t> advances = {});
     static double Advance(const ResolvedFont& font, const QString& display);
+    // Model text as the device contexts draw it, for a painter outside them (the symbol
+    // palette, button images): glyph runs from the start of the baseline, at the font's
+    // em size (stretch not applied). The symbol face can only be drawn this way: Qt's own
+    // text drawing finds none of its characters.
+    std::vector<QGlyphRun> ModelTextRuns(const LogFont& font, std::string_view bytes) const;
 
     // The Qt font that draws this logical font at the reference device's resolution
     // (pixel size set; escapement is not applied here: the caller rotates).
     QFont QtFont(const LogFont& font) const;
-    // The installed family a Windows face name maps to.
+    // The installed family the engine draws a Windows face name with, and pictures name: our
+    // table for the common Windows faces, the symbol face for the symbol charset, else the
+    // installed family of that name, else DejaVu Sans.
+    static QString DrawnFamily(std::string_view windowsFace, uint8_t charSet);
+    // The family for Qt's own text drawing (dialogs, lists): the same, except for the symbol
+    // charset, whose face Qt cannot draw standard characters with; that stays DejaVu Sans
+    // (draw symbol codes with ModelTextRuns to get the symbol face).
     static QString MapFace(std::string_view windowsFace, uint8_t charSet);
     TextMetrics Metrics(const LogFont& font) const;
     // Advance width of the display text in pixels (unrounded).

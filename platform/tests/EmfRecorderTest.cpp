@@ -536,12 +536,17 @@ TEST(EmfRecorder, SymbolTextIsStoredAsTheCharactersItShows) {
     // An ordinary font keeps its text as it is.
     rec.SelectObject(Font(o, "Arial", -20));
     rec.TextOutW(0, 60, u"a\uF061");
+    // Pieces the symbol face holds only under its codes are still stored as their standard
+    // characters, never as private-use ones that other readers cannot show.
+    rec.SelectObject(Font(o, "Symbol", -20, kSymbolCharset));
+    rec.TextOut(0, 90, "\xBD\xBE\xE1\xF1\xE7\xF4");
     const Bytes b = rec.Finish().bytes;
     const auto texts = TextRecords(b);
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text, u"\u03B1\u2260\u239B ");
     EXPECT_EQ(texts[1].text, u"\u03C0\u2265");
     EXPECT_EQ(texts[2].text, u"a\uF061");
+    EXPECT_EQ(texts[3].text, u"\u23D0\u23AF\u27E8\u27E9\u239C\u23AE");
     for (int32_t d : texts[0].dx) EXPECT_GT(d, 0);
     // The font record names a Unicode face, so no reader takes the text for symbol codes.
     const auto rs = Records(b);
@@ -549,7 +554,7 @@ TEST(EmfRecorder, SymbolTextIsStoredAsTheCharactersItShows) {
     EXPECT_NE(b[rs[1].at + 12 + 23], kSymbolCharset);
     std::u16string face;
     for (size_t at = rs[1].at + 40; U16(b, at) != 0; at += 2) face.push_back(U16(b, at));
-    EXPECT_EQ(QString::fromStdU16String(face), FontEngine::MapFace("Symbol", kSymbolCharset));
+    EXPECT_EQ(QString::fromStdU16String(face), QString("Standard Symbols PS"));
 }
 
 // ---- Natural size ----------------------------------------------------------------------------

@@ -218,6 +218,15 @@ const std::vector<Row>& Rows() {
              Font(dc, o, "Symbol", -20, 0, kSymbolCharset);
              dc.TextOut(90, 10, "abp\xB9\xA5");
          }},
+        {"symbol face pieces", [](DeviceContext& dc) {
+             // Fence, integral and arrow pieces, and the angle brackets: stored as standard
+             // characters, drawn again from the symbol face.
+             Objects o;
+             Font(dc, o, "Symbol", -36, 0, kSymbolCharset);
+             dc.TextOut(5, 5, "\xE6\xE9\xEC\xF3\xF6\xF9\xFC");
+             dc.TextOut(5, 45, "\xE7\xEA\xED\xEF\xF4\xF7\xFA\xFD");
+             dc.TextOut(5, 85, "\xE8\xEB\xEE\xF5\xF8\xFB\xFE\xE1\xF1\xBD\xBE");
+         }},
         {"clip rectangle and ellipse region", [](DeviceContext& dc) {
              Objects o;
              dc.SelectObject(o(CreateSolidBrush(Rgb(0, 150, 0))));

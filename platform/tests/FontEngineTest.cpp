@@ -1,6 +1,10 @@
 // Font resolution, metrics and the text conversions of model strings.
 #include "FontEngine.h"
 #include "GdiObjects.h"
+#include "PainterDC.h"
+#include "TestImages.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,8 @@
 
 namespace plat {
 namespace {
+
+using test::Objects;
 
 LogFont Face(const std::string& face, int32_t height, uint8_t charSet = kDefaultCharset) {
     LogFont f;
@@ -30,22 +36,40 @@ const FaceCase kFaceCases[] = {
     {"arial", kDefaultCharset, "Liberation Sans"},
     {"Courier New", kAnsiCharset, "Liberation Mono"},
     {"Courier", kAnsiCharset, "Liberation Mono"},
-    {"Symbol", kSymbolCharset, "DejaVu Sans"},
-    {"Times New Roman", kSymbolCharset, "DejaVu Sans"},
+    // The symbol charset draws with the face made with the Symbol face's metrics.
+    {"Symbol", kSymbolCharset, "Standard Symbols PS"},
+    {"Times New Roman", kSymbolCharset, "Standard Symbols PS"},
+    // Installed faces outside the table draw as themselves, whatever their spelling.
+    {"DejaVu Serif", kAnsiCharset, "DejaVu Serif"},
+    {"dejavu serif  ", kAnsiCharset, "DejaVu Serif"},
+    {"DejaVu Serif Condensed", kAnsiCharset, "DejaVu Serif Condensed"},
+    {"DejaVu Sans Mono", kDefaultCharset, "DejaVu Sans Mono"},
+    {"Nimbus Roman", kAnsiCharset, "Nimbus Roman"},
+    {"Standard Symbols PS", kDefaultCharset, "Standard Symbols PS"},  // a picture's stand-in
+    // The rest fall back, substitutes and generic names included: fontconfig would always
+    // offer something for them.
     {"Tahoma", kAnsiCharset, "DejaVu Sans"},
     {"MS Sans Serif", kAnsiCharset, "DejaVu Sans"},
     {"System", kAnsiCharset, "DejaVu Sans"},
     {"No Such Face", kAnsiCharset, "DejaVu Sans"},
+    {"Noto Serif", kAnsiCharset, "DejaVu Sans"},
+    {"Symbol", kAnsiCharset, "DejaVu Sans"},
+    {"serif", kAnsiCharset, "DejaVu Sans"},
+    {"DejaVu", kAnsiCharset, "DejaVu Sans"},
     {"", kAnsiCharset, "DejaVu Sans"},
 };
 
 TEST(FontEngine, WindowsFacesMapToInstalledFonts) {
     for (const FaceCase& c : kFaceCases) {
         SCOPED_TRACE(c.face);
-        EXPECT_EQ(FontEngine::MapFace(c.face, c.charSet), QString(c.family));
+        EXPECT_EQ(FontEngine::DrawnFamily(c.face, c.charSet), QString(c.family));
+        // Qt's own text drawing cannot find standard characters in the symbol face.
+        EXPECT_EQ(FontEngine::MapFace(c.face, c.charSet),
+                  QString(c.charSet == kSymbolCharset ? "DejaVu Sans" : c.family));
         // The mapped family is really what gets drawn.
         auto r = FontEngine::Instance().Resolve(Face(c.face, -20, c.charSet));
-        EXPECT_EQ(r->raw.familyName(), QString(c.family));
+        // Qt names the maker of a family that more than one installs: "Nimbus Roman [urw]".
+        EXPECT_EQ(r->raw.familyName().section(QStringLiteral(" ["), 0, 0), QString(c.family));
     }
     // A fixed-pitch request without a known face, as the stock fixed fonts make.
     EXPECT_EQ(FontEngine::Instance().Resolve(StockFont(kAnsiFixedFont))->raw.familyName(),
@@ -131,19 +155,34 @@ TEST(FontEngine, AbsurdSizesAreClamped) {
 
 struct SymbolCase {
     uint8_t code;
-    char16_t unicode;  // the standard character
-    char16_t drawn;    // what is measured and drawn
+    char16_t unicode;  // the standard character, measured, drawn and stored in pictures
 };
 const SymbolCase kSymbolCases[] = {
-    {'a', u'\u03B1', u'\u03B1'},  {'A', u'\u0391', u'\u0391'},
-    {'j', u'\u03D5', u'\u03D5'},  {'J', u'\u03D1', u'\u03D1'},
-    {'"', u'\u2200', u'\u2200'},  {'-', u'\u2212', u'\u2212'},
-    {'`', u'\u203E', u'\u203E'},  {'1', u'1', u'1'},
-    {0xB9, u'\u2260', u'\u2260'}, {0xA3, u'\u2264', u'\u2264'},
-    {0xD6, u'\u221A', u'\u221A'}, {0xE5, u'\u2211', u'\u2211'},
-    {0xF2, u'\u222B', u'\u222B'}, {0xFE, u'\u23AD', u'\u23AD'},
-    {0xBD, u'\u23D0', u'\u2502'}, {0xBE, u'\u23AF', u'\u2500'},
+    {'a', u'\u03B1'},  {'A', u'\u0391'},  {'j', u'\u03D5'},  {'J', u'\u03D1'},
+    {'"', u'\u2200'},  {'-', u'\u2212'},  {'`', u'\u203E'},  {'1', u'1'},
+    {0xB9, u'\u2260'}, {0xA3, u'\u2264'}, {0xD6, u'\u221A'}, {0xE5, u'\u2211'},
+    {0xF2, u'\u222B'}, {0xFE, u'\u23AD'}, {0xBD, u'\u23D0'}, {0xBE, u'\u23AF'},
+    {0xE1, u'\u27E8'}, {0xF1, u'\u27E9'}, {0xE6, u'\u239B'}, {0xF4, u'\u23AE'},
 };
+
+// The glyph the symbol face's own character map gives a code.
+quint32 CodeGlyph(const ResolvedFont& r, uint8_t code) {
+    const QChar c(static_cast<char16_t>(code));
+    quint32 glyph = 0;
+    int n = 1;
+    return r.raw.glyphIndexesForChars(&c, 1, &glyph, &n) ? glyph : 0;
+}
+
+// The one glyph the engine lays out for a character, and whether the face itself drew it.
+struct Drawn {
+    quint32 glyph = 0;
+    bool fromFace = false;
+};
+Drawn DrawnGlyph(const ResolvedFont& r, QChar c) {
+    GlyphLayout layout = FontEngine::Layout(r, QString(c));
+    if (layout.runs.size() != 1 || layout.runs[0].glyphIndexes().size() != 1) return {};
+    return {layout.runs[0].glyphIndexes()[0], layout.runs[0].rawFont() == r.raw};
+}
 
 TEST(FontEngine, SymbolCharsetMapsCodeByCode) {
     LogFont symbol = Face("Symbol", -20, kSymbolCharset);
@@ -152,25 +191,122 @@ TEST(FontEngine, SymbolCharsetMapsCodeByCode) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(SymbolToUnicode(c.code), c.unicode);
         std::string bytes(1, static_cast<char>(c.code));
-        EXPECT_EQ(FontEngine::ToDisplay(symbol, bytes), QString(QChar(c.drawn)));
+        EXPECT_EQ(FontEngine::ToDisplay(symbol, bytes), QString(QChar(c.unicode)));
         // Pictures carry symbol text as the codes themselves or as U+F0xx.
         std::u16string code(1, c.code), privateUse(1, static_cast<char16_t>(0xF000 | c.code));
-        EXPECT_EQ(FontEngine::ToDisplayW(symbol, code), QString(QChar(c.drawn)));
-        EXPECT_EQ(FontEngine::ToDisplayW(symbol, privateUse), QString(QChar(c.drawn)));
+        EXPECT_EQ(FontEngine::ToDisplayW(symbol, code), QString(QChar(c.unicode)));
+        EXPECT_EQ(FontEngine::ToDisplayW(symbol, privateUse), QString(QChar(c.unicode)));
     }
     EXPECT_EQ(FontEngine::ToDisplay(text, "a"), QString("a"));
     EXPECT_EQ(FontEngine::ToDisplayW(text, u"\uF061"), QString(QChar(0xF061)));
     // The face name alone makes a symbol font when the charset is left to the default.
     EXPECT_TRUE(IsSymbolCharset(Face("Symbol", -20, kDefaultCharset)));
     EXPECT_FALSE(IsSymbolCharset(text));
-    // Every mapped symbol has a glyph in the symbol face.
+    // Every assigned code draws its own glyph of the symbol face. The sans registered,
+    // copyright and trade mark signs share their characters with the serif ones (0xD2-0xD4),
+    // so they draw those.
     auto r = FontEngine::Instance().Resolve(symbol);
-    for (int code = 0x20; code < 0x100; ++code) {
-        if (code == 0x7F || code == 0x80 || code == 0xA0 || code == 0xF0 || code == 0xFF) continue;
-        if (code > 0x80 && code < 0xA0) continue;
+    ASSERT_TRUE(r->symbolFace);
+    for (int code = 0x20; code < 0xFF; ++code) {
+        if (code >= 0x7F && code <= 0xA0) continue;
+        if (code == 0xF0) continue;  // unassigned
+        SCOPED_TRACE(code);
         QString s = FontEngine::ToDisplay(symbol, std::string(1, static_cast<char>(code)));
-        EXPECT_TRUE(r->raw.supportsCharacter(s[0])) << std::hex << code;
+        const Drawn d = DrawnGlyph(*r, s[0]);
+        EXPECT_TRUE(d.fromFace);
+        const int same = code >= 0xE2 && code <= 0xE4 ? code - 0x10 : code;
+        EXPECT_EQ(d.glyph, CodeGlyph(*r, static_cast<uint8_t>(same)));
     }
+}
+
+// What the equation model draws in the Symbol face: the symbol palette's sets and the pieces
+// its tall fences and integrals are stacked from.
+std::vector<uint8_t> EquationSymbolCodes() {
+    std::vector<uint8_t> codes;
+    auto range = [&](int first, int last) {
+        for (int c = first; c <= last; ++c) codes.push_back(static_cast<uint8_t>(c));
+    };
+    range(97, 122);  // Greek
+    range(65, 90);
+    for (int c : {43,  45,  177, 42,  183, 180, 47,  184, 60,  163, 61,  179, 62,  185, 64,  187,
+                  186, 188, 92,  34,  36,  39,  165, 181, 166, 182, 209, 229, 213, 242, 94,  208,
+                  176, 162, 178})  // Math
+        codes.push_back(static_cast<uint8_t>(c));
+    range(192, 207);  // Set
+    codes.push_back(190);  // Arrow
+    range(171, 175);
+    range(217, 225);
+    codes.push_back(241);
+    for (int c : {161, 191, 167, 168, 169, 170}) codes.push_back(static_cast<uint8_t>(c));  // Other
+    range(230, 239);  // fence pieces
+    range(246, 254);
+    range(243, 245);  // integral pieces
+    return codes;
+}
+
+TEST(FontEngine, EquationSymbolsDrawInTheSymbolFaceAndStayStandardText) {
+    const std::vector<uint8_t> codes = EquationSymbolCodes();
+    ASSERT_EQ(codes.size(), 147u);
+    LogFont symbol = Face("Symbol", -40, kSymbolCharset);
+    auto r = FontEngine::Instance().Resolve(symbol);
+    ASSERT_TRUE(r->symbolFace);
+    // A picture names the symbol face by its own family, in which our player finds it again.
+    LogFont picture = Face(FontEngine::DrawnFamily("Symbol", kSymbolCharset).toStdString(), -40);
+    auto played = FontEngine::Instance().Resolve(picture);
+    for (uint8_t code : codes) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const QString shown = FontEngine::ToDisplay(symbol, std::string(1, static_cast<char>(code)));
+        ASSERT_EQ(shown.size(), 1);
+        // Standard characters only: private-use ones show nothing in other programs.
+        EXPECT_FALSE(shown[0].unicode() >= 0xE000 && shown[0].unicode() <= 0xF8FF);
+        const Drawn d = DrawnGlyph(*r, shown[0]);
+        EXPECT_TRUE(d.fromFace);
+        EXPECT_EQ(d.glyph, CodeGlyph(*r, code));
+        EXPECT_FALSE(r->raw.pathForGlyph(d.glyph).boundingRect().isEmpty());
+        // Read back from a picture, the same character draws the same glyph.
+        const Drawn back = DrawnGlyph(*played, shown[0]);
+        EXPECT_TRUE(back.fromFace);
+        EXPECT_EQ(back.glyph, d.glyph);
+    }
+}
+
+TEST(FontEngine, ModelTextRunsDrawWhatDeviceContextsDraw) {
+    // A palette or button image paints a symbol code with the runs; the image matches the
+    // device context's text drawn at the same baseline.
+    LogFont symbol = Face("Symbol", -30, kSymbolCharset);
+    const std::vector<QGlyphRun> runs = FontEngine::Instance().ModelTextRuns(symbol, "\xE5" "a");
+    ASSERT_EQ(runs.size(), 1u);  // both from the symbol face, none from the fallback
+    EXPECT_EQ(runs[0].glyphIndexes().size(), 2);
+    QImage painted(80, 50, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setPen(Qt::black);
+        for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(5, 35), run);
+    }
+    Objects o;
+    RasterDC dc(80, 50, false);
+    dc.SelectObject(o(CreateFontIndirect(symbol)));
+    dc.SetTextAlign(kTaBaseline);
+    dc.TextOut(5, 35, "\xE5" "a");
+    EXPECT_EQ(test::CompareImages(painted, dc.Image(), 0).differing, 0);
+    EXPECT_GT(test::CountColor(painted, 0x000000), 20);
+}
+
+TEST(FontEngine, SymbolFaceKeepsTheSymbolFacesWidthsAndCell) {
+    const FontEngine& fe = FontEngine::Instance();
+    LogFont symbol = Face("Symbol", -1000, kSymbolCharset);
+    // Advances in thousandths of the em, as the Symbol face has them.
+    EXPECT_NEAR(fe.Advance(symbol, FontEngine::ToDisplay(symbol, "a")), 631, 0.5);
+    EXPECT_NEAR(fe.Advance(symbol, FontEngine::ToDisplay(symbol, "-")), 549, 0.5);
+    EXPECT_NEAR(fe.Advance(symbol, FontEngine::ToDisplay(symbol, "=")), 549, 0.5);
+    EXPECT_NEAR(fe.Advance(symbol, FontEngine::ToDisplay(symbol, "\xE6")), 384, 0.5);
+    // The cell spans the face's bounding box, so the tallest pieces stay inside it.
+    TextMetrics m = fe.Metrics(symbol);
+    EXPECT_EQ(m.ascent, 1010);
+    EXPECT_EQ(m.descent, 293);
+    EXPECT_EQ(m.charSet, kSymbolCharset);
 }
 
 TEST(FontEngine, Windows1252RoundTrips) {

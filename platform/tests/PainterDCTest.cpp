@@ -534,21 +534,28 @@ TEST(PainterDC, UnderlineStrikeOutAndSymbolText) {
         if (Px(dc.Image(), 11, y) == kBlack && Px(dc.Image(), x1 - 1, y) == kBlack) row = y;
     EXPECT_GE(row, 50);
 
-    // Symbol text draws its mapped glyphs: alpha is not the Latin 'a'.
+    // Symbol text draws its mapped glyphs in the symbol face: alpha is neither the Latin 'a'
+    // nor the sans alpha of DejaVu, and standard text in the symbol face's own family (as
+    // pictures store it) draws the same.
     LogFont sym = TextFont(-30);
     sym.faceName = "Symbol";
     sym.charSet = kSymbolCharset;
+    LogFont family = TextFont(-30);
+    family.faceName = "Standard Symbols PS";
     LogFont dejavu = TextFont(-30);
-    dejavu.faceName = "Tahoma";  // drawn with the same face as the symbol font
-    RasterDC s1(100, 60, false), s2(100, 60, false), s3(100, 60, false);
+    dejavu.faceName = "Tahoma";
+    RasterDC s1(100, 60, false), s2(100, 60, false), s3(100, 60, false), s4(100, 60, false);
     s1.SelectObject(o(CreateFontIndirect(sym)));
     s1.TextOut(5, 5, "a");
-    s2.SelectObject(o(CreateFontIndirect(dejavu)));
+    s2.SelectObject(o(CreateFontIndirect(family)));
     s2.TextOutW(5, 5, u"\u03B1");
     s3.SelectObject(o(CreateFontIndirect(dejavu)));
     s3.TextOut(5, 5, "a");
+    s4.SelectObject(o(CreateFontIndirect(dejavu)));
+    s4.TextOutW(5, 5, u"\u03B1");
     EXPECT_EQ(test::CompareImages(s1.Image(), s2.Image(), 0).differing, 0);
     EXPECT_GT(test::CompareImages(s1.Image(), s3.Image(), 0).differing, 10);
+    EXPECT_GT(test::CompareImages(s1.Image(), s4.Image(), 0).differing, 10);
 }
 
 // The same picture in device units and in a mapping of ten logical units per pixel.
