@@ -36,6 +36,14 @@ FormatTable& Formats() {
 
 constexpr std::string_view kPrivatePrefix = "application/x-";
 
+// The type without its parameters (after ';') and surrounding blanks, in lower case.
+std::string BaseType(std::string_view mime) {
+    std::string_view base = mime.substr(0, mime.find(';'));
+    while (!base.empty() && (base.front() == ' ' || base.front() == '\t')) base.remove_prefix(1);
+    while (!base.empty() && (base.back() == ' ' || base.back() == '\t')) base.remove_suffix(1);
+    return Lower(base);
+}
+
 }  // namespace
 
 ClipFormat RegisterClipboardFormat(std::string_view name) {
@@ -64,7 +72,7 @@ std::vector<std::string> MimeTypesOf(ClipFormat format) {
     switch (format) {
     case kCfText: return {kMimeText};
     case kCfBitmap: return {kMimePng};
-    case kCfEnhMetaFile: return {kMimeEmf, kMimeEmfAlt};
+    case kCfEnhMetaFile: return {kMimeEmf, kMimeEmfAlt, kMimeEmfOffice};
     default: break;
     }
     const std::string name = ClipboardFormatName(format);
@@ -77,6 +85,8 @@ std::optional<ClipFormat> FormatOfMimeType(std::string_view mime) {
     if (type == kMimeText) return kCfText;
     if (type == kMimePng) return kCfBitmap;
     if (type == kMimeEmf || type == kMimeEmfAlt) return kCfEnhMetaFile;
+    // The suite's name comes with parameters whose spelling and spacing may vary.
+    if (BaseType(type) == BaseType(kMimeEmfOffice)) return kCfEnhMetaFile;
     if (type.size() > kPrivatePrefix.size() && type.starts_with(kPrivatePrefix)) {
         const std::string key = type.substr(kPrivatePrefix.size());
         FormatTable& table = Formats();
@@ -96,7 +106,7 @@ std::optional<EmfImage> ParseBytes(std::string_view bytes) {
     return ParseEmf(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
-std::optional<Size> RenderSize(const EmfHeader& header) {
+std::optional<EmfRendering> Rendering(const EmfHeader& header) {
     // The frame is in HIMETRIC; the reference device has 96 pixels per inch.
     constexpr double kPixelsPerHiMetric = 96.0 / 2540.0;
     double width = (static_cast<double>(header.frame.right) - header.frame.left) * kPixelsPerHiMetric;
@@ -107,34 +117,69 @@ std::optional<Size> RenderSize(const EmfHeader& header) {
         height = static_cast<double>(header.bounds.bottom) - header.bounds.top + 1;
     }
     if (!(width >= 1 && height >= 1)) return std::nullopt;
-    const double shrink = std::min({1.0, kMaxRenderSide / width, kMaxRenderSide / height});
-    const auto cx = RoundHalfEven(width * shrink);
-    const auto cy = RoundHalfEven(height * shrink);
+    const double fit = std::min({kMaxRenderSide / width, kMaxRenderSide / height,
+                                 std::sqrt(static_cast<double>(kMaxRenderPixels) / width / height)});
+    const bool capped = fit < kRenderScale;
+    const double scale = capped ? fit : kRenderScale;
+    // Rounding down when capped keeps both limits; a side never drops below one pixel.
+    auto side = [&](double natural) -> std::optional<int32_t> {
+        const double pixels = natural * scale;
+        const std::optional<int32_t> rounded = capped ? RoundHalfEven(std::floor(pixels)) : RoundHalfEven(pixels);
+        if (!rounded) return std::nullopt;
+        return std::clamp(*rounded, 1, kMaxRenderSide);
+    };
+    const std::optional<int32_t> cx = side(width), cy = side(height);
     if (!cx || !cy) return std::nullopt;
-    return Size{std::clamp(*cx, 1, kMaxRenderSide), std::clamp(*cy, 1, kMaxRenderSide)};
+    // Pixels per metre from the sizes as rounded, so the paper size is the picture's own.
+    constexpr double kMetresPerPixel = 0.0254 / 96;
+    auto perMetre = [](int32_t pixels, double natural) {
+        return RoundHalfEven(pixels / (natural * kMetresPerPixel)).value_or(0);
+    };
+    return EmfRendering{Size{*cx, *cy}, perMetre(*cx, width), perMetre(*cy, height)};
 }
 
 }  // namespace
 
-std::optional<Size> EmfRenderSize(std::string_view emfBytes) {
+std::optional<EmfRendering> EmfRenderingOf(std::string_view emfBytes) {
     const std::optional<EmfImage> image = ParseBytes(emfBytes);
     if (!image) return std::nullopt;
-    return RenderSize(image->header);
+    return Rendering(image->header);
+}
+
+std::optional<Size> EmfRenderSize(std::string_view emfBytes) {
+    const std::optional<EmfRendering> rendering = EmfRenderingOf(emfBytes);
+    if (!rendering) return std::nullopt;
+    return rendering->size;
 }
 
 std::optional<std::string> RenderEmfAsPng(std::string_view emfBytes) {
     const std::optional<EmfImage> image = ParseBytes(emfBytes);
     if (!image) return std::nullopt;
-    const std::optional<Size> size = RenderSize(image->header);
-    if (!size) return std::nullopt;
-    RasterDC dc(size->cx, size->cy);
-    // A picture that stops early still shows what it drew.
-    PlayEnhMetaFile(dc, *image, Rect{0, 0, size->cx, size->cy});
+    const std::optional<EmfRendering> rendering = Rendering(image->header);
+    if (!rendering) return std::nullopt;
+    const Size size = rendering->size;
+    QImage picture;
+    {
+        RasterDC dc(size.cx, size.cy);
+        // A picture that stops early still shows what it drew.
+        PlayEnhMetaFile(dc, *image, Rect{0, 0, size.cx, size.cy});
+        picture = dc.Image();
+    }
+    // The device is gone, so the image is not shared and takes its resolution without a copy.
+    picture.setDotsPerMeterX(rendering->dotsPerMeterX);
+    picture.setDotsPerMeterY(rendering->dotsPerMeterY);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!dc.Image().save(&buffer, "PNG")) return std::nullopt;
+    if (!picture.save(&buffer, "PNG")) return std::nullopt;
     return png.toStdString();
+}
+
+bool HasEmfHeader(std::string_view bytes) {
+    // EMR_HEADER (type 1) first, with the signature " EMF" at offset 40.
+    constexpr size_t kMinHeader = 88;
+    return bytes.size() >= kMinHeader && bytes.substr(0, 4) == std::string_view("\x01\0\0\0", 4) &&
+           bytes.substr(40, 4) == " EMF";
 }
 
 // ---- Common rules ----

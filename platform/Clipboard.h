@@ -5,8 +5,9 @@
 // Format ids and their MIME types on the desktop:
 //   1  text             <-> text/plain (the bytes are Windows-1252; the desktop sees UTF-8)
 //   2  bitmap           <-> image/png (any image type the toolkit decodes is read, as PNG bytes)
-//   14 enhanced metafile <-> image/emf, also offered as image/x-emf, with a PNG rendering
-//                            beside it so that ordinary programs can paste the picture
+//   14 enhanced metafile <-> image/emf, also offered as image/x-emf and under the name office
+//                            suites use on X11, with a PNG rendering beside it so that
+//                            ordinary programs can paste the picture
 //   registered name N   <-> application/x-<N in lower case>
 #pragma once
 
@@ -32,6 +33,9 @@ inline constexpr const char* kMimeText = "text/plain";
 inline constexpr const char* kMimePng = "image/png";
 inline constexpr const char* kMimeEmf = "image/emf";
 inline constexpr const char* kMimeEmfAlt = "image/x-emf";
+// The name LibreOffice offers an enhanced metafile under and takes one from (the bare bytes);
+// without it, it pastes only the PNG. Read back whatever parameters follow the type.
+inline constexpr const char* kMimeEmfOffice = "application/x-openoffice-emf;windows_formatname=\"Image EMF\"";
 
 // Process-wide table of registered formats. Names compare without regard to ASCII case (they
 // share one MIME type), so the same name always gives the same id. An empty name, or a full
@@ -47,13 +51,27 @@ std::vector<std::string> MimeTypesOf(ClipFormat format);
 // has not registered, or a type we do not read).
 std::optional<ClipFormat> FormatOfMimeType(std::string_view mime);
 
-// The picture's natural size in pixels (its frame at 96 pixels per inch), made to fit in
-// kMaxRenderSide on each side keeping its shape; empty when the image is not a sound metafile
-// or has no area.
-constexpr int32_t kMaxRenderSide = 4096;
+// The PNG rendering of a metafile: kRenderScale times its natural size (its frame at 96 pixels
+// per inch) so that it stays sharp in print, with a resolution that keeps its physical size.
+// A picture too large for that is scaled down as a whole, shape kept, to kMaxRenderPixels in
+// all and kMaxRenderSide on each side (the largest image many drawing libraries accept).
+constexpr double kRenderScale = 4;
+constexpr int64_t kMaxRenderPixels = int64_t{16} << 20;  // 64 MB as 32-bit pixels
+constexpr int32_t kMaxRenderSide = 32767;
+struct EmfRendering {
+    Size size;                    // pixels
+    int32_t dotsPerMeterX = 0;    // pixels per metre on paper, as PNG stores it
+    int32_t dotsPerMeterY = 0;
+};
+// Empty when the image is not a sound metafile or has no area.
+std::optional<EmfRendering> EmfRenderingOf(std::string_view emfBytes);
+// Its pixel size alone.
 std::optional<Size> EmfRenderSize(std::string_view emfBytes);
 // The picture played on white at that size, as PNG bytes; empty when it cannot be rendered.
 std::optional<std::string> RenderEmfAsPng(std::string_view emfBytes);
+// Whether bytes start as an enhanced metafile does (header record and signature), to tell a
+// picture offered under a foreign name from other data there. Cheap; not a full check.
+bool HasEmfHeader(std::string_view bytes);
 
 // One clipboard. The rules are the same for every backend and live here: the clipboard is
 // opened, changed or read, and closed again; changes made while open are published on Close.

@@ -15,14 +15,59 @@ QClipboard* System() { return qGuiApp ? QGuiApplication::clipboard() : nullptr; 
 
 QString Mime(const std::string& type) { return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size())); }
 
-// The MIME type a format is read from in this offer, if any.
+// Whether the offer's data under a type may be read as the format. A metafile under the office
+// suites' name counts only when its bytes start as one, so that anything else there leaves the
+// picture's other forms to be read instead.
+bool Readable(const QMimeData& data, const QString& type, ClipFormat format) {
+    if (format != kCfEnhMetaFile || type == QLatin1String(kMimeEmf) || type == QLatin1String(kMimeEmfAlt))
+        return true;
+    return HasEmfHeader(data.data(type).toStdString());
+}
+
+// The MIME type a format is read from in this offer, if any: one of its own names, else a type
+// the offer lists that reads as the format (another program's spelling of it).
 std::optional<QString> OfferedType(const QMimeData& data, ClipFormat format) {
     for (const std::string& type : MimeTypesOf(format))
-        if (data.hasFormat(Mime(type))) return Mime(type);
+        if (data.hasFormat(Mime(type)) && Readable(data, Mime(type), format)) return Mime(type);
+    for (const QString& type : data.formats())
+        if (FormatOfMimeType(type.toStdString()) == format && Readable(data, type, format)) return type;
     return std::nullopt;
 }
 
 }  // namespace
+
+// What this process offers. A metafile's PNG rendering, at four times its size, can take a
+// second for a large picture: it is made when first asked for, so that a copy does not wait
+// for it and a program that never asks never pays for it.
+class ClipboardOffer : public QMimeData {
+public:
+    // Offer the PNG rendering of this metafile in place of any PNG there; none when the
+    // picture has no area to render.
+    void RenderPngFrom(std::string emfBytes) {
+        removeFormat(QLatin1String(kMimePng));
+        source_.reset();
+        rendered_.reset();
+        if (EmfRenderSize(emfBytes)) source_ = std::move(emfBytes);
+    }
+    QStringList formats() const override {
+        QStringList types = QMimeData::formats();
+        if (source_ && !types.contains(QLatin1String(kMimePng))) types.append(QLatin1String(kMimePng));
+        return types;
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType metaType) const override {
+        if (source_ && type == QLatin1String(kMimePng) && !QMimeData::formats().contains(type)) {
+            if (!rendered_) rendered_ = QByteArray::fromStdString(RenderEmfAsPng(*source_).value_or(std::string()));
+            return *rendered_;
+        }
+        return QMimeData::retrieveData(type, metaType);
+    }
+
+private:
+    std::optional<std::string> source_;
+    mutable std::optional<QByteArray> rendered_;
+};
 
 QtClipboard::QtClipboard(QClipboard::Mode mode) : mode_(mode) {}
 
@@ -40,7 +85,7 @@ void QtClipboard::DoClose() {
 }
 
 void QtClipboard::DoEmpty() {
-    pending_ = std::make_unique<QMimeData>();
+    pending_ = std::make_unique<ClipboardOffer>();
     bitmapSet_ = false;
 }
 
@@ -62,7 +107,7 @@ bool QtClipboard::DoSetData(ClipFormat format, std::string bytes) {
     if (!System()) return false;
     if (!pending_) {
         // Setting without emptying first adds to what the clipboard holds.
-        pending_ = std::make_unique<QMimeData>();
+        pending_ = std::make_unique<ClipboardOffer>();
         if (const QMimeData* current = System()->mimeData(mode_))
             for (const QString& type : current->formats()) pending_->setData(type, current->data(type));
     }
@@ -79,12 +124,8 @@ bool QtClipboard::DoSetData(ClipFormat format, std::string bytes) {
         bitmapSet_ = true;
         return true;
     case kCfEnhMetaFile:
-        pending_->setData(QString::fromLatin1(kMimeEmf), data);
-        pending_->setData(QString::fromLatin1(kMimeEmfAlt), data);
-        if (!bitmapSet_) {
-            if (const std::optional<std::string> png = RenderEmfAsPng(bytes))
-                pending_->setData(QString::fromLatin1(kMimePng), QByteArray::fromStdString(*png));
-        }
+        for (const std::string& type : MimeTypesOf(kCfEnhMetaFile)) pending_->setData(Mime(type), data);
+        if (!bitmapSet_) pending_->RenderPngFrom(std::move(bytes));
         return true;
     default: break;
     }

@@ -1,7 +1,8 @@
 // The system clipboard behind the clipboard layer, through QClipboard (see platform/Clipboard.h
 // for how format ids map to MIME types). Changes made between Open and Close are collected and
 // published together on Close, so other programs see one complete offer. On X11 the data stays
-// with this process, which serves it to readers from its event loop.
+// with this process, which serves it to readers from its event loop; the PNG rendering of a
+// metafile is made there when a program first asks for it.
 #pragma once
 
 #include "Clipboard.h"
@@ -13,6 +14,8 @@
 class QMimeData;
 
 namespace plat {
+
+class ClipboardOffer;
 
 class QtClipboard : public ClipboardBackend {
 public:
@@ -32,7 +35,7 @@ private:
     const QMimeData* Offer() const;
 
     QClipboard::Mode mode_;
-    std::unique_ptr<QMimeData> pending_;
+    std::unique_ptr<ClipboardOffer> pending_;
     bool bitmapSet_ = false;  // a bitmap was set in this session: no rendering replaces it
 };
 

@@ -95,7 +95,9 @@ TEST(ClipboardFormats, MapToMimeTypesBothWays) {
     const ClipFormat spaced = RegisterClipboardFormat("My Stuff");
     EXPECT_EQ(MimeTypesOf(kCfText), std::vector<std::string>{"text/plain"});
     EXPECT_EQ(MimeTypesOf(kCfBitmap), std::vector<std::string>{"image/png"});
-    EXPECT_EQ(MimeTypesOf(kCfEnhMetaFile), (std::vector<std::string>{"image/emf", "image/x-emf"}));
+    EXPECT_EQ(MimeTypesOf(kCfEnhMetaFile),
+              (std::vector<std::string>{"image/emf", "image/x-emf",
+                                        "application/x-openoffice-emf;windows_formatname=\"Image EMF\""}));
     EXPECT_EQ(MimeTypesOf(item), std::vector<std::string>{"application/x-orvanel1"});
     EXPECT_EQ(MimeTypesOf(spaced), std::vector<std::string>{"application/x-my stuff"});
     EXPECT_TRUE(MimeTypesOf(7).empty());
@@ -110,6 +112,11 @@ TEST(ClipboardFormats, MapToMimeTypesBothWays) {
         {"image/png", kCfBitmap},
         {"image/emf", kCfEnhMetaFile},
         {"IMAGE/X-EMF", kCfEnhMetaFile},
+        {"application/x-openoffice-emf;windows_formatname=\"Image EMF\"", kCfEnhMetaFile},
+        {"Application/X-OpenOffice-EMF ; windows_formatname=\"Image EMF\"", kCfEnhMetaFile},
+        {"application/x-openoffice-emf", kCfEnhMetaFile},
+        {"application/x-openoffice-wmf;windows_formatname=\"Image WMF\"", std::nullopt},
+        {"application/x-openoffice-emfx", std::nullopt},
         {"application/x-orvanel1", item},
         {"application/x-Orvanel1", item},
         {"application/x-never-registered", std::nullopt},
@@ -136,12 +143,11 @@ TEST_F(ClipboardTest, AMetafileAlsoOffersItsPictureAsABitmap) {
     ASSERT_TRUE(png);
     QImage image;
     ASSERT_TRUE(image.loadFromData(QByteArray::fromStdString(*png), "PNG"));
-    ASSERT_EQ(image.size(), QSize(test::kSampleWidth, test::kSampleHeight));
-    EXPECT_EQ(image.pixel(10, 48) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(image.pixel(150, 48) & 0xFFFFFF, 0xFFFFFFu);
+    ASSERT_EQ(image.size(), QSize(test::kSampleWidth, test::kSampleHeight) * 4);
+    EXPECT_EQ(image.pixel(40, 192) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(600, 192) & 0xFFFFFF, 0xFFFFFFu);
     // Roughly half the picture is red (the edge may be softened).
-    EXPECT_NEAR(test::CountColor(image, 0xFF0000, 8), test::kSampleWidth * test::kSampleHeight / 2,
-                test::kSampleHeight * 2);
+    EXPECT_NEAR(test::CountColor(image, 0xFF0000, 8), image.width() * image.height() / 2, image.height() * 2);
 
     // A bitmap set explicitly wins over the rendering.
     ASSERT_TRUE(clip_.Open());
@@ -150,18 +156,118 @@ TEST_F(ClipboardTest, AMetafileAlsoOffersItsPictureAsABitmap) {
     clip_.Close();
 }
 
-TEST(ClipboardRendering, KeepsHugePicturesWithinBoundsAndRefusesJunk) {
-    // 100 x 1 inches: 9600 x 96 pixels, shrunk to 4096 wide keeping the shape.
-    EmfRecorder recorder(Rect{0, 0, 254000, 2540});
+// A picture with one rectangle in a frame of about that many 96-dpi pixels (the frame is kept
+// in HIMETRIC, rounded up here); its exact natural size in metres beside it.
+struct Picture {
+    std::string bytes;
+    double metresX, metresY;
+};
+Picture PictureOfSize(int width, int height) {
+    const int32_t right = (width * 2540 + 95) / 96, bottom = (height * 2540 + 95) / 96;
+    EmfRecorder recorder(Rect{0, 0, right, bottom});
     recorder.Rectangle(0, 0, 50, 50);
-    const EmfImage wide = recorder.Finish();
-    const std::string bytes(wide.bytes.begin(), wide.bytes.end());
-    EXPECT_EQ(EmfRenderSize(bytes), (Size{kMaxRenderSide, 41}));
+    const EmfImage image = recorder.Finish();
+    return {std::string(image.bytes.begin(), image.bytes.end()), right / 100000.0, bottom / 100000.0};
+}
 
-    EXPECT_EQ(EmfRenderSize(test::SamplePictureBytes()), (Size{test::kSampleWidth, test::kSampleHeight}));
+TEST(ClipboardRendering, RendersAtFourTimesWithinThePixelCapAndKeepsThePaperSize) {
+    struct Case {
+        const char* what;
+        int width, height;       // natural size, pixels at 96 dpi
+        bool capped;
+        std::optional<Size> expect;  // exact pixels where they are known
+    };
+    const Case cases[] = {
+        {"a small picture", test::kSampleWidth, test::kSampleHeight, false,
+         Size{test::kSampleWidth * 4, test::kSampleHeight * 4}},
+        {"one pixel", 1, 1, false, Size{4, 4}},
+        {"a tall equation, over the pixel cap at 4x", 856, 1707, true, std::nullopt},
+        {"a long row, over the side cap", 75154, 44, true, Size{kMaxRenderSide, 19}},
+        {"a hairline row", 200000, 2, true, Size{kMaxRenderSide, 1}},
+        {"a huge square", 30000, 30000, true, Size{4096, 4096}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Picture picture = PictureOfSize(c.width, c.height);
+        const std::optional<EmfRendering> r = EmfRenderingOf(picture.bytes);
+        ASSERT_TRUE(r);
+        if (c.expect) {
+            EXPECT_EQ(r->size, *c.expect);
+        }
+        EXPECT_LE(r->size.cx, kMaxRenderSide);
+        EXPECT_LE(r->size.cy, kMaxRenderSide);
+        const int64_t pixels = int64_t{r->size.cx} * r->size.cy;
+        EXPECT_LE(pixels, kMaxRenderPixels);
+        if (c.capped && c.width < kMaxRenderSide / 4 && c.height < kMaxRenderSide / 4) {
+            EXPECT_GT(pixels, kMaxRenderPixels * 99 / 100) << "the pixel cap is used, not wasted";
+        }
+        if (!c.capped) {
+            EXPECT_EQ(r->size, (Size{c.width * 4, c.height * 4}));
+        }
+        // The shape is kept (to a pixel), and so is the size on paper: pixels / dots per metre
+        // is the natural size in metres.
+        if (r->size.cy > 1) {
+            EXPECT_NEAR(static_cast<double>(r->size.cx) / r->size.cy, static_cast<double>(c.width) / c.height,
+                        static_cast<double>(r->size.cx) / r->size.cy / r->size.cy + 1e-9);
+        }
+        EXPECT_NEAR(r->size.cx / static_cast<double>(r->dotsPerMeterX), picture.metresX, picture.metresX * 0.002);
+        EXPECT_NEAR(r->size.cy / static_cast<double>(r->dotsPerMeterY), picture.metresY, picture.metresY * 0.002);
+    }
+    EXPECT_EQ(EmfRenderSize(test::SamplePictureBytes()), (Size{test::kSampleWidth * 4, test::kSampleHeight * 4}));
+}
+
+TEST(ClipboardRendering, ThePngCarriesItsResolution) {
+    struct Case {
+        const char* what;
+        std::string picture;
+        QSize size;
+        int dotsPerMeter;  // both axes; 0 = not checked
+    };
+    const Case cases[] = {
+        // 4 x 96 dpi = 15118 pixels per metre.
+        {"the sample, at 4x", test::SamplePictureBytes(), QSize(768, 384), 15118},
+        // 75154 x 44 pixels shrunk to 32767 x 19: a valid PNG, still as long on paper.
+        {"a long row", PictureOfSize(75154, 44).bytes, QSize(kMaxRenderSide, 19), 0},
+        // 856 x 1707 pixels: 4x would be 23 Mpx; scaled to fit 16 Mpx.
+        {"a tall equation", PictureOfSize(856, 1707).bytes, QSize(2900, 5784), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> png = RenderEmfAsPng(c.picture);
+        ASSERT_TRUE(png);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(QByteArray::fromStdString(*png), "PNG"));
+        EXPECT_EQ(image.size(), c.size);
+        const std::optional<EmfRendering> r = EmfRenderingOf(c.picture);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(image.dotsPerMeterX(), r->dotsPerMeterX);
+        EXPECT_EQ(image.dotsPerMeterY(), r->dotsPerMeterY);
+        if (c.dotsPerMeter != 0) {
+            EXPECT_EQ(image.dotsPerMeterX(), c.dotsPerMeter);
+            EXPECT_EQ(image.dotsPerMeterY(), c.dotsPerMeter);
+        }
+    }
+}
+
+TEST(ClipboardRendering, RefusesJunk) {
     EXPECT_EQ(EmfRenderSize("junk"), std::nullopt);
+    EXPECT_EQ(EmfRenderingOf(""), std::nullopt);
     EXPECT_EQ(RenderEmfAsPng(""), std::nullopt);
     EXPECT_EQ(RenderEmfAsPng(std::string(200, '\xFF')), std::nullopt);
+}
+
+TEST(ClipboardRendering, TellsAMetafileHeaderFromOtherBytes) {
+    const std::string picture = test::SamplePictureBytes();
+    EXPECT_TRUE(HasEmfHeader(picture));
+    EXPECT_TRUE(HasEmfHeader(picture.substr(0, 88))) << "the header alone is enough to tell";
+    EXPECT_FALSE(HasEmfHeader(picture.substr(0, 60)));
+    EXPECT_FALSE(HasEmfHeader(""));
+    EXPECT_FALSE(HasEmfHeader(std::string(200, '\0')));
+    std::string wrapped = "WRAP" + picture;
+    EXPECT_FALSE(HasEmfHeader(wrapped));
+    std::string unsigned_ = picture;
+    unsigned_[41] = 'X';
+    EXPECT_FALSE(HasEmfHeader(unsigned_));
 }
 
 TEST(ClipboardCurrent, SetClipboardReturnsThePreviousAndNullRestoresTheBuiltIn) {

@@ -19,6 +19,7 @@ namespace plat {
 namespace {
 
 const std::string kItemBytes("\x03\x00\xE8\x00\xFF", 5);
+const QString kOfficeEmf = QStringLiteral("application/x-openoffice-emf;windows_formatname=\"Image EMF\"");
 
 QImage DecodePng(const std::string& bytes) {
     QImage image;
@@ -26,10 +27,14 @@ QImage DecodePng(const std::string& bytes) {
     return image;
 }
 
+// The PNG beside the sample picture: four times its size, at 4 x 96 dpi so it keeps its size
+// on paper.
 void ExpectSamplePicture(const QImage& image) {
-    ASSERT_EQ(image.size(), QSize(test::kSampleWidth, test::kSampleHeight));
-    EXPECT_EQ(image.pixel(10, 48) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(image.pixel(150, 48) & 0xFFFFFF, 0xFFFFFFu);
+    ASSERT_EQ(image.size(), QSize(test::kSampleWidth, test::kSampleHeight) * 4);
+    EXPECT_EQ(image.pixel(40, 192) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(600, 192) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.dotsPerMeterX(), 15118);
+    EXPECT_EQ(image.dotsPerMeterY(), 15118);
 }
 
 class QtClipboardTest : public testing::Test {
@@ -44,7 +49,7 @@ protected:
     QtClipboard clip_;
 };
 
-TEST_F(QtClipboardTest, APicturePublishesEmfUnderBothNamesWithAPngBeside) {
+TEST_F(QtClipboardTest, APicturePublishesEmfUnderItsNamesWithAPngBeside) {
     const std::string picture = test::SamplePictureBytes();
     ASSERT_TRUE(clip_.Open());
     ASSERT_TRUE(clip_.Empty());
@@ -54,6 +59,7 @@ TEST_F(QtClipboardTest, APicturePublishesEmfUnderBothNamesWithAPngBeside) {
 
     EXPECT_EQ(System().data("image/emf").toStdString(), picture);
     EXPECT_EQ(System().data("image/x-emf").toStdString(), picture);
+    EXPECT_EQ(System().data(kOfficeEmf).toStdString(), picture) << "the name office suites paste from";
     ExpectSamplePicture(DecodePng(System().data("image/png").toStdString()));
 
     EXPECT_TRUE(clip_.IsFormatAvailable(kCfEnhMetaFile));
@@ -139,6 +145,55 @@ TEST_F(QtClipboardTest, AnExplicitBitmapIsNotReplacedByTheRendering) {
     EXPECT_EQ(System().data("image/png"), "own png");
 }
 
+TEST_F(QtClipboardTest, ThePngFollowsTheLatestPicture) {
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    ASSERT_TRUE(clip_.SetData(kCfEnhMetaFile, test::SamplePictureBytes()));
+    clip_.Close();
+    // A second picture set without emptying: its rendering replaces the first one's.
+    EmfRecorder recorder(Rect{0, 0, 2540, 2540});
+    recorder.Rectangle(0, 0, 10, 10);
+    const EmfImage square = recorder.Finish();
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.SetData(kCfEnhMetaFile, std::string(square.bytes.begin(), square.bytes.end())));
+    clip_.Close();
+    EXPECT_EQ(DecodePng(System().data("image/png").toStdString()).size(), QSize(384, 384));
+}
+
+TEST_F(QtClipboardTest, APictureUnderTheOfficeSuitesNameReadsAsAMetafile) {
+    const std::string picture = test::SamplePictureBytes();
+    struct Case {
+        const char* what;
+        QString type;
+        std::string bytes;
+        bool metafile;
+    };
+    const Case cases[] = {
+        {"as the suite names it", kOfficeEmf, picture, true},
+        {"spelt another way", QStringLiteral("Application/x-OpenOffice-EMF ;windows_formatname=\"Image EMF\""),
+         picture, true},
+        {"without its parameter", QStringLiteral("application/x-openoffice-emf"), picture, true},
+        {"wrapped in something else", kOfficeEmf, "WRAP" + picture, false},
+        {"empty", kOfficeEmf, "", false},
+        {"a metafile of another kind", QStringLiteral("application/x-openoffice-wmf;windows_formatname=\"Image WMF\""),
+         picture, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* offer = new QMimeData;
+        offer->setData(c.type, QByteArray::fromStdString(c.bytes));
+        QImage bitmap(8, 4, QImage::Format_RGB32);
+        bitmap.fill(Qt::blue);
+        offer->setImageData(bitmap);
+        QGuiApplication::clipboard()->setMimeData(offer);
+        EXPECT_EQ(clip_.IsFormatAvailable(kCfEnhMetaFile), c.metafile);
+        EXPECT_TRUE(clip_.IsFormatAvailable(kCfBitmap)) << "the picture's other form stays there";
+        ASSERT_TRUE(clip_.Open());
+        EXPECT_EQ(clip_.GetData(kCfEnhMetaFile), c.metafile ? std::optional(picture) : std::nullopt);
+        clip_.Close();
+    }
+}
+
 // Needs a real X11 display (run through xvfb-run): ownership and transfer between processes.
 TEST(QtClipboardX11, AnotherProcessReadsThePictureAndItsPng) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -180,6 +235,47 @@ TEST(QtClipboardX11, AnotherProcessReadsThePictureAndItsPng) {
     ExpectSamplePicture(DecodePng(readOut(kCfBitmap)));
     EXPECT_EQ(readOut(kCfText), "caf\xE9");
     EXPECT_EQ(readOut(item), kItemBytes);
+}
+
+// Runs a program while this process's event loop serves the clipboard it owns; its output, or
+// empty when it did not end in time.
+std::optional<QString> RunServing(const QString& program, const QStringList& args, int timeoutMs, int* exitCode) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    process.start(program, args);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+// Under X11 a type name with parameters travels as an atom of that name; the reader finds the
+// picture under it.
+TEST(QtClipboardX11, AnotherProcessReadsAPictureUnderTheOfficeSuitesName) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
+    const std::string picture = test::SamplePictureBytes();
+    auto* offer = new QMimeData;
+    offer->setData(kOfficeEmf, QByteArray::fromStdString(picture));
+    QGuiApplication::clipboard()->setMimeData(offer);
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    int code = -1;
+    const std::optional<QString> printed = RunServing(QStringLiteral(ORV_CLIPBOARD_READER), {out.path()}, 60000, &code);
+    ASSERT_TRUE(printed) << "the reader did not finish";
+    ASSERT_EQ(code, 0) << printed->toStdString();
+    QFile metafile(out.filePath(QStringLiteral("%1.bin").arg(kCfEnhMetaFile)));
+    ASSERT_TRUE(metafile.open(QIODevice::ReadOnly)) << printed->toStdString();
+    EXPECT_EQ(metafile.readAll().toStdString(), picture);
 }
 
 }  // namespace
