@@ -106,7 +106,8 @@ std::optional<EmfImage> ParseBytes(std::string_view bytes) {
     return ParseEmf(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
-std::optional<EmfRendering> Rendering(const EmfHeader& header) {
+// The picture's natural size in 96-dpi pixels: its frame, else its bounds; empty without area.
+std::optional<std::pair<double, double>> NaturalSize(const EmfHeader& header) {
     // The frame is in HIMETRIC; the reference device has 96 pixels per inch.
     constexpr double kPixelsPerHiMetric = 96.0 / 2540.0;
     double width = (static_cast<double>(header.frame.right) - header.frame.left) * kPixelsPerHiMetric;
@@ -117,6 +118,13 @@ std::optional<EmfRendering> Rendering(const EmfHeader& header) {
         height = static_cast<double>(header.bounds.bottom) - header.bounds.top + 1;
     }
     if (!(width >= 1 && height >= 1)) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+std::optional<EmfRendering> Rendering(const EmfHeader& header) {
+    const auto natural = NaturalSize(header);
+    if (!natural) return std::nullopt;
+    const auto [width, height] = *natural;
     const double fit = std::min({kMaxRenderSide / width, kMaxRenderSide / height,
                                  std::sqrt(static_cast<double>(kMaxRenderPixels) / width / height)});
     const bool capped = fit < kRenderScale;
@@ -173,6 +181,31 @@ std::optional<std::string> RenderEmfAsPng(std::string_view emfBytes) {
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG")) return std::nullopt;
     return png.toStdString();
+}
+
+std::optional<std::string> EmfAsRtf(std::string_view emfBytes) {
+    const std::optional<EmfImage> image = ParseBytes(emfBytes);
+    if (!image) return std::nullopt;
+    const auto natural = NaturalSize(image->header);
+    if (!natural) return std::nullopt;
+    // A metafile's extent in HIMETRIC, its size on the page in twips (15 to a 96-dpi pixel).
+    const auto [width, height] = *natural;
+    const auto himetricX = RoundHalfEven(width * 2540 / 96), himetricY = RoundHalfEven(height * 2540 / 96);
+    const auto twipsX = RoundHalfEven(width * 15), twipsY = RoundHalfEven(height * 15);
+    if (!himetricX || !himetricY || !twipsX || !twipsY) return std::nullopt;
+    std::string rtf = "{\\rtf1\\ansi{\\pict\\emfblip\\picw" + std::to_string(*himetricX) + "\\pich" +
+                      std::to_string(*himetricY) + "\\picwgoal" + std::to_string(*twipsX) + "\\pichgoal" +
+                      std::to_string(*twipsY) + "\n";
+    static constexpr char kHex[] = "0123456789abcdef";
+    rtf.reserve(rtf.size() + emfBytes.size() * 2 + emfBytes.size() / 64 + 8);
+    for (size_t i = 0; i < emfBytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(emfBytes[i]);
+        rtf += kHex[byte >> 4];
+        rtf += kHex[byte & 15];
+        if (i % 64 == 63) rtf += '\n';
+    }
+    rtf += "}}";
+    return rtf;
 }
 
 bool HasEmfHeader(std::string_view bytes) {

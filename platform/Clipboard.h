@@ -7,7 +7,8 @@
 //   2  bitmap           <-> image/png (any image type the toolkit decodes is read, as PNG bytes)
 //   14 enhanced metafile <-> image/emf, also offered as image/x-emf and under the name office
 //                            suites use on X11, with a PNG rendering beside it so that
-//                            ordinary programs can paste the picture
+//                            ordinary programs can paste the picture, and a rich-text
+//                            document holding it for word processors
 //   registered name N   <-> application/x-<N in lower case>
 #pragma once
 
@@ -69,6 +70,11 @@ std::optional<EmfRendering> EmfRenderingOf(std::string_view emfBytes);
 std::optional<Size> EmfRenderSize(std::string_view emfBytes);
 // The picture played on white at that size, as PNG bytes; empty when it cannot be rendered.
 std::optional<std::string> RenderEmfAsPng(std::string_view emfBytes);
+// The picture as a rich-text document holding only it, at its natural size. LibreOffice
+// Writer prefers a PNG to an EMF but rich text to both, so it pastes the picture from here as
+// a metafile, sharp at any size. Empty when the bytes are not a sound metafile with an area.
+inline constexpr const char* kMimeRtf = "text/rtf";
+std::optional<std::string> EmfAsRtf(std::string_view emfBytes);
 // Whether bytes start as an enhanced metafile does (header record and signature), to tell a
 // picture offered under a foreign name from other data there. Cheap; not a full check.
 bool HasEmfHeader(std::string_view bytes);

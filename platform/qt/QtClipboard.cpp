@@ -125,6 +125,8 @@ bool QtClipboard::DoSetData(ClipFormat format, std::string bytes) {
         return true;
     case kCfEnhMetaFile:
         for (const std::string& type : MimeTypesOf(kCfEnhMetaFile)) pending_->setData(Mime(type), data);
+        if (const std::optional<std::string> rtf = EmfAsRtf(bytes))
+            pending_->setData(QString::fromLatin1(kMimeRtf), QByteArray::fromStdString(*rtf));
         if (!bitmapSet_) pending_->RenderPngFrom(std::move(bytes));
         return true;
     default: break;

@@ -256,6 +256,22 @@ TEST(ClipboardRendering, RefusesJunk) {
     EXPECT_EQ(RenderEmfAsPng(std::string(200, '\xFF')), std::nullopt);
 }
 
+TEST(ClipboardRendering, RichTextHoldsTheMetafileAtItsSize) {
+    const std::string picture = test::SamplePictureBytes();
+    const std::optional<std::string> rtf = EmfAsRtf(picture);
+    ASSERT_TRUE(rtf);
+    // 2 x 1 inches: 5080 x 2540 HIMETRIC, 2880 x 1440 twips.
+    const std::string head = "{\\rtf1\\ansi{\\pict\\emfblip\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440\n";
+    ASSERT_TRUE(rtf->starts_with(head)) << rtf->substr(0, 80);
+    ASSERT_TRUE(rtf->ends_with("}}"));
+    std::string hex = rtf->substr(head.size(), rtf->size() - head.size() - 2);
+    std::erase(hex, '\n');
+    EXPECT_EQ(QByteArray::fromHex(QByteArray::fromStdString(hex)).toStdString(), picture);
+
+    EXPECT_EQ(EmfAsRtf("junk"), std::nullopt);
+    EXPECT_EQ(EmfAsRtf(picture.substr(0, picture.size() - 4)), std::nullopt);
+}
+
 TEST(ClipboardRendering, TellsAMetafileHeaderFromOtherBytes) {
     const std::string picture = test::SamplePictureBytes();
     EXPECT_TRUE(HasEmfHeader(picture));

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -60,6 +61,7 @@ TEST_F(QtClipboardTest, APicturePublishesEmfUnderItsNamesWithAPngBeside) {
     EXPECT_EQ(System().data("image/emf").toStdString(), picture);
     EXPECT_EQ(System().data("image/x-emf").toStdString(), picture);
     EXPECT_EQ(System().data(kOfficeEmf).toStdString(), picture) << "the name office suites paste from";
+    EXPECT_EQ(System().data("text/rtf").toStdString(), EmfAsRtf(picture)) << "for word processors";
     ExpectSamplePicture(DecodePng(System().data("image/png").toStdString()));
 
     EXPECT_TRUE(clip_.IsFormatAvailable(kCfEnhMetaFile));
@@ -276,6 +278,68 @@ TEST(QtClipboardX11, AnotherProcessReadsAPictureUnderTheOfficeSuitesName) {
     QFile metafile(out.filePath(QStringLiteral("%1.bin").arg(kCfEnhMetaFile)));
     ASSERT_TRUE(metafile.open(QIODevice::ReadOnly)) << printed->toStdString();
     EXPECT_EQ(metafile.readAll().toStdString(), picture);
+}
+
+// What a copied equation looks like to other programs: text, a fraction bar, a box; no bitmap.
+std::string EquationLikePicture() {
+    EmfRecorder recorder(Rect{0, 0, 5080, 2540});
+    LogFont font;
+    font.height = -24;
+    font.faceName = "Times New Roman";
+    const GdiHandle face = CreateFontIndirect(font);
+    const GdiHandle old = recorder.SelectObject(face);
+    recorder.TextOut(20, 10, "x + 1");
+    recorder.MoveTo(10, 48);
+    recorder.LineTo(180, 48);
+    recorder.TextOut(70, 55, "y");
+    recorder.SelectObject(old);
+    DeleteObject(face);
+    recorder.Rectangle(2, 2, 190, 94);
+    const EmfImage image = recorder.Finish();
+    return std::string(image.bytes.begin(), image.bytes.end());
+}
+
+// A real paste into an office suite's text document lands as a vector picture: the document's
+// PDF has no image in it. Needs the suite, its Python bridge and pdfimages; skipped without.
+TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    // The suite's Python bridge is installed for the system's own interpreter.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (soffice.isEmpty() || pdfimages.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice), python3 or pdfimages is not installed: the paste is not checked";
+
+    QtClipboard clip;
+    ASSERT_TRUE(clip.Open());
+    ASSERT_TRUE(clip.Empty());
+    ASSERT_TRUE(clip.SetData(RegisterClipboardFormat("Orvanel1"), kItemBytes));
+    ASSERT_TRUE(clip.SetData(kCfEnhMetaFile, EquationLikePicture()));
+    clip.Close();
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pdf = work.filePath(QStringLiteral("pasted.pdf"));
+    int code = -1;
+    // The suite's first start in a fresh profile is slow.
+    const std::optional<QString> out =
+        RunServing(python, {QStringLiteral(ORV_PASTE_INTO_WRITER), soffice, work.path(), pdf}, 240000, &code);
+    ASSERT_TRUE(out) << "the paste did not finish";
+    if (code == 3) GTEST_SKIP() << "LibreOffice's Python bridge (python3-uno) is not installed";
+    ASSERT_EQ(code, 0) << out->toStdString();
+    EXPECT_TRUE(out->contains(QStringLiteral("flavour application/x-openoffice-emf"))) << out->toStdString();
+    // One picture landed; the PDF tells whether it came as the metafile or as the PNG.
+    EXPECT_EQ(out->count(QStringLiteral("graphic ")), 1) << out->toStdString();
+
+    QProcess list;
+    list.start(pdfimages, {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    ASSERT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2) << "only the header, no image:\n" << lines.join('\n').toStdString();
 }
 
 }  // namespace
