@@ -280,6 +280,12 @@ TEST(QtClipboardX11, AnotherProcessReadsAPictureUnderTheOfficeSuitesName) {
     EXPECT_EQ(metafile.readAll().toStdString(), picture);
 }
 
+// The suite's Python bridge is installed for the system's own interpreter.
+QString SystemPython() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                           : QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
 // What a copied equation looks like to other programs: text, a fraction bar, a box; no bitmap.
 std::string EquationLikePicture() {
     EmfRecorder recorder(Rect{0, 0, 5080, 2540});
@@ -306,10 +312,7 @@ TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
         GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
-    // The suite's Python bridge is installed for the system's own interpreter.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = SystemPython();
     if (soffice.isEmpty() || pdfimages.isEmpty() || python.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice), python3 or pdfimages is not installed: the paste is not checked";
 
@@ -329,6 +332,7 @@ TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
         RunServing(python, {QStringLiteral(ORV_PASTE_INTO_WRITER), soffice, work.path(), pdf}, 240000, &code);
     ASSERT_TRUE(out) << "the paste did not finish";
     if (code == 3) GTEST_SKIP() << "LibreOffice's Python bridge (python3-uno) is not installed";
+    if (code == 4) GTEST_SKIP() << "LibreOffice Writer is not installed";
     ASSERT_EQ(code, 0) << out->toStdString();
     EXPECT_TRUE(out->contains(QStringLiteral("flavour application/x-openoffice-emf"))) << out->toStdString();
     // One picture landed; the PDF tells whether it came as the metafile or as the PNG.
@@ -340,6 +344,63 @@ TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
     ASSERT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
     const QStringList lines = QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 2) << "only the header, no image:\n" << lines.join('\n').toStdString();
+}
+
+// A drawing copied in the office suite arrives as its metafile (the bare EMF under the suite's
+// name), not as the bitmap beside it. Needs the suite's drawing program and Python bridge.
+TEST(QtClipboardX11, ADrawingCopiedInTheOfficeSuiteReadsAsAMetafile) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString python = SystemPython();
+    if (soffice.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) or python3 is not installed: the copy is not checked";
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QProcess office;
+    office.start(python, {QStringLiteral(ORV_COPY_FROM_DRAW), soffice, work.path()});
+    QString said;
+    QEventLoop loop;
+    QObject::connect(&office, &QProcess::readyReadStandardOutput, &loop, [&] {
+        said += QString::fromLocal8Bit(office.readAllStandardOutput());
+        if (said.contains(QStringLiteral("copied"))) loop.quit();
+    });
+    QObject::connect(&office, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(240000, &loop, &QEventLoop::quit);
+    loop.exec();
+    auto finish = [&] {
+        office.write("\n");
+        office.closeWriteChannel();
+        if (!office.waitForFinished(60000)) {
+            office.kill();
+            office.waitForFinished();
+        }
+    };
+    if (office.state() == QProcess::NotRunning) {
+        if (office.exitCode() == 3) GTEST_SKIP() << "LibreOffice's Python bridge (python3-uno) is not installed";
+        if (office.exitCode() == 4) GTEST_SKIP() << "LibreOffice Draw is not installed";
+        FAIL() << "the copy failed: " << said.toStdString();
+    }
+    if (!said.contains(QStringLiteral("copied"))) {
+        finish();
+        FAIL() << "the copy did not finish: " << said.toStdString();
+    }
+
+    QtClipboard clip;
+    const bool offered = clip.IsFormatAvailable(kCfEnhMetaFile);
+    std::optional<std::string> picture;
+    if (clip.Open()) {
+        picture = clip.GetData(kCfEnhMetaFile);
+        clip.Close();
+    }
+    finish();
+    EXPECT_TRUE(offered);
+    ASSERT_TRUE(picture);
+    // The ellipse is 40 x 20 mm.
+    const std::optional<Size> size = EmfRenderSize(*picture);
+    ASSERT_TRUE(size) << "not a sound metafile";
+    EXPECT_NEAR(static_cast<double>(size->cx) / size->cy, 2.0, 0.05);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 Usage: paste_into_writer.py <soffice> <work-dir> <out.pdf> [<out.odt>]
 Needs a display (the X11 clipboard) and the suite's Python bridge (module uno). Prints the
 flavours the clipboard offered and, per picture in the document, "graphic <MIME type>".
-Exit 0 when the document was saved, 3 when the bridge is missing, 1 on other failures.
+Exit 0 when the document was saved, 3 when the bridge is missing, 4 when the suite has no
+text documents, 1 on other failures.
 """
 import os
 import subprocess
@@ -55,7 +56,13 @@ def main():
         for flavor in (contents.getTransferDataFlavors() if contents else ()):
             print("flavour " + flavor.MimeType)
         desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-        doc = desktop.loadComponentFromURL("private:factory/swriter", "_blank", 0, ())
+        try:
+            doc = desktop.loadComponentFromURL("private:factory/swriter", "_blank", 0, ())
+        except Exception:
+            doc = None
+        if doc is None:
+            print("no text document program")
+            return 4
         frame = doc.getCurrentController().getFrame()
         dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
         dispatcher.executeDispatch(frame, ".uno:Paste", "", 0, ())
