@@ -130,8 +130,8 @@ std::optional<EmfRendering> Rendering(const EmfHeader& header) {
     const bool capped = fit < kRenderScale;
     const double scale = capped ? fit : kRenderScale;
     // Rounding down when capped keeps both limits; a side never drops below one pixel.
-    auto side = [&](double natural) -> std::optional<int32_t> {
-        const double pixels = natural * scale;
+    auto side = [&](double extent) -> std::optional<int32_t> {
+        const double pixels = extent * scale;
         const std::optional<int32_t> rounded = capped ? RoundHalfEven(std::floor(pixels)) : RoundHalfEven(pixels);
         if (!rounded) return std::nullopt;
         return std::clamp(*rounded, 1, kMaxRenderSide);
@@ -140,8 +140,8 @@ std::optional<EmfRendering> Rendering(const EmfHeader& header) {
     if (!cx || !cy) return std::nullopt;
     // Pixels per metre from the sizes as rounded, so the paper size is the picture's own.
     constexpr double kMetresPerPixel = 0.0254 / 96;
-    auto perMetre = [](int32_t pixels, double natural) {
-        return RoundHalfEven(pixels / (natural * kMetresPerPixel)).value_or(0);
+    auto perMetre = [](int32_t pixels, double extent) {
+        return RoundHalfEven(pixels / (extent * kMetresPerPixel)).value_or(0);
     };
     return EmfRendering{Size{*cx, *cy}, perMetre(*cx, width), perMetre(*cy, height)};
 }

@@ -34,8 +34,9 @@ inline constexpr const char* kMimeText = "text/plain";
 inline constexpr const char* kMimePng = "image/png";
 inline constexpr const char* kMimeEmf = "image/emf";
 inline constexpr const char* kMimeEmfAlt = "image/x-emf";
-// The name LibreOffice offers an enhanced metafile under and takes one from (the bare bytes);
-// without it, it pastes only the PNG. Read back whatever parameters follow the type.
+// The name LibreOffice offers an enhanced metafile under and takes one from (the bare bytes):
+// its Draw and Calc paste the picture from there, where they took only the PNG before. Read
+// back whatever parameters follow the type.
 inline constexpr const char* kMimeEmfOffice = "application/x-openoffice-emf;windows_formatname=\"Image EMF\"";
 
 // Process-wide table of registered formats. Names compare without regard to ASCII case (they

@@ -255,7 +255,8 @@ std::optional<QString> RunServing(const QString& program, const QStringList& arg
         process.waitForFinished();
         return std::nullopt;
     }
-    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const bool ended = process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit;
+    *exitCode = ended ? process.exitCode() : -1;
     return QString::fromLocal8Bit(process.readAll());
 }
 
