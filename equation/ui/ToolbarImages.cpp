@@ -17,12 +17,15 @@
 #include "mMain.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace equation {
 
@@ -472,23 +475,55 @@ QImage StructureButtonImage(int32_t code, int side) {
 
 // ---- Glyphs and drawings -------------------------------------------------------------------
 
+namespace {
+
+// The ink of a code's glyph runs, from the start of the baseline.
+QRectF InkOfRuns(const std::vector<QGlyphRun>& runs) {
+    QRectF ink;
+    for (const QGlyphRun& run : runs) ink |= run.boundingRect();
+    return ink;
+}
+
+}  // namespace
+
+plat::LogFont SymbolFont(int em) {
+    plat::LogFont font;
+    font.height = -std::max(em, 1);
+    font.charSet = plat::kSymbolCharset;
+    font.faceName = "Symbol";
+    return font;
+}
+
+QRectF PaintModelGlyph(QPainter& painter, const QRectF& box, const plat::LogFont& font,
+                       uint8_t code) {
+    const std::vector<QGlyphRun> runs =
+        plat::FontEngine::Instance().ModelTextRuns(font, std::string(1, static_cast<char>(code)));
+    const QRectF ink = InkOfRuns(runs);
+    if (ink.isEmpty()) return {};
+    // Centred on the glyph's own ink, not its advance, so thin marks (prime, degree) sit in
+    // the middle; on a whole-pixel origin, as the device contexts place text.
+    const QPointF origin(std::round(box.center().x() - ink.center().x()),
+                         std::round(box.center().y() - ink.center().y()));
+    for (const QGlyphRun& run : runs) painter.drawGlyphRun(origin, run);
+    return ink.translated(origin);
+}
+
 QImage SymbolButtonImage(int32_t code, int side) {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    const QChar glyph(plat::SymbolToUnicode(static_cast<uint8_t>(std::clamp(code, 0, 255))));
-    QFont font(plat::FontEngine::MapFace("Symbol", plat::kSymbolCharset));
-    font.setPixelSize(std::max(side * 13 / 16, 1));
-    font.setHintingPreference(QFont::PreferFullHinting);
+    const auto byte = static_cast<uint8_t>(std::clamp(code, 0, 255));
+    // The Symbol face's tallest signs would touch the edge at the usual size: those shrink
+    // until their ink fits.
+    int em = std::max(side * 13 / 16, 1);
+    for (; em > 1; --em) {
+        const QRectF ink = InkOfRuns(plat::FontEngine::Instance().ModelTextRuns(
+            SymbolFont(em), std::string(1, static_cast<char>(byte))));
+        if (ink.width() <= side && ink.height() <= side) break;
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
     painter.setPen(Qt::black);
-    // Centred on the glyph's own ink, not its advance, so thin marks (prime, degree) sit in
-    // the middle of the button.
-    const QRectF ink = QFontMetricsF(font).tightBoundingRect(QString(glyph));
-    const double x = (side - ink.width()) / 2 - ink.left();
-    const double y = (side - ink.height()) / 2 - ink.top();
-    painter.drawText(QPointF(std::round(x), std::round(y)), QString(glyph));
+    PaintModelGlyph(painter, QRectF(0, 0, side, side), SymbolFont(em), byte);
     return image;
 }
 
@@ -558,11 +593,9 @@ QImage MainButtonImage(const QString& key, int side) {
         painter.fillRect(QRectF(6, 13.5, 4, 2), QColor(30, 140, 30));
         painter.fillRect(QRectF(10.5, 13.5, 4, 2), QColor(30, 60, 200));
     } else if (key == "Symbols") {
-        QFont font(plat::FontEngine::MapFace("Symbol", plat::kSymbolCharset));
-        font.setPixelSize(14);
-        painter.setFont(font);
+        // The Symbol face's omega, as the palette shows it.
         painter.setPen(ink);
-        painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString(QChar(0x03A9)));
+        PaintModelGlyph(painter, QRectF(0, 0, 16, 16), SymbolFont(14), 'W');
     }
     return image;
 }

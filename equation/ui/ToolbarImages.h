@@ -13,6 +13,13 @@
 
 #include <cstdint>
 
+class QPainter;
+class QRectF;
+
+namespace plat {
+struct LogFont;
+}
+
 namespace equation {
 
 inline constexpr int kButtonSide = 16;
@@ -28,5 +35,14 @@ QIcon SymbolButtonIcon(int32_t code);
 QImage MainButtonImage(const QString& key, int side);
 QImage StructureButtonImage(int32_t code, int side);
 QImage SymbolButtonImage(int32_t code, int side);
+
+// Paints one character code of a logical font with the glyphs the equation itself is drawn
+// with (for the Symbol face its own glyphs, which Qt's text drawing cannot reach), in the
+// painter's pen, centred on its ink in `box` and placed on whole pixels. Returns the ink's
+// rectangle as painted (empty for a character without ink).
+QRectF PaintModelGlyph(QPainter& painter, const QRectF& box, const plat::LogFont& font,
+                       uint8_t code);
+// The Symbol face at an em of `em` pixels, as the equation asks for it.
+plat::LogFont SymbolFont(int em);
 
 }  // namespace equation

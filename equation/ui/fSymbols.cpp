@@ -3,14 +3,18 @@
 #include "DialogFont.h"
 #include "FontEngine.h"
 #include "Runtime.h"
+#include "ToolbarImages.h"
 #include "mFont.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,6 +57,41 @@ const std::vector<SymbolSet>& Sets() {
 
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kGlyphPixels = 20;
+constexpr int kGridSide = 34;
+
+// Draws each item's code with the font engine's glyphs, as the equation will: a Qt font of the
+// Symbol face finds none of its characters, and any other face shows a different design. The
+// item keeps its Unicode text for accessibility; only the painting is replaced.
+class GlyphDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void SetFace(const plat::LogFont& face) { face_ = face; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const bool selected = opt.state.testFlag(QStyle::State_Selected);
+        painter->save();
+        painter->setRenderHint(QPainter::TextAntialiasing);
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        PaintModelGlyph(*painter, opt.rect, face_,
+                        static_cast<uint8_t>(index.data(kCodeRole).toInt()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(kGridSide - 4, kGridSide - 4);
+    }
+
+private:
+    plat::LogFont face_;
+};
 
 }  // namespace
 
@@ -77,8 +116,9 @@ fSymbols::fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent)
     ListView->setMovement(QListView::Static);
     ListView->setResizeMode(QListView::Adjust);
     ListView->setUniformItemSizes(true);
-    ListView->setGridSize(QSize(34, 34));
-    ListView->setMinimumSize(QSize(34 * 9 + 24, 34 * 6));
+    ListView->setGridSize(QSize(kGridSide, kGridSide));
+    ListView->setMinimumSize(QSize(kGridSide * 9 + 24, kGridSide * 6));
+    ListView->setItemDelegate(new GlyphDelegate(ListView));
     connect(ListView, &QListWidget::itemDoubleClicked, this, [this] { cmdInsert_Click(); });
 
     Label2 = new QLabel(QStringLiteral("Scale:"), this);
@@ -123,13 +163,15 @@ void fSymbols::ShowSet(const QString& name) {
     if (set == sets.end()) return;
     currentSet_ = name;
     currentKind_ = set->kind;
-    // Each glyph shows as the character it inserts: the Symbol face's codes through its own
-    // encoding, the text set's as Windows-1252.
+    // Each glyph shows as the character it inserts, drawn as the equation draws it: the
+    // Symbol face's codes through its own encoding, the text set's as Windows-1252.
     const bool symbolFace = set->kind == 2;
-    QFont face(symbolFace ? plat::FontEngine::MapFace("Symbol", plat::kSymbolCharset)
-                          : plat::FontEngine::MapFace("Times New Roman", 0));
-    face.setPixelSize(kGlyphPixels);
-    ListView->setFont(face);
+    plat::LogFont face = SymbolFont(kGlyphPixels);
+    if (!symbolFace) {
+        face.charSet = plat::kAnsiCharset;
+        face.faceName = "Times New Roman";
+    }
+    static_cast<GlyphDelegate*>(ListView->itemDelegate())->SetFace(face);
     ListView->clear();
     for (const int32_t code : set->codes) {
         const auto byte = static_cast<uint8_t>(code);
@@ -138,7 +180,6 @@ void fSymbols::ShowSet(const QString& name) {
                        : plat::AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(&byte), 1));
         auto* item = new QListWidgetItem(glyph, ListView);
         item->setData(kCodeRole, code);
-        item->setTextAlignment(Qt::AlignCenter);
     }
     lstSets->setCurrentRow(static_cast<int>(set - sets.begin()));
 }

@@ -1,6 +1,8 @@
 // The table, script and symbol dialogs on their own, each shown modally and driven from a timer
 // as a person would fill it in.
+#include "GlyphInk.h"
 #include "ModalDriver.h"
+#include "ToolbarImages.h"
 
 #include "cTable.h"
 #include "fScript.h"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace equation {
@@ -233,6 +236,42 @@ TEST_F(PaletteTest, SetsHoldTheirGlyphsInOrder) {
     EXPECT_EQ(palette.ListView->item(0)->text(), QString(QChar(0x03B1)));
     palette.ShowSet("Nothing");
     EXPECT_EQ(palette.CurrentSet(), "Greek");
+}
+
+// Each item shows the glyph the equation will draw for its code: the Symbol face's own for the
+// symbol sets (not the look-alike from the face Qt draws text with), the text face's for the
+// text set; on a dense screen, drawn afresh at its device pixels.
+TEST_F(PaletteTest, ItemsShowTheEquationsGlyphsAtTheScreensDevicePixels) {
+    auto owned = Palette();
+    fSymbols& palette = *owned;
+    palette.show();
+    plat::LogFont text;
+    text.height = -20;
+    text.charSet = plat::kAnsiCharset;
+    text.faceName = "Times New Roman";
+    const std::tuple<const char*, uint8_t, plat::LogFont> cases[] = {
+        {"Greek", 'a', SymbolFont(20)},    {"Math", 0xB9, SymbolFont(20)},
+        {"Math", 0xF2, SymbolFont(20)},    {"Math", '-', SymbolFont(20)},
+        {"Times Roman", 'a', text},        {"Times Roman", 0xE9, text},
+    };
+    for (const auto& [set, code, face] : cases) {
+        palette.ShowSet(set);
+        palette.ListView->setCurrentIndex(QModelIndex());  // no selection or focus mark
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < palette.ListView->count(); ++i)
+            if (palette.ListView->item(i)->data(Qt::UserRole).toInt() == code) item = palette.ListView->item(i);
+        ASSERT_NE(item, nullptr) << set << " " << int(code);
+        palette.ListView->scrollToItem(item);
+        QImage shown = palette.ListView->viewport()->grab(palette.ListView->visualItemRect(item)).toImage();
+        const double ratio = shown.devicePixelRatio();
+        shown.setDevicePixelRatio(1);
+        const QImage ink = test::InkCrop(shown.convertToFormat(QImage::Format_RGB32));
+        ASSERT_FALSE(ink.isNull()) << set << " " << int(code);
+        EXPECT_LE(test::InkDifference(ink, test::InkCrop(test::ModelGlyph(face, code, true, ratio))), 1) << set << " " << int(code);
+        if (face.charSet == plat::kSymbolCharset) {
+            EXPECT_GE(test::InkDifference(ink, test::InkCrop(test::QtFaceGlyph(20, code, ratio))), 4) << set << " " << int(code);
+        }
+    }
 }
 
 TEST_F(PaletteTest, InsertsAtTheScaledSizeAndPutsTheFormatBack) {

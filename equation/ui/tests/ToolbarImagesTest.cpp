@@ -4,6 +4,7 @@
 // it was.
 #include "ToolbarImages.h"
 
+#include "GlyphInk.h"
 #include "PainterDC.h"
 #include "cLine.h"
 #include "cTable.h"
@@ -74,6 +75,24 @@ TEST(ToolbarImages, EveryButtonHasAPictureAtBothSizes) {
     }
     const QIcon icon = StructureButtonIcon(100);
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+}
+
+// A symbol button shows the glyph the equation will draw for its code (the Symbol face's own),
+// not the look-alike from the face Qt draws text with.
+TEST(ToolbarImages, SymbolButtonsShowTheSymbolFacesGlyph) {
+    for (const int side : {kButtonSide, 2 * kButtonSide})
+        for (const uint8_t code : {uint8_t('a'), uint8_t(0xB9), uint8_t(0xF2), uint8_t('-')}) {
+            const int em = side * 13 / 16;
+            const QImage button = test::InkCrop(SymbolButtonImage(code, side));
+            ASSERT_FALSE(button.isNull()) << int(code) << " at " << side;
+            EXPECT_LE(test::InkDifference(button, test::InkCrop(test::ModelGlyph(SymbolFont(em), code, false))), 1)
+                << int(code) << " at " << side;
+            // At 16 pixels a minus is the same bar in any face.
+            if (code != '-' || side > kButtonSide) {
+                EXPECT_GE(test::InkDifference(button, test::InkCrop(test::QtFaceGlyph(em, code))), 4)
+                    << int(code) << " at " << side;
+            }
+        }
 }
 
 TEST(ToolbarImages, ThePictureAtTwiceTheSizeIsDrawnAfreshNotEnlarged) {
