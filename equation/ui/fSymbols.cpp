@@ -72,7 +72,9 @@ public:
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        // No text for the style to draw, so the selection is shown over the whole item.
         opt.text.clear();
+        opt.showDecorationSelected = true;
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

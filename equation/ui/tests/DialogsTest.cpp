@@ -274,6 +274,30 @@ TEST_F(PaletteTest, ItemsShowTheEquationsGlyphsAtTheScreensDevicePixels) {
     }
 }
 
+// The chosen item is marked over its whole square, although it has no text for the style to
+// mark, and its glyph stays readable on the mark.
+TEST_F(PaletteTest, TheChosenItemIsMarkedOverItsWholeSquare) {
+    auto owned = Palette();
+    fSymbols& palette = *owned;
+    palette.show();
+    palette.ShowSet("Math");
+    Choose(palette, 0xF2);
+    QListWidgetItem* item = palette.ListView->currentItem();
+    ASSERT_NE(item, nullptr);
+    QImage shown = palette.ListView->viewport()->grab(palette.ListView->visualItemRect(item)).toImage();
+    const QRgb mark = palette.ListView->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb markInactive = palette.ListView->palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+    int marked = 0, glyph = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y) & 0xFFFFFF;
+            if (c == (mark & 0xFFFFFF) || c == (markInactive & 0xFFFFFF)) ++marked;
+            if (qGray(c) > 200) ++glyph;
+        }
+    EXPECT_GT(marked, shown.width() * shown.height() / 2);
+    EXPECT_GT(glyph, 4);
+}
+
 TEST_F(PaletteTest, InsertsAtTheScaledSizeAndPutsTheFormatBack) {
     auto owned = Palette();
     fSymbols& palette = *owned;
