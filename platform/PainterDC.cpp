@@ -58,6 +58,36 @@ bool HatchBit(uint32_t hatch, int x, int y) {
     }
 }
 
+// The lines of a hatch over `box` (reference pixels), as one-pixel strokes through the centres
+// of the pixels the 8x8 pattern would set when tiled from `origin`. The lines run a little
+// past the box; the caller clips them to the filled area.
+std::vector<QLineF> HatchLines(uint32_t hatch, const QRectF& box, QPointF origin) {
+    std::vector<QLineF> lines;
+    const double left = box.left() - 1, right = box.right() + 1;
+    const double top = box.top() - 1, bottom = box.bottom() + 1;
+    // Every value v = base + 8k with lo <= v <= hi.
+    auto each = [](double base, double lo, double hi, auto&& add) {
+        for (double k = std::ceil((lo - base) / 8); base + 8 * k <= hi; ++k) add(base + 8 * k);
+    };
+    const bool horizontal = hatch == kHsHorizontal || hatch == kHsCross;
+    const bool vertical = hatch == kHsVertical || hatch == kHsCross;
+    const bool forward = hatch == kHsFDiagonal || hatch == kHsDiagCross;
+    const bool backward = hatch == kHsBDiagonal || hatch == kHsDiagCross;
+    if (horizontal)
+        each(origin.y() + 0.5, top, bottom, [&](double y) { lines.emplace_back(left, y, right, y); });
+    if (vertical)
+        each(origin.x() + 0.5, left, right, [&](double x) { lines.emplace_back(x, top, x, bottom); });
+    // Forward diagonals are where x - y is the origin's x - y, backward ones where x + y is the
+    // origin's x + y, each give or take a multiple of 8.
+    if (forward)
+        each(origin.x() - origin.y(), left - bottom, right - top,
+             [&](double c) { lines.emplace_back(left, left - c, right, right - c); });
+    if (backward)
+        each(origin.x() + origin.y(), left + top, right + bottom,
+             [&](double c) { lines.emplace_back(left, c - left, right, c - right); });
+    return lines;
+}
+
 QImage HatchImage(uint32_t hatch, QRgb line, QRgb gap) {
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 8; ++y) {
@@ -66,6 +96,15 @@ QImage HatchImage(uint32_t hatch, QRgb line, QRgb gap) {
     }
     return image;
 }
+
+// A hatch brush as it is drawn on paper: lines of its colour over the background colour when
+// the background mode is opaque.
+struct PaperHatch {
+    uint32_t hatch = 0;
+    ColorRef color = 0;
+    bool opaque = false;
+    ColorRef bk = 0;
+};
 
 // Dash patterns of styled pens. Cosmetic pens count pixels; geometric pens count pen widths.
 std::vector<qreal> CosmeticPattern(uint32_t style) {
@@ -213,6 +252,9 @@ struct PainterDC::Impl {
     double scale = 1;
     bool antialias = true;
     bool isImage = false;
+    // Printers and PDF writers: hatches are drawn as lines and pictures are kept lossless, so
+    // what reaches paper is as sharp as the printer and the colours stay exact.
+    bool paper = false;
     bool ended = false;
     QTransform base;
 
@@ -236,6 +278,7 @@ struct PainterDC::Impl {
     ColorRef brushBk = 0;
     ColorRef brushText = 0;
     QBrush brush;
+    std::optional<PaperHatch> brushHatch;  // on paper: `brush` is drawn as lines
 
     struct HatchEntry {
         uint32_t hatch;
@@ -279,6 +322,8 @@ struct PainterDC::Impl {
         if (!painter.isActive()) {
             if (!painter.begin(device)) return false;
             painter.setWorldTransform(base);
+            // Otherwise the PDF writer may store pictures and pattern tiles as JPEG.
+            if (paper) painter.setRenderHint(QPainter::LosslessImageRendering, true);
             clipValid = false;
             appliedMode = -1;
             appliedAa = -1;
@@ -347,6 +392,31 @@ struct PainterDC::Impl {
         return monos.back().brush;
     }
 
+    // On paper a hatch brush is drawn as lines (DrawHatch) rather than as its brush: the
+    // printer would get an 8x8 picture stretched to a 1/12 inch tile.
+    std::optional<PaperHatch> HatchOf(const LogBrush& lb, int bkMode, ColorRef bk) const {
+        if (!paper || lb.style != kBsHatched || lb.hatch > kHsDiagCross) return std::nullopt;
+        return PaperHatch{lb.hatch, lb.color, bkMode == kOpaque, bk};
+    }
+
+    // Fills `area` (reference pixels) with a hatch as vector lines one reference pixel wide,
+    // aligned to the brush origin as the tiles on screen are. Only the part within `view`
+    // gets lines.
+    void DrawHatch(const QPainterPath& area, const PaperHatch& h, const QRectF& view) {
+        const QRectF box = area.controlPointRect().intersected(view);
+        if (area.isEmpty() || box.isEmpty()) return;
+        painter.save();
+        if (h.opaque) painter.fillPath(area, ToQColor(h.bk));
+        painter.setClipPath(area, Qt::IntersectClip);
+        QPen pen(ToQColor(h.color), 1.0);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const std::vector<QLineF> lines = HatchLines(h.hatch, box, painter.brushOrigin());
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        painter.restore();
+    }
+
     // The brush for a fill: hatches and monochrome patterns take their colours from the
     // context; every pattern is tiled from the brush origin.
     QBrush MakeBrush(const LogBrush& lb, int bkMode, ColorRef bk, ColorRef text) {
@@ -373,6 +443,7 @@ PainterDC::PainterDC(QPaintDevice* device, double deviceScale, bool antialias)
     impl_->scale = std::isfinite(deviceScale) && deviceScale > 0 ? deviceScale : 1.0;
     impl_->antialias = antialias;
     impl_->isImage = device && device->devType() == QInternal::Image;
+    impl_->paper = dynamic_cast<QPagedPaintDevice*>(device) != nullptr;
     impl_->base = QTransform::fromScale(impl_->scale, impl_->scale);
     impl_->Active();
 }
@@ -542,6 +613,7 @@ public:
             impl.brushText != text ||
             !brushObj) {
             impl.brush = impl.MakeBrush(brush, bkMode, bk, text);
+            impl.brushHatch = impl.HatchOf(brush, bkMode, bk);
             impl.brushText = text;
             impl.brushObj = brushObj;
             impl.brushBkMode = bkMode;
@@ -555,6 +627,12 @@ public:
 
     void Fill(const QPainterPath& path) {
         if (!HasBrush() || path.isEmpty()) return;
+        if (impl_.brushHatch) {
+            impl_.DrawHatch(Far(path.controlPointRect()) ? geom::FillWithin(path, Shown(), kFlatness)
+                                                         : path,
+                            *impl_.brushHatch, Shown());
+            return;
+        }
         impl_.painter.setPen(Qt::NoPen);
         impl_.painter.setBrush(impl_.brush);
         if (Far(path.controlPointRect())) {
@@ -568,6 +646,12 @@ public:
         if (!HasBrush() || r.width() <= 0 || r.height() <= 0) return;
         if (Far(r)) r = r.intersected(Shown());
         if (r.isEmpty()) return;
+        if (impl_.brushHatch) {
+            QPainterPath area;
+            area.addRect(r);
+            impl_.DrawHatch(area, *impl_.brushHatch, Shown());
+            return;
+        }
         impl_.painter.fillRect(r, impl_.brush);
     }
     void StrokeRect(const QRectF& r) {
@@ -612,7 +696,7 @@ public:
     void FillAndStroke(const QPainterPath& path) {
         if (pen_->null) return Fill(path);
         if (!HasBrush()) return Stroke(path);
-        if ((pen_->styled && bkMode_ == kOpaque) || CutDown(path, pen_->pen)) {
+        if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || CutDown(path, pen_->pen)) {
             Fill(path);
             Stroke(path);
             return;
@@ -624,7 +708,8 @@ public:
     void FillAndStrokeEllipse(const QRectF& r) {
         if (pen_->null && !HasBrush()) return;
         const double reach = pen_->null ? 0 : PenReach(pen_->pen);
-        if ((pen_->styled && bkMode_ == kOpaque) || Far(r.adjusted(-reach, -reach, reach, reach)) ||
+        if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch ||
+            Far(r.adjusted(-reach, -reach, reach, reach)) ||
             (pen_->styled && CutDown(geom::EllipsePath(r), pen_->pen))) {
             FillAndStroke(geom::EllipsePath(r));
             return;
@@ -1000,7 +1085,14 @@ void PainterDC::OnFillRect(const Rect& rect, const ObjectRef& brush, GdiHandle) 
     impl_->ApplyBrushOrg(BrushOrg());
     QRectF b = impl_->DevBox(LogicalToDevice(), rect);
     if (b.isEmpty()) return;
-    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor(), TextColor());
+    const LogBrush& lb = std::get<LogBrush>(brush->value);
+    if (auto hatch = impl_->HatchOf(lb, BkMode(), BkColor())) {
+        QPainterPath area;
+        area.addRect(b);
+        impl_->DrawHatch(area, *hatch, impl_->View(ClipRegion()));
+        return;
+    }
+    QBrush qb = impl_->MakeBrush(lb, BkMode(), BkColor(), TextColor());
     if (qb.style() == Qt::NoBrush) return;
     impl_->painter.fillRect(b, qb);
 }
@@ -1018,7 +1110,12 @@ void PainterDC::OnFrameRect(const Rect& rect, const ObjectRef& brush, GdiHandle)
     path.setFillRule(Qt::OddEvenFill);
     path.addRect(outer);
     if (rect.Width() > 2 && rect.Height() > 2 && !inner.isEmpty()) path.addRect(inner);
-    QBrush qb = impl_->MakeBrush(std::get<LogBrush>(brush->value), BkMode(), BkColor(), TextColor());
+    const LogBrush& lb = std::get<LogBrush>(brush->value);
+    if (auto hatch = impl_->HatchOf(lb, BkMode(), BkColor())) {
+        impl_->DrawHatch(path, *hatch, impl_->View(ClipRegion()));
+        return;
+    }
+    QBrush qb = impl_->MakeBrush(lb, BkMode(), BkColor(), TextColor());
     if (qb.style() == Qt::NoBrush) return;
     impl_->painter.fillPath(path, qb);
 }
@@ -1052,7 +1149,13 @@ void PainterDC::OnPatBlt(const Rect& rect, uint32_t rop) {
         } else if (binary == kR2White) {
             p.fillRect(b, Qt::white);
         } else if (binary == kR2CopyPen) {
-            p.fillRect(b, impl_->MakeBrush(Brush(), BkMode(), BkColor(), TextColor()));
+            if (auto hatch = impl_->HatchOf(Brush(), BkMode(), BkColor())) {
+                QPainterPath area;
+                area.addRect(b);
+                impl_->DrawHatch(area, *hatch, impl_->View(ClipRegion()));
+            } else {
+                p.fillRect(b, impl_->MakeBrush(Brush(), BkMode(), BkColor(), TextColor()));
+            }
         }
         return;
     }

@@ -12,6 +12,8 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -764,6 +767,98 @@ TEST(PainterDC, PdfOutputForPrinting) {
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_GT(pdf.size(), 1000);
+}
+
+// Runs a poppler tool and returns what it printed; nothing when it is missing or fails.
+std::optional<QByteArray> RunTool(const QString& tool, const QStringList& args) {
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (exe.isEmpty()) return std::nullopt;
+    QProcess run;
+    run.start(exe, args);
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit ||
+        run.exitCode() != 0)
+        return std::nullopt;
+    return run.readAllStandardOutput();
+}
+
+// On paper a hatch is vector lines of its exact colour, aligned to the brush origin as on screen,
+// and a picture is stored losslessly: no image for the hatch and no JPEG anywhere.
+TEST(PainterDC, PrintedHatchesAreLinesAndPicturesLossless) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("hatch.pdf");
+    const ColorRef green = Rgb(0, 160, 0), red = Rgb(200, 0, 0), yellow = Rgb(255, 255, 0);
+    // A picture that JPEG could not keep exactly: sharp single-pixel colour changes.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y * 13) % 256, ((x ^ y) * 16) % 256));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        PainterDC dc(&writer, 600.0 / 96.0);
+        Objects o;
+        dc.SetBrushOrg(3, 5);
+        dc.SetBkMode(kTransparent);
+        dc.SelectObject(GetStockObject(kNullPen));
+        dc.SelectObject(o(CreateHatchBrush(kHsCross, green)));
+        dc.Rectangle(10, 10, 90, 90);
+        dc.FillRect(Rect{100, 10, 180, 90}, o(CreateHatchBrush(kHsCross, green)));
+        dc.SetBkMode(kOpaque);
+        dc.SetBkColor(yellow);
+        dc.SelectObject(o(CreateHatchBrush(kHsFDiagonal, red)));
+        dc.SelectObject(GetStockObject(kBlackPen));
+        dc.Ellipse(10, 100, 90, 180);
+        dc.StretchBlt(Rect{100, 100, 164, 164}, o(CreateBitmap(picture)), Rect{0, 0, 16, 16},
+                      kRopSrcCopy);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_FALSE(pdf.contains("/DCTDecode"));
+
+    if (QStandardPaths::findExecutable("pdfimages").isEmpty() ||
+        QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QByteArray list = RunTool("pdfimages", {"-list", path}).value_or(QByteArray());
+    // A header of two lines, then one line per image: the picture only, stored losslessly.
+    const QList<QByteArray> rows = list.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 3) << list.constData();
+    EXPECT_FALSE(rows[2].contains("jpeg")) << rows[2].constData();
+    ASSERT_TRUE(RunTool("pdfimages", {"-png", path, dir.filePath("img")}));
+    QImage stored(dir.filePath("img-000.png"));
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_TRUE(stored.convertToFormat(QImage::Format_RGB32) == picture);
+
+    // The page at 600 dpi: 6.25 device pixels a reference pixel. Hatch lines run through the
+    // centres of the pixels the tile sets (origin 3, 5: x = 3.5 + 8k, y = 5.5 + 8k).
+    ASSERT_TRUE(RunTool("pdftoppm", {"-r", "600", "-png", "-singlefile", "-x", "0", "-y", "0",
+                                     "-W", "1200", "-H", "1200", path, dir.filePath("page")}));
+    const QImage page = QImage(dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const auto at = [&](double x, double y) {
+        return page.pixel(static_cast<int>(x * 6.25), static_cast<int>(y * 6.25));
+    };
+    const QRgb g = qRgb(0, 160, 0), white = qRgb(255, 255, 255);
+    struct Probe {
+        double x, y;
+        QRgb want;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {51.5, 40, g, "vertical line x = 3.5 + 48, filled rectangle"},
+        {40, 53.5, g, "horizontal line y = 5.5 + 48"},
+        {55.5, 49.5, white, "between lines"},
+        {6, 53.5, white, "left of the rectangle"},
+        {131.5, 40, g, "vertical line in a rectangle filled directly"},
+        {135.5, 49.5, white, "between lines of a rectangle filled directly"},
+        // Forward diagonal of origin (3, 5): x - y = -2 + 8k, so (50.5, 148.5) is on a line.
+        {50.5, 148.5, qRgb(200, 0, 0), "diagonal line in the ellipse"},
+        {54.5, 148.5, qRgb(255, 255, 0), "opaque background between diagonals"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(p.x, p.y), p.want) << p.what << ": " << std::hex << at(p.x, p.y);
 }
 
 // ---- Figures far larger than the device ---------------------------------------------------
