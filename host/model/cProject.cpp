@@ -84,8 +84,9 @@ struct PdfPagePrinter::Impl {
     explicit Impl(const QString& path) : writer(path) {}
 };
 
-PdfPagePrinter::PdfPagePrinter(const std::string& FilePath, bool Landscape)
+PdfPagePrinter::PdfPagePrinter(const std::string& FilePath, bool Landscape, const QString& Title)
     : impl_(std::make_unique<Impl>(QString::fromStdString(FilePath))) {
+    impl_->writer.setTitle(Title);
     impl_->writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
                                             Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                             QMarginsF(0, 0, 0, 0)));

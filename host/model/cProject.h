@@ -40,8 +40,9 @@ public:
 // A printer writing a PDF file: the printer of tests and of printing to a file.
 class PdfPagePrinter : public PagePrinter {
 public:
-    // Landscape turns the letter sheet.
-    explicit PdfPagePrinter(const std::string& FilePath, bool Landscape = false);
+    // Landscape turns the letter sheet. Title becomes the document's title (the project's name).
+    explicit PdfPagePrinter(const std::string& FilePath, bool Landscape = false,
+                            const QString& Title = QString());
     ~PdfPagePrinter() override;
     plat::DeviceContext* Context() override;
     plat::Size PageSize() const override;

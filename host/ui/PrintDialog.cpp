@@ -168,9 +168,10 @@ PrintDialogFactory& Factory() {
 // A system printer through QPrinter. The document starts with the first drawing.
 class QtPagePrinter : public PagePrinter {
 public:
-    explicit QtPagePrinter(const CurrentPrinter& current) : printer_(QPrinter::HighResolution) {
+    QtPagePrinter(const CurrentPrinter& current, const QString& title) : printer_(QPrinter::HighResolution) {
         printer_.setPrinterName(QString::fromStdString(current.DeviceName));
-        printer_.setDocName(QStringLiteral("Orvanel"));
+        // The job is known by the project's name in the printer's queue.
+        printer_.setDocName(title.isEmpty() ? QStringLiteral("Orvanel") : title);
         ApplySettings(printer_, current.Orientation, current.PaperSize, current.Settings);
         printer_.setFullPage(false);
         scale_ = printer_.resolution() / 96.0;
@@ -259,14 +260,14 @@ PrintDialogFactory SetPrintDialogFactory(PrintDialogFactory factory) {
 
 std::unique_ptr<PrintDialogObject> MakeQtPrintDialog() { return std::make_unique<QtPrintDialogObject>(); }
 
-std::unique_ptr<PagePrinter> MakePagePrinter(const CurrentPrinter& printer) {
+std::unique_ptr<PagePrinter> MakePagePrinter(const CurrentPrinter& printer, const QString& title) {
     if (printer.DriverName == kPdfDriver) {
         if (printer.Port.empty()) return nullptr;
-        return std::make_unique<PdfPagePrinter>(printer.Port, printer.Orientation == 2);
+        return std::make_unique<PdfPagePrinter>(printer.Port, printer.Orientation == 2, title);
     }
     // A name the system does not know would print nowhere without a word.
     if (QPrinterInfo::printerInfo(QString::fromStdString(printer.DeviceName)).isNull()) return nullptr;
-    return std::make_unique<QtPagePrinter>(printer);
+    return std::make_unique<QtPagePrinter>(printer, title);
 }
 
 bool ShowPrintDialog(QWidget* owner) {
@@ -327,7 +328,7 @@ bool ShowPrintDialog(QWidget* owner) {
 
     const int32_t from = dialog->FromPage;
     const int32_t to = dialog->ToPage;
-    std::unique_ptr<PagePrinter> printer = MakePagePrinter(current);
+    std::unique_ptr<PagePrinter> printer = MakePagePrinter(current, NameText(project->Name));
     if (printer) {
         project->PrintProject(from, to, *printer);
     } else {

@@ -3,6 +3,8 @@
 // and returns to, and ShowPrintDialog, which ties them to cProject::PrintProject.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,8 +107,9 @@ PrintDialogFactory SetPrintDialogFactory(PrintDialogFactory factory);
 std::unique_ptr<PrintDialogObject> MakeQtPrintDialog();
 
 // Makes the page printer for the current printer: a PDF file for the PDF driver, else the
-// system printer of that name through QPrinter. Null when it cannot be made.
-std::unique_ptr<PagePrinter> MakePagePrinter(const CurrentPrinter& printer);
+// system printer of that name through QPrinter. `title` names the document (the PDF's title,
+// the printer job's name): the project's name. Null when it cannot be made.
+std::unique_ptr<PagePrinter> MakePagePrinter(const CurrentPrinter& printer, const QString& title = QString());
 
 // Shows the print dialog owned by the window and prints the chosen pages of the current
 // project on the chosen printer. True when printing was started; false when the user

@@ -42,6 +42,44 @@ int PdfPages(const std::string& bytes) {
     return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page(?!s)")));
 }
 
+// The document title of a PDF: its /Title string with escapes undone, UTF-16 when it says so.
+QString PdfTitle(const std::string& bytes) {
+    const size_t key = bytes.find("/Title");
+    if (key == std::string::npos) return {};
+    size_t at = bytes.find('(', key);
+    if (at == std::string::npos) return {};
+    QByteArray raw;
+    for (int depth = 1; ++at < bytes.size();) {
+        char c = bytes[at];
+        if (c == '\\' && at + 1 < bytes.size()) {
+            c = bytes[++at];
+            if (c >= '0' && c <= '7') {
+                int v = 0;
+                for (int n = 0; n < 3 && at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '7'; ++n)
+                    v = v * 8 + (bytes[at++] - '0');
+                --at;
+                c = static_cast<char>(v);
+            } else if (c == 'n') {
+                c = '\n';
+            } else if (c == 'r') {
+                c = '\r';
+            }
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            break;
+        }
+        raw += c;
+    }
+    if (raw.startsWith("\xFE\xFF")) {
+        QString text;
+        for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+            text += QChar(static_cast<char16_t>((uchar(raw[i]) << 8) | uchar(raw[i + 1])));
+        return text;
+    }
+    return QString::fromLatin1(raw);
+}
+
 // Width and height of the first page box of a PDF.
 std::pair<double, double> PdfPageBox(const std::string& bytes) {
     const QString pdf = QString::fromLatin1(QByteArray::fromStdString(bytes));
@@ -163,6 +201,18 @@ TEST_F(PrintTest, PrintsTheChosenRangeToPdfInTheChosenOrientation) {
             EXPECT_GT(width, height);
         else
             EXPECT_LT(width, height);
+        Projects.clear();
+    }
+}
+
+TEST_F(PrintTest, ThePdfIsTitledWithTheProjectsName) {
+    for (const char* name : {"Quadratics", "\xC3\x89quations (degr\xC3\xA9 2)"}) {
+        SCOPED_TRACE(name);
+        cProject& project = MakeProject(name);
+        AddBox(*project.Page(1), 10, 10, 50, 40);
+        QFile::remove(QString::fromStdString(Path("out.pdf")));
+        EXPECT_TRUE(ShowPrintDialog(nullptr));
+        EXPECT_EQ(PdfTitle(ReadFile(Path("out.pdf"))).toStdString(), name);
         Projects.clear();
     }
 }
