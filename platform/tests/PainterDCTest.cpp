@@ -812,6 +812,7 @@ TEST(PainterDC, PrintedHatchesAreLinesAndPicturesLossless) {
         dc.Ellipse(10, 100, 90, 180);
         dc.StretchBlt(Rect{100, 100, 164, 164}, o(CreateBitmap(picture)), Rect{0, 0, 16, 16},
                       kRopSrcCopy);
+        dc.FillRect(Rect{200, 10, 260, 70}, o(CreateDibPatternBrush(picture.copy(0, 0, 8, 8))));
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -822,7 +823,8 @@ TEST(PainterDC, PrintedHatchesAreLinesAndPicturesLossless) {
         QStandardPaths::findExecutable("pdftoppm").isEmpty())
         GTEST_SKIP() << "poppler's tools are not installed";
     const QByteArray list = RunTool("pdfimages", {"-list", path}).value_or(QByteArray());
-    // A header of two lines, then one line per image: the picture only, stored losslessly.
+    // A header of two lines, then one line per image drawn on the page: the picture only,
+    // stored losslessly (the pattern brush's tile is no page image; it is no JPEG either).
     const QList<QByteArray> rows = list.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 3) << list.constData();
     EXPECT_FALSE(rows[2].contains("jpeg")) << rows[2].constData();
