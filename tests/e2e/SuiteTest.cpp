@@ -6,6 +6,7 @@
 // add-in gets the very data string), printed to PDF and exported to a viewer file. Every
 // picture the suite writes is read by an independent EMF reader.
 #include "PdfFile.h"
+#include "ReaderCheck.h"
 #include "SuiteRun.h"
 
 #include <QDir>
@@ -96,7 +97,8 @@ void Make(const Suite& suite, const AddInRow& row, const Change& change) {
     for (const Call& call : change.calls) suite.AddIn(row.progId)->Call(call.member, call.args);
 }
 
-// A picture the suite wrote, as a metafile string: a whole EMF that emf2svg-conv reads.
+// A picture the suite wrote, as a metafile string: a whole EMF that emf2svg-conv reads and draws
+// as we do, where it is known to be right (the ink's extent, where text runs start).
 // Returns the EMF's path.
 std::string CheckPicture(const Suite& suite, const std::string& metafileString, const std::string& name) {
     std::string why;
@@ -104,7 +106,7 @@ std::string CheckPicture(const Suite& suite, const std::string& metafileString, 
     EXPECT_FALSE(emf.empty()) << name << ": " << why;
     const std::string path = suite.Path(name + ".emf");
     WriteFile(path, emf);
-    EXPECT_EQ(ReadWithEmf2Svg(path), "") << name;
+    for (const std::string& difference : CheckAgainstReader(path)) ADD_FAILURE() << name << ": " << difference;
     return path;
 }
 
@@ -465,7 +467,8 @@ TEST_F(SuiteTest, AddInsOpenAtOnceEachSendBackToTheirOwnItem) {
 }
 
 // The shipped samples (made with the suite by e2e_make_samples) open in the host without a word,
-// and every page's picture is one others read. The worksheet holds every kind of item.
+// and every page's and add-in item's picture is one others read and draw as we do. The worksheet
+// holds every kind of item.
 TEST_F(SuiteTest, ShippedSamplesOpenInTheHost) {
     const QStringList samples = QDir(ORV_SAMPLES_DIR).entryList({"*.tqe"}, QDir::Files);
     ASSERT_TRUE(samples.contains("Welcome.tqe") && samples.contains("Worksheet.tqe")) << samples.join(' ').toStdString();
@@ -478,8 +481,15 @@ TEST_F(SuiteTest, ShippedSamplesOpenInTheHost) {
         const int pages = std::atoi(state.c_str() + state.find('/', state.find(" page=")) + 1);
         std::string kinds;
         for (int i = 1; i <= 64; ++i) {
-            const std::string line = host.Call("TestItem", {"S" + std::to_string(i)});
-            if (!line.empty()) kinds += line.substr(line.find(' '), line.find(" page=") - line.find(' '));
+            const std::string item = "S" + std::to_string(i);
+            const std::string line = host.Call("TestItem", {item});
+            if (line.empty()) continue;
+            const std::string kind = line.substr(line.find(' '), line.find(" page=") - line.find(' '));
+            kinds += kind;
+            // Each add-in's picture on its own, at its own size: the comparison with the reader
+            // sees more of it than on the whole page.
+            if (kind != " Picture")
+                CheckPicture(suite_, host.Call("TestItemPicture", {item}), name + "-" + item + "-" + kind.substr(1));
         }
         if (name == "Worksheet") {
             EXPECT_GE(pages, 3);
