@@ -61,7 +61,10 @@ std::vector<Call> Drag(const char* tool, int32_t x1, int32_t y1, int32_t x2, int
 }
 
 const AddInRow kAddIns[] = {
-    {"Sumbrel", "Sumbrel", "OvSumbrel1.cLink", "mnuAddIns1", "Equation", {{{"TestKeys", {"x+1"}}}, "items=3 "},
+    {"Sumbrel", "Sumbrel", "OvSumbrel1.cLink", "mnuAddIns1", "Equation",
+     {{{"TestKeys", {"y="}}, {"TestCommand", {"Fraction"}}, {"TestKeys", {"1"}}, {"TestCommand", {"Radical"}},
+       {"TestKeys", {"x+1"}}},
+      "items=3 "},
      {{{"TestKeys", {"y"}}}, "items=4 "}, nullptr},
     {"Curvane", "Curvane1", "OvCurvane1.cLink", "mnuAddIns2", "Graph",
      {{{"TestCommand", {"mnuAddPointSet"}}}, "current=Points4 "},
