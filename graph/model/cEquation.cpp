@@ -3,6 +3,7 @@
 #include "mGlobals.h"
 #include "mGraphics.h"
 #include "mNumbers.h"
+#include "mPlot.h"
 
 #include <cmath>
 
@@ -40,14 +41,16 @@ void cEquation::Draw() {
 
     plat::DeviceContext& dc = *DrawDC;
     storage::mGraphics::SetStyledPen(dc, PenStyle, PenWidth, PenColor);
-    dc.BeginPath();
-    PlotCurve(step);
-    dc.EndPath();
-    dc.StrokePath();
+    StrokeRuns(dc, PlotCurve(step), PenStyle, PenWidth, PenColor);
 }
 
-void cEquation::PlotCurve(double step) {
-    plat::DeviceContext& dc = *DrawDC;
+std::vector<PlotRun> cEquation::PlotCurve(double step) {
+    std::vector<PlotRun> runs;
+    PlotRun line;
+    auto endLine = [&] {
+        for (auto& run : ClipPolyline(line, CurrentPlotArea)) runs.push_back(std::move(run));
+        line.clear();
+    };
     double prevT = MinX;
     double prevV = 0;
     double prevSlope = 0;
@@ -82,12 +85,8 @@ void cEquation::PlotCurve(double step) {
                 x = v * std::cos(t);
                 y = v * std::sin(t);
             }
-            const int32_t px = GraphSpace.XUnitToScreen(x);
-            const int32_t py = GraphSpace.YUnitToScreen(y);
-            if (prevUndefined)
-                dc.MoveTo(px, py);
-            else
-                dc.LineTo(px, py);
+            if (prevUndefined) endLine();
+            line.push_back({GraphSpace.XUnitToPixel(x), GraphSpace.YUnitToPixel(y)});
         }
         prevT = t;
         prevV = v;
@@ -97,6 +96,8 @@ void cEquation::PlotCurve(double step) {
         if (!(next > t)) break;
         t = next;
     }
+    endLine();
+    return runs;
 }
 
 double cEquation::FindDomainEdge(double a, double b) {

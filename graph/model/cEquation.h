@@ -4,6 +4,7 @@
 
 #include "GdiTypes.h"
 #include "cExpression.h"
+#include "mPlot.h"
 #include "cGraphSet.h"
 
 #include <cstdint>
@@ -52,7 +53,8 @@ public:
     void Load(storage::cBinaryFile& BinFile) override;
 
 private:
-    void PlotCurve(double step);
+    // The curve's pieces cut to the plot area, in unrounded pixels.
+    std::vector<PlotRun> PlotCurve(double step);
     double FindDomainEdge(double a, double b);
 };
 

@@ -1,6 +1,7 @@
 #include "cInequalitySet.h"
 
 #include "mGlobals.h"
+#include "mPlot.h"
 #include "mGraphics.h"
 #include "mNumbers.h"
 
@@ -131,25 +132,24 @@ double cInequalitySet::FindEdge(double a, double b) {
 void cInequalitySet::FillInterval(double x1, double x2) {
     plat::DeviceContext& dc = *DrawDC;
     const int64_t kMaxSteps = 4 * int64_t{kMaxColumns} + 8;
-    dc.BeginPath();
-    dc.MoveTo(GraphSpace.XUnitToScreen(x1), GraphSpace.YUnitToScreenClip(LowerBound(x1)));
+    PlotRun outline;
+    outline.push_back({GraphSpace.XUnitToPixel(x1), GraphSpace.YUnitToPixelClip(LowerBound(x1))});
     double x = x1;
     for (int64_t n = 0; x <= x2 && n < kMaxSteps; ++n) {
-        dc.LineTo(GraphSpace.XUnitToScreen(x), GraphSpace.YUnitToScreenClip(LowerBound(x)));
+        outline.push_back({GraphSpace.XUnitToPixel(x), GraphSpace.YUnitToPixelClip(LowerBound(x))});
         const double next = x + fineStep_;
         if (!(next > x)) break;
         x = next;
     }
     x = x2;
     for (int64_t n = 0; x >= x1 && n < kMaxSteps; ++n) {
-        dc.LineTo(GraphSpace.XUnitToScreen(x), GraphSpace.YUnitToScreenClip(UpperBound(x)));
+        outline.push_back({GraphSpace.XUnitToPixel(x), GraphSpace.YUnitToPixelClip(UpperBound(x))});
         const double next = x - fineStep_;
         if (!(next < x)) break;
         x = next;
     }
-    dc.EndPath();
     storage::mGraphics::SetBrush(dc, ShadeColor, ShadeStyle);
-    dc.FillPath();
+    FillOutline(dc, ClipOutline(outline, CurrentPlotArea));
     storage::mGraphics::ReleaseBrush(dc);
 }
 

@@ -1,6 +1,7 @@
 #include "cPointSet.h"
 
 #include "mGlobals.h"
+#include "mPlot.h"
 #include "mGraphics.h"
 #include "mNumbers.h"
 
@@ -48,13 +49,12 @@ void cPointSet::Draw() {
 void cPointSet::DrawConnectingLine() {
     plat::DeviceContext& dc = *DrawDC;
     storage::mGraphics::SetStyledPen(dc, LineStyle, LineWidth, LineColor);
-    dc.BeginPath();
-    if (!Points.empty())
-        dc.MoveTo(GraphSpace.XUnitToScreen(Points.front()->x), GraphSpace.YUnitToScreen(Points.front()->y));
-    for (const auto& point : Points)
-        dc.LineTo(GraphSpace.XUnitToScreen(point->x), GraphSpace.YUnitToScreen(point->y));
-    dc.EndPath();
-    dc.StrokePath();
+    // The line starts with a step from the first point to itself, so a lone point is still
+    // stroked (a dot for a wide pen).
+    PlotRun line;
+    if (!Points.empty()) line.push_back({GraphSpace.XUnitToPixel(Points.front()->x), GraphSpace.YUnitToPixel(Points.front()->y)});
+    for (const auto& point : Points) line.push_back({GraphSpace.XUnitToPixel(point->x), GraphSpace.YUnitToPixel(point->y)});
+    StrokeRuns(dc, ClipPolyline(line, CurrentPlotArea), LineStyle, LineWidth, LineColor);
 }
 
 void cPointSet::DrawRegressionLine() {
@@ -86,8 +86,9 @@ void cPointSet::DrawRegressionLine() {
     if (!std::isfinite(y1) || !std::isfinite(y2)) return;
     plat::DeviceContext& dc = *DrawDC;
     storage::mGraphics::SetStyledPen(dc, LineStyle, LineWidth, LineColor);
-    dc.MoveTo(GraphSpace.XUnitToScreen(GraphSpace.MinX), GraphSpace.YUnitToScreen(y1));
-    dc.LineTo(GraphSpace.XUnitToScreen(GraphSpace.MaxX), GraphSpace.YUnitToScreen(y2));
+    const PlotRun line{{GraphSpace.XUnitToPixel(GraphSpace.MinX), GraphSpace.YUnitToPixel(y1)},
+                       {GraphSpace.XUnitToPixel(GraphSpace.MaxX), GraphSpace.YUnitToPixel(y2)}};
+    StrokeRuns(dc, ClipPolyline(line, CurrentPlotArea), LineStyle, LineWidth, LineColor);
 }
 
 void cPointSet::Save(storage::cBinaryFile& BinFile) const {

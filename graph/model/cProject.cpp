@@ -4,6 +4,7 @@
 #include "GdiObjects.h"
 #include "Runtime.h"
 #include "mGlobals.h"
+#include "mPlot.h"
 #include "mNumbers.h"
 
 #include <QRect>
@@ -155,8 +156,12 @@ void cProject::Draw() {
             ? plat::CreateRegion(EllipseRegion(left, top, right, bottom))
             : plat::CreateRectRgn(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
                                   static_cast<int32_t>(bottom));
+    // The clip region keeps what our own player draws within the area; the sets also cut
+    // their curves and outlines to it, for readers that leave the region out.
     dc.SelectClipRgn(clip);
+    CurrentPlotArea = PlotArea{true, Grid.GridSystem != 0, double(left), double(top), double(right), double(bottom)};
     for (const auto& set : GraphSets) set->Draw();
+    CurrentPlotArea = PlotArea{};
     dc.SelectClipRgn(0);
     plat::DeleteObject(clip);
 

@@ -5,6 +5,7 @@
 
 #include "cBinaryFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
     int32_t YUnitToScreen(double y) const;
     // y is first held within MinY..MaxY, so shaded outlines never leave the visible band.
     int32_t YUnitToScreenClip(double y) const;
+    // The same places unrounded, for drawing finer than a pixel.
+    double XUnitToPixel(double x) const { return x * PixelsPerUnitX + originX_; }
+    double YUnitToPixel(double y) const { return originY_ - y * PixelsPerUnitY; }
+    double YUnitToPixelClip(double y) const { return YUnitToPixel(std::clamp(y, MinY, MaxY)); }
 
     // Why a visible range from Min to Max cannot be kept, or "" when it can: both ends must
     // fit the record's float field and Min must stay below Max once rounded to it. The grid

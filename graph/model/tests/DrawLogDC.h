@@ -1,5 +1,6 @@
 // A drawing context that keeps a log of the texts, lines and polygons drawn into it, with the
 // font, colours and brush in effect, and installs itself as the graph's DrawDC while it lives.
+// Lines and polygons are logged in device pixels (rounded), whatever mapping drew them.
 #pragma once
 
 #include "DeviceContext.h"
@@ -8,6 +9,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,10 +55,23 @@ protected:
                    std::span<const int32_t>) override {
         texts.push_back({x, y, display.toStdString(), Font(), TextColor()});
     }
-    void OnLineTo(int32_t x, int32_t y) override { lines.push_back({CurrentPosition(), {x, y}}); }
-    void OnPolygon(std::span<const plat::Point> points) override {
-        polygons.push_back({{points.begin(), points.end()}, Brush(), Pen()});
+    void OnLineTo(int32_t x, int32_t y) override { lines.push_back({Device(CurrentPosition()), Device({x, y})}); }
+    void OnPolyline(std::span<const plat::Point> points) override {
+        for (size_t i = 1; i < points.size(); ++i) lines.push_back({Device(points[i - 1]), Device(points[i])});
     }
+    void OnPolygon(std::span<const plat::Point> points) override {
+        std::vector<plat::Point> device;
+        for (const plat::Point& p : points) device.push_back(Device(p));
+        polygons.push_back({std::move(device), Brush(), Pen()});
+    }
+
+public:
+    plat::Point Device(plat::Point p) const {
+        const QPointF d = LogicalToDevice().map(QPointF(p.x, p.y));
+        return {static_cast<int32_t>(std::lround(d.x())), static_cast<int32_t>(std::lround(d.y()))};
+    }
+
+protected:
 
 private:
     plat::DeviceContext* previous_;

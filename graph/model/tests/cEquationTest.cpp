@@ -14,11 +14,11 @@
 namespace graph {
 namespace {
 
-// The log split into strokes: each MoveTo starts one, each LineTo extends it.
+// The log split into strokes: each MoveTo or polyline starts one, each LineTo extends it.
 class StrokeLogDC : public testing::DrawLogDC {
 public:
     std::vector<std::vector<plat::Point>> strokes;
-    int pathsStroked = 0;
+    int polylines = 0;
 
     // Strokes with at least one line; a lone MoveTo paints nothing.
     size_t DrawnStrokes() const {
@@ -28,13 +28,18 @@ public:
     }
 
 protected:
-    void OnMoveTo(int32_t x, int32_t y) override { strokes.push_back({{x, y}}); }
+    void OnMoveTo(int32_t x, int32_t y) override { strokes.push_back({Device({x, y})}); }
     void OnLineTo(int32_t x, int32_t y) override {
         DrawLogDC::OnLineTo(x, y);
-        if (strokes.empty()) strokes.push_back({CurrentPosition()});
-        strokes.back().push_back({x, y});
+        if (strokes.empty()) strokes.push_back({Device(CurrentPosition())});
+        strokes.back().push_back(Device({x, y}));
     }
-    void OnStrokePath(const QPainterPath&) override { ++pathsStroked; }
+    void OnPolyline(std::span<const plat::Point> points) override {
+        DrawLogDC::OnPolyline(points);
+        ++polylines;
+        strokes.emplace_back();
+        for (const plat::Point& p : points) strokes.back().push_back(Device(p));
+    }
 };
 
 class EquationTest : public ::testing::Test {
@@ -60,7 +65,7 @@ TEST_F(EquationTest, YEqualsXIsOneStrokeFromTheSecondSample) {
     cEquation e = Curve("x");
     e.Draw();
     ASSERT_EQ(dc.DrawnStrokes(), 1u);
-    EXPECT_EQ(dc.pathsStroked, 1);
+    EXPECT_EQ(dc.polylines, 1);
     const auto& s = dc.strokes.back();
     EXPECT_EQ(s.front().x, GraphSpace.XUnitToScreen(-5 + 1.0 / 30));
     EXPECT_LE(s.back().x, GraphSpace.XUnitToScreen(5));
@@ -93,7 +98,8 @@ TEST_F(EquationTest, StrokeCountsOfTypicalCurves) {
         cEquation e = Curve(c.text, c.type);
         e.Draw();
         EXPECT_EQ(dc.DrawnStrokes(), c.strokes);
-        EXPECT_EQ(dc.pathsStroked, 1);
+        // A polyline for each piece, so that no reader joins them.
+        EXPECT_EQ(dc.polylines, static_cast<int>(c.strokes));
     }
 }
 
@@ -358,7 +364,7 @@ TEST_F(EquationTest, SetDrawsEveryCurveAndKeepsItsFields) {
     {
         StrokeLogDC dc;
         set.Draw();
-        EXPECT_EQ(dc.pathsStroked, 2);
+        EXPECT_EQ(dc.polylines, 3);  // one for each piece
         EXPECT_EQ(dc.DrawnStrokes(), 3u);
     }
     storage::cBinaryFile f;

@@ -6,6 +6,7 @@
 #include "mGlobals.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +16,8 @@
 namespace graph {
 namespace {
 
-// Logs every filled outline with the brush in effect, and the order of fills and strokes.
+// Logs every filled outline (a filled path, or a polygon without an outline of its own) with the
+// brush in effect, in device pixels, and the order of fills and strokes.
 class FillLogDC : public testing::DrawLogDC {
 public:
     struct Fill {
@@ -27,10 +29,21 @@ public:
 
 protected:
     void OnFillPath(const QPainterPath& path) override {
+        fills.push_back({LogicalToDevice().map(path), Brush()});
+        order += 'F';
+    }
+    void OnPolygon(std::span<const plat::Point> points) override {
+        if ((Pen().style & plat::kPsStyleMask) != plat::kPsNull) return;
+        QPolygonF polygon;
+        for (const plat::Point& p : points) polygon << QPointF(p.x, p.y);
+        QPainterPath path;
+        path.addPolygon(LogicalToDevice().map(polygon));
+        path.closeSubpath();
         fills.push_back({path, Brush()});
         order += 'F';
     }
     void OnStrokePath(const QPainterPath&) override { order += 'S'; }
+    void OnPolyline(std::span<const plat::Point>) override { order += 'S'; }
 };
 
 class InequalitySetTest : public ::testing::Test {

@@ -21,13 +21,13 @@
 namespace graph {
 namespace {
 
-// Adds ellipses, moves and stroked paths to the log.
+// Adds ellipses, moves and polylines to the log.
 class MarkerLogDC : public testing::DrawLogDC {
 public:
     std::vector<plat::Rect> ellipses;
     std::vector<plat::LogBrush> ellipseBrushes;
     std::vector<plat::Point> moves;
-    int pathsStroked = 0;
+    int polylines = 0;
 
 protected:
     void OnEllipse(const plat::Rect& r) override {
@@ -35,7 +35,10 @@ protected:
         ellipseBrushes.push_back(Brush());
     }
     void OnMoveTo(int32_t x, int32_t y) override { moves.push_back({x, y}); }
-    void OnStrokePath(const QPainterPath&) override { ++pathsStroked; }
+    void OnPolyline(std::span<const plat::Point> points) override {
+        DrawLogDC::OnPolyline(points);
+        ++polylines;
+    }
 };
 
 class PointTest : public ::testing::Test {
@@ -228,7 +231,7 @@ TEST_F(PointTest, ConnectingLine) {
     // One point: a zero-length stroke, then its marker.
     ASSERT_EQ(dc.lines.size(), 1u);
     EXPECT_EQ(dc.lines[0].from, dc.lines[0].to);
-    EXPECT_EQ(dc.pathsStroked, 1);
+    EXPECT_EQ(dc.polylines, 1);
     EXPECT_EQ(dc.ellipses.size(), 1u);
     dc.Clear();
     Add(set, 1, 1);

@@ -285,10 +285,15 @@ protected:
         ellipses.push_back(r);
         ellipseClips.push_back(ClipRegion());
     }
-    void OnStrokePath(const QPainterPath&) override { pathClips.push_back(ClipRegion()); }
+    // Curves are drawn as polylines, a piece each.
+    void OnStrokePath(const QPainterPath&) override { strokeClips.push_back(ClipRegion()); }
+    void OnPolyline(std::span<const plat::Point> points) override {
+        DrawLogDC::OnPolyline(points);
+        strokeClips.push_back(ClipRegion());
+    }
 
 public:
-    std::vector<std::optional<QRegion>> pathClips;
+    std::vector<std::optional<QRegion>> strokeClips;
 };
 
 TEST_F(ProjectTest, TheDefaultGraphsPicture) {
@@ -360,9 +365,9 @@ TEST_F(ProjectTest, SetsAreClippedToTheRangeAnEllipseForAPolarGrid) {
         curves->CreateItem()->Expression.Submit("x");
         ClipLogDC dc;
         project.Draw();
-        ASSERT_EQ(dc.pathClips.size(), 1u) << "the curve's stroke";
-        ASSERT_TRUE(dc.pathClips[0].has_value());
-        const QRegion& clip = *dc.pathClips[0];
+        ASSERT_EQ(dc.strokeClips.size(), 1u) << "the curve's stroke";
+        ASSERT_TRUE(dc.strokeClips[0].has_value());
+        const QRegion& clip = *dc.strokeClips[0];
         if (gridSystem == 0)
             EXPECT_EQ(clip, QRegion(range));
         else
@@ -391,9 +396,9 @@ TEST_F(ProjectTest, AHugePolarGraphIsClippedByABoundedEllipse) {
     dynamic_cast<cEquationSet*>(project.Find("Equations"))->CreateItem()->Expression.Submit("x");
     ClipLogDC dc;
     project.Draw();
-    ASSERT_EQ(dc.pathClips.size(), 1u);
-    ASSERT_TRUE(dc.pathClips[0].has_value());
-    const QRegion& clip = *dc.pathClips[0];
+    ASSERT_EQ(dc.strokeClips.size(), 1u);
+    ASSERT_TRUE(dc.strokeClips[0].has_value());
+    const QRegion& clip = *dc.strokeClips[0];
     EXPECT_LE(clip.rectCount(), 8192);
     const int centre = 16 + 3000000;
     EXPECT_TRUE(clip.contains(QPoint(centre, centre)));

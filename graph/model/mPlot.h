@@ -1,0 +1,68 @@
+// Curves and shaded outlines as they are drawn: cut to the area the sets are drawn within, and
+// recorded at a finer grain than a whole pixel.
+//
+// The sets are drawn under a clip region as well, but readers of the recorded picture other than
+// our own may ignore it, so what lies outside the area is never drawn at all. Vertices are held
+// in sixteenths of a pixel (a scaled mapping between SaveDC and RestoreDC), so a curve printed at
+// a high resolution is smooth rather than a staircase of whole screen pixels.
+#pragma once
+
+#include "DeviceContext.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace graph {
+
+// Screen pixels, not yet rounded.
+struct PlotPoint {
+    double x = 0;
+    double y = 0;
+};
+using PlotRun = std::vector<PlotPoint>;
+
+// The area the sets are drawn within, in screen pixels: the plot rectangle, or the ellipse
+// inscribed in it for a polar grid. An unbounded area cuts nothing.
+struct PlotArea {
+    bool bounded = false;
+    bool elliptic = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+// Set by the graph while it draws its sets; unbounded otherwise.
+extern PlotArea CurrentPlotArea;
+
+// The parts of a polyline within the area, each a run of at least two points.
+std::vector<PlotRun> ClipPolyline(const PlotRun& line, const PlotArea& area);
+// A closed outline cut to the area (for an ellipse, to a fine polygon within it); empty when
+// nothing is left.
+PlotRun ClipOutline(const PlotRun& outline, const PlotArea& area);
+
+// Logical units per screen pixel inside a FineDrawing.
+inline constexpr int32_t kSubPixel = 16;
+
+// Saves the context and maps it so that kSubPixel logical units make one pixel; restores it on
+// leaving.
+class FineDrawing {
+public:
+    explicit FineDrawing(plat::DeviceContext& dc);
+    ~FineDrawing();
+    FineDrawing(const FineDrawing&) = delete;
+    FineDrawing& operator=(const FineDrawing&) = delete;
+
+private:
+    plat::DeviceContext& dc_;
+    int saved_;
+    bool mapped_ = false;
+    plat::Point origin_;
+};
+
+// Draws the runs, each as a polyline, in sixteenths of a pixel, with the pen the graph's styled pen
+// of this style, width and colour is (storage::mGraphics::SetStyledPen), its width scaled to
+// match. The selected pen is left as it was.
+void StrokeRuns(plat::DeviceContext& dc, const std::vector<PlotRun>& runs, int32_t PenStyle, int32_t PenWidth,
+                plat::ColorRef Color);
+// Fills the outline with the selected brush and no outline of its own, in sixteenths of a
+// pixel: a polygon rather than a filled path, which more readers paint with hatching.
+void FillOutline(plat::DeviceContext& dc, const PlotRun& outline);
+
+}  // namespace graph
