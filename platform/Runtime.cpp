@@ -100,6 +100,12 @@ std::optional<Int> RoundTo(double value) {
 std::optional<int32_t> RoundHalfEven(double value) { return RoundTo<int32_t>(value); }
 std::optional<int16_t> RoundHalfEven16(double value) { return RoundTo<int16_t>(value); }
 
+std::optional<int32_t> WholeHostScale(double HiMPerPixel) {
+    const std::optional<int32_t> rounded = RoundHalfEven(HiMPerPixel);
+    if (!rounded || *rounded < 1 || *rounded > kMaxWholeScale) return std::nullopt;
+    return rounded;
+}
+
 // ---- Number text ----
 
 namespace {

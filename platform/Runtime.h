@@ -72,6 +72,12 @@ private:
 std::optional<int32_t> RoundHalfEven(double value);
 std::optional<int16_t> RoundHalfEven16(double value);
 
+// The graph and figure editors' scale: the host's HIMETRIC per pixel rounded to whole units
+// (halves to even); nothing for a value that would round below 1, lies above kMaxWholeScale (a
+// record's lengths would outgrow their fields) or is not finite.
+inline constexpr int32_t kMaxWholeScale = 1000;
+std::optional<int32_t> WholeHostScale(double HiMPerPixel);
+
 // ---- Number text (locale-independent, "." is the decimal point) ----
 
 // True when the whole text, with blanks trimmed at both ends, is one decimal number: optional

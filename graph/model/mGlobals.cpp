@@ -9,9 +9,9 @@ int32_t Scale = kDefaultScale;
 cSpace GraphSpace;
 
 bool ApplyHostScale(double HiMPerPixel) {
-    const std::optional<int32_t> rounded = plat::RoundHalfEven(HiMPerPixel);
-    if (!rounded || *rounded < 1 || *rounded > kMaxScale) return false;
-    Scale = *rounded;
+    const std::optional<int32_t> whole = plat::WholeHostScale(HiMPerPixel);
+    if (!whole) return false;
+    Scale = *whole;
     return true;
 }
 

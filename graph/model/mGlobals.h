@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeviceContext.h"
+#include "Runtime.h"
 #include "cSpace.h"
 
 #include <cstdint>
@@ -20,10 +21,9 @@ extern plat::DeviceContext* DrawDC;
 extern int32_t Scale;
 inline constexpr int32_t kDefaultScale = 25;
 // Above this a record's lengths (pixels x Scale) would outgrow their fields.
-inline constexpr int32_t kMaxScale = 1000;
-// Takes the host's HIMETRIC per pixel, rounded to a whole number with halves to even (26.5
-// gives 26, 27.5 gives 28). A value that would round to 0 or below (0.5 or less), one above
-// kMaxScale, or one that is not finite is ignored (false) and Scale stays as it was.
+inline constexpr int32_t kMaxScale = plat::kMaxWholeScale;
+// Takes the host's scale as the editor window does (plat::WholeHostScale: 26.5 gives 26, 27.5
+// gives 28); a value that rule refuses is ignored (false) and Scale stays as it was.
 bool ApplyHostScale(double HiMPerPixel);
 
 // The coordinate space of the graph being edited; each new graph resets it to the defaults.

@@ -102,7 +102,7 @@ fPage::fPage(QWidget* parent)
     InstallDialogs(this, [this] { Redraw(); });
 
     editor_ = std::make_unique<plat::AddInEditor>(*this, *this, [](double scale) {
-        if (const std::optional<int32_t> whole = plat::WholeHostScale(scale)) Scale = *whole;
+        ApplyHostScale(scale);
     });
     editor_->SetUpdateCommand(mnuUpdate);
     EndProgram = editor_->EndProgram;

@@ -66,7 +66,7 @@ public:
     void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
         editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
     }
-    // The host's scale, rounded to whole HIMETRIC per pixel (plat::WholeHostScale).
+    // The host's scale, rounded to whole HIMETRIC per pixel (ApplyHostScale: plat::WholeHostScale).
     void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }
     bool HasPendingUpdate() const { return editor_->HasPendingUpdate(); }
     plat::AddInEditor& Editor() { return *editor_; }

@@ -22,12 +22,6 @@ QString WithReason(const QString& First, std::string_view Why) {
     return First + QLatin1Char(' ') + reason;
 }
 
-std::optional<int32_t> WholeHostScale(double HiMPerPixel) {
-    const std::optional<int32_t> rounded = RoundHalfEven(HiMPerPixel);
-    if (!rounded || *rounded < 1 || *rounded > kMaxWholeScale) return std::nullopt;
-    return rounded;
-}
-
 AddInEditor::AddInEditor(AddInDocument& Document, QWidget& Window, std::function<void(double)> ApplyScale)
     : document_(Document), window_(Window),
       pending_(AddInPendingCalls::Handlers{

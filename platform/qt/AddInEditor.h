@@ -22,6 +22,7 @@
 
 #include "AddInPendingCalls.h"
 #include "Automation.h"
+#include "Runtime.h"
 
 #include <QObject>
 #include <QString>
@@ -95,12 +96,6 @@ public:
 // A message's first sentence followed by a reason as its second sentence ("Unable to open file.
 // Invalid file format. Read past the end of the data."); the first alone when there is none.
 QString WithReason(const QString& First, std::string_view Why);
-
-// The graph and figure editors' scale: the host's HIMETRIC per pixel rounded to whole units
-// (halves to even); nothing for a value that would round below 1, lies above kMaxWholeScale (a
-// record's lengths would outgrow their fields) or is not finite.
-inline constexpr int32_t kMaxWholeScale = 1000;
-std::optional<int32_t> WholeHostScale(double HiMPerPixel);
 
 class AddInEditor : public QObject {
 public:
