@@ -5,6 +5,8 @@
 #include "DeviceContext.h"
 #include "DialogService.h"
 #include "FigureGraphics.h"
+#include "FineScope.h"
+#include "GdiObjects.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
 
@@ -25,6 +27,8 @@ constexpr double kEdgeStep = 0.0001;
 void cGraph::Update() {
     if (EquationString.empty()) return;
     points_.clear();
+    fine_.clear();
+    fineLost_ = false;
     clipState_ = 0;
     penUp_ = true;
     step_ = 0;
@@ -136,13 +140,40 @@ void cGraph::AddCrossing() {
 
 void cGraph::Append(double x, double y) {
     const cGrid& g = *CurrentGrid;
-    points_.push_back(GraphPoint{Pixel(g.SizeX * x / g.IncrementX + g.OriginPixelsX),
-                                 Pixel(g.OriginPixelsY - g.SizeY * y / g.IncrementY), penUp_});
+    const double px = g.SizeX * x / g.IncrementX + g.OriginPixelsX;
+    const double py = g.OriginPixelsY - g.SizeY * y / g.IncrementY;
+    const GraphPoint whole{Pixel(px), Pixel(py), penUp_};
+    points_.push_back(whole);
+    if (fineLost_) return;
+    // Held within the whole pixel, so the picture's bounds, which round each point to a pixel,
+    // come out as they did with whole points.
+    const std::optional<int32_t> fx = plat::FineScope::FineNear(px, whole.x);
+    const std::optional<int32_t> fy = plat::FineScope::FineNear(py, whole.y);
+    if (!fx || !fy) {
+        fineLost_ = true;
+        fine_.clear();
+        return;
+    }
+    fine_.push_back(plat::Point{*fx, *fy});
 }
 
 void cGraph::Redraw() {
     if (!IsVisible || DrawingDC == nullptr || points_.empty()) return;
     plat::DeviceContext& dc = *DrawingDC;
+    if (!fineLost_ && fine_.size() == points_.size()) {
+        plat::FineScope fine(dc);
+        if (fine.Active()) {
+            // The graph's own pen, widened to the finer units; the scope deletes it once the
+            // state outside is back.
+            const bool styled = PenStyle != 0;
+            const uint32_t style = styled ? plat::kPsGeometric | static_cast<uint32_t>(PenStyle) : plat::kPsSolid;
+            const int32_t width = plat::FineScope::PenWidth(style, PenWidth, styled);
+            fine.Adopt(styled ? plat::ExtCreatePen(style, width, plat::LogBrush{plat::kBsSolid, PenColor, 0})
+                              : plat::CreatePen(style, width, PenColor));
+            StrokeFine(dc);
+            return;
+        }
+    }
     mGraphics::SetStyledPen(dc, PenStyle, PenWidth, PenColor);
     dc.BeginPath();
     for (size_t i = 0; i < points_.size(); ++i) {
@@ -150,6 +181,29 @@ void cGraph::Redraw() {
         // The first point always starts the stroke.
         if (p.penUp || i == 0) dc.MoveTo(p.x, p.y);
         else dc.LineTo(p.x, p.y);
+    }
+    dc.EndPath();
+    dc.StrokePath();
+}
+
+void cGraph::StrokeFine(plat::DeviceContext& dc) const {
+    constexpr int32_t kScale = plat::FineScope::kScale;
+    dc.BeginPath();
+    size_t begin = 0;
+    while (begin < points_.size()) {
+        size_t end = begin + 1;
+        while (end < points_.size() && !points_[end].penUp) ++end;
+        // A stroke that ends on the pixel it began at is drawn on whole pixels: the bounds take
+        // such a stroke as closed (or as painting nothing when it never leaves its pixel), which
+        // fine points a hair apart would no longer be.
+        const bool onWhole = end - begin > 1 && points_[begin].x == points_[end - 1].x &&
+                             points_[begin].y == points_[end - 1].y;
+        for (size_t i = begin; i < end; ++i) {
+            const plat::Point p = onWhole ? plat::Point{points_[i].x * kScale, points_[i].y * kScale} : fine_[i];
+            if (i == begin) dc.MoveTo(p.x, p.y);
+            else dc.LineTo(p.x, p.y);
+        }
+        begin = end;
     }
     dc.EndPath();
     dc.StrokePath();

@@ -1,7 +1,9 @@
 // The curve y = f(x) of one function text on the page's grid. The graph samples its function
 // across the grid's x range, leaves out undefined stretches, clips the curve at the grid's y
 // range and keeps the result as pixel points with pen-up marks, which Redraw strokes as one
-// path. It is not one of the page's shapes: the page keeps its graphs apart, draws them after
+// path. Beside each whole pixel point it keeps the sample's position in sixteenths of a pixel;
+// Redraw strokes those under a finer mapping, so the curve is smooth when printed, yet every
+// point stays within half a pixel of its whole one and the picture's bounds are unchanged. It is not one of the page's shapes: the page keeps its graphs apart, draws them after
 // the grid and never hits or drags them.
 #pragma once
 
@@ -12,6 +14,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace plat {
+class DeviceContext;
+}
 
 namespace figure {
 
@@ -45,6 +51,9 @@ public:
     bool Load(storage::cBinaryFile& BinFile) override;
 
     const std::vector<GraphPoint>& Points() const { return points_; }
+    // The points in sixteenths of a pixel (plat::FineScope units), one per point; empty when a
+    // point lies beyond what those units can hold, and the curve is then drawn in whole pixels.
+    const std::vector<plat::Point>& FinePoints() const { return fine_; }
     // The step between samples in x units at the last Update: two pixels of the grid.
     double Step() const { return step_; }
 
@@ -54,9 +63,12 @@ private:
     void AddSample();
     void AddCrossing();
     void Append(double x, double y);
+    void StrokeFine(plat::DeviceContext& dc) const;
 
     cEvaluate evaluate_;
     std::vector<GraphPoint> points_;
+    std::vector<plat::Point> fine_;
+    bool fineLost_ = false;  // a point did not fit the fine units
     double xMin_ = 0, xMax_ = 0, yMin_ = 0, yMax_ = 0;
     double step_ = 0, edgeStep_ = 0.0001;
     double sampleX_ = 0, sampleY_ = 0;
