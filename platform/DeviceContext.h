@@ -86,6 +86,8 @@ public:
     int SetMapMode(int mode);
     int MapMode() const { return state_.mapMode; }
     Point SetWindowOrg(int32_t x, int32_t y);
+    Point WindowOrg() const { return state_.windowOrg; }
+    Size WindowExt() const { return state_.windowExt; }
     Size SetWindowExt(int32_t cx, int32_t cy);
     Point SetViewportOrg(int32_t x, int32_t y);
     Size SetViewportExt(int32_t cx, int32_t cy);

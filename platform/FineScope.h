@@ -2,12 +2,14 @@
 //
 // Coordinates are whole logical units, so a curve sampled in doubles and rounded to pixels
 // shows every rounding step when it is printed or played at a high resolution. A FineScope
-// saves the context's state and scales its world transform down by kScale, so that inside it
-// one logical unit is 1/kScale of a unit outside: vertices given in those fine units keep
-// kScale times the precision, while the device still receives the same positions (a picture's
-// bounds, tracked in device pixels, come out as before). Leaving the scope restores the saved
-// state, selected objects and mapping included, and only then deletes the objects handed to
-// Adopt, so the outside selection is never touched.
+// saves the context's state and maps kScale fine units onto one logical unit of the caller,
+// so vertices given in fine units keep kScale times the precision while the device still
+// receives the same positions (a picture's bounds, tracked in device pixels, come out as
+// before). It scales the window extent (a text-mode context becomes anisotropic with the same
+// origin), which readers of recorded pictures follow most widely; a context in a fixed metric
+// mode gets a scaled world transform instead. Leaving the scope undoes the mapping explicitly
+// (some readers do not restore it), restores the saved state, selected objects included, and
+// only then deletes the objects handed to Adopt, so the outside selection is never touched.
 //
 // Typical use:
 //     plat::FineScope fine(dc);
@@ -17,8 +19,8 @@
 //     }
 //
 // Pens drawn inside must be made with PenWidth, so a pen comes out as wide on the device as the
-// same pen outside, and a one-pixel styled pen stays one device pixel with its dashes counted in
-// device pixels.
+// same pen outside, and a one-pixel pen stays one device pixel (its dashes counted in device
+// pixels).
 #pragma once
 
 #include "DeviceContext.h"
@@ -54,9 +56,9 @@ public:
     static std::optional<int32_t> FineNear(double logical, int32_t whole);
 
     // The width to create a pen with inside the scope, for a pen of `style` (`extended`: made by
-    // ExtCreatePen) and `width` outside it. Pens whose width is measured in logical units scale;
-    // the one-pixel pens whose width is a device pixel whatever the mapping (cosmetic extended
-    // pens, and styled non-extended pens of width 0 or 1, which keep their dashes) do not.
+    // ExtCreatePen) and `width` outside it. Pens whose width is in logical units scale; the
+    // one-pixel pens, one device pixel whatever the mapping (non-extended pens of width 0 or 1,
+    // cosmetic extended pens), keep theirs.
     static int32_t PenWidth(uint32_t style, int32_t width, bool extended);
 
     // Selects `object` (a pen, brush or font made for the scope); it is deleted when the scope
@@ -67,6 +69,11 @@ private:
     DeviceContext& dc_;
     int level_ = 0;
     bool active_ = false;
+    bool byMapping_ = false;  // window extents scaled; otherwise the world transform
+    int mode_ = kMmText;
+    Point org_;
+    Size ext_;
+    XForm world_;
     std::vector<GdiHandle> adopted_;
 };
 

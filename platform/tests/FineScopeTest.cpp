@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
 
 namespace plat {
 namespace {
@@ -49,8 +51,8 @@ TEST(FineScope, PenWidthScalesLogicalWidthsOnly) {
         int32_t fine;
     };
     const Case cases[] = {
-        {kPsSolid, 0, false, 0},          // cosmetic: a device pixel anyway
-        {kPsSolid, 1, false, 16},
+        {kPsSolid, 0, false, 0},          // one device pixel at any mapping
+        {kPsSolid, 1, false, 1},
         {kPsSolid, 3, false, 48},
         {kPsInsideFrame, 2, false, 32},
         {kPsDash, 1, false, 1},           // stays one device pixel and keeps its dashes
@@ -67,29 +69,57 @@ TEST(FineScope, PenWidthScalesLogicalWidthsOnly) {
     }
 }
 
+// Whatever mapping the caller set, 16 fine units land where one of its units did, and the
+// caller's state is back afterwards.
 TEST(FineScope, MapsFineUnitsThroughTheCallersMappingAndRestoresItsState) {
-    PlainDC dc;
-    dc.SetViewportOrg(10, 20);
-    const GdiHandle outside = CreatePen(kPsSolid, 2, 0);
-    dc.SelectObject(outside);
-    const XForm world = dc.WorldTransform();
-    GdiHandle inside = 0;
-    {
-        FineScope fine(dc);
-        ASSERT_TRUE(fine.Active());
-        const QPointF p = dc.LogicalToDevice().map(QPointF(16 * 5 + 8, 16 * 7));
-        EXPECT_DOUBLE_EQ(p.x(), 15.5);
-        EXPECT_DOUBLE_EQ(p.y(), 27);
-        inside = CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 2, false), 0);
-        fine.Adopt(inside);
-        EXPECT_EQ(dc.CurrentPenHandle(), inside);
+    struct Case {
+        const char* name;
+        std::function<void(DeviceContext&)> setUp;
+    };
+    const Case cases[] = {
+        {"text mode with origins", [](DeviceContext& dc) {
+             dc.SetWindowOrg(-3, 4);
+             dc.SetViewportOrg(10, 20);
+         }},
+        {"anisotropic", [](DeviceContext& dc) {
+             dc.SetMapMode(kMmAnisotropic);
+             dc.SetWindowExt(3, -2);
+             dc.SetViewportExt(5, 7);
+             dc.SetWindowOrg(1, 2);
+         }},
+        {"metric mode: by the world transform", [](DeviceContext& dc) {
+             dc.SetMapMode(kMmLoMetric);
+             dc.SetWorldTransform(XForm{2, 0, 0, 2, 5, 5});
+         }},
+        {"origin too far for sixteenths", [](DeviceContext& dc) { dc.SetWindowOrg(INT_MAX / 8, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainDC dc;
+        c.setUp(dc);
+        const GdiHandle outside = CreatePen(kPsSolid, 2, 0);
+        dc.SelectObject(outside);
+        const QTransform before = dc.LogicalToDevice();
+        const int mode = dc.MapMode();
+        GdiHandle inside = 0;
+        {
+            FineScope fine(dc);
+            ASSERT_TRUE(fine.Active());
+            const QPointF p = dc.LogicalToDevice().map(QPointF(16 * 5 + 8, 16 * 7));
+            const QPointF q = before.map(QPointF(5.5, 7));
+            EXPECT_NEAR(p.x(), q.x(), 1e-6 * std::max(1.0, std::abs(q.x())));
+            EXPECT_NEAR(p.y(), q.y(), 1e-6 * std::max(1.0, std::abs(q.y())));
+            inside = CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 2, false), 0);
+            fine.Adopt(inside);
+            EXPECT_EQ(dc.CurrentPenHandle(), inside);
+        }
+        EXPECT_EQ(dc.LogicalToDevice(), before);
+        EXPECT_EQ(dc.MapMode(), mode);
+        EXPECT_EQ(dc.CurrentPenHandle(), outside);
+        EXPECT_EQ(LookupObject(inside), nullptr);   // deleted once no longer selected
+        EXPECT_NE(LookupObject(outside), nullptr);  // the caller's is left alone
+        DeleteObject(outside);
     }
-    EXPECT_EQ(dc.WorldTransform(), world);
-    EXPECT_EQ(dc.CurrentPenHandle(), outside);
-    EXPECT_EQ(dc.LogicalToDevice().map(QPointF(5, 7)), QPointF(15, 27));
-    EXPECT_EQ(LookupObject(inside), nullptr);   // deleted once no longer selected
-    EXPECT_NE(LookupObject(outside), nullptr);  // the caller's is left alone
-    DeleteObject(outside);
 }
 
 }  // namespace

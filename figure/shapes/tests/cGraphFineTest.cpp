@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 namespace figure {
@@ -20,8 +19,8 @@ namespace {
 
 constexpr int32_t kFine = plat::FineScope::kScale;
 // Record types of the picture format.
-constexpr uint32_t kMoveToEx = 27, kSaveDc = 33, kRestoreDc = 34, kModifyWorldTransform = 36, kCreatePen = 38,
-                   kLineTo = 54, kExtCreatePen = 95;
+constexpr uint32_t kSetWindowExtEx = 9, kSetViewportExtEx = 11, kSetMapMode = 17, kMoveToEx = 27, kSaveDc = 33,
+                   kRestoreDc = 34, kCreatePen = 38, kLineTo = 54, kExtCreatePen = 95;
 
 // The default grid at Scale 25: cells of 30 pixels, origin at (178, 178), x and y from -5 to 5.
 struct Fixture {
@@ -68,13 +67,6 @@ void StrokeWhole(plat::DeviceContext& dc, const cGraph& g) {
     dc.StrokePath();
 }
 
-float Float(const plat::test::EmfRecord& r, size_t offset) {
-    const uint32_t bits = r.U32(offset);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 // Curves of every kind of stroke: smooth, steep, broken by undefined stretches, cut at the
 // grid's edges, and a level line whose pixel row lies a hair before a half (100.48).
 const char* const kFunctions[] = {"x/3", "x^2/3", "4*sin(2x)", "1/x", "sqrt(x+1)", "tan(x)", "sqrt(4-x^2)",
@@ -111,9 +103,9 @@ TEST(GraphFine, FinePointsFollowTheFunctionToASixteenthOfAPixel) {
     }
 }
 
-// The recorded picture: the curve sits between a save and a restore, under a world transform
-// that scales by 1/16; its vertices are the fine points, within half a pixel of the whole ones
-// once that transform is applied.
+// The recorded picture: the curve sits between a save and a restore, under a mapping of 16
+// window units to one device unit that is undone before the restore (for readers that keep
+// it); its vertices are the fine points, within half a pixel of the whole ones once mapped.
 TEST(GraphFine, PictureRecordsTheFinePointsUnderASixteenthScale) {
     Fixture f;
     for (const char* text : kFunctions) {
@@ -122,25 +114,30 @@ TEST(GraphFine, PictureRecordsTheFinePointsUnderASixteenthScale) {
         const auto records = plat::test::Records(f.Record([&](plat::DeviceContext&) { g->Redraw(); }));
         size_t at = 0;
         while (at < records.size() && records[at].type != kSaveDc) ++at;
-        ASSERT_LT(at + 1, records.size());
-        const auto& xf = records[at + 1];
-        ASSERT_EQ(xf.type, kModifyWorldTransform);
-        EXPECT_EQ(Float(xf, 8), 1.0f / kFine);
-        EXPECT_EQ(Float(xf, 12), 0.0f);
-        EXPECT_EQ(Float(xf, 16), 0.0f);
-        EXPECT_EQ(Float(xf, 20), 1.0f / kFine);
-        EXPECT_EQ(Float(xf, 24), 0.0f);
-        EXPECT_EQ(Float(xf, 28), 0.0f);
-        EXPECT_EQ(xf.U32(32), 2u);  // multiplied in before the mapping already set
+        ASSERT_LT(at + 3, records.size());
+        EXPECT_EQ(records[at + 1].type, kSetMapMode);
+        EXPECT_EQ(records[at + 1].U32(8), uint32_t(plat::kMmAnisotropic));
+        EXPECT_EQ(records[at + 2].type, kSetViewportExtEx);
+        EXPECT_EQ(records[at + 2].Int32(8), 1);
+        EXPECT_EQ(records[at + 2].Int32(12), 1);
+        EXPECT_EQ(records[at + 3].type, kSetWindowExtEx);
+        EXPECT_EQ(records[at + 3].Int32(8), kFine);
+        EXPECT_EQ(records[at + 3].Int32(12), kFine);
 
         std::vector<plat::Point> vertices;
-        bool restored = false;
-        for (size_t i = at + 2; i < records.size() && !restored; ++i) {
+        uint32_t beforeRestore = 0;
+        size_t restore = records.size();
+        for (size_t i = at + 4; i < records.size(); ++i) {
             if (records[i].type == kMoveToEx || records[i].type == kLineTo)
                 vertices.push_back({records[i].Int32(8), records[i].Int32(12)});
-            restored = records[i].type == kRestoreDc;
+            if (records[i].type == kRestoreDc) {
+                restore = i;
+                break;
+            }
+            if (records[i].type == kSetMapMode) beforeRestore = records[i].U32(8);
         }
-        EXPECT_TRUE(restored);
+        EXPECT_LT(restore, records.size());
+        EXPECT_EQ(beforeRestore, uint32_t(plat::kMmText));
         const auto& whole = g->Points();
         ASSERT_EQ(vertices.size(), whole.size());
         for (size_t i = 0; i < whole.size(); ++i) {
@@ -152,7 +149,7 @@ TEST(GraphFine, PictureRecordsTheFinePointsUnderASixteenthScale) {
 }
 
 // Pens come out as wide on the device as before: widths in logical units scale with the
-// mapping, and the one-pixel pen stays one pixel.
+// mapping, and the one-pixel pen stays one device pixel.
 TEST(GraphFine, PenWidthsScaleWithTheFinerMapping) {
     struct Case {
         int32_t style, width;
@@ -161,7 +158,7 @@ TEST(GraphFine, PenWidthsScaleWithTheFinerMapping) {
         int32_t recordedWidth;
     };
     const Case cases[] = {
-        {0, 1, kCreatePen, plat::kPsSolid, 16},
+        {0, 1, kCreatePen, plat::kPsSolid, 1},  // one device pixel at any mapping
         {0, 0, kCreatePen, plat::kPsSolid, 0},
         {0, 3, kCreatePen, plat::kPsSolid, 48},
         {2, 1, kExtCreatePen, plat::kPsGeometric | 2u, 16},
