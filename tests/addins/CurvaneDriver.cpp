@@ -7,7 +7,7 @@
 namespace addins::test {
 namespace {
 
-class CurvaneDriver : public EditorDriver {
+class CurvaneDriver : public WindowDriver<graph::fPage> {
 public:
     CurvaneDriver() {
         graph::Scale = 26;
@@ -20,14 +20,6 @@ public:
         window_.reset();
         graph::Scale = graph::kDefaultScale;
     }
-    QMainWindow& Window() override { return *window_; }
-    plat::AddInDocument& Document() override { return *window_; }
-    plat::AddInEditor& Contract() override { return window_->Editor(); }
-    QAction* UpdateCommand() override { return window_->mnuUpdate; }
-    QAction* CloseCommand() override { return window_->mnuClose; }
-    QAction* AboutCommand() override { return window_->mnuAbout; }
-    void SetEndProgram(std::function<void()> end) override { window_->EndProgram = std::move(end); }
-    void SetSendFactory(plat::ObjectFactory* factory) override { window_->SetSendFactory(factory); }
     plat::AddInLinkCalls LinkCalls() override {
         return graph::LinkCalls([this]() -> graph::fPage& { return *window_; });
     }
@@ -36,8 +28,6 @@ public:
     // A graph is never empty: a new one is sent like any other.
     void Empty() override {}
 
-private:
-    std::unique_ptr<graph::fPage> window_;
 };
 
 }  // namespace

@@ -41,6 +41,24 @@ public:
     virtual void Empty() = 0;
 };
 
+// What every driver answers the same way from its window: each add-in's window has the same
+// names for these. LinkCalls, Scale, Edit and Empty are the add-in's own.
+template <class EditorWindow>
+class WindowDriver : public EditorDriver {
+public:
+    QMainWindow& Window() override { return *window_; }
+    plat::AddInDocument& Document() override { return *window_; }
+    plat::AddInEditor& Contract() override { return window_->Editor(); }
+    QAction* UpdateCommand() override { return window_->mnuUpdate; }
+    QAction* CloseCommand() override { return window_->mnuClose; }
+    QAction* AboutCommand() override { return window_->mnuAbout; }
+    void SetEndProgram(std::function<void()> end) override { window_->EndProgram = std::move(end); }
+    void SetSendFactory(plat::ObjectFactory* factory) override { window_->SetSendFactory(factory); }
+
+protected:
+    std::unique_ptr<EditorWindow> window_;
+};
+
 std::unique_ptr<EditorDriver> MakeSumbrel();
 std::unique_ptr<EditorDriver> MakeCurvane();
 std::unique_ptr<EditorDriver> MakeTessik();

@@ -7,7 +7,7 @@
 namespace addins::test {
 namespace {
 
-class SumbrelDriver : public EditorDriver {
+class SumbrelDriver : public WindowDriver<equation::fPage> {
 public:
     SumbrelDriver() {
         equation::ApplyHostScale(26.0);
@@ -19,14 +19,6 @@ public:
         window_.reset();
         equation::ApplyHostScale(equation::kDefaultScale);
     }
-    QMainWindow& Window() override { return *window_; }
-    plat::AddInDocument& Document() override { return *window_; }
-    plat::AddInEditor& Contract() override { return window_->Editor(); }
-    QAction* UpdateCommand() override { return window_->mnuUpdate; }
-    QAction* CloseCommand() override { return window_->mnuClose; }
-    QAction* AboutCommand() override { return window_->mnuAbout; }
-    void SetEndProgram(std::function<void()> end) override { window_->EndProgram = std::move(end); }
-    void SetSendFactory(plat::ObjectFactory* factory) override { window_->SetSendFactory(factory); }
     plat::AddInLinkCalls LinkCalls() override {
         return equation::LinkCalls([this]() -> equation::fPage& { return *window_; });
     }
@@ -37,8 +29,6 @@ public:
         window_->mnuCut_Click();
     }
 
-private:
-    std::unique_ptr<equation::fPage> window_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace addins::test {
 namespace {
 
-class TessikDriver : public EditorDriver {
+class TessikDriver : public WindowDriver<figure::fMDI> {
 public:
     TessikDriver() {
         figure::Scale = 26;
@@ -22,14 +22,6 @@ public:
         figure::Scale = scale_;
         figure::ObjectCounter = counter_;
     }
-    QMainWindow& Window() override { return *window_; }
-    plat::AddInDocument& Document() override { return *window_; }
-    plat::AddInEditor& Contract() override { return window_->Editor(); }
-    QAction* UpdateCommand() override { return window_->mnuUpdate; }
-    QAction* CloseCommand() override { return window_->mnuClose; }
-    QAction* AboutCommand() override { return window_->mnuAbout; }
-    void SetEndProgram(std::function<void()> end) override { window_->EndProgram = std::move(end); }
-    void SetSendFactory(plat::ObjectFactory* factory) override { window_->SetSendFactory(factory); }
     plat::AddInLinkCalls LinkCalls() override {
         return figure::LinkCalls([this]() -> figure::fMDI& { return *window_; });
     }
@@ -41,7 +33,6 @@ public:
 private:
     int32_t scale_ = figure::Scale;
     int32_t counter_ = figure::ObjectCounter;
-    std::unique_ptr<figure::fMDI> window_;
 };
 
 }  // namespace
