@@ -224,7 +224,8 @@ void fPage::DrawMetaFile(storage::cMetaFile& MF) {
     ScreenDrawing = true;
     plat::Rect bounds{0, 0, 0, 0};
     dc->GetBoundsRect(&bounds, plat::kDcbReset);
-    // An empty or flat figure still gives a picture at least two pixels wide and high.
+    // A picture with no area cannot be placed or sized by the host: a white frame gives it two
+    // pixels each way.
     if (bounds.right - bounds.left < 2 || bounds.bottom - bounds.top < 2) {
         storage::mGraphics::SetPen(*dc, 0, 1, 0xFFFFFF);
         dc->Rectangle(bounds.left - 1, bounds.top - 1, bounds.right + 1, bounds.bottom + 1);

@@ -77,7 +77,7 @@ public:
     // The function graphs, drawn on the grid in this order. The graph dialog adds and removes
     // them (each with CurrentGrid set to the page's grid), then calls ResizePage or Redraw.
     std::vector<std::shared_ptr<cGraph>> GraphItems;
-    // The object last hit by a click, or the grid when a click hit nothing.
+    // What the Format menu and the edit commands act on: the last object clicked, else the grid.
     std::shared_ptr<FigureShape> CurrentItem() const;
     // Its class name, "Group" when several objects are selected, "cGrid" when none is.
     const std::string& CurrentType() const { return currentType_; }

@@ -1,7 +1,7 @@
-// The custom grid type dialog: the grid's coordinate system (rectangular or polar) and, for
-// each axis, the constant in whose multiples the axis is numbered: its value, the text that
-// stands for it after each tick label, and the font of that text (3.14159265 shown as the
-// Greek pi from the Symbol font). OK writes them into the grid; Cancel writes nothing.
+// Edits what the grid-type choices only pick from a list: polar or rectangular, and per axis the
+// number ticks count in (pi for a trigonometric axis), the label text shown after each tick
+// number, and that text's font. Nothing reaches the grid before OK, and OK refuses a constant
+// that would leave an axis the graph cannot keep.
 #pragma once
 
 #include <QDialog>

@@ -1,8 +1,7 @@
-// The graph document of the graph add-in: one grid, the one coordinate space (GraphSpace) and
-// an ordered, name-keyed list of sets (equation, inequality and point sets), one of which is
-// the current set that the editor window lists. It makes the default sets of a new graph,
-// creates and deletes sets, draws the whole graph into DrawDC (the sets clipped to the visible
-// range), and writes and reads the graph data string that travels to the host and back.
+// The whole graph the editor holds: its grid, the shared GraphSpace and the sets in tab order,
+// with CurrentSet the one whose items the window lists. Set names are unique keys. The data
+// string is written and read here in one piece; a refused string leaves nothing half-read, and
+// an axis that no longer passes the grid's check is reset and told through LoadNotice.
 #pragma once
 
 #include "cBinaryFile.h"

@@ -1,6 +1,6 @@
-// The graph's one coordinate space: the visible x and y ranges in graph units, the pixels per
-// unit on each axis and the pixel position of the graph origin. Every model object converts
-// graph units to drawing pixels through it. Pixels grow right and down, graph units right and up.
+// Where graph units meet drawing pixels: the ranges shown, the scale per axis and the origin's
+// pixel. Everything the graph draws goes through it, so a pan or a new range moves every set at
+// once. Pixels grow right and down, graph units right and up.
 #pragma once
 
 #include "cBinaryFile.h"
