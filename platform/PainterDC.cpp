@@ -3,6 +3,7 @@
 #include "DcClip.h"
 #include "DcGeometry.h"
 #include "FontEngine.h"
+#include "Hatch.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -63,28 +64,11 @@ bool HatchBit(uint32_t hatch, int x, int y) {
 // past the box; the caller clips them to the filled area.
 std::vector<QLineF> HatchLines(uint32_t hatch, const QRectF& box, QPointF origin) {
     std::vector<QLineF> lines;
-    const double left = box.left() - 1, right = box.right() + 1;
-    const double top = box.top() - 1, bottom = box.bottom() + 1;
-    // Every value v = base + 8k with lo <= v <= hi.
-    auto each = [](double base, double lo, double hi, auto&& add) {
-        for (double k = std::ceil((lo - base) / 8); base + 8 * k <= hi; ++k) add(base + 8 * k);
-    };
-    const bool horizontal = hatch == kHsHorizontal || hatch == kHsCross;
-    const bool vertical = hatch == kHsVertical || hatch == kHsCross;
-    const bool forward = hatch == kHsFDiagonal || hatch == kHsDiagCross;
-    const bool backward = hatch == kHsBDiagonal || hatch == kHsDiagCross;
-    if (horizontal)
-        each(origin.y() + 0.5, top, bottom, [&](double y) { lines.emplace_back(left, y, right, y); });
-    if (vertical)
-        each(origin.x() + 0.5, left, right, [&](double x) { lines.emplace_back(x, top, x, bottom); });
-    // Forward diagonals are where x - y is the origin's x - y, backward ones where x + y is the
-    // origin's x + y, each give or take a multiple of 8.
-    if (forward)
-        each(origin.x() - origin.y(), left - bottom, right - top,
-             [&](double c) { lines.emplace_back(left, left - c, right, right - c); });
-    if (backward)
-        each(origin.x() + origin.y(), left + top, right + bottom,
-             [&](double c) { lines.emplace_back(left, c - left, right, c - right); });
+    // Pixel numbers to pixel centres.
+    const QRectF pixels = box.translated(-0.5, -0.5);
+    for (const HatchSegment& s : plat::HatchLines(hatch, pixels.left(), pixels.top(), pixels.right(),
+                                                  pixels.bottom(), {origin.x(), origin.y()}))
+        lines.emplace_back(s.a.x + 0.5, s.a.y + 0.5, s.b.x + 0.5, s.b.y + 0.5);
     return lines;
 }
 

@@ -148,9 +148,7 @@ void cInequalitySet::FillInterval(double x1, double x2) {
         if (!(next < x)) break;
         x = next;
     }
-    storage::mGraphics::SetBrush(dc, ShadeColor, ShadeStyle);
-    FillOutline(dc, ClipOutline(outline, CurrentPlotArea));
-    storage::mGraphics::ReleaseBrush(dc);
+    ShadeOutline(dc, ClipOutline(outline, CurrentPlotArea), ShadeColor, ShadeStyle);
 }
 
 void cInequalitySet::Save(storage::cBinaryFile& BinFile) const {

@@ -1,7 +1,10 @@
 #include "mPlot.h"
 
+#include "FineScope.h"
 #include "GdiObjects.h"
 #include "GdiTypes.h"
+#include "Hatch.h"
+#include "mGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,13 +119,17 @@ PlotRun ClipConvex(PlotRun subject, const std::vector<PlotPoint>& clip) {
     return subject;
 }
 
-int32_t Fine(double v) {
-    const double scaled = std::nearbyint(v * kSubPixel);
+// A pixel position in `scale` units per pixel, within 32 bits.
+int32_t Fine(double v, int32_t scale) {
+    const double scaled = std::nearbyint(v * scale);
     constexpr double kLimit = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::clamp(scaled, -kLimit, kLimit));
 }
 
-plat::Point FinePoint(const PlotPoint& p) { return {Fine(p.x), Fine(p.y)}; }
+plat::Point FinePoint(const PlotPoint& p, int32_t scale) { return {Fine(p.x, scale), Fine(p.y, scale)}; }
+
+// Units per pixel inside the scope: whole pixels where the finer mapping could not be set.
+int32_t ScaleOf(const plat::FineScope& fine) { return fine.Active() ? plat::FineScope::kScale : 1; }
 
 }  // namespace
 
@@ -176,68 +183,67 @@ PlotRun ClipOutline(const PlotRun& outline, const PlotArea& area) {
     return cut;
 }
 
-FineDrawing::FineDrawing(plat::DeviceContext& dc) : dc_(dc), saved_(dc.SaveDC()) {
-    if (dc.MapMode() == plat::kMmText) {
-        // A mapping rather than a world transform: every reader honours it, whatever its
-        // graphics mode.
-        mapped_ = true;
-        dc.SetMapMode(plat::kMmAnisotropic);
-        origin_ = dc.SetWindowOrg(0, 0);
-        if (origin_.x != 0 || origin_.y != 0) dc.SetWindowOrg(origin_.x * kSubPixel, origin_.y * kSubPixel);
-        dc.SetWindowExt(kSubPixel, kSubPixel);
-        dc.SetViewportExt(1, 1);
-    } else {
-        constexpr float f = 1.0f / kSubPixel;
-        dc.ModifyWorldTransform(plat::XForm{f, 0, 0, f, 0, 0}, plat::kMwtLeftMultiply);
-    }
-}
-
-FineDrawing::~FineDrawing() {
-    // Undone by hand before the restore as well: some readers restore the saved state without
-    // its mapping, and would draw all that follows at a sixteenth of its size.
-    if (mapped_) {
-        dc_.SetMapMode(plat::kMmText);
-        if (origin_.x != 0 || origin_.y != 0) dc_.SetWindowOrg(origin_.x, origin_.y);
-    } else {
-        constexpr float f = kSubPixel;
-        dc_.ModifyWorldTransform(plat::XForm{f, 0, 0, f, 0, 0}, plat::kMwtLeftMultiply);
-    }
-    dc_.RestoreDC(saved_);
-}
-
 void StrokeRuns(plat::DeviceContext& dc, const std::vector<PlotRun>& runs, int32_t PenStyle, int32_t PenWidth,
                 plat::ColorRef Color) {
-    // The pen the caller selected, made again with its width in sixteenths of a pixel. It is
-    // made and selected within the mapping, as some readers size a pen when it is selected.
-    // Widths 0 and 1 are both the one-pixel pen, which is one pixel in the mapping too.
-    constexpr int32_t kWidest = std::numeric_limits<int32_t>::max() / kSubPixel;
-    const int32_t width = std::clamp(PenWidth, 1, kWidest) * kSubPixel;
-    FineDrawing fine(dc);
-    const plat::GdiHandle pen =
-        PenStyle != 0 ? plat::ExtCreatePen(plat::kPsGeometric | static_cast<uint32_t>(PenStyle), width,
-                                           plat::LogBrush{plat::kBsSolid, Color, 0})
-                      : plat::CreatePen(plat::kPsSolid, width, Color);
-    const plat::GdiHandle previous = dc.SelectObject(pen);
+    plat::FineScope fine(dc);
+    const int32_t scale = ScaleOf(fine);
+    // The pen the caller selected, made again with its width in the scope's units; made and
+    // selected within the mapping, as some readers size a pen when it is selected. Widths 0 and
+    // 1 are both the one-pixel pen, which is one pixel in the mapping too.
+    const int32_t kWidest = std::numeric_limits<int32_t>::max() / scale;
+    const int32_t width = std::clamp(PenWidth, 1, kWidest) * scale;
+    fine.Adopt(PenStyle != 0 ? plat::ExtCreatePen(plat::kPsGeometric | static_cast<uint32_t>(PenStyle), width,
+                                                  plat::LogBrush{plat::kBsSolid, Color, 0})
+                             : plat::CreatePen(plat::kPsSolid, width, Color));
     // A polyline for each run rather than a stroked path: some readers close every figure of
     // a stroked path, joining a curve's ends across the window.
     std::vector<plat::Point> points;
     for (const PlotRun& run : runs) {
         points.clear();
-        for (const PlotPoint& p : run) points.push_back(FinePoint(p));
+        for (const PlotPoint& p : run) points.push_back(FinePoint(p, scale));
         dc.Polyline(points);
     }
-    dc.SelectObject(previous);
-    plat::DeleteObject(pen);
 }
 
-void FillOutline(plat::DeviceContext& dc, const PlotRun& outline) {
+void ShadeOutline(plat::DeviceContext& dc, const PlotRun& outline, plat::ColorRef Color, int32_t FillStyle) {
     if (outline.size() < 3) return;
-    std::vector<plat::Point> points;
-    points.reserve(outline.size());
-    for (const PlotPoint& p : outline) points.push_back(FinePoint(p));
-    FineDrawing fine(dc);
-    dc.SelectObject(plat::GetStockObject(plat::kNullPen));
-    dc.Polygon(points);
+    if (FillStyle >= 2 && FillStyle <= 7) {
+        // Hatching as its lines, one pixel wide through the pixels its pattern would set: some
+        // readers paint a hatch brush as a solid colour. Their ends are whole pixels, as the
+        // pattern's are, which keeps the one-pixel lines crisp at 45 degrees.
+        std::vector<plat::HatchPoint> polygon;
+        polygon.reserve(outline.size());
+        for (const PlotPoint& p : outline) polygon.push_back({p.x, p.y});
+        const plat::GdiHandle pen = plat::CreatePen(plat::kPsSolid, 1, Color);
+        const plat::GdiHandle previous = dc.SelectObject(pen);
+        for (const plat::HatchSegment& s :
+             plat::HatchInside(static_cast<uint32_t>(FillStyle - 2), polygon, dc.PolyFillMode(), {0, 0})) {
+            // Rounded along the line, so that a diagonal stays on the pattern's pixels.
+            const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+            auto whole = [&](const plat::HatchPoint& p) -> plat::Point {
+                if (dx == 0) return {Fine(s.a.x, 1), Fine(p.y, 1)};
+                const int32_t x = Fine(p.x, 1);
+                return {x, Fine(s.a.y + (x - s.a.x) * (dy / dx), 1)};
+            };
+            const plat::Point ends[2] = {whole(s.a), whole(s.b)};
+            if (ends[0].x != ends[1].x || ends[0].y != ends[1].y) dc.Polyline(ends);
+        }
+        dc.SelectObject(previous);
+        plat::DeleteObject(pen);
+        return;
+    }
+    if (FillStyle != 1) return;
+    storage::mGraphics::SetBrush(dc, Color, FillStyle);
+    {
+        plat::FineScope fine(dc);
+        const int32_t scale = ScaleOf(fine);
+        std::vector<plat::Point> points;
+        points.reserve(outline.size());
+        for (const PlotPoint& p : outline) points.push_back(FinePoint(p, scale));
+        dc.SelectObject(plat::GetStockObject(plat::kNullPen));
+        dc.Polygon(points);
+    }
+    storage::mGraphics::ReleaseBrush(dc);
 }
 
 }  // namespace graph

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DeviceContext.h"
+#include "FineScope.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,32 +38,17 @@ std::vector<PlotRun> ClipPolyline(const PlotRun& line, const PlotArea& area);
 // nothing is left.
 PlotRun ClipOutline(const PlotRun& outline, const PlotArea& area);
 
-// Logical units per screen pixel inside a FineDrawing.
-inline constexpr int32_t kSubPixel = 16;
-
-// Saves the context and maps it so that kSubPixel logical units make one pixel; restores it on
-// leaving.
-class FineDrawing {
-public:
-    explicit FineDrawing(plat::DeviceContext& dc);
-    ~FineDrawing();
-    FineDrawing(const FineDrawing&) = delete;
-    FineDrawing& operator=(const FineDrawing&) = delete;
-
-private:
-    plat::DeviceContext& dc_;
-    int saved_;
-    bool mapped_ = false;
-    plat::Point origin_;
-};
+// Logical units per screen pixel where vertices are recorded finely.
+inline constexpr int32_t kSubPixel = plat::FineScope::kScale;
 
 // Draws the runs, each as a polyline, in sixteenths of a pixel, with the pen the graph's styled pen
 // of this style, width and colour is (storage::mGraphics::SetStyledPen), its width scaled to
 // match. The selected pen is left as it was.
 void StrokeRuns(plat::DeviceContext& dc, const std::vector<PlotRun>& runs, int32_t PenStyle, int32_t PenWidth,
                 plat::ColorRef Color);
-// Fills the outline with the selected brush and no outline of its own, in sixteenths of a
-// pixel: a polygon rather than a filled path, which more readers paint with hatching.
-void FillOutline(plat::DeviceContext& dc, const PlotRun& outline);
+// Shades the outline as storage::mGraphics::SetBrush would fill it (1 solid, 2 to 7 the hatches,
+// anything else not at all), with no outline of its own, in sixteenths of a pixel. A solid fill
+// is a polygon; a hatch is recorded as its lines, cut to the outline by the fill mode.
+void ShadeOutline(plat::DeviceContext& dc, const PlotRun& outline, plat::ColorRef Color, int32_t FillStyle);
 
 }  // namespace graph

@@ -25,7 +25,9 @@ public:
         plat::LogBrush brush;
     };
     std::vector<Fill> fills;
-    std::string order;  // 'F' per fill, 'S' per stroke
+    std::string order;  // 'F' per fill, 'S' per stroke, 'H' per hatch line
+    std::vector<QLineF> hatch;  // in device pixels
+    plat::LogPen hatchPen;
 
 protected:
     void OnFillPath(const QPainterPath& path) override {
@@ -43,7 +45,17 @@ protected:
         order += 'F';
     }
     void OnStrokePath(const QPainterPath&) override { order += 'S'; }
-    void OnPolyline(std::span<const plat::Point>) override { order += 'S'; }
+    void OnPolyline(std::span<const plat::Point> points) override {
+        // Shading lines are one pixel wide, the set's curves are not here.
+        if (points.size() == 2 && Pen().width <= 1) {
+            hatch.emplace_back(LogicalToDevice().map(QPointF(points[0].x, points[0].y)),
+                               LogicalToDevice().map(QPointF(points[1].x, points[1].y)));
+            hatchPen = Pen();
+            if (order.empty() || order.back() != 'H') order += 'H';
+            return;
+        }
+        order += 'S';
+    }
 };
 
 class InequalitySetTest : public ::testing::Test {
@@ -69,12 +81,34 @@ protected:
 TEST_F(InequalitySetTest, BelowTheLineIsShadedWithTheDefaultHatchThenTheCurveDrawn) {
     cInequalitySet set;
     Add(set, "x", -2);
+    {
+        // The default hatch, recorded as its lines: backward diagonals through the pixels its
+        // pattern sets, one pixel wide in the shading colour, only below the line.
+        FillLogDC dc;
+        set.Draw();
+        ASSERT_EQ(dc.order, "HS");
+        EXPECT_EQ(dc.hatchPen.color, plat::Rgb(170, 170, 170));
+        ASSERT_GT(dc.hatch.size(), 20u);
+        QRectF extent;
+        for (const QLineF& l : dc.hatch) {
+            EXPECT_EQ(l.dx(), -l.dy());
+            EXPECT_EQ(std::fmod(l.x1() + l.y1() + 800, 8.0), 7.0);
+            const QPointF mid = l.center();
+            const double x = (mid.x() - GraphSpace.XUnitToScreen(0)) / GraphSpace.PixelsPerUnitX;
+            EXPECT_GT(mid.y(), Pixel(x, x).y() - 1) << "below y = x";
+            extent |= QRectF(l.p1(), l.p2()).normalized();
+        }
+        EXPECT_NEAR(extent.left(), Pixel(-5, 0).x(), 8);
+        EXPECT_NEAR(extent.right(), Pixel(5, 0).x(), 8);
+        EXPECT_NEAR(extent.bottom(), Pixel(0, -5).y(), 8);
+    }
+    // Solid, the same region as one polygon.
+    set.ShadeStyle = 1;
     FillLogDC dc;
     set.Draw();
     ASSERT_EQ(dc.order, "FS");
     const auto& fill = dc.fills[0];
-    EXPECT_EQ(fill.brush.style, plat::kBsHatched);
-    EXPECT_EQ(fill.brush.hatch, 3u);
+    EXPECT_EQ(fill.brush.style, plat::kBsSolid);
     EXPECT_EQ(fill.brush.color, plat::Rgb(170, 170, 170));
     EXPECT_TRUE(fill.path.contains(Pixel(2, -2)));
     EXPECT_TRUE(fill.path.contains(Pixel(-4, -4.5)));
@@ -115,6 +149,7 @@ TEST_F(InequalitySetTest, CombinedInequalities) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         cInequalitySet set;
+        set.ShadeStyle = 1;  // one polygon per region, to measure
         for (const auto& curve : c.curves) Add(set, curve.text, curve.op);
         FillLogDC dc;
         set.Draw();
@@ -147,11 +182,16 @@ TEST_F(InequalitySetTest, OperationStyleAndOwnDomain) {
     set.HasMinX = set.HasMaxX = true;
     set.MinX = 0.25;
     set.MaxX = 0.75;
+    {
+        // Style 0 shades nothing at all.
+        FillLogDC dc;
+        set.Draw();
+        EXPECT_EQ(dc.order, "SS");
+    }
+    set.ShadeStyle = 1;
     FillLogDC dc;
     set.Draw();
-    // Style 0 fills with the hollow brush: the outline is built, nothing shows.
     ASSERT_EQ(dc.order, "FSS");
-    EXPECT_EQ(dc.fills[0].brush.style, plat::kBsNull);
     const QRectF box = dc.fills[0].path.boundingRect();
     EXPECT_NEAR(box.left(), Pixel(0.25, 0).x(), 1);
     EXPECT_NEAR(box.right(), Pixel(0.75, 0).x(), 1);
@@ -179,6 +219,7 @@ TEST_F(InequalitySetTest, HostileRangesStayBounded) {
         GraphSpace.PixelsPerUnitX = c.ppu;
         GraphSpace.MinY = c.minY;
         cInequalitySet set;
+        set.ShadeStyle = 1;
         Add(set, "10^300*sin(x)", -2);
         Add(set, "-x", 2);
         set.HasMinX = set.HasMaxX = true;

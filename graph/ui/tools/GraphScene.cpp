@@ -2,6 +2,7 @@
 // two curves, a point set joined in order), for the reviewers' screenshot script. Not
 // installed with the programs.
 //   graph_scene out.png     saves a picture of the window and ends
+//   graph_scene --emf out.emf   saves the graph's picture, as sent to the host, and ends
 //   graph_scene             leaves the window open (for a screen grab)
 #include "SampleGraph.h"
 #include "cEquation.h"
@@ -13,6 +14,7 @@
 #include <QTabBar>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -47,6 +49,15 @@ int main(int argc, char** argv) {
     MakeTheGraph(page);
     if (argc < 2) return app.exec();
     QApplication::processEvents();
+    if (argc == 3 && std::string(argv[1]) == "--emf") {
+        const std::string picture = page.DocumentPicture();
+        std::FILE* f = std::fopen(argv[2], "wb");
+        const bool written = f && std::fwrite(picture.data(), 1, picture.size(), f) == picture.size();
+        if (f) std::fclose(f);
+        if (written) return 0;
+        std::fprintf(stderr, "graph_scene: could not save %s\n", argv[2]);
+        return 1;
+    }
     if (!page.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "graph_scene: could not save %s\n", argv[1]);
         return 1;
