@@ -146,6 +146,8 @@ struct PenShape {
     bool insideFrame = false;
     bool styled = false;
     bool brushed = false;  // strokes with a hatch or pattern rather than one colour
+    // On paper, a hatched pen's ink is drawn as the hatch's lines over the stroke's outline.
+    std::optional<PaperHatch> paperHatch;
     QPen pen;
     QPen gapPen;  // solid, background colour: the gaps of a styled pen in opaque mode
 };
@@ -518,6 +520,8 @@ const PenShape& CurrentPen(PainterDC::Impl& impl, const ObjectRef& obj, const Lo
         impl.penBkMode != bkMode || impl.penText != text || impl.penOrg != origin || !obj) {
         impl.pen =
             MakePen(lp, factor, bk, impl.scale, PenBrush(impl, lp, bkMode, bk, text, origin));
+        if (lp.extended && (lp.style & kPsTypeMask) == kPsGeometric)
+            impl.pen.paperHatch = impl.HatchOf(LogBrush{lp.brushStyle, lp.color, lp.hatch}, bkMode, bk);
         impl.penObj = obj;
         impl.penFactor = factor;
         impl.penBk = bk;
@@ -661,7 +665,7 @@ public:
         }
         QPainterPath outline;
         outline.addRect(r);
-        if (CutDown(outline, pen_->pen)) return Stroke(outline);
+        if (pen_->paperHatch || CutDown(outline, pen_->pen)) return Stroke(outline);
         impl_.painter.setBrush(Qt::NoBrush);
         if (pen_->styled && bkMode_ == kOpaque) {
             impl_.painter.setPen(pen_->gapPen);
@@ -674,13 +678,22 @@ public:
         if (pen_->null || path.isEmpty()) return;
         impl_.painter.setBrush(Qt::NoBrush);
         if (pen_->styled && bkMode_ == kOpaque) StrokeWith(path, pen_->gapPen);
+        // A hatched pen on paper: its ink is the outline the pen would stroke, hatched with
+        // lines. A path too large for that keeps the tiled pen, which is bounded by the device.
+        if (pen_->paperHatch && !CutDown(path, pen_->pen)) {
+            QPainterPathStroker stroker(pen_->pen);
+            if (pen_->pen.isCosmetic() || pen_->pen.widthF() <= 0) stroker.setWidth(1);
+            impl_.DrawHatch(stroker.createStroke(path).simplified(), *pen_->paperHatch, Shown());
+            return;
+        }
         StrokeWith(path, pen_->pen);
     }
     // Fills and outlines the same path: one painter call where the pen allows it.
     void FillAndStroke(const QPainterPath& path) {
         if (pen_->null) return Fill(path);
         if (!HasBrush()) return Stroke(path);
-        if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || CutDown(path, pen_->pen)) {
+        if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || pen_->paperHatch ||
+            CutDown(path, pen_->pen)) {
             Fill(path);
             Stroke(path);
             return;
@@ -692,7 +705,7 @@ public:
     void FillAndStrokeEllipse(const QRectF& r) {
         if (pen_->null && !HasBrush()) return;
         const double reach = pen_->null ? 0 : PenReach(pen_->pen);
-        if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch ||
+        if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || pen_->paperHatch ||
             Far(r.adjusted(-reach, -reach, reach, reach)) ||
             (pen_->styled && CutDown(geom::EllipsePath(r), pen_->pen))) {
             FillAndStroke(geom::EllipsePath(r));
@@ -763,7 +776,7 @@ public:
     // Open lines through device points (pixel corners).
     void Lines(const std::vector<QPointF>& points) {
         if (pen_->null || points.size() < 2) return;
-        if (pen_->thin) {
+        if (pen_->thin && !pen_->paperHatch) {
             std::vector<std::pair<QPointF, QPointF>> segments;
             segments.reserve(points.size() - 1);
             for (size_t i = 1; i < points.size(); ++i)

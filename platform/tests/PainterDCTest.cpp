@@ -863,6 +863,48 @@ TEST(PainterDC, PrintedHatchesAreLinesAndPicturesLossless) {
         EXPECT_EQ(at(p.x, p.y), p.want) << p.what << ": " << std::hex << at(p.x, p.y);
 }
 
+// A hatched pen prints the same way: the stroke's outline hatched with lines, no tile.
+TEST(PainterDC, PrintedHatchedPensAreLines) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("pen.pdf");
+    const ColorRef green = Rgb(0, 160, 0);
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        PainterDC dc(&writer, 600.0 / 96.0);
+        Objects o;
+        dc.SetBkMode(kTransparent);
+        dc.SelectObject(o(ExtCreatePen(kPsGeometric | kPsSolid | kPsEndCapFlat, 40,
+                                       LogBrush{kBsHatched, green, kHsVertical})));
+        dc.MoveTo(10, 50);
+        dc.LineTo(150, 50);
+        dc.SelectObject(GetStockObject(kNullBrush));
+        dc.Rectangle(10, 100, 150, 180);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // A tile would be a pattern object of its own.
+    EXPECT_FALSE(file.readAll().contains("/PatternType")) << "a hatched pen printed as a tiled pattern";
+
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "poppler's tools are not installed";
+    ASSERT_TRUE(RunTool("pdftoppm", {"-r", "600", "-png", "-singlefile", "-x", "0", "-y", "0", "-W", "1200",
+                                     "-H", "1200", path, dir.filePath("page")}));
+    const QImage page = QImage(dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const auto at = [&](double x, double y) {
+        return page.pixel(static_cast<int>(x * 6.25), static_cast<int>(y * 6.25));
+    };
+    // Vertical hatch lines at x = 0.5 + 8k (brush origin 0) within the 40-wide stroke, y 30..70.
+    const QRgb g = qRgb(0, 160, 0), white = qRgb(255, 255, 255);
+    EXPECT_EQ(at(48.5, 40), g) << "a line within the stroke";
+    EXPECT_EQ(at(52.5, 40), white) << "between lines";
+    EXPECT_EQ(at(48.5, 80), white) << "beyond the stroke's width";
+    EXPECT_EQ(at(16.5, 140), g) << "a line within the rectangle's left side";
+    EXPECT_EQ(at(80.5, 140), white) << "the rectangle's inside, not filled";
+}
+
 // ---- Figures far larger than the device ---------------------------------------------------
 
 // A paint device that keeps what the painter is handed instead of drawing it: how far each
