@@ -1,6 +1,6 @@
-// The one serialisation primitive of the suite: a growable byte buffer with a single cursor.
-// Every record is written field by field and read back in the same order. The buffer converts
-// to and from a byte string (the data followed by one spare zero byte) and a disk file.
+// The byte buffer every record of the suite is written to and read from, with one cursor for
+// both. Readers take fields in the order writers put them. As a string it carries one spare zero
+// byte after the data, as every stored data string does.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The picture object of the suite: owns one enhanced-metafile handle; records through a device
-// context, plays into a rectangle, measures its natural size in screen pixels, moves to and
-// from the clipboard, and converts to and from a byte string (the image plus one zero byte).
+// Owns one picture (an enhanced metafile handle): record it through a device context, play it
+// into a rectangle, ask its natural size in pixels, move it through the clipboard, or turn it
+// into a byte string (the image plus one zero byte) and back.
 #pragma once
 
 #include "DeviceContext.h"

@@ -54,9 +54,9 @@ public:
     // Colour-table index of the structure's strokes and glyphs; lines write it.
     int32_t ColorCode = 0;
 
-    // Called once on a new structure: its type code, the FontScale of the line that receives
-    // it and the items cut from the selection (a selection buffer, or ""). False abandons
-    // the insertion.
+    // Sets up a structure just made: which kind it is, the FontScale where it lands, and what
+    // was selected when it was inserted (a selection buffer to wrap, or ""). Returning false
+    // drops the insertion.
     virtual bool Define(int32_t OType, float FScale, const std::string& DefaultBuffer) = 0;
     // Updates the child lines and sets the four sizes.
     virtual void Update() = 0;

@@ -1,5 +1,5 @@
-// A fraction: the numerator stacked over the denominator with a bar between them; the bar
-// sits a seventh of the denominator's font height above the baseline.
+// Numerator over denominator. Layout puts the bar at the math axis of the denominator's font
+// (a seventh of its height over the baseline), so a fraction lines up with "=" beside it.
 #pragma once
 
 #include "EquationStructure.h"

@@ -1,10 +1,9 @@
-// A line of an equation: single characters and structures laid out left to right; a character
-// with code 13 ends a row, so one line can hold several rows stacked vertically. The whole
-// equation is one root line and the lines its structures own. The active line holds the caret
-// and the selection; editing always happens there.
+// The list of items that holds text and structures, and the unit of editing: the caret and the
+// selection always live in one line, the active one. Code 13 breaks a line into rows. The root
+// line is the equation; every structure owns further lines (a numerator, a radicand...).
 //
-// Update must run after every change of items and before Redraw, and Redraw before FindItem:
-// hit testing uses the positions of the last Redraw.
+// Positions are computed, not stored: call Update after changing items, then Redraw, and only
+// then FindItem, which hit-tests against what the last Redraw placed.
 #pragma once
 
 #include "EquationStructure.h"

@@ -1,8 +1,7 @@
-// The equation editor's fonts and colours, and the program-wide values every part of the
-// editor reads: the drawing context, the scale, the root and active lines, the current format.
-// Items name their face and colour by small indexes into two tables that travel with the
-// equation; SelectFont turns an item's format into the selected font of the drawing context,
-// keeping a one-entry cache so that a run of characters in one format creates one font.
+// Shared state of the equation editor and its fonts. Items do not hold fonts: they hold small
+// numbers into the face and colour tables saved with the equation, and SelectFont makes the
+// real font from them. The last font made is kept, because consecutive characters nearly
+// always share a format and creating a font per character was the editor's hottest path.
 #pragma once
 
 #include "DeviceContext.h"

@@ -1,7 +1,7 @@
-// The equation editor's window, captioned "Equation": its menus and three toolbars, typing and
-// mouse editing of the equation, layout and redraw into a persistent backing image, the
-// equation-mode typing rule, the internal clipboard, recording the picture, and sending the
-// equation back to the host. One per process (mStartup makes it on first use).
+// Sumbrel's one window ("Equation"): menus, the three tool bars and the canvas. Keys and the
+// mouse edit the model here; the window lays the equation out and paints it into a backing image
+// it keeps, decides what a typed character means in equation mode, holds the editor's own
+// clipboard, and records and sends the picture to the host. mStartup creates it when first asked.
 //
 // The model draws through the program-wide DrawDC: the backing image's context, or a picture's
 // while one is recorded. Coordinates are the canvas's pixels: the drawing area starts right

@@ -1,8 +1,8 @@
-// Start-up of the equation add-in, Sumbrel. Started by the link it serves "OvSumbrel1.cLink"
-// and waits for the host's calls; started by hand it says "Add-in must be opened from parent
-// Orvanel" (title "Orvanel Equation") and ends, unless its command line is exactly "/debug",
-// which opens an empty editor at a scale of 25 HIMETRIC per pixel with nobody to send to. The
-// steps themselves are every add-in's (plat::AddInProgram); this gives Sumbrel's.
+// How Sumbrel starts. Normally the host starts it through the link "OvSumbrel1.cLink" and it
+// waits to be called. Run by a person it refuses with "Add-in must be opened from parent
+// Orvanel" (title "Orvanel Equation"), except with the single argument "/debug": then it opens an
+// empty editor at 25 HIMETRIC per pixel that has no host to send to. The sequence is shared by
+// the three editors (plat::AddInProgram); this file holds what is Sumbrel's own.
 #pragma once
 
 #include "AddInProgram.h"

@@ -1,7 +1,6 @@
-// The shape dialog: a library shape's turn in degrees, its unit sizes in centimetres, its
-// outline pen and its fill, and two mirror buttons. Apply and OK write the fields into the
-// shape; Close drops fields not applied. A mirror acts on the shape at once and is not undone
-// by Close.
+// Edits a library shape in place. Field edits are staged and reach the shape on Apply or OK, so
+// Close can still drop them; the two mirror buttons act on the shape at once, because a person
+// expects to see the flip, and Close does not take them back.
 #pragma once
 
 #include <QDialog>

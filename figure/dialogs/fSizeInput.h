@@ -1,8 +1,7 @@
-// The value box: one whole number in a range, with a slider and a text box kept in step. It
-// has no buttons; its close box accepts the value, unless the text box holds no number, when
-// it stays open. It never opens with, nor returns, a value outside its range: a value given
-// outside is taken into it (the 0..360 rotation modulo 360, any other range to its nearer
-// end), and a number typed outside moves the slider only as far as the range goes.
+// A small box that asks for one whole number, slider and text kept in step. Whatever comes in
+// or is typed, what it hands back is inside its range: angles wrap (0..360), other values are
+// pulled to the nearer end. It has no buttons; closing it accepts, except while the text is not
+// a number, when it stays open so the person can mend it.
 #pragma once
 
 #include <QDialog>

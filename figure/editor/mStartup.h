@@ -1,8 +1,8 @@
-// Start-up of the figure add-in, Tessik. Started by the link it serves "OvTessik1.cLink" and
-// waits for the host's calls; started by hand it says "Add-in must be opened from parent
-// Orvanel" (title "Orvanel Figure") and ends, unless its command line is exactly "/debug",
-// which opens an empty figure at a scale of 25 HIMETRIC per pixel with nobody to send it to.
-// The steps themselves are every add-in's (plat::AddInProgram); this gives Tessik's.
+// How Tessik starts. Normally the host starts it through the link "OvTessik1.cLink" and it
+// waits to be called. Run by a person it refuses with "Add-in must be opened from parent
+// Orvanel" (title "Orvanel Figure"), except with the single argument "/debug": then it opens an
+// empty figure at 25 HIMETRIC per pixel that has no host to send to. The sequence is shared by
+// the three editors (plat::AddInProgram); this file holds what is Tessik's own.
 #pragma once
 
 #include "AddInProgram.h"

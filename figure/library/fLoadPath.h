@@ -29,9 +29,8 @@ public:
     explicit fLoadPath(QWidget* parent = nullptr, std::string Folder = {});
     ~fLoadPath() override;
 
-    // Fills the tree and shows the dialog modally on NewPath. True when a shape was read
-    // completely into NewPath while the dialog was open (by Insert, a double click or a
-    // preview); NewPath then holds the last one.
+    // Shows the library modally. Returns true if any entry was fully loaded into NewPath while
+    // it was open (Insert, double-click or preview), and NewPath keeps the last one loaded.
     bool Display(cPath& NewPath);
 
     // A node chosen in the tree: an entry is previewed, a folder chooses nothing.
@@ -80,8 +79,8 @@ private:
     QImage preview_;
 };
 
-// Opens the dialog modally on parent. True when an entry was read completely into NewPath while
-// the dialog was open (the shape to insert); false when nothing is to be inserted.
+// The library dialog over parent, modal. True with the shape to insert in NewPath; false when
+// the person inserts nothing.
 bool ShowShapeLibrary(QWidget* parent, cPath& NewPath);
 
 }  // namespace library

@@ -147,8 +147,8 @@ plat::GdiHandle CurrentFont() { return lastFont; }
 
 void DrawGridLines(plat::DeviceContext& dc, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
                    int32_t StepX, int32_t StepY) {
-    // The counter is a single, as the grid has always counted; where a step no longer moves
-    // it (beyond 2^24 with small steps) the loop ends instead of running for ever.
+    // The counter is a single-precision float, which decides where the lines fall; where a step
+    // no longer moves it (beyond 2^24 with small steps) the loop ends instead of running for ever.
     const auto lines = [](int32_t from, int32_t to, int32_t step, auto draw) {
         if (step <= 0) return;
         const float stepF = static_cast<float>(step);

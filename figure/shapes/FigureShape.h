@@ -58,8 +58,8 @@ public:
         return false;
     }
     virtual void AddPoint(const std::shared_ptr<cPoint>& /*Point*/) {}
-    // Moves (PosX, PosY) to the nearest position allowed on the shape and stores the point's
-    // parameter in its PositionX/PositionY.
+    // Snaps (PosX, PosY) onto the shape and keeps where on it the point now sits (its
+    // PositionX/PositionY), so the point can follow when the shape changes.
     virtual void ConstrainPoint(int32_t& /*PosX*/, int32_t& /*PosY*/,
                                 const std::shared_ptr<cPoint>& /*Point*/) {}
     virtual void ReplacePoint(const std::shared_ptr<cPoint>& /*OldPoint*/,

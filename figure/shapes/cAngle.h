@@ -1,6 +1,6 @@
-// Marks the angle at a vertex point between the rays towards two other points: an arc with
-// ticks, concentric arcs or the square of a right angle. It always marks the smaller angle (at
-// most a half turn), follows its three points and cannot be dragged by itself.
+// An angle mark drawn at a vertex between two other points (arc with ticks, several arcs, or a
+// right-angle square). It owns no geometry: it reads its three points at every redraw, always
+// marks the angle of at most a half turn, and is never dragged on its own.
 #pragma once
 
 #include "FigureShape.h"

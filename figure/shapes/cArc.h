@@ -1,7 +1,7 @@
-// A circular arc (with a fill, a pie slice) about a centre point, running counter-clockwise on
-// the screen from a start point to an end point. Both end points are defining points of the arc
-// and slide along its circle; further points can be attached anywhere on the full circle. A
-// handle on the circle in the direction of the chord's midpoint resizes it.
+// An arc, or a pie slice when filled, about a centre point, swept counter-clockwise as the
+// person sees it from its start point to its end point. The two ends belong to the arc and stay
+// on its circle; attached points may sit anywhere on the whole circle, not only the drawn part.
+// Its resize handle sits on the circle opposite the chord.
 #pragma once
 
 #include "FigureShape.h"

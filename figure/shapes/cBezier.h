@@ -1,7 +1,6 @@
-// One cubic Bezier curve between two points of the figure, with two control points of its own.
-// The control points move with their end points and can be dragged on their own while the
-// curve is selected; the mid handle drags the whole curve. The end points' markers turn along
-// the curve. No point can be attached to it.
+// A cubic Bezier between two figure points. Its two control points are its own: they travel
+// with the ends and can be dragged while the curve is selected; the middle handle moves the
+// whole curve. End markers follow the curve's tangent. Nothing attaches to it.
 #pragma once
 
 #include "FigureShape.h"

@@ -1,5 +1,5 @@
-// A curly brace between two free end positions, bulging to one side with a tip at its middle.
-// Its ends are plain coordinates, so nothing depends on it and nothing attaches to it.
+// A curly brace between two loose positions, bulging to one side with its tip in the middle.
+// Its ends are coordinates, not figure points, so it takes part in no dependency.
 #pragma once
 
 #include "FigureShape.h"

@@ -1,6 +1,5 @@
-// A circle given by a centre point and a radius in pixels. Points attached to its ring keep
-// their direction from the centre when the circle moves or changes size; a handle at the right
-// end of the horizontal diameter resizes it.
+// A circle: a centre point plus a radius in pixels. Points on its ring are kept by angle, so
+// they ride along when the circle moves or grows; the resize handle is the rightmost point.
 #pragma once
 
 #include "FigureShape.h"

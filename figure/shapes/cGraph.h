@@ -1,10 +1,9 @@
-// The curve y = f(x) of one function text on the page's grid. The graph samples its function
-// across the grid's x range, leaves out undefined stretches, clips the curve at the grid's y
-// range and keeps the result as pixel points with pen-up marks, which Redraw strokes as one
-// path. Beside each whole pixel point it keeps the sample's position in sixteenths of a pixel;
-// Redraw strokes those under a finer mapping, so the curve is smooth when printed, yet every
-// point stays within half a pixel of its whole one and the picture's bounds are unchanged. It is not one of the page's shapes: the page keeps its graphs apart, draws them after
-// the grid and never hits or drags them.
+// The plot of one function text, y = f(x), across the page's grid. Samples are taken over the
+// grid's x range; undefined stretches are skipped and the curve is cut at the grid's y range.
+// The result is kept as whole-pixel points with pen-up marks, plus each sample's position in
+// sixteenths of a pixel, which Redraw strokes under a finer mapping: smooth in print, never more
+// than half a pixel from the whole point on screen, and the picture's bounds stay as they were.
+// The page holds its graphs apart from its shapes: drawn after the grid, never hit or dragged.
 #pragma once
 
 #include "FigureShape.h"

@@ -1,6 +1,6 @@
-// A free text on the figure: one line at a position, in a chosen font, size, weight, slant and
-// colour, written horizontally or turned by 90 degrees. It depends on no point and takes none;
-// its dialog edits it and calls Update on every Apply.
+// Text on the figure: one line, its own font, size, weight, slant and colour, horizontal or
+// turned a quarter. It stands alone (no point holds it, it holds none); its dialog changes it
+// and calls Update after each Apply.
 #pragma once
 
 #include "FigureShape.h"

@@ -1,5 +1,5 @@
-// A closed polygon, optionally filled, through an ordered list of figure points. The vertices
-// are ordinary points; the polygon is one of their dependants and follows them.
+// A closed, optionally filled outline through figure points in order. It holds no coordinates
+// of its own: it is a dependant of its vertices and is redrawn from them.
 #pragma once
 
 #include "FigureShape.h"

@@ -1,6 +1,5 @@
-// The curve dialog: the text of one curve as an equation (y = f(x), x = f(y) or r = f(a)) or
-// as an inequality (y < f(x), y > f(x)), its pen, and its domain. OK writes the controls back
-// into the curve; Cancel leaves it untouched.
+// Edits one curve of a set: its text (an equation in x, y or polar a, or one of the two
+// inequalities), its pen and its domain. Nothing reaches the curve before OK.
 #pragma once
 
 #include <QDialog>

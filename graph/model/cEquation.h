@@ -1,5 +1,5 @@
-// One curve, y = f(x), x = f(y) or r = f(a), with its own pen and optional domain. It is also
-// one inequality of an inequality set, where its Operator is non-zero.
+// A curve of the graph with its pen and optional domain. The same class serves inequality sets,
+// where a non-zero Operator makes it one side of the shaded region.
 #pragma once
 
 #include "GdiTypes.h"

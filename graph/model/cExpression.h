@@ -1,7 +1,6 @@
-// One function of one variable as the user types it ("2x^2-3", "sin(2a)", "sqrt(x+1)"). The
-// text is normalised and compiled once per Submit; each sample then runs the compiled form,
-// which gives exactly the value and flags of walking the normalised text afresh by recursive
-// descent (ExprReference keeps that walk as the reference).
+// The function text of a curve ("2x^2-3", "sin(2a)") and its evaluator. Submit normalises and
+// compiles the text once; sampling then runs the compiled program, which must agree exactly,
+// value and flags, with the recursive reading of the text that ExprReference keeps for tests.
 #pragma once
 
 #include "ExprProgram.h"

@@ -1,7 +1,6 @@
-// The graph's one grid: rectangular grid lines or concentric polar ellipses, the two axes
-// through the origin with arrow heads, tick marks, tick labels and the axis names. It owns the
-// tick sequence of each axis and, from those and its tick spacing in pixels, sets the pixels per
-// unit of the coordinate space (GraphSpace) before each drawing. It draws into DrawDC.
+// Everything of the graph that is not a set: grid lines (rectangular or polar), the axes with
+// their arrows, ticks, tick labels and axis names. It is also where the scale comes from: before
+// each drawing it sets GraphSpace's pixels per unit from its tick spacing and the two axes' steps.
 #pragma once
 
 #include "GdiTypes.h"

@@ -1,8 +1,6 @@
-// One axis's tick sequence: the step between ticks in graph units, the tick indices inside the
-// visible range, and the label of each tick. The step is a multiple of the axis constant (1,
-// pi, or a custom value), and the multiple is given as text: a decimal number ("0.5"), a
-// fraction ("1/2", drawn stacked) or a comma-separated list of words (one per tick). A constant
-// symbol can follow every label.
+// Ticks along one axis. The step is a multiple of the axis constant (1, pi or the person's own)
+// given as text, a decimal, a stacked fraction or a list of words to use as labels; from it
+// come the tick indices in view and each tick's label, with the constant's symbol if asked.
 #pragma once
 
 #include "cBinaryFile.h"

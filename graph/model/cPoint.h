@@ -1,4 +1,4 @@
-// One plotted point: a coordinate pair in graph units, a marker and an optional label.
+// A point of a point set, in graph units, with its marker and optional label.
 #pragma once
 
 #include "GdiTypes.h"

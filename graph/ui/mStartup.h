@@ -1,8 +1,8 @@
-// Start-up of the graph add-in, Curvane. Started by the link it serves "OvCurvane1.cLink" and
-// waits for the host's calls; started by hand it says "Add-in must be opened from Orvanel"
-// (title "Orvanel Graph") and ends, unless its command line is exactly "/debug", which opens a
-// new graph at a scale of 25 HIMETRIC per pixel with nobody to send to. The steps themselves
-// are every add-in's (plat::AddInProgram); this gives Curvane's.
+// How Curvane starts. Normally the host starts it through the link "OvCurvane1.cLink" and it
+// waits to be called. Run by a person it refuses with "Add-in must be opened from Orvanel"
+// (title "Orvanel Graph"), except with the single argument "/debug": then it opens a new graph
+// at 25 HIMETRIC per pixel that has no host to send to. The sequence is shared by the three
+// editors (plat::AddInProgram); this file holds what is Curvane's own.
 #pragma once
 
 #include "AddInProgram.h"

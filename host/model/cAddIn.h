@@ -1,9 +1,7 @@
-// The add-in manager: reads the add-in list addin.ini from the program's folder, starts an edit
-// of an item in its add-in over the link (created by ProgID, called by member name), fills the
-// Insert menu and the add-in combo, and keeps every item it handed to an add-in, so that a
-// send-back replaces an item only when this very host handed that item to that add-in (see
-// cLink). It also tells which add-ins are serving their link now, that is, which editors are
-// open, so that the main window can say so before the host exits.
+// The host's side of the editors. It reads addin.ini, builds the Insert entries, starts an
+// editor for an item over the link and remembers every item it handed out, so that a picture
+// sent back replaces an item only if this host handed exactly that item to that editor (see
+// cLink). It can also tell which editors still serve their link, for the exit question.
 #pragma once
 
 #include "mMain.h"

@@ -1,8 +1,7 @@
-// One thing placed on a host page: an add-in item (a picture plus the add-in's data string) or a
-// "Picture" item. Draws itself into DrawDC stretched to its size with its selection frame and
-// handles, answers hit tests, moves and resizes by its drag mode, and writes and reads its record.
-// Picture bytes the metafile reader refuses are kept and written back unchanged; such an item
-// draws a crossed box at its frame and keeps the size its record gave.
+// An item on a page: an editor's picture with the data string to reopen it, or a plain
+// "Picture". It draws itself stretched to its frame (with handles when selected), hit-tests,
+// moves and resizes, and saves its record. Bytes the picture reader refuses are never dropped:
+// they are written back as read, and the item shows a crossed box at its recorded size.
 #pragma once
 
 #include "GdiTypes.h"

@@ -1,7 +1,6 @@
-// One page of a project: its items in stacking order, the selection and the insert point.
-// Carries every item command of the host, draws the page into DrawDC, builds the pictures of
-// the selection and of the page, writes and reads the page record, and moves items through
-// the clipboard (the private stream "Orvanel1", and an enhanced metafile for other programs).
+// A page and the commands on its items: stacking order, selection, insert point, the page and
+// selection pictures, its record, and cut/copy/paste (our private stream for ourselves, an
+// enhanced metafile for every other program).
 #pragma once
 
 #include "GdiTypes.h"

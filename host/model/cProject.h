@@ -1,6 +1,6 @@
-// One open document of the host: its pages of one size, the page shown, the alignment grid,
-// its name and file, and its changed flag. Writes and reads the project file, exports the
-// viewer file, prints a range of pages, and hands out the running item numbers.
+// An open document: same-size pages, which one is shown, the alignment grid, name, file and
+// changed flag. Saving, loading, the viewer export and printing go through here, and so do the
+// running item numbers, so that two items of one project never share a name.
 #pragma once
 
 #include "GdiTypes.h"

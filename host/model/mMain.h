@@ -1,6 +1,6 @@
-// The host's program-wide state: the open projects, the current project and page, the scale
-// between pixels and HIMETRIC, the context items draw into, the page window, the add-in list,
-// the private clipboard format and the shared brushes and pen.
+// State the whole host shares: the projects and which one is current, the pixel/HIMETRIC scale,
+// the context items draw into, the page window, the add-ins, the private clipboard format and
+// a few shared drawing objects.
 //
 // Message boxes: the model reports through plat::Dialogs() / plat::MsgBox of
 // platform/DialogService.h, which is part of the widget-free `platform` library (the Qt

@@ -1,7 +1,6 @@
-// The host's page window: shows the current page at its pixel size on white and turns mouse
-// input into page commands (click selection, dragging with grid snapping, resizing through the
-// handles, box selection with a rubber band, double-click to edit, the context menu). Its
-// persistent backing image is the program-wide DrawDC whenever no picture is being recorded.
+// The widget that shows the current page and turns the mouse into page commands: selecting,
+// dragging (snapped to the grid), resizing by handles, rubber-band selection, double-click to
+// edit, the context menu. Its backing image is DrawDC except while a picture is recorded.
 //
 // It is also the program's HostWindow (PageWnd): the page half is its own, the main-window half
 // (pointer, menus, centring) is passed on to the main window it is given.

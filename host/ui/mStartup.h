@@ -56,7 +56,7 @@ void InstallForms(fMDI* mainForm, fPage* pageForm);
 // Creates the next untitled project (Untitled1, Untitled2, ...) with one page and makes it
 // current.
 void NewUntitledProject();
-// Creates an empty project (no pages), appends it to Projects and makes it current.
+// A new project with no pages yet, added to Projects as the current one.
 cProject* CreateProject(const std::string& Name);
 // Makes the project at Index (1-based) current and shows its current page; null when Index is
 // out of range.

@@ -15,8 +15,8 @@ namespace plat {
 inline constexpr int32_t kAddInLinkVersion = 1097;
 
 // Throws AutomationError when the host cannot be reached or refuses a call. Factory null: the
-// running host over the link. Version is kAddInLinkVersion as the add-in has always passed it
-// (a 16- or a 32-bit integer: the host takes either).
+// running host over the link. Version is kAddInLinkVersion, a 16- or a 32-bit integer: the host
+// takes either.
 void SendItemToHost(ObjectFactory* Factory, const std::string& HostName, const Variant& Version,
                     const std::string& AddInName, std::string FileString, std::string MetafileString,
                     const std::string& ItemName);

@@ -1,5 +1,5 @@
 // The graph document: its default sets, creating and deleting sets, the graph data string
-// (against a golden string written by hand from the format's field lists), refusals of damaged
+// (against a golden string with every byte named), refusals of damaged
 // strings, and the whole picture: grid and sets, the sets clipped to the visible range.
 #include "cProject.h"
 
