@@ -1,8 +1,8 @@
 // Writes the seeds of the equation data fuzz corpus: an empty equation, one equation per
 // structure and one typed as deep as the editor allows, saved by the model, and truncations of
-// them. (Hand-built hostile strings sit beside them as hostile-*.eqn.) Not built by default; run when the
-// format changes:
-//   cmake --build <dir> --target fuzz_seeds_equation && <dir>/bin/fuzz_seeds_equation fuzz/corpus
+// them. (Hand-built hostile strings are kept in fuzz/regressions/equation as hostile-*.eqn.) Not
+// built by default; run when the format changes, then merge as fuzz/CMakeLists.txt shows:
+//   cmake --build <dir> --target fuzz_seeds_equation && <dir>/bin/fuzz_seeds_equation SEEDS
 #include "SeedWriter.h"
 
 #include "cLine.h"

@@ -3,7 +3,8 @@
 // truncations of them, and hand-made refusals (an unknown kind of set, two sets of one name, a
 // graph without sets, zeroed bytes, bytes after the graph). Not built by default; run when the
 // format changes:
-//   cmake --build <dir> --target fuzz_seeds_graph && <dir>/bin/fuzz_seeds_graph fuzz/corpus
+//   cmake --build <dir> --target fuzz_seeds_graph && <dir>/bin/fuzz_seeds_graph SEEDS
+// (then merged as fuzz/CMakeLists.txt shows).
 #include "SeedWriter.h"
 
 #include "cProject.h"

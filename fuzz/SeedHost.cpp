@@ -1,8 +1,9 @@
 // Writes the seeds of the host's fuzz corpora (project and viewer files, clipboard streams,
 // Windows metafiles): small valid files made by the model, and truncations of them. Not built
 // by default; run when a format changes:
-//   cmake --build <dir> --target fuzz_seeds_host && <dir>/bin/fuzz_seeds_host fuzz/corpus
-// Findings of the fuzzers are kept beside these seeds under their own names.
+//   cmake --build <dir> --target fuzz_seeds_host && <dir>/bin/fuzz_seeds_host SEEDS
+// The whole files go into the corpus folders under their names; the truncations are merged in
+// (see fuzz/CMakeLists.txt), so only those that reach code of their own are kept.
 #include "SeedWriter.h"
 
 #include "cItem.h"
