@@ -249,12 +249,13 @@ void BM_PointSetDialog(benchmark::State& state) {
         benchmark::DoNotOptimize(dialog.Grid->rowCount());
     }
 }
-BENCHMARK(BM_PointSetDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PointSetDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_QtTableOnce(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<std::pair<QString, QString>> rows;
-    for (int i = 0; i < n; ++i) rows.emplace_back(QString::number(i), QString::number(i % 97));
+    // The numbers, turned into texts as the table is filled, as the dialog turns its points'.
+    std::vector<std::pair<double, double>> rows;
+    for (int i = 0; i < n; ++i) rows.emplace_back(i, i % 97);
     for (auto _ : state) {
         QDialog dialog;
         auto* table = new QTableWidget(0, 5, &dialog);
@@ -270,8 +271,8 @@ void BM_QtTableOnce(benchmark::State& state) {
             number->setFlags(Qt::NoItemFlags);
             table->setItem(row, 0, number);
             if (row == n) continue;
-            table->setItem(row, 1, new QTableWidgetItem(rows[row].first));
-            table->setItem(row, 2, new QTableWidgetItem(rows[row].second));
+            table->setItem(row, 1, new QTableWidgetItem(QString::number(rows[row].first)));
+            table->setItem(row, 2, new QTableWidgetItem(QString::number(rows[row].second)));
             table->setItem(row, 3, new QTableWidgetItem(QString()));
             table->setItem(row, 4, new QTableWidgetItem(QString::number(row + 1)));
         }
@@ -281,7 +282,7 @@ void BM_QtTableOnce(benchmark::State& state) {
         benchmark::DoNotOptimize(table->rowCount());
     }
 }
-BENCHMARK(BM_QtTableOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QtTableOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration in milliseconds (the median, with
 // --benchmark_repetitions) to print the ratios after the table.
