@@ -3,14 +3,13 @@
 #include <bit>
 #include <charconv>
 #include <functional>
-#include <limits>
 
 namespace graph {
 
 NameSet::NameSet(size_t expected) : slots_(std::bit_ceil(std::max<size_t>(expected * 2, 16))) {}
 
 bool NameSet::Insert(std::string_view name) {
-    const size_t hash = std::hash<std::string_view>{}(name);
+    const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(name));
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
@@ -25,7 +24,7 @@ bool NameSet::Insert(std::string_view name) {
             if (slot.data) Place(slot);
     }
     // An empty name still has characters to point at, never null.
-    Place(Slot{name.data() ? name.data() : "", name.size(), hash});
+    Place(Slot{name.data() ? name.data() : "", static_cast<uint32_t>(name.size()), hash});
     ++count_;
     return true;
 }

@@ -79,14 +79,16 @@ void EraseNamed(std::vector<std::unique_ptr<Item>>& items, std::string_view name
 class NameSet {
 public:
     explicit NameSet(size_t expected);
-    // False when the set already holds the name.
+    // False when the set already holds the name (names of a record field: far below 4 GB).
     bool Insert(std::string_view name);
 
 private:
+    // Sixteen bytes, so that the table of a large set stays small: the length, and the low
+    // half of the hash (which places a name in any table a set's count calls for), in 32 bits.
     struct Slot {
         const char* data = nullptr;  // null: free
-        size_t size = 0;
-        size_t hash = 0;
+        uint32_t size = 0;
+        uint32_t hash = 0;
     };
     void Place(const Slot& slot);
 
