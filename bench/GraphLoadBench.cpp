@@ -10,8 +10,9 @@
 //   same model work done without the window (reading the record, recording the picture and
 //   playing it into a raster image, three times) plus a Qt list filled once with as many rows:
 //   the window's item list should cost about one fill, not one per redraw.
-// - Opening the point set dialog (closed as soon as it shows) against the same kind of dialog
-//   holding a Qt table of as many rows and the same columns, filled once and closed the same way.
+// - Opening the point set dialog on 1,000 and 10,000 points (closed as soon as it shows) against
+//   the same kind of dialog holding a Qt table of as many rows and the same columns, filled
+//   once and closed the same way.
 //
 // Printed after the runs: each time against its peer. Run by hand (a minute or so):
 // build/bin/graph_load_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
