@@ -3,15 +3,20 @@
 // squared sines and cosines, a quotient of roots and logarithms, and a sum of thirty terms. The
 // re-scanning walk the evaluator replaced runs beside them for the record.
 //
-// Then one curve over 1000 pixel columns, drawn into the picture recorder and into a raster
-// context as the editor's window has, against muparser evaluating the same 1000 samples; and
-// the evaluators right after a large QImage fill, which can leave the processor's upper vector
-// state dirty (SSE code then runs several times slower until it is cleared).
+// Then one curve over 1000 pixel columns, drawn into the picture recorder (a new one each time,
+// finished) and into a raster context as the editor's window has. Its peer does the same work
+// with muparser: it evaluates the same 1001 samples and draws them as the same polyline (the
+// same vertices in sixteenths of a pixel, under the same mapping, with the same pen) into the
+// same kind of target, so the ratio compares evaluating, cutting and stroking a curve against
+// evaluating and stroking it plainly. Last, the evaluators right after a large QImage fill,
+// which can leave the processor's upper vector state dirty (SSE code then runs several times
+// slower until it is cleared).
 //
 // Printed after the runs: each time against muparser's (1 or less is the goal). Run by hand:
 // build/bin/graph_expr_bench
 #include "EmfRecorder.h"
 #include "ExprReference.h"
+#include "GdiObjects.h"
 #include "PainterDC.h"
 #include "cEquation.h"
 #include "cExpression.h"
@@ -23,9 +28,11 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,24 +156,69 @@ void BM_CurveIntoRaster(benchmark::State& state) {
 }
 BENCHMARK(BM_CurveIntoRaster)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// The peer of a curve: muparser over the same 1000 samples.
-void BM_MuParserColumns(benchmark::State& state) {
-    double x = 0, sum = 0;
-    mu::Parser parser;
-    parser.DefineVar("x", &x);
-    parser.SetExpr(kTexts[state.range(0)].muparser);
-    parser.Eval();
+// The peer of a curve: muparser over the same samples, stroked as one polyline in sixteenths of
+// a pixel (as the curve's vertices are) with the curve's pen, under the same mapping.
+class MuParserCurve {
+public:
+    explicit MuParserCurve(const std::string& text) {
+        parser_.DefineVar("x", &x_);
+        parser_.SetExpr(text);
+        parser_.Eval();
+        points_.reserve(kColumns + 1);
+    }
+    void Draw(plat::DeviceContext& dc) {
+        constexpr int kSixteenths = 16;
+        points_.clear();
+        for (int i = 0; i <= kColumns; ++i) {
+            x_ = graph::GraphSpace.MinX + i * (graph::GraphSpace.MaxX - graph::GraphSpace.MinX) / kColumns;
+            const double y = parser_.Eval();
+            // The texts here are defined over the whole sweep; a gap would only be skipped.
+            if (!std::isfinite(y)) continue;
+            points_.push_back({static_cast<int32_t>(std::lround(graph::GraphSpace.XUnitToPixel(x_) * kSixteenths)),
+                               static_cast<int32_t>(std::lround(graph::GraphSpace.YUnitToPixel(y) * kSixteenths))});
+        }
+        const graph::cEquation style;
+        const int saved = dc.SaveDC();
+        dc.SetMapMode(plat::kMmAnisotropic);
+        dc.SetWindowExt(kSixteenths, kSixteenths);
+        dc.SetViewportExt(1, 1);
+        const plat::GdiHandle pen = plat::CreatePen(plat::kPsSolid, style.PenWidth * kSixteenths, style.PenColor);
+        const plat::GdiHandle previous = dc.SelectObject(pen);
+        dc.Polyline(points_);
+        dc.SelectObject(previous);
+        plat::DeleteObject(pen);
+        dc.SetMapMode(plat::kMmText);
+        dc.RestoreDC(saved);
+    }
+
+private:
+    double x_ = 0;
+    mu::Parser parser_;
+    std::vector<plat::Point> points_;
+};
+
+void BM_MuParserCurveIntoRecorder(benchmark::State& state) {
+    SetUpSpace();
+    MuParserCurve curve(kTexts[state.range(0)].muparser);
     ClearUpperState();
     for (auto _ : state) {
-        for (int i = 0; i <= kColumns; ++i) {
-            x = -5 + i * 0.01;
-            sum += parser.Eval();
-        }
+        plat::EmfRecorder recorder;
+        curve.Draw(recorder);
+        benchmark::DoNotOptimize(recorder.Finish());
     }
-    benchmark::DoNotOptimize(sum);
     state.SetLabel(kTexts[state.range(0)].name);
 }
-BENCHMARK(BM_MuParserColumns)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MuParserCurveIntoRecorder)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_MuParserCurveIntoRaster(benchmark::State& state) {
+    SetUpSpace();
+    MuParserCurve curve(kTexts[state.range(0)].muparser);
+    plat::RasterDC raster(kColumns + 32, kColumns + 32);
+    ClearUpperState();
+    for (auto _ : state) curve.Draw(raster);
+    state.SetLabel(kTexts[state.range(0)].name);
+}
+BENCHMARK(BM_MuParserCurveIntoRaster)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // ---- After a large image fill ----
 
@@ -256,11 +308,11 @@ int main(int argc, char** argv) {
         ratio("BM_Graph" + n, "BM_MuParser" + n, kTexts[i].name);
         ratio("BM_GraphRescan" + n, "BM_MuParser" + n, "the re-scanning walk");
     }
-    std::printf("\nA curve of 1000 columns against muparser's 1000 samples\n");
+    std::printf("\nA curve of 1000 columns against muparser's samples drawn as the same polyline\n");
     for (int i = 0; i < 4; ++i) {
         const std::string n = "/" + std::to_string(i);
-        ratio("BM_CurveIntoRecorder" + n, "BM_MuParserColumns" + n, kTexts[i].name);
-        ratio("BM_CurveIntoRaster" + n, "BM_MuParserColumns" + n, kTexts[i].name);
+        ratio("BM_CurveIntoRecorder" + n, "BM_MuParserCurveIntoRecorder" + n, kTexts[i].name);
+        ratio("BM_CurveIntoRaster" + n, "BM_MuParserCurveIntoRaster" + n, kTexts[i].name);
     }
     std::printf("\nAfter a large image fill, per sample, against muparser and against the clean state\n");
     for (int i = 0; i < 4; ++i) {

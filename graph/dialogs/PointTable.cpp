@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace graph {
 
 namespace {
@@ -52,18 +54,24 @@ bool PointTable::HoldsNumbers(int row) const {
 
 void PointTable::AppendRow() { InsertRowBefore(Rows() + 1); }
 
+void PointTable::AppendRows(int count) {
+    const int first = Rows() + 1;
+    setRowCount(Rows() + std::max(count, 0));
+    Renumber(first);
+}
+
 void PointTable::InsertRowBefore(int row) {
     insertRow(row - 1);
-    Renumber();
+    Renumber(row);
 }
 
 void PointTable::RemoveRow(int row) {
     removeRow(row - 1);
-    Renumber();
+    Renumber(row);
 }
 
-void PointTable::Renumber() {
-    for (int row = 0; row < rowCount(); ++row) {
+void PointTable::Renumber(int from) {
+    for (int row = std::max(from, 1) - 1; row < rowCount(); ++row) {
         if (QTableWidgetItem* cell = item(row, kNumber))
             cell->setText(QString::number(row + 1));
         else

@@ -24,13 +24,15 @@ public:
     void SetText(int row, int column, const QString& text);
     // Whether both X and Y of the row hold numbers.
     bool HoldsNumbers(int row) const;
-    // An empty row at the end, or before the given row (both 1-based); then the rows are
-    // renumbered.
+    // An empty row at the end, or before the given row (both 1-based); then the rows from
+    // there on are renumbered (those above keep their numbers).
     void AppendRow();
+    // That many empty rows at the end, numbered, added at once.
+    void AppendRows(int count);
     void InsertRowBefore(int row);
     void RemoveRow(int row);
-    // The row numbers in the fixed column.
-    void Renumber();
+    // The row numbers in the fixed column, from the given row (1-based) to the last.
+    void Renumber(int from = 1);
     // The current row (1-based), 0 when there is none.
     int CurrentRow() const { return currentRow() + 1; }
     void SetCurrentCell(int row, int column) { setCurrentCell(row - 1, column); }

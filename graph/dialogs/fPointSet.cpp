@@ -113,17 +113,18 @@ void fPointSet::Display(cPointSet& PointSetObject) {
 void fPointSet::LoadRows() {
     cPointSet& set = *set_;
     workPoints_.clear();
+    // The rows of the points and the empty row after them, all made at once: a table grown a
+    // row at a time takes many times as long for a set of thousands of points.
+    const int first = Grid->Rows() + 1;
+    Grid->AppendRows(static_cast<int>(set.Points.size()) + 1);
     for (const auto& point : set.Points) {
         workPoints_.push_back({point.get(), nullptr});
-        Grid->AppendRow();
-        const int row = Grid->Rows();
+        const int row = first + static_cast<int>(workPoints_.size()) - 1;
         Grid->SetText(row, PointTable::kX, NumberText(point->x));
         Grid->SetText(row, PointTable::kY, NumberText(point->y));
         Grid->SetText(row, PointTable::kLabel, ModelToText(point->Label));
         Grid->SetText(row, PointTable::kWorkPoint, QString::number(workPoints_.size()));
     }
-    Grid->AppendRow();
-    Grid->Renumber();
     Grid->SetCurrentCell(1, PointTable::kX);
     RowEntered(1);
     SelectEntry(cboLineType, set.SetOperation);

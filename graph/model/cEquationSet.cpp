@@ -5,20 +5,18 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_set>
 
 namespace graph {
 
 cEquation* cEquationSet::CreateItem() {
-    std::string name;
     do {
         itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
-        name = "Equation" + std::to_string(itemCounter_);
-    } while (Find(name));
+    } while (numbers_.Uses(Equations, itemCounter_));
     auto curve = std::make_unique<cEquation>();
-    curve->Name = name;
+    curve->Name = "Equation" + std::to_string(itemCounter_);
     curve->Operator = 0;
     Equations.push_back(std::move(curve));
+    numbers_.Appended(Equations, itemCounter_);
     return Equations.back().get();
 }
 
@@ -53,12 +51,14 @@ void cEquationSet::Load(storage::cBinaryFile& BinFile) {
     const int32_t operation = BinFile.GetInt(1);
     const int32_t count = BinFile.GetInt(2);
     std::vector<std::unique_ptr<cEquation>> curves;
-    std::unordered_set<std::string> names;
+    curves.reserve(static_cast<size_t>(std::max(count, 0)));
+    // The names of the items read (which stay where they are as the list grows), looked up
+    // by hash, so that a large record is not read in quadratic time.
+    NameSet names(curves.capacity());
     for (int32_t i = 0; i < count; ++i) {
         auto curve = std::make_unique<cEquation>();
         curve->Load(BinFile);
-        // A set of names, so a large record is not read in quadratic time.
-        if (!names.insert(curve->Name).second)
+        if (!names.Insert(curve->Name))
             throw storage::BinaryFileError("Two curves of the set \"" + name + "\" are named \"" +
                                                curve->Name + "\".");
         curves.push_back(std::move(curve));

@@ -29,6 +29,7 @@ public:
 
 private:
     int32_t itemCounter_ = 0;
+    ItemNumbers numbers_{"Equation"};
 };
 
 }  // namespace graph

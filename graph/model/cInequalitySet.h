@@ -62,6 +62,7 @@ private:
     void FillInterval(double x1, double x2);
 
     int32_t itemCounter_ = 0;
+    ItemNumbers numbers_{"Equation"};
     double fineStep_ = 0;
     double coarseStep_ = 0;
     std::vector<cExpression*> lessThan_;

@@ -9,19 +9,17 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_set>
 
 namespace graph {
 
 cPoint* cPointSet::CreateItem() {
-    std::string name;
     do {
         itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
-        name = "Point" + std::to_string(itemCounter_);
-    } while (Find(name));
+    } while (numbers_.Uses(Points, itemCounter_));
     auto point = std::make_unique<cPoint>();
-    point->Name = name;
+    point->Name = "Point" + std::to_string(itemCounter_);
     Points.push_back(std::move(point));
+    numbers_.Appended(Points, itemCounter_);
     return Points.back().get();
 }
 
@@ -118,12 +116,14 @@ void cPointSet::Load(storage::cBinaryFile& BinFile) {
     std::string lineLabel = BinFile.GetString(1);
     const int32_t count = BinFile.GetInt(2);
     std::vector<std::unique_ptr<cPoint>> points;
-    std::unordered_set<std::string> names;
+    points.reserve(static_cast<size_t>(std::max(count, 0)));
+    // The names of the items read (which stay where they are as the list grows), looked up
+    // by hash, so that a large record is not read in quadratic time.
+    NameSet names(points.capacity());
     for (int32_t i = 0; i < count; ++i) {
         auto point = std::make_unique<cPoint>();
         point->Load(BinFile);
-        // A set of names, so a large record is not read in quadratic time.
-        if (!names.insert(point->Name).second)
+        if (!names.Insert(point->Name))
             throw storage::BinaryFileError("Two points of the set \"" + name + "\" are named \"" +
                                                point->Name + "\".");
         points.push_back(std::move(point));

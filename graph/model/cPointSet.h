@@ -46,6 +46,7 @@ private:
     void DrawRegressionLine();
 
     int32_t itemCounter_ = 0;
+    ItemNumbers numbers_{"Point"};
 };
 
 }  // namespace graph

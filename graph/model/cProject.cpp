@@ -226,12 +226,14 @@ void cProject::LoadRecord(storage::cBinaryFile& BinFile) {
     // The editor never leaves a graph without a set; zeroed bytes read as one.
     if (count == 0) throw storage::BinaryFileError("The graph holds no sets.");
     std::vector<std::unique_ptr<cGraphSet>> sets;
+    // The names of the sets read, looked up by hash: a record may hold thousands of sets.
+    NameSet names(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) {
         const std::string className = BinFile.GetString(1);
         std::unique_ptr<cGraphSet> set = CreateSet(className);
         if (!set) throw storage::BinaryFileError("The graph holds a set of an unknown kind (\"" + className + "\").");
         set->Load(BinFile);
-        if (FindNamed(sets, set->Name))
+        if (!names.Insert(set->Name))
             throw storage::BinaryFileError("Two sets of the graph are named \"" + set->Name + "\".");
         sets.push_back(std::move(set));
     }

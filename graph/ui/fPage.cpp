@@ -389,7 +389,6 @@ void fPage::RebuildTabs() {
 }
 
 void fPage::RebuildItemList() {
-    ListView->clear();
     cGraphSet* set = project_->CurrentSet;
     QString key;
     if (dynamic_cast<cEquationSet*>(set)) {
@@ -405,14 +404,30 @@ void fPage::RebuildItemList() {
         cmdAdd->setText(QStringLiteral("Add Point"));
         cmdEdit->setVisible(true);
     } else {
+        ListView->clear();
+        listedKind_.clear();
+        listedItems_.clear();
         return;
     }
     const QIcon icon = GraphIcon(key);
     cmdAdd->setIcon(icon);
-    for (cGraphItem* item : ItemsOf(set)) {
-        auto* entry = new QListWidgetItem(icon, Latin1(item->ToString()), ListView);
-        entry->setData(Qt::UserRole, Latin1(item->Name));
+    std::vector<std::pair<std::string, std::string>> items;
+    for (cGraphItem* item : ItemsOf(set)) items.emplace_back(item->Name, item->ToString());
+    // Every redraw comes here, and a set of many thousands of points takes far longer to list
+    // than to compare with what is listed: the entries are made again only when they differ.
+    if (key == listedKind_ && items == listedItems_) {
+        // As a new filling would leave the list: no entry current or selected, at the top.
+        ListView->selectionModel()->clear();
+        ListView->scrollToTop();
+        return;
     }
+    ListView->clear();
+    for (const auto& [name, text] : items) {
+        auto* entry = new QListWidgetItem(icon, Latin1(text), ListView);
+        entry->setData(Qt::UserRole, Latin1(name));
+    }
+    listedKind_ = key;
+    listedItems_ = std::move(items);
 }
 
 void fPage::TabStrip_Click() {

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QListWidget;
@@ -172,6 +174,7 @@ private:
     void LayOut();
     void PaintView();
     void RebuildTabs();
+    // Fills the item list from the current set, unless it already shows just those entries.
     void RebuildItemList();
     void EditListItem(QListWidgetItem* entry);
     // Where the picture's top-left corner lies in the view.
@@ -197,6 +200,9 @@ private:
     int tabsHeight_ = 0;
     int addWidth_ = 0;
     bool isPainting_ = false;
+    // What the item list shows: the icon key of its set's kind and each entry's key and text.
+    QString listedKind_;
+    std::vector<std::pair<std::string, std::string>> listedItems_;
     std::unique_ptr<plat::AddInEditor> editor_;
 };
 

@@ -122,7 +122,7 @@ TEST_F(PointSetDialogTest, InsertPointGivesAnEmptyRowAboveAndDeletePointRemovesT
     AddPoint("1", "1", 5);
     AddPoint("2", "2", 6);
     AddPoint("3", "3", 7);
-    QStringList xsAfterInsert, numbersAfterInsert, xsAfterDelete;
+    QStringList xsAfterInsert, numbersAfterInsert, xsAfterDelete, numbersAfterDelete;
     Run([&](fPointSet* d) {
         PointTable* grid = d->Grid;
         grid->SetCurrentCell(2, PointTable::kX);
@@ -136,11 +136,13 @@ TEST_F(PointSetDialogTest, InsertPointGivesAnEmptyRowAboveAndDeletePointRemovesT
         grid->SetCurrentCell(4, PointTable::kX);
         d->cmdDelete->click();
         xsAfterDelete = Column(grid, PointTable::kX);
+        numbersAfterDelete = Column(grid, PointTable::kNumber);
         d->cmdOK->click();
     });
     EXPECT_EQ(xsAfterInsert, QStringList({"1", "", "2", "3", ""}));
     EXPECT_EQ(numbersAfterInsert, QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(xsAfterDelete, QStringList({"1", "9", "2", ""}));
+    EXPECT_EQ(numbersAfterDelete, QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(Points(), (std::vector<std::string>{"(1,1) r5", "(9,8) r4", "(2,2) r6"}));
 }
 

@@ -12,8 +12,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -373,6 +375,114 @@ TEST_F(PointTest, DamagedRecordsRefused) {
     t.Reset();
     cPointSet r;
     EXPECT_THROW(r.Load(t), storage::BinaryFileError);
+}
+
+TEST_F(PointTest, TwoPointsOfOneNameAreRefusedWhereverTheyLie) {
+    // Forty points, enough for the table of names to grow while they are read.
+    struct Case {
+        const char* what;
+        size_t first, second;  // the points given one name; equal: none
+        const char* name;
+    };
+    const Case kCases[] = {
+        {"the first two", 0, 1, "Same"},
+        {"the first and the last", 0, 39, "Same"},
+        {"the last two", 38, 39, "Same"},
+        {"two empty names", 5, 30, ""},
+        {"names that only look alike", 0, 0, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cPointSet set;
+        set.Name = "Data";
+        for (int i = 0; i < 40; ++i) set.CreateItem()->SetPoint("1", "2");
+        set.Points[1]->Name = "Point1 ";
+        set.Points[2]->Name = "point1";
+        set.Points[3]->Name = "Point01";
+        if (c.first != c.second) set.Points[c.first]->Name = set.Points[c.second]->Name = c.name;
+        storage::cBinaryFile f;
+        set.Save(f);
+        f.Reset();
+        cPointSet r;
+        r.Name = "keep";
+        if (c.first == c.second) {
+            ASSERT_NO_THROW(r.Load(f));
+            EXPECT_EQ(r.Points.size(), 40u);
+            continue;
+        }
+        try {
+            r.Load(f);
+            ADD_FAILURE() << "loaded";
+        } catch (const storage::BinaryFileError& e) {
+            EXPECT_EQ(e.what(), "Two points of the set \"Data\" are named \"" + std::string(c.name) + "\".");
+        }
+        EXPECT_EQ(r.Name, "keep");
+        EXPECT_TRUE(r.Points.empty());
+    }
+}
+
+TEST_F(PointTest, CreateItemSkipsNamesInUseHoweverTheListWasChanged) {
+    // Each case starts from Point1 and Point2 made by the set, then changes the list without it.
+    const auto named = [](const char* name) {
+        auto point = std::make_unique<cPoint>();
+        point->Name = name;
+        return point;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(cPointSet&)> change;
+        const char* next;
+    };
+    const Case kCases[] = {
+        {"unchanged", [](cPointSet&) {}, "Point3"},
+        {"the next name pushed", [&](cPointSet& s) { s.Points.push_back(named("Point3")); }, "Point4"},
+        {"names not in the set's own form",
+         [&](cPointSet& s) {
+             for (const char* n : {"Point03", "Point+3", "Point 3", "point3", "Point3x", "Point"})
+                 s.Points.push_back(named(n));
+         },
+         "Point3"},
+        {"the last point replaced", [&](cPointSet& s) { s.Points.back() = named("Point3"); }, "Point4"},
+        {"the last point renamed", [](cPointSet& s) { s.Points.back()->Name = "Point3"; }, "Point4"},
+        {"a point inserted first", [&](cPointSet& s) { s.Points.insert(s.Points.begin(), named("Point3")); },
+         "Point4"},
+        {"cleared, then one pushed", [&](cPointSet& s) {
+             s.ClearPoints();
+             s.Points.push_back(named("Point4"));
+         },
+         "Point3"},
+        {"one deleted, one pushed in its place",
+         [&](cPointSet& s) {
+             s.DeleteItem("Point1");
+             s.Points.push_back(named("Point3"));
+         },
+         "Point4"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cPointSet set;
+        set.CreateItem();
+        set.CreateItem();
+        c.change(set);
+        EXPECT_EQ(set.CreateItem()->Name, c.next);
+        // And on through a run of names, some already taken, with no name twice.
+        set.Points.push_back(named("Point40"));
+        for (int i = 0; i < 100; ++i) set.CreateItem();
+        std::set<std::string> names;
+        for (const auto& point : set.Points) EXPECT_TRUE(names.insert(point->Name).second) << point->Name;
+    }
+    // A loaded set whose counter lies behind its names goes on after them.
+    cPointSet many;
+    for (int i = 0; i < 500; ++i) many.CreateItem();
+    storage::cBinaryFile f;
+    many.Save(f);
+    std::string bytes = f.SaveToString();
+    bytes[0] = 1;  // item counter 1
+    storage::cBinaryFile in;
+    in.LoadFromString(bytes);
+    cPointSet loaded;
+    loaded.Load(in);
+    EXPECT_EQ(loaded.CreateItem()->Name, "Point501");
 }
 
 TEST_F(PointTest, WhatTheRecordCannotHoldIsRefusedNotStoredAsSomethingElse) {

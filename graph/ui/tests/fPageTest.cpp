@@ -9,6 +9,7 @@
 #include "Shell.h"
 #include "cEquation.h"
 #include "cPoint.h"
+#include "cPointSet.h"
 #include "fAbout.h"
 #include "fGraph.h"
 #include "fGrid.h"
@@ -17,11 +18,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -102,6 +105,56 @@ TEST_F(WindowTest, TheWindowShowsOneTabPerSetAndTheCurrentSetsItems) {
     curves->CreateItem()->Expression.Submit("x^2");
     page->Redraw();
     EXPECT_EQ(Entries(), (std::vector<std::string>{"y = 2x+1", "y = x^2"}));
+}
+
+TEST_F(WindowTest, EveryRedrawLeavesTheListAsAFreshListOfTheCurrentSet) {
+    // Each step changes the graph (or nothing), then redraws; the list then holds the current
+    // set's entries (text and key), with none current or selected, whether or not it was
+    // filled again.
+    page->TabStrip->setCurrentIndex(2);
+    auto* points = dynamic_cast<cPointSet*>(page->Project().CurrentSet);
+    ASSERT_NE(points, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> entries;  // "text key"
+    };
+    const Step kSteps[] = {
+        {"two points added",
+         [&] {
+             points->CreateItem()->SetPoint("1", "2");
+             points->CreateItem()->SetPoint("3", "4");
+         },
+         {"(1,2) Point1", "(3,4) Point2"}},
+        {"nothing changed", [] {}, {"(1,2) Point1", "(3,4) Point2"}},
+        {"a point moved", [&] { points->Points[1]->SetPoint("5", "6"); }, {"(1,2) Point1", "(5,6) Point2"}},
+        {"the same texts under new names",
+         [&] {
+             points->ClearPoints();
+             points->CreateItem()->SetPoint("1", "2");
+             points->CreateItem()->SetPoint("5", "6");
+         },
+         {"(1,2) Point3", "(5,6) Point4"}},
+        {"a point deleted", [&] { points->DeleteItem("Point3"); }, {"(5,6) Point4"}},
+        {"another set of the same kind made current",
+         [&] { page->Project().CurrentSet = page->Project().CreatePointSet("Empty"); }, {}},
+        {"the points' set current again", [&] { page->Project().CurrentSet = points; }, {"(5,6) Point4"}},
+        {"a curve set current", [&] { page->Project().CurrentSet = page->Project().Find("Equations"); }, {}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        if (page->ListView->count() > 0) page->ListView->setCurrentRow(page->ListView->count() - 1);
+        step.change();
+        page->Redraw();
+        std::vector<std::string> entries;
+        for (int i = 0; i < page->ListView->count(); ++i) {
+            const QListWidgetItem* entry = page->ListView->item(i);
+            entries.push_back((entry->text() + ' ' + entry->data(Qt::UserRole).toString()).toStdString());
+        }
+        EXPECT_EQ(entries, step.entries);
+        EXPECT_EQ(page->ListView->currentRow(), -1);
+        EXPECT_TRUE(page->ListView->selectedItems().isEmpty());
+    }
 }
 
 TEST_F(WindowTest, AddingAnItemKeepsItOnlyWhenItsDialogGaveItContent) {
