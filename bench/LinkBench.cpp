@@ -1,6 +1,6 @@
 // The link between programs against a plain Unix socket carrying the same bytes: the latency of
 // one late-bound call, sending a 5 MB data string, and sending it there and back. Both servers run in child processes, as
-// the programs do. Prints the ratios at the end.
+// the programs do. Prints the ratios at the end, of the medians when repetitions are asked for.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,21 +50,24 @@ bool WriteAll(int fd, const void* from, size_t n) {
     return true;
 }
 
-// The baseline peer: reads length-prefixed frames; a frame whose first byte is 'e' is echoed
-// whole, any other gets a 4-byte acknowledgement.
+// The baseline peer: reads length-prefixed frames, each into a string of its own, as the link
+// hands every payload over as a string that outlives the call. A frame whose first byte is 'e'
+// is echoed whole; any other is kept (as the link's server keeps its data string) and gets a
+// 4-byte acknowledgement.
 [[noreturn]] void PlainServer(int listenFd) {
     int fd = ::accept(listenFd, nullptr, nullptr);
-    std::vector<char> buffer;
+    std::string kept;
     for (;;) {
         uint32_t n = 0;
         if (!ReadAll(fd, &n, 4)) _exit(0);
-        buffer.resize(n);
-        if (!ReadAll(fd, buffer.data(), n)) _exit(0);
-        if (n > 0 && buffer[0] == 'e') {
+        std::string message(n, '\0');
+        if (!ReadAll(fd, message.data(), n)) _exit(0);
+        if (n > 0 && message[0] == 'e') {
             WriteAll(fd, &n, 4);
-            WriteAll(fd, buffer.data(), n);
+            WriteAll(fd, message.data(), n);
         } else {
             WriteAll(fd, &n, 4);
+            kept = std::move(message);
         }
     }
 }
@@ -78,8 +82,9 @@ bool WriteAll(int fd, const void* from, size_t n) {
         object->AddProperty(
             "FileString", [data] { return plat::Variant(*data); },
             [data](plat::Variant v) { *data = *std::move(v).ToBytes(); });
+        // The method takes its arguments over, as the plain peer echoes the string it read.
         object->AddMethod("Echo",
-                          [](const std::vector<plat::Variant>& args) { return args.at(0); });
+                          [](std::vector<plat::Variant>&& args) { return std::move(args.at(0)); });
         return object;
     });
     char ok = 1;
@@ -158,11 +163,18 @@ public:
             // Keyed by the plain name, without "/real_time" and the like.
             std::string name = run.benchmark_name();
             name = name.substr(0, name.find('/'));
-            if (run.run_type == Run::RT_Iteration) times[name] = run.GetAdjustedRealTime();
+            // The median of repetitions when there are any, else the one run.
+            if (run.run_type == Run::RT_Iteration && !medians.count(name))
+                times[name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedRealTime();
+                medians.insert(name);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::set<std::string> medians;
 };
 
 }  // namespace

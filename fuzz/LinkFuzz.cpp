@@ -27,28 +27,48 @@ void CheckCanonical(std::span<const uint8_t> payload) {
     }
 }
 
+// A payload as the reader handed it out decodes as its joined bytes do.
+void CheckHandedOut(plat::Payload&& payload) {
+    std::vector<uint8_t> joined(payload.bytes.begin(), payload.bytes.end());
+    joined.insert(joined.end(), payload.tail.begin(), payload.tail.end());
+    auto whole = plat::DecodePayload(joined);
+    auto split = plat::DecodePayload(std::move(payload));
+    if (whole.has_value() != split.has_value() || (whole && !(*whole == *split))) {
+        std::fprintf(stderr, "a payload read in place decodes unlike its joined bytes\n");
+        std::abort();
+    }
+    CheckCanonical(joined);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> input(data, size);
     CheckCanonical(input);
     // The first byte chooses the piece size, so frames straddle the pieces in many ways; pieces
-    // go in by turns through Append and through a read area, given back in part.
+    // go in by turns through Append and through a read area, given back in part. The second
+    // chooses how long a final string must be to be read in place (inputs are short).
     size_t piece = size > 0 ? 1 + data[0] % 17 : 1;
-    plat::FrameReader reader;
-    std::span<const uint8_t> payload;
+    plat::FrameReader reader(size > 1 ? 1 + data[1] % 64 : 1);
+    plat::Payload payload;
     bool direct = false;
     for (size_t at = 0; at < size; at += piece) {
         std::span<const uint8_t> bytes = input.subspan(at, std::min(piece, size - at));
         if (direct) {
-            uint8_t* area = reader.WriteArea(bytes.size() + 3);
-            std::memcpy(area, bytes.data(), bytes.size());
-            reader.Commit(bytes.size());
+            while (!bytes.empty()) {
+                std::span<uint8_t> area = reader.WriteArea(bytes.size() + 3);
+                const size_t n = std::min(area.size(), bytes.size());
+                std::memcpy(area.data(), bytes.data(), n);
+                reader.Commit(n);
+                bytes = bytes.subspan(n);
+            }
         } else {
             reader.Append(bytes);
         }
         direct = !direct;
-        while (reader.Next(payload) == plat::FrameReader::Status::Frame) CheckCanonical(payload);
+        reader.Expect();
+        while (reader.Next(payload) == plat::FrameReader::Status::Frame)
+            CheckHandedOut(std::move(payload));
     }
     return 0;
 }

@@ -557,6 +557,8 @@ constexpr double kMaxDashes = 1 << 14;
 constexpr double kMaxDashWork = double(1 << 24);
 // Pens wider than this are stroked into an outline that is cut down in turn.
 constexpr double kDirectWidth = 16;
+// Segments of a long polyline stroked with a wide pen in one painter call (StrokeInRuns).
+constexpr int kRunSegments = 16;
 
 double PenUnit(const QPen& pen) { return std::max(pen.widthF(), 1.0); }
 
@@ -830,7 +832,7 @@ private:
         QPainter& p = impl_.painter;
         if (!CutDown(path, pen)) {
             p.setPen(pen);
-            p.drawPath(path);
+            if (!StrokeInRuns(path, pen)) p.drawPath(path);
             return;
         }
         // Only the runs of the path within a pen's reach of the device can leave ink on it;
@@ -866,7 +868,7 @@ private:
                 ink.addPath(QPainterPathStroker(use).createStroke(run));
             } else {
                 p.setPen(use);
-                p.drawPath(run);
+                if (!StrokeInRuns(run, use)) p.drawPath(run);
             }
         }
         if (!outline) return;
@@ -880,6 +882,68 @@ private:
         p.drawPath(shown);
         p.setBrush(Qt::NoBrush);
         p.setBrushOrigin(origin);
+    }
+
+    // The painter fills a wide pen's whole outline at once, and a long polyline of short steps
+    // (a joined point set of thousands of points) costs it seconds that way. Such a polyline
+    // is stroked in runs of kRunSegments segments, each dash pattern going on where the run
+    // before left it, and the joins come out as before: with round caps and joins, two runs
+    // meeting at a point make the round join there; with flat caps a run starts one segment
+    // back, overlapping the one before, so that it draws the join. Other ends would show past
+    // the join (square caps, round caps at a sharp miter or bevel), and a raster operation or
+    // a see-through brush would show the overlap: those strokes stay whole. False when the
+    // path was left to the caller.
+    bool StrokeInRuns(const QPainterPath& path, const QPen& pen) {
+        const int n = path.elementCount();
+        if (n <= kRunSegments + 1 || pen.isCosmetic() || pen.style() == Qt::NoPen) return false;
+        const bool flat = pen.capStyle() == Qt::FlatCap;
+        if (!flat && !(pen.capStyle() == Qt::RoundCap && pen.joinStyle() == Qt::RoundJoin))
+            return false;
+        QPainter& p = impl_.painter;
+        if (p.compositionMode() != QPainter::CompositionMode_SourceOver || !pen.brush().isOpaque())
+            return false;
+        if (!path.elementAt(0).isMoveTo()) return false;
+        for (int i = 1; i < n; ++i) {
+            if (!path.elementAt(i).isLineTo()) return false;
+        }
+        const auto point = [&](int i) { return QPointF(path.elementAt(i)); };
+        // A run that ends where it starts is stroked as a closed figure, joined there.
+        const auto closes = [&](int from, int to) {
+            const QPointF d = point(to) - point(from);
+            return std::abs(d.x()) < 1e-9 && std::abs(d.y()) < 1e-9;
+        };
+        if (closes(0, n - 1)) return false;
+        std::vector<std::pair<int, int>> runs;
+        for (int from = 0;;) {
+            int to = std::min(from + kRunSegments, n - 1);
+            if (n - 1 - to < kRunSegments / 2) to = n - 1;  // no short run at the end
+            while (to < n - 1 && closes(from, to)) ++to;
+            runs.emplace_back(from, to);
+            if (to == n - 1) break;
+            from = flat ? to - 1 : to;
+        }
+        // Flat ends of a closed run would be joined: it joins the run before instead.
+        if (flat && runs.size() > 1 && closes(runs.back().first, runs.back().second)) {
+            runs.pop_back();
+            runs.back().second = n - 1;
+        }
+        const bool dashed = pen.style() != Qt::SolidLine;
+        const double unit = PenUnit(pen);
+        QPen use = pen;
+        double length = 0;  // along the path up to `at`
+        int at = 0;
+        QPolygonF run;
+        for (const auto& [from, to] : runs) {
+            for (; at < from; ++at) length += QLineF(point(at), point(at + 1)).length();
+            run.clear();
+            for (int i = from; i <= to; ++i) run << point(i);
+            if (dashed) {
+                use.setDashOffset(DashPhase(use, pen.dashOffset() + length / unit));
+                p.setPen(use);
+            }
+            p.drawPolyline(run);
+        }
+        return true;
     }
 
     PainterDC::Impl& impl_;

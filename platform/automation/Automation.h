@@ -246,7 +246,10 @@ public:
     // Takes its value by value: a setter declared with a Variant parameter may keep the bytes
     // of a data string that came over the link without copying them.
     using Setter = std::function<void(Variant)>;
-    using Method = std::function<Variant(const std::vector<Variant>&)>;
+    // Takes its arguments as its own: a method declared with a by-value (or rvalue) parameter
+    // may keep or return a data string that came over the link without copying it. Handlers
+    // declared with a const reference bind as well.
+    using Method = std::function<Variant(std::vector<Variant>&&)>;
 
     void AddProperty(const std::string& name, Getter getter, Setter setter);
     void AddMethod(const std::string& name, Method method);
@@ -255,6 +258,7 @@ public:
     void Put(std::string_view member, const Variant& value) override;
     void Put(std::string_view member, Variant&& value);
     Variant Call(std::string_view member, const std::vector<Variant>& args = {}) override;
+    Variant Call(std::string_view member, std::vector<Variant>&& args);
 
     // Argument helpers for handlers: the value converted, or AutomationError(BadArguments).
     static void ExpectCount(const std::vector<Variant>& args, size_t count);

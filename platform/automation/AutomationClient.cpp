@@ -106,10 +106,10 @@ private:
         for (;;) {
             std::optional<LinkMessage> m;
             {
-                std::span<const uint8_t> payload;
+                Payload payload;
                 auto status = reader_.Next(payload);
                 if (status == FrameReader::Status::NeedMore) break;
-                if (status == FrameReader::Status::Frame) m = DecodePayload(payload);
+                if (status == FrameReader::Status::Frame) m = DecodePayload(std::move(payload));
             }
             if (!m || m->kind == MessageKind::Call || !pending_.count(m->id)) {
                 Break("the server sent an invalid message");

@@ -61,10 +61,14 @@ void ServedObject::Put(std::string_view member, const Variant& value) {
 }
 
 Variant ServedObject::Call(std::string_view member, const std::vector<Variant>& args) {
+    return Call(member, std::vector<Variant>(args));
+}
+
+Variant ServedObject::Call(std::string_view member, std::vector<Variant>&& args) {
     auto it = methods_.find(Lower(member));
     if (it == methods_.end())
         throw AutomationError(LinkErrc::UnknownMember, "no method " + std::string(member));
-    return it->second(args);
+    return it->second(std::move(args));
 }
 
 void ServedObject::ExpectCount(const std::vector<Variant>& args, size_t count) {
@@ -313,11 +317,12 @@ private:
             std::optional<LinkMessage> call;
             {
                 // Decoded before anything runs: the payload's bytes move once more data arrives.
-                std::span<const uint8_t> payload;
+                Payload payload;
                 auto status = reader_.Next(payload);
                 if (status == FrameReader::Status::NeedMore) break;
                 try {
-                    if (status == FrameReader::Status::Frame) call = DecodePayload(payload);
+                    if (status == FrameReader::Status::Frame)
+                        call = DecodePayload(std::move(payload));
                 } catch (const std::bad_alloc&) {
                     call.reset();
                 }
@@ -379,7 +384,7 @@ private:
                     object->Put(call.member, std::move(call.args[0]));
                     break;
                 case CallOp::Method:
-                    reply.value = object->Call(call.member, call.args);
+                    reply.value = object->Call(call.member, std::move(call.args));
                     break;
             }
         } catch (const AutomationError& e) {

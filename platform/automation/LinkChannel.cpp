@@ -22,10 +22,16 @@ namespace {
 
 // Pieces handed to the kernel in one call; a frame has a handful.
 constexpr int kMaxPieces = 64;
+// Bytes the kernel may hold on their way to the peer. The usual default (about 200 KB) cuts a
+// data string of megabytes into dozens of writes and reads, each a wake of both event loops;
+// this lets a few megabytes go at once. The kernel holds them only while they are in flight,
+// and caps the value at its own limit.
+constexpr int kSendBuffer = 1024 * 1024;
 
 }  // namespace
 
 LinkChannel::LinkChannel(int fd) : fd_(fd) {
+    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
     if (!QCoreApplication::instance()) return;
     readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     readNotifier_->setEnabled(false);
@@ -75,10 +81,10 @@ LinkChannel::ReadResult LinkChannel::Read(FrameReader& reader, size_t limit, siz
     if (fd_ < 0) return ReadResult::Ended;
     // One byte at least: the end of the stream shows only as a read of nothing.
     limit = std::max<size_t>(limit, 1);
-    uint8_t* area = reader.WriteArea(limit);
+    const std::span<uint8_t> area = reader.WriteArea(limit);
     ssize_t n;
     do {
-        n = ::read(fd_, area, limit);
+        n = ::read(fd_, area.data(), area.size());
     } while (n < 0 && errno == EINTR);
     reader.Commit(n > 0 ? static_cast<size_t>(n) : 0);
     if (n > 0) {
@@ -133,6 +139,8 @@ bool LinkChannel::WriteSome() {
         }
         lastWritten_ = std::chrono::steady_clock::now();
         size_t done = static_cast<size_t>(n);
+        size_t offered = 0;
+        for (int i = 0; i < count; ++i) offered += pieces[i].iov_len;
         unwritten_ -= done;
         while (done > 0 && !queue_.empty()) {
             Queued& q = queue_.front();
@@ -146,6 +154,8 @@ bool LinkChannel::WriteSome() {
                 queue_.pop_front();
             }
         }
+        // Taken in part: the socket is full, and another try now would only be refused.
+        if (static_cast<size_t>(n) < offered) break;
     }
     UpdateWriteWatch();
     return true;

@@ -113,23 +113,42 @@ private:
 };
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> in) : in_(in) {}
+    // `tail`, when given and not empty, stands after `in`: a byte string read in place, taken
+    // over whole by the read of a string of its very length starting where `in` ends.
+    explicit Reader(std::span<const uint8_t> in, std::string* tail = nullptr)
+        : in_(in), tail_(tail && !tail->empty() ? tail : nullptr) {}
     bool ok = true;
-    bool AtEnd() const { return pos_ == in_.size(); }
+    // Set when a read wanted the tail's bytes any other way.
+    bool crossed = false;
+    bool AtEnd() const { return pos_ == in_.size() && !tail_; }
+    size_t Pos() const { return pos_; }
     template <class T>
     T Fixed() {
         T v{};
         if (in_.size() - pos_ < sizeof(T)) {
-            ok = false;
+            Short();
             return v;
         }
         std::memcpy(&v, in_.data() + pos_, sizeof(T));
         pos_ += sizeof(T);
         return v;
     }
-    std::string Text(size_t n) {
+    void Skip(size_t n) {
         if (!ok || in_.size() - pos_ < n) {
-            ok = false;
+            Short();
+            return;
+        }
+        pos_ += n;
+    }
+    std::string Text(size_t n) {
+        if (!ok) return {};
+        if (tail_ && pos_ == in_.size() && n == tail_->size()) {
+            std::string s = std::move(*tail_);
+            tail_ = nullptr;
+            return s;
+        }
+        if (in_.size() - pos_ < n) {
+            Short();
             return {};
         }
         std::string s(reinterpret_cast<const char*>(in_.data() + pos_), n);
@@ -174,9 +193,70 @@ public:
     }
 
 private:
+    void Short() {
+        ok = false;
+        if (tail_) crossed = true;
+    }
+
     std::span<const uint8_t> in_;
+    std::string* tail_;
     size_t pos_ = 0;
 };
+
+// The data bytes of each value type but byte strings.
+std::optional<size_t> FixedValueSize(uint8_t tag) {
+    switch (static_cast<VarType>(tag)) {
+        case VarType::Empty:
+            return 0;
+        case VarType::Bool:
+            return 1;
+        case VarType::Int16:
+            return 2;
+        case VarType::Int32:
+        case VarType::Single:
+            return 4;
+        case VarType::Double:
+            return 8;
+        case VarType::Bytes:
+            break;
+    }
+    return std::nullopt;
+}
+
+constexpr size_t kLayoutUnknown = SIZE_MAX;
+
+// Where the data of a byte string that ends a call or a reply of `length` bytes begins, from the
+// payload's first bytes `prefix`, laid out as DecodePayload reads them: 0 when the payload does
+// not end that way, kLayoutUnknown while `prefix` is too short to tell.
+size_t FinalStringAt(std::span<const uint8_t> prefix, size_t length) {
+    Reader r(prefix);
+    const auto kind = r.Fixed<uint8_t>();
+    r.Fixed<uint32_t>();
+    size_t count = 1;
+    if (r.ok && kind == static_cast<uint8_t>(MessageKind::Call)) {
+        r.Fixed<uint8_t>();
+        r.Skip(r.Fixed<uint16_t>());
+        count = r.Fixed<uint16_t>();
+        if (r.ok && (count == 0 || count > kMaxArguments)) return 0;
+    } else if (r.ok && kind != static_cast<uint8_t>(MessageKind::Reply)) {
+        return 0;
+    }
+    if (!r.ok) return kLayoutUnknown;
+    for (size_t i = 0; i < count; ++i) {
+        const auto tag = r.Fixed<uint8_t>();
+        if (!r.ok) return kLayoutUnknown;
+        std::optional<size_t> size = FixedValueSize(tag);
+        if (!size) {
+            if (tag != static_cast<uint8_t>(VarType::Bytes)) return 0;
+            size = r.Fixed<uint32_t>();
+            if (!r.ok) return kLayoutUnknown;
+            if (i + 1 == count) return r.Pos() + *size == length ? r.Pos() : 0;
+        }
+        r.Skip(*size);
+        if (!r.ok) return kLayoutUnknown;
+    }
+    return 0;
+}
 
 std::optional<LinkMessage> Fail(std::string* why, const char* reason) {
     if (why) *why = reason;
@@ -332,8 +412,9 @@ std::vector<uint8_t> EncodeFrame(const LinkMessage& message) {
     return frame;
 }
 
-std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload, std::string* why) {
-    Reader r(payload);
+namespace {
+
+std::optional<LinkMessage> Decode(Reader& r, std::string* why) {
     LinkMessage m;
     auto kind = r.Fixed<uint8_t>();
     m.id = r.Fixed<uint32_t>();
@@ -389,6 +470,24 @@ std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload, std::
     return m;
 }
 
+}  // namespace
+
+std::optional<LinkMessage> DecodePayload(std::span<const uint8_t> payload, std::string* why) {
+    Reader r(payload);
+    return Decode(r, why);
+}
+
+std::optional<LinkMessage> DecodePayload(Payload&& payload, std::string* why) {
+    if (payload.tail.empty()) return DecodePayload(payload.bytes, why);
+    Reader r(payload.bytes, &payload.tail);
+    std::optional<LinkMessage> m = Decode(r, why);
+    if (m || !r.crossed) return m;
+    // Read in another way than as the final string: the joined bytes decide.
+    std::vector<uint8_t> joined(payload.bytes.begin(), payload.bytes.end());
+    joined.insert(joined.end(), payload.tail.begin(), payload.tail.end());
+    return DecodePayload(joined, why);
+}
+
 void FrameReader::Free::operator()(uint8_t* p) const {
     std::free(p);
 }
@@ -414,29 +513,59 @@ void FrameReader::Reserve(size_t extra) {
     capacity_ = wanted;
 }
 
+void FrameReader::DropTail() {
+    inTail_ = false;
+    areaInTail_ = false;
+    looked_ = false;
+    head_ = 0;
+    tail_ = std::string();
+    tailFilled_ = 0;
+}
+
 void FrameReader::Append(std::span<const uint8_t> bytes) {
     if (broken_ || bytes.empty()) return;
+    if (inTail_ && tailFilled_ < tail_.size()) {
+        const size_t n = std::min(bytes.size(), tail_.size() - tailFilled_);
+        std::memcpy(tail_.data() + tailFilled_, bytes.data(), n);
+        tailFilled_ += n;
+        bytes = bytes.subspan(n);
+        if (bytes.empty()) return;
+    }
     Reserve(bytes.size());
     std::memcpy(buffer_.get() + end_, bytes.data(), bytes.size());
     end_ += bytes.size();
 }
 
-uint8_t* FrameReader::WriteArea(size_t size) {
+std::span<uint8_t> FrameReader::WriteArea(size_t size) {
     if (broken_) start_ = end_ = 0;
+    if (inTail_ && tailFilled_ < tail_.size()) {
+        // Never past the string's end: what follows belongs to the next frame.
+        const size_t n = std::min(size, tail_.size() - tailFilled_);
+        pendingArea_ = n;
+        areaInTail_ = true;
+        return {reinterpret_cast<uint8_t*>(tail_.data()) + tailFilled_, n};
+    }
     Reserve(size);
     pendingArea_ = size;
-    return buffer_.get() + end_;
+    areaInTail_ = false;
+    return {buffer_.get() + end_, size};
 }
 
 void FrameReader::Commit(size_t size) {
     // The area was taken at the end; only what was read counts.
-    end_ += std::min(size, pendingArea_);
+    const size_t n = std::min(size, pendingArea_);
+    if (areaInTail_)
+        tailFilled_ += n;
+    else
+        end_ += n;
     pendingArea_ = 0;
+    areaInTail_ = false;
     if (broken_) start_ = end_ = 0;
 }
 
 bool FrameReader::Ready() const {
     if (broken_) return true;
+    if (inTail_) return tailFilled_ == tail_.size();
     if (end_ - start_ < 4) return false;
     uint32_t length = 0;
     std::memcpy(&length, buffer_.get() + start_, 4);
@@ -444,6 +573,7 @@ bool FrameReader::Ready() const {
 }
 
 size_t FrameReader::Missing() const {
+    if (inTail_) return tail_.size() - tailFilled_;
     const size_t held = end_ - start_;
     if (held == 0 || Ready()) return 0;
     if (held < 4) return 4 - held;
@@ -453,12 +583,38 @@ size_t FrameReader::Missing() const {
 }
 
 void FrameReader::Expect() {
-    if (end_ - start_ >= 4 && !Ready()) Reserve(Missing());
+    if (inTail_ || end_ - start_ < 4 || Ready()) return;
+    uint32_t length = 0;
+    std::memcpy(&length, buffer_.get() + start_, 4);
+    const size_t held = end_ - start_ - 4;
+    if (!looked_ && length >= inPlaceFrom_) {
+        const size_t at = FinalStringAt({buffer_.get() + start_ + 4, held}, length);
+        // Until what comes before a final string is in, the buffer grows with what arrives.
+        if (at == kLayoutUnknown) return;
+        looked_ = true;
+        if (at > 0 && length - at >= inPlaceFrom_) {
+            // All buffered bytes are this frame's (it is not whole): those of the string move
+            // to it, and the rest of it is read there.
+            tail_.resize(length - at);
+            const size_t have = held - at;
+            std::memcpy(tail_.data(), buffer_.get() + start_ + 4 + at, have);
+            tailFilled_ = have;
+            head_ = at;
+            end_ = start_ + 4 + at;
+            inTail_ = true;
+            return;
+        }
+    }
+    looked_ = true;
+    Reserve(Missing());
 }
 
 void FrameReader::Trim() {
-    // Small buffers stay: most messages are short, and a connection reuses its buffer.
-    constexpr size_t kKeep = 64 * 1024;
+    // Kept up to this size: the head of a long message and runs of ordinary ones (read up to
+    // 64 KB at a time) fit, so a busy connection neither allocates nor faults in fresh pages
+    // for every message, and an idle one holds little. Only a message with several long
+    // strings, which cannot all be read in place, grows it further; that memory goes back.
+    constexpr size_t kKeep = 256 * 1024;
     if (start_ != end_ || capacity_ <= kKeep || pendingArea_ != 0) return;
     buffer_.reset();
     capacity_ = start_ = end_ = 0;
@@ -468,10 +624,19 @@ void FrameReader::Clear() {
     buffer_.reset();
     capacity_ = start_ = end_ = pendingArea_ = 0;
     broken_ = false;
+    DropTail();
 }
 
-FrameReader::Status FrameReader::Next(std::span<const uint8_t>& payload) {
+FrameReader::Status FrameReader::Next(Payload& payload) {
     if (broken_) return Status::TooLarge;
+    if (inTail_) {
+        if (tailFilled_ < tail_.size()) return Status::NeedMore;
+        payload.bytes = std::span<const uint8_t>(buffer_.get() + start_ + 4, head_);
+        payload.tail = std::move(tail_);
+        start_ += 4 + head_;
+        DropTail();
+        return Status::Frame;
+    }
     if (end_ - start_ < 4) return Status::NeedMore;
     uint32_t length = 0;
     std::memcpy(&length, buffer_.get() + start_, 4);
@@ -482,15 +647,20 @@ FrameReader::Status FrameReader::Next(std::span<const uint8_t>& payload) {
         return Status::TooLarge;
     }
     if (end_ - start_ - 4 < length) return Status::NeedMore;
-    payload = std::span<const uint8_t>(buffer_.get() + start_ + 4, length);
+    payload.bytes = std::span<const uint8_t>(buffer_.get() + start_ + 4, length);
+    payload.tail.clear();
     start_ += 4 + length;
+    looked_ = false;
     return Status::Frame;
 }
 
 FrameReader::Status FrameReader::Next(std::vector<uint8_t>& payload) {
-    std::span<const uint8_t> view;
+    Payload view;
     Status status = Next(view);
-    if (status == Status::Frame) payload.assign(view.begin(), view.end());
+    if (status == Status::Frame) {
+        payload.assign(view.bytes.begin(), view.bytes.end());
+        payload.insert(payload.end(), view.tail.begin(), view.tail.end());
+    }
     return status;
 }
 

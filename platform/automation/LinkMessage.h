@@ -9,6 +9,7 @@
 // is malformed. A frame longer than kMaxFrame is refused before it is read.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -119,40 +120,63 @@ FrameParts EncodeFrameParts(const LinkMessage& message);
 FrameParts EncodeCallParts(uint32_t id, CallOp op, std::string_view member,
                            std::span<const Variant> args);
 
+// Byte strings at least this long that end a call or a reply are read straight into a string of
+// their own rather than into the reader's buffer: the string is what the message hands over,
+// so their bytes are written once, by the kernel, and never copied.
+inline constexpr size_t kInPlaceFrom = 64 * 1024;
+
+// One whole payload as a FrameReader hands it out: its bytes, except that a long byte string
+// ending it may have been read into `tail` (empty when it was not). `bytes` stays valid until
+// the reader is next changed.
+struct Payload {
+    std::span<const uint8_t> bytes;
+    std::string tail;
+};
+// Decodes a payload handed out by a FrameReader, taking its tail over; the same message (or the
+// same refusal) as the joined bytes give.
+std::optional<LinkMessage> DecodePayload(Payload&& payload, std::string* why = nullptr);
+
 // Collects bytes as they arrive and cuts them into payloads. Its buffer is not cleared before
 // it is read into, and it grows with what arrives, not with what a length prefix promises.
 class FrameReader {
 public:
-    FrameReader() = default;
+    // `inPlaceFrom`: how long a final byte string must be to be read into a string of its own.
+    explicit FrameReader(size_t inPlaceFrom = kInPlaceFrom)
+        : inPlaceFrom_(std::max<size_t>(inPlaceFrom, 1)) {}
     FrameReader(const FrameReader&) = delete;
     FrameReader& operator=(const FrameReader&) = delete;
 
     void Append(std::span<const uint8_t> bytes);
-    // Room for `size` bytes at the end, to read into directly; then Commit what was read.
-    uint8_t* WriteArea(size_t size);
+    // Room for at most `size` bytes, to read into directly (less while a long final string is
+    // read in place: never past its end); then Commit what was read.
+    std::span<uint8_t> WriteArea(size_t size);
     void Commit(size_t size);
     enum class Status { Frame, NeedMore, TooLarge };
     // On Frame, `payload` holds the next whole payload. TooLarge stays: the stream is unusable.
+    Status Next(Payload& payload);
+    // The same, joined into one buffer.
     Status Next(std::vector<uint8_t>& payload);
-    // The same without a copy: `payload` stays valid until the reader is next changed.
-    Status Next(std::span<const uint8_t>& payload);
-    size_t Buffered() const { return end_ - start_; }
+    // Bytes held of the frames begun, a string read in place included.
+    size_t Buffered() const { return end_ - start_ + tailFilled_; }
     // True when Next would not answer NeedMore: a whole frame is in, or an oversized one begun.
     bool Ready() const;
     // Bytes still missing from the frame begun (its length prefix, or its payload); 0 when
     // nothing is buffered or Ready().
     size_t Missing() const;
     // Makes room at once for the rest of the frame begun, once its length is known, so that
-    // a long frame is read into place without being moved as it grows. Its owner decides
-    // first whether that much may be held (see Missing).
+    // a long frame is read into place without being moved as it grows: a long final byte
+    // string into a string of its own, as soon as what comes before it is in. Its owner
+    // decides first whether that much may be held (see Missing).
     void Expect();
-    // Gives a large buffer's memory back once everything in it was taken.
+    // Gives the buffer's memory back once everything in it was taken, when it grew past what
+    // ordinary messages need (see LinkMessage.cpp).
     void Trim();
     // Forgets everything, a refused stream included, and gives the memory back.
     void Clear();
 
 private:
     void Reserve(size_t extra);
+    void DropTail();
 
     struct Free {
         void operator()(uint8_t* p) const;
@@ -163,6 +187,15 @@ private:
     size_t end_ = 0;
     size_t pendingArea_ = 0;
     bool broken_ = false;
+    // The frame begun: whether its layout was looked at for a final string, and that string
+    // while it is read in place (the buffer then holds the frame's bytes before it, `head_`).
+    size_t inPlaceFrom_;
+    bool looked_ = false;
+    bool inTail_ = false;
+    bool areaInTail_ = false;
+    size_t head_ = 0;
+    std::string tail_;
+    size_t tailFilled_ = 0;
 };
 
 }  // namespace plat

@@ -916,6 +916,7 @@ public:
         double dashes = 0;  // dashes the pen's pattern lays along it
         double penWidth = 0;
         bool ellipse = false;
+        int elements = 0;  // of the path handed over
     };
     std::vector<Call> calls;
 
@@ -964,6 +965,7 @@ private:
         Call call;
         call.reach = path.controlPointRect();
         call.ellipse = ellipse;
+        call.elements = path.elementCount();
         if (pen_.style() != Qt::NoPen) {
             const double width = std::max(pen_.widthF(), 1.0);
             call.penWidth = width;
@@ -1152,6 +1154,109 @@ TEST(PainterDC, FiguresOnTheDeviceReachThePainterAsTheyAre) {
     ASSERT_EQ(device.Calls().size(), 1u);
     EXPECT_TRUE(device.Calls()[0].ellipse);
     EXPECT_GT(device.Calls()[0].dashes, 100);
+}
+
+// A joined point set: short steps back and forth across a band, as scattered measurements
+// joined in order are, in pixels.
+std::vector<Point> JoinedSteps(int count) {
+    std::vector<Point> points;
+    uint32_t seed = 7;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        points.push_back({20 + 2 * i, 150 + static_cast<int32_t>((seed >> 16) % 90) - 45});
+    }
+    return points;
+}
+
+struct JoinedCase {
+    const char* name;
+    uint32_t style;  // of ExtCreatePen, geometric
+    int width;
+    // The painter's pen the context makes of it.
+    Qt::PenCapStyle cap;
+    Qt::PenJoinStyle join;
+    std::vector<qreal> dashes;  // in pen widths
+};
+
+// Wide pens stroke a long polyline in runs (a single stroke of thousands of short steps costs
+// the painter seconds); the drawing must stay the one stroke it was: no run gaps or doubled
+// caps at the joins, and each dash pattern going on across them.
+TEST(PainterDC, LongPolylinesInWidePensAreStrokedInRunsThatLookAsOneStroke) {
+    const ColorRef blue = Rgb(20, 40, 200);
+    const std::vector<JoinedCase> cases = {
+        {"solid, 2 pixels", kPsSolid, 2, Qt::RoundCap, Qt::RoundJoin, {}},
+        {"solid, 9 pixels", kPsSolid, 9, Qt::RoundCap, Qt::RoundJoin, {}},
+        {"dashed, 2 pixels", kPsDash, 2, Qt::RoundCap, Qt::RoundJoin, {2, 2}},
+        {"dashed, 9 pixels", kPsDash, 9, Qt::RoundCap, Qt::RoundJoin, {2, 2}},
+        {"dash-dotted, flat ends, mitred, 5 pixels", kPsDashDot | kPsEndCapFlat | kPsJoinMiter, 5,
+         Qt::FlatCap, Qt::MiterJoin, {3, 1, 1, 1}},
+        {"solid, flat ends, bevelled, 9 pixels", kPsSolid | kPsEndCapFlat | kPsJoinBevel, 9,
+         Qt::FlatCap, Qt::BevelJoin, {}},
+        // Square ends would show past the joins: stroked whole, as before.
+        {"dashed, square ends, 6 pixels", kPsDash | kPsEndCapSquare, 6, Qt::SquareCap,
+         Qt::RoundJoin, {2, 2}},
+    };
+    const std::vector<Point> points = JoinedSteps(300);
+    constexpr int kW = 640, kH = 300;
+    for (const JoinedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LogBrush brush{kBsSolid, blue, 0};
+        RasterDC dc(kW, kH);
+        {
+            Objects o;
+            dc.SelectObject(o(ExtCreatePen(kPsGeometric | c.style, c.width, brush)));
+            dc.SetBkMode(kTransparent);
+            dc.Polyline(points);
+            dc.SelectObject(GetStockObject(kBlackPen));
+        }
+        // The painter stroking the whole polyline at once.
+        QImage whole(kW, kH, dc.Image().format());
+        whole.fill(Qt::white);
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPen pen(QColor(20, 40, 200), c.width, Qt::SolidLine, c.cap, c.join);
+            pen.setMiterLimit(10);
+            if (!c.dashes.empty()) pen.setDashPattern(QList<qreal>(c.dashes.begin(), c.dashes.end()));
+            p.setPen(pen);
+            QPainterPath path(QPointF(points[0].x + 0.5, points[0].y + 0.5));
+            for (const Point& pt : points) path.lineTo(pt.x + 0.5, pt.y + 0.5);
+            p.drawPath(path);
+        }
+        // Where runs overlap, antialiased edge pixels are painted twice and come out a shade
+        // darker; nothing else may differ: no pixel inked in one and paper in the other.
+        const QImage& runs = dc.Image();
+        int inked = 0, shaded = 0, wrong = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const QRgb a = runs.pixel(x, y), b = whole.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                inked += b != qRgb(255, 255, 255);
+                shaded += d > 2;
+                wrong += d > 96;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_LT(shaded, inked / 50) << "pixels a shade off of " << inked << " inked";
+
+        // And the painter got the polyline in runs, none of them long.
+        RecordingDevice device(kW, kH);
+        {
+            PainterDC rec(&device);
+            Objects o;
+            rec.SelectObject(o(ExtCreatePen(kPsGeometric | c.style, c.width, brush)));
+            rec.Polyline(points);
+            rec.SelectObject(GetStockObject(kBlackPen));
+        }
+        int longest = 0;
+        for (const RecordingEngine::Call& call : device.Calls())
+            longest = std::max(longest, call.elements);
+        if (c.cap == Qt::SquareCap)
+            EXPECT_EQ(longest, static_cast<int>(points.size()));
+        else
+            EXPECT_LE(longest, 64);
+    }
 }
 
 }  // namespace

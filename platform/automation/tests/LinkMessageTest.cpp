@@ -137,20 +137,120 @@ TEST(LinkMessage, ReaderTellsWhatTheFrameBegunStillNeeds) {
     EXPECT_EQ(reader.Missing(), size - 7);
     EXPECT_FALSE(reader.Ready());
     reader.Expect();
-    uint8_t* area = reader.WriteArea(size - 7);
-    std::memcpy(area, frame.data() + 7, size - 7);
+    std::span<uint8_t> area = reader.WriteArea(size - 7);
+    ASSERT_EQ(area.size(), size - 7);
+    std::memcpy(area.data(), frame.data() + 7, size - 7);
     reader.Commit(size - 7);
     EXPECT_TRUE(reader.Ready());
     EXPECT_EQ(reader.Missing(), 0u);
-    std::span<const uint8_t> payload;
+    Payload payload;
     ASSERT_EQ(reader.Next(payload), FrameReader::Status::Frame);
-    EXPECT_EQ(DecodePayload(payload)->member, "Update");
+    EXPECT_EQ(DecodePayload(std::move(payload))->member, "Update");
 
     // A length over the cap is ready at once, to be refused.
     const uint32_t huge = kMaxFrame + 1;
     reader.Append({reinterpret_cast<const uint8_t*>(&huge), 4});
     EXPECT_TRUE(reader.Ready());
     EXPECT_EQ(reader.Missing(), 0u);
+}
+
+// Feeds `stream` to the reader as its owners do, a read area of at most `chunk` bytes at a time
+// and Expect after each; every payload handed out goes to `take`. Returns the read areas.
+template <class Take>
+std::vector<std::span<uint8_t>> ReadAsOwnersDo(FrameReader& reader, std::span<const uint8_t> stream,
+                                               size_t chunk, Take take) {
+    std::vector<std::span<uint8_t>> areas;
+    while (!stream.empty()) {
+        std::span<uint8_t> area = reader.WriteArea(std::min(chunk, stream.size()));
+        const size_t n = std::min(area.size(), stream.size());
+        std::memcpy(area.data(), stream.data(), n);
+        reader.Commit(n);
+        areas.push_back(area.first(n));
+        stream = stream.subspan(n);
+        reader.Expect();
+        Payload payload;
+        while (reader.Next(payload) == FrameReader::Status::Frame) take(std::move(payload));
+    }
+    return areas;
+}
+
+TEST(LinkMessage, LongFinalStringsAreReadStraightIntoTheStringsHandedOver) {
+    const std::string big = WithNuls(3 * kInPlaceFrom + 11);
+    LinkMessage echo;
+    echo.id = 4;
+    echo.member = "Echo";
+    echo.args = {Variant(int16_t(2)), Variant(big)};
+    LinkMessage put;
+    put.op = CallOp::Put;
+    put.member = "FileString";
+    put.args = {Variant(big)};
+    LinkMessage reply;
+    reply.kind = MessageKind::Reply;
+    reply.value = Variant(big);
+    // Two long strings: the first cannot be read in place, the last is.
+    LinkMessage two = echo;
+    two.args = {Variant(big), Variant(big + "x")};
+    LinkMessage small;
+    small.member = "Update";
+    for (const LinkMessage* m : {&echo, &put, &reply, &two}) {
+        // Each right behind another and followed by a short one, read far ahead.
+        std::vector<uint8_t> stream = EncodeFrame(small);
+        for (const LinkMessage* part : {m, static_cast<const LinkMessage*>(&small)}) {
+            const std::vector<uint8_t> frame = EncodeFrame(*part);
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        }
+        FrameReader reader;
+        std::vector<LinkMessage> decoded;
+        const uint8_t* tailAt = nullptr;
+        auto areas = ReadAsOwnersDo(reader, stream, 40000, [&](Payload&& payload) {
+            if (!payload.tail.empty()) tailAt = reinterpret_cast<const uint8_t*>(payload.tail.data());
+            auto message = DecodePayload(std::move(payload));
+            ASSERT_TRUE(message);
+            decoded.push_back(std::move(*message));
+            if (decoded.size() == 2) {
+                const Variant& last =
+                    decoded[1].kind == MessageKind::Reply ? decoded[1].value : decoded[1].args.back();
+                EXPECT_EQ(last.Get<std::string>()->data(), reinterpret_cast<const char*>(tailAt));
+            }
+        });
+        EXPECT_EQ(decoded, (std::vector<LinkMessage>{small, *m, small}));
+        EXPECT_EQ(reader.Buffered(), 0u);
+        // The string's last bytes came straight from a read area, none past its end.
+        ASSERT_NE(tailAt, nullptr);
+        const size_t length = m->kind == MessageKind::Reply
+                                  ? m->value.Get<std::string>()->size()
+                                  : m->args.back().Get<std::string>()->size();
+        bool endedInPlace = false;
+        for (const auto& area : areas)
+            endedInPlace |= area.data() + area.size() == tailAt + length;
+        EXPECT_TRUE(endedInPlace);
+    }
+}
+
+TEST(LinkMessage, DamagedPayloadsAreRefusedWhenReadInPlaceToo) {
+    // Every final string counts as long here, lying lengths and cut frames included.
+    std::vector<testing::MalformedCase> cases = testing::MalformedPayloads();
+    cases.push_back({"byte string shorter than the message",
+                     testing::Join(testing::CallHead(3, 1), {6, 1, 0, 0, 0, 'a', 'b'})});
+    cases.push_back({"byte string then a trailing value",
+                     testing::Join(testing::CallHead(3, 1), {6, 1, 0, 0, 0, 'a', 0})});
+    for (const auto& c : cases) {
+        std::vector<uint8_t> frame(4);
+        const uint32_t length = static_cast<uint32_t>(c.payload.size());
+        std::memcpy(frame.data(), &length, 4);
+        frame.insert(frame.end(), c.payload.begin(), c.payload.end());
+        for (size_t chunk : {size_t(1), size_t(5), frame.size()}) {
+            FrameReader reader(1);
+            int frames = 0;
+            ReadAsOwnersDo(reader, frame, chunk, [&](Payload&& payload) {
+                ++frames;
+                std::string why;
+                EXPECT_FALSE(DecodePayload(std::move(payload), &why)) << c.name;
+                EXPECT_FALSE(why.empty()) << c.name;
+            });
+            EXPECT_EQ(frames, 1) << c.name;
+        }
+    }
 }
 
 struct CoercionCase {
