@@ -29,20 +29,23 @@ namespace {
 using namespace equation;
 using namespace equation::bench;
 
+// The sample equation as the window loads it, and its text runs. Built before any window
+// exists: a window's table dialog would ask for each table's size.
+std::string EquationData(int64_t items, int64_t& textRuns) {
+    Built b = BuildEquation(items);
+    textRuns = b.textRuns;
+    storage::cBinaryFile file;
+    SaveEquation(file, *b.root, 0, 0);
+    return file.SaveToString();
+}
+
 // The editor's window, shown, holding the sample equation.
 struct TypingWindow {
-    std::unique_ptr<fPage> page = std::make_unique<fPage>();
     int64_t textRuns = 0;
+    const std::string data;
+    std::unique_ptr<fPage> page;
 
-    explicit TypingWindow(int64_t items) {
-        std::string data;
-        {
-            Built b = BuildEquation(items);
-            textRuns = b.textRuns;
-            storage::cBinaryFile file;
-            SaveEquation(file, *b.root, 0, 0);
-            data = file.SaveToString();
-        }
+    explicit TypingWindow(int64_t items) : data(EquationData(items, textRuns)), page(std::make_unique<fPage>()) {
         page->Display();
         page->NewPage();
         page->LoadDocument(data);
