@@ -397,8 +397,25 @@ void fPage::AddTextCharacter(uint8_t Char) {
 
 // ---- Layout and redraw ---------------------------------------------------------------------
 
+fPage::HeldRefresh::HeldRefresh(fPage& page) : page_(page), outer_(!page.holdRefresh_) {
+    page_.holdRefresh_ = true;
+}
+
+fPage::HeldRefresh::~HeldRefresh() {
+    if (!outer_) return;
+    page_.holdRefresh_ = false;
+    if (page_.refreshHeld_) {
+        page_.refreshHeld_ = false;
+        page_.RefreshLayout();
+    }
+}
+
 void fPage::RefreshLayout() {
     if (!root_) return;
+    if (holdRefresh_) {
+        refreshHeld_ = true;
+        return;
+    }
     MakeCurrentDC();
     ClearFontCache();
     root_->Update();
@@ -411,6 +428,7 @@ void fPage::RedrawPage() {
     MakeCurrentDC();
     if (EditDecorations) dc_->FillRect(PaintArea, whiteBrush_);
     root_->Redraw(kViewMargin, ViewTop);
+    ++drawings_;
     PaintArea = plat::Rect{0, 0, root_->Width + 16, ViewTop + root_->Height + 3};
     canvas_->update();
 }
@@ -459,6 +477,9 @@ void fPage::UpdateMenus() {
 
 void fPage::keyPressEvent(QKeyEvent* event) {
     CtrlDown = event->modifiers().testFlag(Qt::ControlModifier);
+    // The key's own step and the character it types are shown together: the equation is laid
+    // out and drawn once, after both (drawn between them it would never be seen).
+    const HeldRefresh held(*this);
     KeyDown(VirtualKeyCode(event->key(), event->modifiers()));
     // Alt combinations type nothing: they belong to the menus.
     if (event->modifiers().testFlag(Qt::AltModifier)) return;

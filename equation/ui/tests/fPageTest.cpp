@@ -355,6 +355,44 @@ TEST_F(EditorTest, ThePictureHoldsNoCaretSelectionOrBoxesAndIsAsLargeAsWhatIsDra
     EXPECT_TRUE(EditDecorations);
 }
 
+TEST_F(EditorTest, EveryKeyDrawsTheEquationOnceAndShowsWhatAFreshDrawingShows) {
+    struct KeyCase {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int items;  // root items afterwards, from "abc" with the caret after "b"
+    };
+    const KeyCase cases[] = {
+        {"a letter", Qt::Key_X, Qt::NoModifier, 4},
+        {"'%', Left's number", Qt::Key_Percent, Qt::NoModifier, 4},
+        {"'.', Delete's number", Qt::Key_Period, Qt::NoModifier, 4},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 4},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, 2},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 2},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 3},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 3},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, 3},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Type("abc");
+        Key(Qt::Key_Left);
+        const int64_t before = page->Drawings();
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(page->Drawings() - before, 1);
+        EXPECT_EQ(page->Root()->ItemCount, c.items);
+        // Drawn again from scratch, the window, the caret and the scrolling stay as they are.
+        const QImage shown = page->BackingImage().copy();
+        const int caretX = CaretX, caretY = CaretY, top = page->Root()->Top;
+        Key(Qt::Key_Shift);
+        EXPECT_EQ(page->BackingImage(), shown);
+        EXPECT_EQ(CaretX, caretX);
+        EXPECT_EQ(CaretY, caretY);
+        EXPECT_EQ(page->Root()->Top, top);
+    }
+}
+
 // ---- The font dialog ----
 
 TEST_F(EditorTest, TheFontDialogSetsFaceSizeStyleAndColour) {
