@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +32,9 @@ constexpr double kSplashMilliseconds = 2300;
 
 std::filesystem::path Folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
-// Runs a program to its end; its exit status, -1 when it could not be run.
-int Run(const std::string& path, const std::vector<std::string>& arguments) {
+// Runs a program to its end; its exit status, -1 when it could not be run. Adds the processor
+// time it took (user and system, in milliseconds) to `cpuMs`.
+int Run(const std::string& path, const std::vector<std::string>& arguments, double& cpuMs) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -40,29 +42,38 @@ int Run(const std::string& path, const std::vector<std::string>& arguments) {
     pid_t pid = 0;
     if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    cpuMs += ms(usage.ru_utime) + ms(usage.ru_stime);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void FirstWindow(benchmark::State& state, const std::string& probe, const std::vector<std::string>& arguments) {
     const std::string path = (Folder() / probe).string();
+    double cpuMs = 0;
     for (auto _ : state) {
-        if (Run(path, arguments) != 0) {
+        if (Run(path, arguments, cpuMs) != 0) {
             state.SkipWithError(("did not run to its window: " + path).c_str());
             break;
         }
     }
+    // The processor time of the program itself, steadier than the wall clock on a busy machine.
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
-// Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
-// print the ratios after the table.
+// Keeps each program's wall time and processor time per start (the medians, with
+// --benchmark_repetitions) to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, std::pair<double, double>> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                const auto cpu = run.counters.find("cpu_ms");
+                times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                     cpu == run.counters.end() ? 0.0 : cpu->second.value};
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -80,6 +91,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("XDG_RUNTIME_DIR", folder, 1);
+    // The offscreen platform's notes on what it cannot do would fill the table.
+    setenv("QT_LOGGING_RULES", "qt.qpa.*=false;default.warning=false", 0);
 
     struct Program {
         const char* name;
@@ -107,17 +120,17 @@ int main(int argc, char** argv) {
 
     const auto& t = reporter.times;
     const auto bare = t.find("BM_FirstWindow/BareWindow");
-    if (bare != t.end() && bare->second > 0) {
-        std::printf("\nRatios (time to the first window against the bare window)\n");
+    if (bare != t.end() && bare->second.first > 0 && bare->second.second > 0) {
+        std::printf("\nRatios against the bare window: wall time to the first window, processor time\n");
         for (const Program& p : programs) {
             const auto it = t.find(std::string("BM_FirstWindow/") + p.name);
             if (it == t.end() || it == bare) continue;
             const bool orvanel = std::string(p.name) == "Orvanel";
-            // The time unit is milliseconds.
-            const double time = orvanel ? it->second - kSplashMilliseconds : it->second;
-            std::printf("%-44s %6.2f\n",
+            // Times are in milliseconds; the splash window waits without using the processor.
+            const double wall = orvanel ? it->second.first - kSplashMilliseconds : it->second.first;
+            std::printf("%-44s %6.2f %6.2f\n",
                         (std::string(p.name) + (orvanel ? " (splash time taken off)" : "") + " / BareWindow").c_str(),
-                        time / bare->second);
+                        wall / bare->second.first, it->second.second / bare->second.second);
         }
     }
     benchmark::Shutdown();
