@@ -24,12 +24,17 @@ namespace equation {
 
 inline constexpr int kButtonSide = 16;
 
+// The pictures an icon holds: the 16-pixel one alone, or also the one at twice that, which only
+// a screen of more than one device pixel to the pixel shows. Drawing them takes most of the
+// editor's start, so a window on ordinary screens makes the small ones only.
+enum class IconSizes { Small, SmallAndLarge };
+
 // "Cut", "Copy", "Paste", "Bold", "Italic", "Underline", "Font", "Symbols".
-QIcon MainButtonIcon(const QString& key);
+QIcon MainButtonIcon(const QString& key, IconSizes sizes = IconSizes::SmallAndLarge);
 // A structure type code (100 a fraction, 110 a square root, ...).
-QIcon StructureButtonIcon(int32_t code);
+QIcon StructureButtonIcon(int32_t code, IconSizes sizes = IconSizes::SmallAndLarge);
 // A Symbol-face character code.
-QIcon SymbolButtonIcon(int32_t code);
+QIcon SymbolButtonIcon(int32_t code, IconSizes sizes = IconSizes::SmallAndLarge);
 
 // The pictures behind the icons, `side` pixels square on a transparent ground.
 QImage MainButtonImage(const QString& key, int side);

@@ -14,6 +14,7 @@
 
 #include "AddInEditor.h"
 #include "GdiTypes.h"
+#include "ToolbarImages.h"
 #include "mMain.h"
 
 #include <QImage>
@@ -173,6 +174,8 @@ private:
     void BuildMenus();
     void BuildMainAndEquationToolbars();
     void BuildSymbolToolbar();
+    // Gives every toolbar button its picture in those sizes.
+    void SetButtonIcons(IconSizes sizes);
     void KeyDown(int32_t KeyCode);
     void KeyPress(uint8_t KeyAscii);
     void RefreshLayout();
@@ -214,6 +217,7 @@ private:
     bool holdRefresh_ = false;
     bool refreshHeld_ = false;
     int64_t drawings_ = 0;
+    IconSizes buttonIconSizes_ = IconSizes::Small;
 };
 
 }  // namespace equation

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "PictureRecords.h"
 #include "SurfaceChecks.h"
+#include "ToolbarImages.h"
 
 #include "DialogsTesting.h"
 #include "EnhMetaFile.h"
@@ -353,6 +354,28 @@ TEST_F(EditorTest, ThePictureHoldsNoCaretSelectionOrBoxesAndIsAsLargeAsWhatIsDra
     // The window still shows the selection and the boxes.
     EXPECT_EQ(page->Root()->SelectionStatus, 2);
     EXPECT_TRUE(EditDecorations);
+}
+
+TEST_F(EditorTest, TheToolbarPicturesAreMadeForTheScreensDevicePixels) {
+    // The pictures at twice the size are made only where a screen shows them; what a button
+    // shows is the picture drawn at the screen's pixels either way.
+    const int r = plat::test::SurfaceRatioOf(*page->Canvas());
+    const QList<QSize> sizes = r > 1 ? QList<QSize>{QSize(16, 16), QSize(32, 32)} : QList<QSize>{QSize(16, 16)};
+    const struct {
+        const char* key;
+        std::function<QImage(int)> draw;
+    } buttons[] = {
+        {"Cut", [](int side) { return MainButtonImage(QStringLiteral("Cut"), side); }},
+        {"Fraction", [](int side) { return StructureButtonImage(100, side); }},
+        {"S177", [](int side) { return SymbolButtonImage(177, side); }},
+    };
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.key);
+        const QIcon icon = page->Button(QString::fromLatin1(button.key))->icon();
+        EXPECT_EQ(icon.availableSizes(), sizes);
+        const QImage shown = icon.pixmap(QSize(16, 16), r).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, button.draw(16 * r));
+    }
 }
 
 TEST_F(EditorTest, EveryKeyDrawsTheEquationOnceAndShowsWhatAFreshDrawingShows) {
