@@ -20,7 +20,6 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -628,30 +627,8 @@ QImage MainButtonImage(const QString& key, int side) {
     return image;
 }
 
-// ---- Icons ---------------------------------------------------------------------------------
-
-namespace {
-
-template <typename Draw>
-QIcon IconOf(IconSizes sizes, Draw draw) {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(draw(kButtonSide)));
-    if (sizes == IconSizes::SmallAndLarge) icon.addPixmap(QPixmap::fromImage(draw(2 * kButtonSide)));
-    return icon;
-}
-
-}  // namespace
-
-QIcon MainButtonIcon(const QString& key, IconSizes sizes) {
-    return IconOf(sizes, [&](int side) { return MainButtonImage(key, side); });
-}
-
-QIcon StructureButtonIcon(int32_t code, IconSizes sizes) {
-    return IconOf(sizes, [&](int side) { return StructureButtonImage(code, side); });
-}
-
-QIcon SymbolButtonIcon(int32_t code, IconSizes sizes) {
-    return IconOf(sizes, [&](int side) { return SymbolButtonImage(code, side); });
-}
+QString MainPictureKey(const QString& key) { return QStringLiteral("main:") + key; }
+QString StructurePictureKey(int32_t code) { return QStringLiteral("structure:%1").arg(code); }
+QString SymbolPictureKey(int32_t code) { return QStringLiteral("symbol:%1").arg(code); }
 
 }  // namespace equation
