@@ -278,7 +278,6 @@ QFont BaseFont(const LogFont& f, const QString& family, bool aliased) {
     return q;
 }
 
-// Latin-1 advances, looked up once: nearly all model text lives here.
 // The glyph of one character in the mapped face (0 when it has none). The symbol face is
 // asked for the code that shows the character.
 quint32 FaceGlyph(const ResolvedFont& r, const QChar* chars, int n) {
@@ -307,24 +306,34 @@ quint32 FallbackGlyph(const ResolvedFont& r, const QChar* chars, int n) {
     return r.fallback.glyphIndexesForChars(chars, n, glyphs, &count) ? glyphs[0] : 0;
 }
 
-void LookUpLatin(ResolvedFont& r) {
-    for (int c = 0; c < 256; ++c) {
-        QChar ch(static_cast<char16_t>(c));
-        quint32 glyph = FaceGlyph(r, &ch, 1);
-        bool fromFallback = false;
-        if (glyph == 0 && c >= 0x20) {
-            if (quint32 g2 = FallbackGlyph(r, &ch, 1)) {
-                glyph = g2;
-                fromFallback = true;
-            }
+// One Latin-1 character's entry, as LatinGlyphOf keeps it.
+ResolvedFont::LatinGlyph LookUpLatin(const ResolvedFont& r, char16_t c) {
+    const QChar ch(c);
+    quint32 glyph = FaceGlyph(r, &ch, 1);
+    bool fromFallback = false;
+    if (glyph == 0 && c >= 0x20) {
+        if (quint32 g2 = FallbackGlyph(r, &ch, 1)) {
+            glyph = g2;
+            fromFallback = true;
         }
-        QPointF adv;
-        const QRawFont& rf = fromFallback ? r.fallback : r.raw;
-        rf.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics);
-        r.latinGlyph[c] = glyph;
-        r.latinAdvance[c] = static_cast<float>(adv.x());
-        r.latinFallback[c] = fromFallback;
     }
+    QPointF adv;
+    const QRawFont& rf = fromFallback ? r.fallback : r.raw;
+    rf.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics);
+    return {static_cast<float>(adv.x()), glyph, fromFallback};
+}
+
+// A Latin-1 character's glyph and advance, looked up on first use (fonts are shared between
+// threads, so the first lookup of a character is made under the font's lock).
+const ResolvedFont::LatinGlyph& LatinGlyphOf(const ResolvedFont& r, char16_t c) {
+    if (!r.latinKnown[c].load(std::memory_order_acquire)) {
+        std::lock_guard lock(r.latinMutex);
+        if (!r.latinKnown[c].load(std::memory_order_relaxed)) {
+            r.latin[c] = LookUpLatin(r, c);
+            r.latinKnown[c].store(true, std::memory_order_release);
+        }
+    }
+    return r.latin[c];
 }
 
 // The average character width the classic way: lower-case letters and the space weighted by
@@ -333,8 +342,8 @@ void LookUpLatin(ResolvedFont& r) {
 double WeightedAverageWidth(const ResolvedFont& r) {
     static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
                                          56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
-    double sum = 166.0 * r.latinAdvance[' '];
-    for (int i = 0; i < 26; ++i) sum += kWeights[i] * r.latinAdvance['a' + i];
+    double sum = 166.0 * LatinGlyphOf(r, u' ').advance;
+    for (int i = 0; i < 26; ++i) sum += kWeights[i] * LatinGlyphOf(r, static_cast<char16_t>(u'a' + i)).advance;
     return sum / 1000.0;
 }
 
@@ -415,7 +424,6 @@ std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
     r->em = em;
     r->raw.setPixelSize(em);
     if (r->fallback.isValid()) r->fallback.setPixelSize(em);
-    LookUpLatin(*r);
 
     double naturalAve = WeightedAverageWidth(*r);
     if (naturalAve <= 0) naturalAve = S16(os2, 2) * scale;
@@ -487,7 +495,10 @@ struct GlyphInfo {
 GlyphInfo Lookup(const ResolvedFont& font, const QChar* chars, int count, int* used) {
     *used = 1;
     char16_t c = chars[0].unicode();
-    if (c < 256) return {font.latinGlyph[c], font.latinFallback[c], font.latinAdvance[c]};
+    if (c < 256) {
+        const ResolvedFont::LatinGlyph& g = LatinGlyphOf(font, c);
+        return {g.glyph, g.fallback, g.advance};
+    }
     int n = (chars[0].isHighSurrogate() && count > 1 && chars[1].isLowSurrogate()) ? 2 : 1;
     *used = n;
     quint32 glyphs[1] = {FaceGlyph(font, chars, n)};
@@ -541,7 +552,7 @@ double FontEngine::Advance(const ResolvedFont& font, const QString& display) {
     for (int i = 0; i < n;) {
         char16_t u = chars[i].unicode();
         if (u < 256) {
-            total += font.latinAdvance[u];
+            total += LatinGlyphOf(font, u).advance;
             ++i;
             continue;
         }

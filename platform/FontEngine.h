@@ -11,7 +11,9 @@
 #include <QRawFont>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -32,10 +34,17 @@ struct ResolvedFont {
     // Decorations, in pixels below (underline) or above (strike-out) the baseline.
     double underlineOffset = 0, underlineThickness = 1;
     double strikeOffset = 0, strikeThickness = 1;
-    // Advances (unstretched) and glyphs of U+0000..U+00FF, looked up once.
-    float latinAdvance[256] = {};
-    uint32_t latinGlyph[256] = {};
-    bool latinFallback[256] = {};
+    // The glyph and advance (unstretched) of each of U+0000..U+00FF, looked up the first time
+    // it is asked for and kept: nearly all model text lives here, but a font is often made for
+    // a few of them only (a size tried for a toolbar picture, a label).
+    struct LatinGlyph {
+        float advance = 0;
+        uint32_t glyph = 0;
+        bool fallback = false;
+    };
+    mutable LatinGlyph latin[256] = {};
+    mutable std::atomic<bool> latinKnown[256] = {};
+    mutable std::mutex latinMutex;
 };
 
 // Text laid out for drawing: glyph runs positioned from the origin on the baseline, in the

@@ -20,10 +20,10 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,23 +83,28 @@ private:
     storage::cBinaryFile tables_;
 };
 
-// White to transparent: each pixel as the colour that, laid over white, gives it.
+// White to transparent: each pixel as the colour that, laid over white, gives it. The model
+// draws on opaque RGB32 images, read here a row at a time.
 QImage OverWhiteToAlpha(const QImage& source) {
+    const int width = source.width(), height = source.height();
     QImage out(source.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const QColor c = source.pixelColor(x, y);
-            const int lowest = std::min({c.red(), c.green(), c.blue()});
+    const bool rgb32 = source.format() == QImage::Format_RGB32;
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = rgb32 ? in[x] : source.pixelColor(x, y).rgb();
+            const int lowest = std::min({qRed(c), qGreen(c), qBlue(c)});
             const double a = (255 - lowest) / 255.0;
             if (a <= 0) {
-                out.setPixelColor(x, y, QColor(0, 0, 0, 0));
+                row[x] = qRgba(0, 0, 0, 0);
                 continue;
             }
             auto channel = [a](int v) {
                 return std::clamp(static_cast<int>(std::lround((v - 255.0 * (1 - a)) / a)), 0, 255);
             };
-            out.setPixelColor(x, y, QColor(channel(c.red()), channel(c.green()), channel(c.blue()),
-                                           static_cast<int>(std::lround(a * 255))));
+            row[x] = qRgba(channel(qRed(c)), channel(qGreen(c)), channel(qBlue(c)),
+                           static_cast<int>(std::lround(a * 255)));
         }
     }
     return out;
@@ -107,15 +112,37 @@ QImage OverWhiteToAlpha(const QImage& source) {
 
 // The smallest rectangle holding every pixel that is not white.
 QRect InkBounds(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const int width = image.width(), height = image.height();
+    int left = width, top = height, right = -1, bottom = -1;
+    const auto white = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; };
+    if (image.format() == QImage::Format_RGB32) {
+        // The drawing is small on a large white ground: whole white rows are passed over at
+        // once, and a row with ink is read from each end only as far as its ink.
+        const std::vector<QRgb> whiteRow(static_cast<size_t>(width), 0xFFFFFFFF);
+        const size_t rowBytes = static_cast<size_t>(width) * sizeof(QRgb);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (std::memcmp(row, whiteRow.data(), rowBytes) == 0) continue;
+            int first = 0;
+            while (first < width && white(row[first])) ++first;
+            if (first == width) continue;
+            int last = width - 1;
+            while (white(row[last])) --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    } else {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (!white(image.pixel(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+    }
     if (right < 0) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -600,30 +627,8 @@ QImage MainButtonImage(const QString& key, int side) {
     return image;
 }
 
-// ---- Icons ---------------------------------------------------------------------------------
-
-namespace {
-
-template <typename Draw>
-QIcon TwoSizes(Draw draw) {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(draw(kButtonSide)));
-    icon.addPixmap(QPixmap::fromImage(draw(2 * kButtonSide)));
-    return icon;
-}
-
-}  // namespace
-
-QIcon MainButtonIcon(const QString& key) {
-    return TwoSizes([&](int side) { return MainButtonImage(key, side); });
-}
-
-QIcon StructureButtonIcon(int32_t code) {
-    return TwoSizes([&](int side) { return StructureButtonImage(code, side); });
-}
-
-QIcon SymbolButtonIcon(int32_t code) {
-    return TwoSizes([&](int side) { return SymbolButtonImage(code, side); });
-}
+QString MainPictureKey(const QString& key) { return QStringLiteral("main:") + key; }
+QString StructurePictureKey(int32_t code) { return QStringLiteral("structure:%1").arg(code); }
+QString SymbolPictureKey(int32_t code) { return QStringLiteral("symbol:%1").arg(code); }
 
 }  // namespace equation

@@ -24,14 +24,22 @@ namespace equation {
 
 inline constexpr int kButtonSide = 16;
 
-// "Cut", "Copy", "Paste", "Bold", "Italic", "Underline", "Font", "Symbols".
-QIcon MainButtonIcon(const QString& key);
-// A structure type code (100 a fraction, 110 a square root, ...).
-QIcon StructureButtonIcon(int32_t code);
-// A Symbol-face character code.
-QIcon SymbolButtonIcon(int32_t code);
+// The pictures an icon holds: the 16-pixel one alone, or also the one at twice that, which only
+// a screen of more than one device pixel to the pixel shows.
+enum class IconSizes { Small, SmallAndLarge };
 
-// The pictures behind the icons, `side` pixels square on a transparent ground.
+// The icons take the pictures drawn at build time (ToolbarPictures.cpp writes them into the
+// program), since drawing them took most of the editor's start-up; a picture not among them
+// is drawn when asked for.
+
+// "Cut", "Copy", "Paste", "Bold", "Italic", "Underline", "Font", "Symbols".
+QIcon MainButtonIcon(const QString& key, IconSizes sizes = IconSizes::SmallAndLarge);
+// A structure type code (100 a fraction, 110 a square root, ...).
+QIcon StructureButtonIcon(int32_t code, IconSizes sizes = IconSizes::SmallAndLarge);
+// A Symbol-face character code.
+QIcon SymbolButtonIcon(int32_t code, IconSizes sizes = IconSizes::SmallAndLarge);
+
+// The pictures behind the icons, `side` pixels square on a transparent ground, drawn.
 QImage MainButtonImage(const QString& key, int side);
 QImage StructureButtonImage(int32_t code, int side);
 QImage SymbolButtonImage(int32_t code, int side);
@@ -44,5 +52,12 @@ QRectF PaintModelGlyph(QPainter& painter, const QRectF& box, const plat::LogFont
                        uint8_t code);
 // The Symbol face at an em of `em` pixels, as the equation asks for it.
 plat::LogFont SymbolFont(int em);
+
+// Where the pictures drawn at build time are kept: "main:Cut", "structure:100", "symbol:43".
+QString MainPictureKey(const QString& key);
+QString StructurePictureKey(int32_t code);
+QString SymbolPictureKey(int32_t code);
+// The picture of that key and side drawn at build time; null when there is none.
+QImage StoredPicture(const QString& key, int side);
 
 }  // namespace equation

@@ -103,6 +103,9 @@ fPage::fPage(QWidget* parent)
     BuildMenus();
     BuildMainAndEquationToolbars();
     BuildSymbolToolbar();
+    // The pictures at twice the size only where a screen shows them (Resized makes them when the
+    // window comes to such a screen).
+    SetButtonIcons(qApp->devicePixelRatio() > 1 ? IconSizes::SmallAndLarge : IconSizes::Small);
     whiteBrush_ = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
 
     // The model's ways to this window: its dialogs, the caret's timer and repaints.
@@ -206,13 +209,12 @@ void fPage::BuildMainAndEquationToolbars() {
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
-    auto addGroups = [](QToolBar* bar, const std::vector<std::vector<ToolButton>>& groups,
-                        auto icon, auto clicked) {
+    auto addGroups = [](QToolBar* bar, const std::vector<std::vector<ToolButton>>& groups, auto clicked) {
         for (size_t g = 0; g < groups.size(); ++g) {
             if (g > 0) bar->addSeparator();
             for (const ToolButton& tool : groups[g]) {
                 const QString key = QString::fromLatin1(tool.key);
-                QAction* button = bar->addAction(icon(key), key);
+                QAction* button = bar->addAction(key);
                 button->setObjectName(key);
                 button->setToolTip(QString::fromLatin1(tool.tip));
                 QObject::connect(button, &QAction::triggered, bar, [clicked, key] { clicked(key); });
@@ -221,15 +223,12 @@ void fPage::BuildMainAndEquationToolbars() {
     };
 
     tbrMain = makeBar("tbrMain");
-    addGroups(tbrMain, kMainGroups, [](const QString& key) { return MainButtonIcon(key); },
-              [this](const QString& key) { tbrMain_ButtonClick(key); });
+    addGroups(tbrMain, kMainGroups, [this](const QString& key) { tbrMain_ButtonClick(key); });
     for (const char* key : {"Bold", "Italic", "Underline"}) Button(key)->setCheckable(true);
 
     addToolBarBreak(Qt::TopToolBarArea);
     tbrEquation = makeBar("tbrEquation");
-    addGroups(tbrEquation, kEquationGroups,
-              [](const QString& key) { return StructureButtonIcon(StructureCodeFromName(key.toStdString())); },
-              [this](const QString& key) { tbrEquation_ButtonClick(key); });
+    addGroups(tbrEquation, kEquationGroups, [this](const QString& key) { tbrEquation_ButtonClick(key); });
 }
 
 void fPage::BuildSymbolToolbar() {
@@ -244,10 +243,30 @@ void fPage::BuildSymbolToolbar() {
     addToolBar(Qt::TopToolBarArea, tbrSymbol1);
     for (const auto& [code, name] : kSymbolButtons) {
         const QString key = SymbolKey(code);
-        QAction* button = tbrSymbol1->addAction(SymbolButtonIcon(code), key);
+        QAction* button = tbrSymbol1->addAction(key);
         button->setObjectName(key);
         button->setToolTip(QString::fromLatin1(name));
         connect(button, &QAction::triggered, this, [this, key] { tbrSymbol1_ButtonClick(key); });
+    }
+}
+
+void fPage::SetButtonIcons(IconSizes sizes) {
+    buttonIconSizes_ = sizes;
+    const auto isMainKey = [](const QString& key) {
+        for (const auto& group : kMainGroups)
+            for (const ToolButton& tool : group)
+                if (key == QLatin1String(tool.key)) return true;
+        return false;
+    };
+    for (const auto& [code, name] : kSymbolButtons)
+        if (QAction* button = Button(SymbolKey(code))) button->setIcon(SymbolButtonIcon(code, sizes));
+    for (QToolBar* bar : {tbrMain, tbrEquation}) {
+        for (QAction* button : bar->actions()) {
+            if (button->isSeparator()) continue;
+            const QString key = button->objectName();
+            button->setIcon(isMainKey(key) ? MainButtonIcon(key, sizes)
+                                           : StructureButtonIcon(StructureCodeFromName(key.toStdString()), sizes));
+        }
     }
 }
 
@@ -397,8 +416,25 @@ void fPage::AddTextCharacter(uint8_t Char) {
 
 // ---- Layout and redraw ---------------------------------------------------------------------
 
+fPage::HeldRefresh::HeldRefresh(fPage& page) : page_(page), outer_(!page.holdRefresh_) {
+    page_.holdRefresh_ = true;
+}
+
+fPage::HeldRefresh::~HeldRefresh() {
+    if (!outer_) return;
+    page_.holdRefresh_ = false;
+    if (page_.refreshHeld_) {
+        page_.refreshHeld_ = false;
+        page_.RefreshLayout();
+    }
+}
+
 void fPage::RefreshLayout() {
     if (!root_) return;
+    if (holdRefresh_) {
+        refreshHeld_ = true;
+        return;
+    }
     MakeCurrentDC();
     ClearFontCache();
     root_->Update();
@@ -411,6 +447,7 @@ void fPage::RedrawPage() {
     MakeCurrentDC();
     if (EditDecorations) dc_->FillRect(PaintArea, whiteBrush_);
     root_->Redraw(kViewMargin, ViewTop);
+    ++drawings_;
     PaintArea = plat::Rect{0, 0, root_->Width + 16, ViewTop + root_->Height + 3};
     canvas_->update();
 }
@@ -420,6 +457,8 @@ void fPage::Resized() {
     const int height = std::max(canvas_->height(), 1);
     DrawingArea = plat::Rect{0, ToolbarBottom(), width, height};
     const double ratio = plat::SurfacePixelRatio(canvas_->devicePixelRatioF());
+    if (buttonIconSizes_ == IconSizes::Small && canvas_->devicePixelRatioF() > 1)
+        SetButtonIcons(IconSizes::SmallAndLarge);
     if (dc_->Width() != width || dc_->Height() != height || dc_->PixelRatio() != ratio) {
         auto fresh = std::make_unique<plat::RasterDC>(width, height, true, ratio);
         if (DrawDC == dc_.get()) DrawDC = fresh.get();
@@ -459,6 +498,9 @@ void fPage::UpdateMenus() {
 
 void fPage::keyPressEvent(QKeyEvent* event) {
     CtrlDown = event->modifiers().testFlag(Qt::ControlModifier);
+    // The key's own step and the character it types are shown together: the equation is laid
+    // out and drawn once, after both (drawn between them it would never be seen).
+    const HeldRefresh held(*this);
     KeyDown(VirtualKeyCode(event->key(), event->modifiers()));
     // Alt combinations type nothing: they belong to the menus.
     if (event->modifiers().testFlag(Qt::AltModifier)) return;

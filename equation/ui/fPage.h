@@ -14,6 +14,7 @@
 
 #include "AddInEditor.h"
 #include "GdiTypes.h"
+#include "ToolbarImages.h"
 #include "mMain.h"
 
 #include <QImage>
@@ -143,6 +144,8 @@ public:
     const QImage& BackingImage();
     plat::RasterDC& BackingDC() { return *dc_; }
     cLine* Root() const { return root_.get(); }
+    // How many times the window has drawn its equation (tests count what a key costs).
+    int64_t Drawings() const { return drawings_; }
 
     // ---- Canvas events (EditorCanvas calls them) ----
     void MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos);
@@ -171,6 +174,8 @@ private:
     void BuildMenus();
     void BuildMainAndEquationToolbars();
     void BuildSymbolToolbar();
+    // Gives every toolbar button its picture in those sizes.
+    void SetButtonIcons(IconSizes sizes);
     void KeyDown(int32_t KeyCode);
     void KeyPress(uint8_t KeyAscii);
     void RefreshLayout();
@@ -186,6 +191,20 @@ private:
     void MakeCurrentDC();
     int32_t ToolbarBottom() const { return 0; }
 
+    // While one lives, RefreshLayout only notes that it was asked for; the outermost one does
+    // it once as it ends.
+    class HeldRefresh {
+    public:
+        explicit HeldRefresh(fPage& page);
+        ~HeldRefresh();
+        HeldRefresh(const HeldRefresh&) = delete;
+        HeldRefresh& operator=(const HeldRefresh&) = delete;
+
+    private:
+        fPage& page_;
+        bool outer_;
+    };
+
     std::unique_ptr<plat::RasterDC> dc_;
     EditorCanvas* canvas_ = nullptr;
     std::unique_ptr<cLine> root_;
@@ -195,6 +214,10 @@ private:
     bool caretStarted_ = false;
     bool redrawing_ = false;
     bool moving_ = false;
+    bool holdRefresh_ = false;
+    bool refreshHeld_ = false;
+    int64_t drawings_ = 0;
+    IconSizes buttonIconSizes_ = IconSizes::Small;
 };
 
 }  // namespace equation

@@ -127,6 +127,26 @@ TEST(FontEngine, ExtentsAreUnkernedSumsAndWidthStretches) {
     EXPECT_GT(fe.Advance(Face("Times New Roman", -24), QString(QChar(0x2297))), 1.0);
 }
 
+// A font is often made for a few characters (a size tried for a toolbar picture): each
+// Latin-1 character is looked up the first time it is measured, and then kept.
+TEST(FontEngine, ACharacterIsLookedUpWhenFirstMeasured) {
+    const FontEngine& fe = FontEngine::Instance();
+    const auto r = fe.Resolve(Face("Times New Roman", -37));
+    EXPECT_FALSE(r->latinKnown['Q'].load());
+    const double q = FontEngine::Advance(*r, QStringLiteral("Q"));
+    EXPECT_TRUE(r->latinKnown['Q'].load());
+    EXPECT_FALSE(r->latinKnown['R'].load());
+    // What the face itself says, at the font's size.
+    quint32 glyph = 0;
+    int count = 1;
+    const QChar c(u'Q');
+    ASSERT_TRUE(r->raw.glyphIndexesForChars(&c, 1, &glyph, &count));
+    QPointF advance;
+    r->raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+    EXPECT_EQ(q, static_cast<double>(static_cast<float>(advance.x())));
+    EXPECT_EQ(FontEngine::Advance(*r, QStringLiteral("QQ")), 2 * q);
+}
+
 TEST(FontEngine, StyleSelectsFaceAndResolvingIsCached) {
     const FontEngine& fe = FontEngine::Instance();
     LogFont f = Face("Arial", -16);

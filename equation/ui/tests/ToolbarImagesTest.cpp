@@ -4,6 +4,8 @@
 // it was.
 #include "ToolbarImages.h"
 
+#include "StoredToolbarPictures.h"
+
 #include "GlyphInk.h"
 #include "PainterDC.h"
 #include "cLine.h"
@@ -12,6 +14,7 @@
 #include "mFont.h"
 #include "mMain.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 
 #include <string>
@@ -75,6 +78,25 @@ TEST(ToolbarImages, EveryButtonHasAPictureAtBothSizes) {
     }
     const QIcon icon = StructureButtonIcon(100);
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+}
+
+// The buttons show the pictures the build drew: every button's, at both sizes, the very
+// pixels the drawing gives.
+TEST(ToolbarImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
+    if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    ASSERT_EQ(kStoredPictureCount, size_t{(8 + 22 + 24) * 2});
+    for (size_t i = 0; i < kStoredPictureCount; ++i) {
+        const QString key = QString::fromLatin1(kStoredPictures[i].key);
+        const int side = kStoredPictures[i].side;
+        const QString kind = key.section(QLatin1Char(':'), 0, 0), name = key.section(QLatin1Char(':'), 1);
+        const QImage drawn = kind == "main"        ? MainButtonImage(name, side)
+                             : kind == "structure" ? StructureButtonImage(name.toInt(), side)
+                                                   : SymbolButtonImage(name.toInt(), side);
+        EXPECT_EQ(StoredPicture(key, side), drawn) << key.toStdString() << " at " << side;
+    }
+    for (const char* key : kStructureKeys)
+        EXPECT_FALSE(StoredPicture(StructurePictureKey(StructureCodeFromName(key)), kButtonSide).isNull()) << key;
+    EXPECT_TRUE(StoredPicture(QStringLiteral("main:Nothing"), kButtonSide).isNull());
 }
 
 // A symbol button shows the glyph the equation will draw for its code (the Symbol face's own),

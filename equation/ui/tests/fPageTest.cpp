@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "PictureRecords.h"
 #include "SurfaceChecks.h"
+#include "ToolbarImages.h"
 
 #include "DialogsTesting.h"
 #include "EnhMetaFile.h"
@@ -353,6 +354,66 @@ TEST_F(EditorTest, ThePictureHoldsNoCaretSelectionOrBoxesAndIsAsLargeAsWhatIsDra
     // The window still shows the selection and the boxes.
     EXPECT_EQ(page->Root()->SelectionStatus, 2);
     EXPECT_TRUE(EditDecorations);
+}
+
+TEST_F(EditorTest, TheToolbarPicturesAreMadeForTheScreensDevicePixels) {
+    // The pictures at twice the size are made only where a screen shows them; what a button
+    // shows is the picture drawn at the screen's pixels either way.
+    const int r = plat::test::SurfaceRatioOf(*page->Canvas());
+    const QList<QSize> sizes = r > 1 ? QList<QSize>{QSize(16, 16), QSize(32, 32)} : QList<QSize>{QSize(16, 16)};
+    const struct {
+        const char* key;
+        std::function<QImage(int)> draw;
+    } buttons[] = {
+        {"Cut", [](int side) { return MainButtonImage(QStringLiteral("Cut"), side); }},
+        {"Fraction", [](int side) { return StructureButtonImage(100, side); }},
+        {"S177", [](int side) { return SymbolButtonImage(177, side); }},
+    };
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.key);
+        const QIcon icon = page->Button(QString::fromLatin1(button.key))->icon();
+        EXPECT_EQ(icon.availableSizes(), sizes);
+        const QImage shown = icon.pixmap(QSize(16, 16), r).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, button.draw(16 * r));
+    }
+}
+
+TEST_F(EditorTest, EveryKeyDrawsTheEquationOnceAndShowsWhatAFreshDrawingShows) {
+    struct KeyCase {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int items;  // root items afterwards, from "abc" with the caret after "b"
+    };
+    const KeyCase cases[] = {
+        {"a letter", Qt::Key_X, Qt::NoModifier, 4},
+        {"'%', Left's number", Qt::Key_Percent, Qt::NoModifier, 4},
+        {"'.', Delete's number", Qt::Key_Period, Qt::NoModifier, 4},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 4},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, 2},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 2},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 3},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 3},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, 3},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Type("abc");
+        Key(Qt::Key_Left);
+        const int64_t before = page->Drawings();
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(page->Drawings() - before, 1);
+        EXPECT_EQ(page->Root()->ItemCount, c.items);
+        // Drawn again from scratch, the window, the caret and the scrolling stay as they are.
+        const QImage shown = page->BackingImage().copy();
+        const int caretX = CaretX, caretY = CaretY, top = page->Root()->Top;
+        Key(Qt::Key_Shift);
+        EXPECT_EQ(page->BackingImage(), shown);
+        EXPECT_EQ(CaretX, caretX);
+        EXPECT_EQ(CaretY, caretY);
+        EXPECT_EQ(page->Root()->Top, top);
+    }
 }
 
 // ---- The font dialog ----
