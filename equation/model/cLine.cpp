@@ -405,6 +405,15 @@ void cLine::DeleteBeforeCaret() {
     items_.erase(items_.begin() + (caretPos_ - 1));
     ItemCount = static_cast<int32_t>(items_.size());
     --caretPos_;
+    caretRow_ = RowOfCaret();
+}
+
+int32_t cLine::RowOfCaret() const {
+    int32_t row = 1;
+    const int32_t last = std::clamp(caretPos_, 0, ItemCount);
+    for (int32_t i = 1; i <= last; ++i)
+        if (Item(i).IsRowBreak()) ++row;
+    return row;
 }
 
 void cLine::EditKey(int32_t KeyCode) {
@@ -423,9 +432,11 @@ void cLine::EditKey(int32_t KeyCode) {
         break;
     case 37:
         if (caretPos_ >= 1) --caretPos_;
+        caretRow_ = RowOfCaret();
         break;
     case 39:
         if (caretPos_ < ItemCount) ++caretPos_;
+        caretRow_ = RowOfCaret();
         break;
     default: break;
     }
@@ -441,6 +452,7 @@ void cLine::DeleteSelection() {
     // The caret goes to the gap from either side: what comes next (typing, a structure that
     // takes the cut items, a format pasted back) belongs where the selection was.
     caretPos_ = std::clamp(selStart_ - 1, 0, ItemCount);
+    caretRow_ = RowOfCaret();
 }
 
 void cLine::SelectAll() {
