@@ -203,7 +203,9 @@ void cLine::RedrawRows() {
     for (size_t r = 0; r < rows_.size(); ++r) {
         const LineRow& row = rows_[r];
         int32_t x = RowStartX(row);
-        if (active && static_cast<int32_t>(r) + 1 == caretRow_) SetCaret(x, y, row.Height);
+        // The row of an empty line has no height, but its box is an em tall: so is the caret.
+        if (active && static_cast<int32_t>(r) + 1 == caretRow_)
+            SetCaret(x, y, row.Height > 0 ? row.Height : Height);
         const int32_t baseline = Position(int64_t{y} + row.Height - row.Descent);
         const int32_t last = std::min(row.LastItem, ItemCount);
         for (int32_t i = row.FirstItem; i <= last; ++i) {

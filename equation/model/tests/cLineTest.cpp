@@ -334,6 +334,8 @@ TEST_F(LineFixture, TheCaretIsPlacedInItsRowAfterRowsGo) {
         int32_t top = 20;
         for (int32_t r = 1; r < c.row; ++r) top += line.Row(r).Height;
         EXPECT_EQ(CaretY, top);
+        EXPECT_EQ(CaretHeight, line.ItemCount == 0 ? line.Height : line.Row(c.row).Height);
+        EXPECT_GT(CaretHeight, 0) << "a caret with no height is never seen";
     }
 }
 
