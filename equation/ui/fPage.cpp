@@ -190,7 +190,8 @@ void fPage::BuildMenus() {
 
     mnuTitleHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuTitleHelp->setObjectName(QStringLiteral("mnuTitleHelp"));
-    mnuHelp = add(mnuTitleHelp, "mnuHelp", "Equation Help...", {}, &fPage::mnuHelp_Click);
+    // F1 as in the other programs of the suite, where a person reaches for it first.
+    mnuHelp = add(mnuTitleHelp, "mnuHelp", "Equation Help...", QKeySequence(Qt::Key_F1), &fPage::mnuHelp_Click);
     mnuAbout = add(mnuTitleHelp, "mnuAbout", "About Equation...", {}, &fPage::mnuAbout_Click);
 }
 
@@ -605,7 +606,7 @@ void fPage::mnuEquationMode_Click() {
     mnuEquationMode->setChecked(EquationMode);
 }
 
-void fPage::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
+void fPage::mnuHelp_Click() { plat::ShowHelpPage(QString::fromLatin1(kHelpTopic), QStringLiteral("Equation Help")); }
 
 void fPage::mnuAbout_Click() {
     storage::fAbout about(QString::fromLatin1(kAboutTitle), this);

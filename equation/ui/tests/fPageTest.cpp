@@ -476,6 +476,13 @@ TEST_F(EditorTest, MenusAndToolbarsHoldTheirCommandsInOrder) {
     EXPECT_EQ(page->windowTitle(), "Equation");
 }
 
+// F1 itself, pressed in the window, reaches the help.
+TEST_F(EditorTest, F1WithNothingToOpenThePageSaysSo) {
+    EXPECT_EQ(page->mnuHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    plat::ExpectHelpWithoutOpenerSaysSo([&] { Key(Qt::Key_F1); }, "equation/introduction.htm", "Equation Help");
+    EXPECT_EQ(Root().count, 0) << "F1 types nothing";
+}
+
 TEST_F(EditorTest, HelpOpensTheEditorsPageAndAboutShowsSumbrelsBox) {
     std::vector<QUrl> opened;
     const plat::UrlOpener previous = plat::SetShellOpener([&](const QUrl& url) {
