@@ -567,8 +567,27 @@ void fPage::mnuPasteText_Click() {
     if (!ActiveLine) return;
     plat::ClipboardBackend& clipboard = plat::Clipboard();
     if (!clipboard.Open()) return;
-    const std::optional<std::string> text =
-        clipboard.IsFormatAvailable(plat::kCfText) ? clipboard.GetData(plat::kCfText) : std::nullopt;
+    // The text as the desktop holds it, so that what Windows-1252 cannot hold is known by name
+    // and not read as the '?' the 8-bit form puts in its place.
+    std::optional<std::string> text;
+    QString missing;
+    if (clipboard.IsFormatAvailable(plat::kCfUnicodeText)) {
+        if (const std::optional<std::string> utf8 = clipboard.GetData(plat::kCfUnicodeText)) {
+            const QString unicode = QString::fromUtf8(*utf8);
+            QString kept;
+            for (const char32_t c : unicode.toUcs4()) {
+                const QString one = QString::fromUcs4(&c, 1);
+                if (c != U'?' && plat::UnicodeToAnsi(one) == "?") {
+                    if (!missing.contains(one)) missing += one;
+                } else {
+                    kept += one;
+                }
+            }
+            text = plat::UnicodeToAnsi(kept);
+        }
+    } else if (clipboard.IsFormatAvailable(plat::kCfText)) {
+        text = clipboard.GetData(plat::kCfText);
+    }
     clipboard.Close();
     if (!text) return;
     if (text->size() > kMaxPastedText) {
@@ -586,6 +605,13 @@ void fPage::mnuPasteText_Click() {
     }
     RefreshLayout();
     UpdateMenus();
+    if (!missing.isEmpty()) {
+        QStringList named;
+        for (const char32_t c : missing.toUcs4()) named << QString::fromUcs4(&c, 1);
+        plat::MsgBox(QStringLiteral("These characters cannot be written in an equation and were not pasted: %1")
+                         .arg(named.join(QLatin1Char(' '))),
+                     plat::kMbExclamation, QStringLiteral("Paste Text"));
+    }
 }
 
 void fPage::mnuSelectAll_Click() {

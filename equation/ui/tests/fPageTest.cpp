@@ -254,6 +254,23 @@ TEST_F(EditorTest, PasteTextAddsTheSystemClipboardsTextInTheCurrentFormat) {
     EXPECT_EQ(page->Root()->LineCount, 2);
 }
 
+// Characters an equation cannot hold are named, each once, and left out; a question mark of
+// the text itself is pasted as one.
+TEST_F(EditorTest, PasteTextNamesTheCharactersItCannotPaste) {
+    ASSERT_TRUE(clipboard.Open());
+    clipboard.SetData(plat::kCfUnicodeText, QString::fromUtf8("a\u03C0\u2248b \u03C0?\u20AC").toUtf8().toStdString());
+    clipboard.Close();
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    page->mnuPasteText_Click();
+    EXPECT_EQ(Hex(Root().bytes), Hex(Text("ab ?\x80")));
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    const plat::MessageRequest& message = dialogs.Calls()[0].message;
+    EXPECT_EQ(message.text, QString::fromUtf8(
+        "These characters cannot be written in an equation and were not pasted: \u03C0 \u2248"));
+    EXPECT_EQ(message.title, "Paste Text");
+}
+
 TEST_F(EditorTest, PasteTextRefusesATextTooLongForAnEquation) {
     ASSERT_TRUE(clipboard.Open());
     clipboard.SetData(plat::kCfText, std::string(fPage::kMaxPastedText + 1, 'x'));
