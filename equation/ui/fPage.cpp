@@ -666,7 +666,7 @@ void fPage::tbrMain_ButtonClick(const QString& key) {
 
 void fPage::ShowSymbols() {
     fSymbols palette([this](int32_t code) { AddSymbol(code); },
-                     [this](uint8_t c) { AddTextCharacter(c); }, this);
+                     [this](uint8_t c) { AddTextCharacter(c); }, this, [this] { RefreshLayout(); });
     palette.Display();
 }
 

@@ -215,6 +215,25 @@ TEST_F(EditorTest, PaletteInsertsTheChosenGlyphAtTheChosenScale) {
     EXPECT_EQ(CurrentFormat.FontIndex, 3) << "the current face comes back";
 }
 
+// An insertion at another scale leaves the empty boxes at the current size straight away, not
+// only after the next key.
+TEST_F(EditorTest, EmptyBoxesKeepTheirSizeAfterAnInsertionAtAnotherScale) {
+    Click("Fraction");  // an empty numerator, holding the caret, over an empty denominator
+    ModalDriver<fSymbols> user([](fSymbols* palette) {
+        palette->ShowSet("Math");
+        palette->ListView->setCurrentRow(0);
+        palette->cboScale->setCurrentText("2.0");
+        palette->cmdInsert->click();
+        palette->cmdClose->click();
+    });
+    Click("Symbols");
+    const int height = page->Root()->Height;
+    const QImage shown = page->BackingImage();
+    Key(Qt::Key_Right);  // moves nothing: the caret is at the end of its line
+    EXPECT_EQ(page->Root()->Height, height);
+    EXPECT_EQ(page->BackingImage(), shown);
+}
+
 // ---- Menus and the internal clipboard ----
 
 TEST_F(EditorTest, CutCopyAndPasteFollowTheSelectionAndTheInternalClipboard) {
