@@ -696,6 +696,16 @@ bool fPage::FontDialog() {
     if (!chosen) return false;
     CurrentFormat.FontIndex = FontIndexOf(plat::UnicodeToAnsi(chosen->face));
     CurrentFormat.Size = PointsToPixels(static_cast<float>(chosen->size));
+    // An item keeps its size in a byte (and its record at this scale in two), so a larger
+    // choice is cut down to what fits; the person is told instead of finding it smaller.
+    const int32_t largest = PixelsToPoints(MaxCharSize());
+    if (CurrentFormat.Size == MaxCharSize() && chosen->size > largest) {
+        plat::MsgBox(QStringLiteral("The size %1 is larger than an equation can hold; the text takes the "
+                                    "largest size it can, %2 points.")
+                         .arg(chosen->size)
+                         .arg(largest),
+                     plat::kMbExclamation, QStringLiteral("Font"));
+    }
     // A colour the equation has no room for is refused (the model says so); the last stays.
     const int32_t color = ColorIndexOf(chosen->color);
     if (color > 0) CurrentFormat.ColorIndex = color;

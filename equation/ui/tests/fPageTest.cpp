@@ -428,6 +428,31 @@ TEST_F(EditorTest, TheFontDialogSetsFaceSizeStyleAndColour) {
     EXPECT_EQ(Hex(Root().bytes), Hex(Text("a", 0x11) + Text("b")));
 }
 
+// At 26 HIMETRIC per pixel an item's byte holds up to 255 pixels, 188 points: a larger size
+// is cut down to that, and the person is told so.
+TEST_F(EditorTest, AFontSizeBeyondWhatAnItemHoldsIsCutDownWithAMessage) {
+    struct Case {
+        double points;
+        int32_t pixels;
+        bool told;
+    };
+    const Case kCases[] = {{188, 255, false}, {189, 255, true}, {400, 255, true}, {12, 16, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.points);
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFont(plat::FontChoice{"Times New Roman", c.points, false, false, false, false, 0});
+        if (c.told) dialogs.AnswerMessage(plat::MsgResult::OK);
+        Click("Font");
+        EXPECT_EQ(CurrentFormat.Size, c.pixels);
+        ASSERT_EQ(dialogs.Calls().size(), c.told ? 2u : 1u);
+        if (!c.told) continue;
+        const plat::MessageRequest& message = dialogs.Calls()[1].message;
+        EXPECT_EQ(message.text, QStringLiteral("The size %1 is larger than an equation can hold; the text takes "
+                                               "the largest size it can, 188 points.").arg(c.points));
+        EXPECT_EQ(message.title, "Font");
+    }
+}
+
 TEST_F(EditorTest, AColourBeyondWhatTheEquationCanHoldKeepsThePreviousOne) {
     for (int i = 0; ColorCount() < kMaxColors; ++i) ColorIndexOf(plat::Rgb(i + 1, 0, 0));
     const int32_t before = CurrentFormat.ColorIndex;
