@@ -464,6 +464,26 @@ TEST_F(EditorTest, AColourBeyondWhatTheEquationCanHoldKeepsThePreviousOne) {
     EXPECT_EQ(dialogs.Calls().size(), 2u);
 }
 
+// Italic acts on text typed with Equation Mode off only, and the help says so: neither typing
+// in Equation Mode nor reformatting a selection moves its letters or signs off their slant.
+TEST_F(EditorTest, ItalicLeavesEquationModeTextAsTheHelpSays) {
+    QFile help(plat::HelpPage(QStringLiteral("equation/introduction.htm")).toLocalFile());
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll()).simplified();
+    EXPECT_TRUE(text.contains("<b>Italic</b> and the face act only on text typed with Equation Mode off."));
+    EXPECT_TRUE(text.contains("whatever the <b>Italic</b> button and the face chosen with <b>Font</b> are set to."));
+
+    page->mnuEquationMode->trigger();
+    Click("Italic");
+    Type("x1");
+    page->mnuEquationMode->trigger();
+    Type("z");
+    EXPECT_EQ(Hex(Root().bytes), Hex(Item(1, 'x', 1, 16, 0x12) + Item(1, '1', 1, 16, 0x10) + Text("z", 0x12)));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Click("Italic");  // off, over all three
+    EXPECT_EQ(Hex(Root().bytes), Hex(Item(1, 'x', 1, 16, 0x12) + Item(1, '1', 1, 16, 0x10) + Text("z")));
+}
+
 TEST_F(EditorTest, AFormatButtonOnASelectionReformatsItAndNewTextAlike) {
     Type("ab");
     Key(Qt::Key_A, Qt::ControlModifier);
