@@ -632,7 +632,9 @@ void fPage::mnuEquationMode_Click() {
     mnuEquationMode->setChecked(EquationMode);
 }
 
-void fPage::mnuHelp_Click() { plat::ShowHelpPage(QString::fromLatin1(kHelpTopic), QStringLiteral("Equation Help")); }
+void fPage::mnuHelp_Click() {
+    plat::ShowHelpPage(QString::fromLatin1(kHelpTopic), QStringLiteral("Equation Help"));
+}
 
 void fPage::mnuAbout_Click() {
     storage::fAbout about(QString::fromLatin1(kAboutTitle), this);

@@ -277,7 +277,8 @@ TEST_F(EditorTest, PasteTextAddsTheSystemClipboardsTextInTheCurrentFormat) {
 // the text itself is pasted as one.
 TEST_F(EditorTest, PasteTextNamesTheCharactersItCannotPaste) {
     ASSERT_TRUE(clipboard.Open());
-    clipboard.SetData(plat::kCfUnicodeText, QString::fromUtf8("a\u03C0\u2248b \u03C0?\u20AC").toUtf8().toStdString());
+    const QString text = QString::fromUtf8("a\u03C0\u2248b \u03C0?\u20AC");
+    clipboard.SetData(plat::kCfUnicodeText, text.toUtf8().toStdString());
     clipboard.Close();
     plat::ScopedDialogScript dialogs;
     dialogs.AnswerMessage(plat::MsgResult::OK);
@@ -471,7 +472,8 @@ TEST_F(EditorTest, ItalicLeavesEquationModeTextAsTheHelpSays) {
     ASSERT_TRUE(help.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(help.readAll()).simplified();
     EXPECT_TRUE(text.contains("<b>Italic</b> and the face act only on text typed with Equation Mode off."));
-    EXPECT_TRUE(text.contains("whatever the <b>Italic</b> button and the face chosen with <b>Font</b> are set to."));
+    EXPECT_TRUE(text.contains(
+        "whatever the <b>Italic</b> button and the face chosen with <b>Font</b> are set to."));
 
     page->mnuEquationMode->trigger();
     Click("Italic");

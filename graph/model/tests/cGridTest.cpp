@@ -293,9 +293,9 @@ TEST_F(GridTest, CornerTickLabelsStayClearOfTheArrows) {
                 // starts inside the cell).
                 const bool overlaps = t.x < a.right && a.left < t.x + size.cx - 1 && t.y < a.bottom &&
                                       a.top < t.y + size.cy - 1;
-                EXPECT_FALSE(overlaps) << "label " << t.text << " at " << t.x << "," << t.y << " size " << size.cx << "x"
-                                       << size.cy << " over the arrow " << a.left << "," << a.top << "-" << a.right
-                                       << "," << a.bottom;
+                EXPECT_FALSE(overlaps) << "label " << t.text << " at " << t.x << "," << t.y << " size "
+                                       << size.cx << "x" << size.cy << " over the arrow " << a.left << ","
+                                       << a.top << "-" << a.right << "," << a.bottom;
             }
         }
     }
