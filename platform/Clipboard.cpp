@@ -2,6 +2,7 @@
 
 #include "EmfPlayer.h"
 #include "EnhMetaFile.h"
+#include "FontEngine.h"
 #include "PainterDC.h"
 #include "Runtime.h"
 
@@ -70,7 +71,8 @@ std::string ClipboardFormatName(ClipFormat format) {
 
 std::vector<std::string> MimeTypesOf(ClipFormat format) {
     switch (format) {
-    case kCfText: return {kMimeText};
+    case kCfText:
+    case kCfUnicodeText: return {kMimeText};
     case kCfBitmap: return {kMimePng};
     case kCfEnhMetaFile: return {kMimeEmf, kMimeEmfAlt, kMimeEmfOffice};
     default: break;
@@ -260,13 +262,24 @@ std::vector<ClipFormat> InMemoryClipboard::Formats() const {
     return formats;
 }
 
+namespace {
+
+bool IsText(ClipFormat format) { return format == kCfText || format == kCfUnicodeText; }
+
+}  // namespace
+
 bool InMemoryClipboard::DoIsFormatAvailable(ClipFormat format) const {
     for (const auto& entry : data_)
-        if (entry.first == format || (format == kCfBitmap && entry.first == kCfEnhMetaFile)) return true;
+        if (entry.first == format || (format == kCfBitmap && entry.first == kCfEnhMetaFile) ||
+            (IsText(format) && IsText(entry.first)))
+            return true;
     return false;
 }
 
 bool InMemoryClipboard::DoSetData(ClipFormat format, std::string bytes) {
+    // The two text formats are one text: the new one replaces the other.
+    if (IsText(format))
+        std::erase_if(data_, [format](const auto& entry) { return IsText(entry.first) && entry.first != format; });
     for (auto& entry : data_) {
         if (entry.first == format) {
             entry.second = std::move(bytes);
@@ -279,11 +292,19 @@ bool InMemoryClipboard::DoSetData(ClipFormat format, std::string bytes) {
 
 std::optional<std::string> InMemoryClipboard::DoGetData(ClipFormat format) {
     const std::string* metafile = nullptr;
+    const std::string* otherText = nullptr;
     for (const auto& entry : data_) {
         if (entry.first == format) return entry.second;
         if (entry.first == kCfEnhMetaFile) metafile = &entry.second;
+        if (IsText(format) && IsText(entry.first)) otherText = &entry.second;
     }
     if (format == kCfBitmap && metafile) return RenderEmfAsPng(*metafile);
+    // One text format read as the other, as the desktop's clipboard converts them.
+    if (otherText && format == kCfText) return UnicodeToAnsi(QString::fromUtf8(*otherText));
+    if (otherText && format == kCfUnicodeText) {
+        const std::string_view ansi(*otherText);
+        return AnsiToUnicode(ansi.substr(0, ansi.find('\0'))).toUtf8().toStdString();
+    }
     return std::nullopt;
 }
 

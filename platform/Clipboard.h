@@ -4,6 +4,9 @@
 //
 // Format ids and their MIME types on the desktop:
 //   1  text             <-> text/plain (the bytes are Windows-1252; the desktop sees UTF-8)
+//   13 unicode text     <-> text/plain as well, the bytes UTF-8: the same text with the
+//                            characters Windows-1252 lacks still there. Either text format
+//                            set replaces the other and is offered as both.
 //   2  bitmap           <-> image/png (any image type the toolkit decodes is read, as PNG bytes)
 //   14 enhanced metafile <-> image/emf, also offered as image/x-emf and under the name office
 //                            suites use on X11, with a PNG rendering beside it so that
@@ -25,6 +28,7 @@ namespace plat {
 using ClipFormat = uint32_t;
 constexpr ClipFormat kCfText = 1;
 constexpr ClipFormat kCfBitmap = 2;
+constexpr ClipFormat kCfUnicodeText = 13;
 constexpr ClipFormat kCfEnhMetaFile = 14;
 // Registered formats get ids from here on.
 constexpr ClipFormat kCfFirstRegistered = 0xC000;

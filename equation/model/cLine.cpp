@@ -203,7 +203,9 @@ void cLine::RedrawRows() {
     for (size_t r = 0; r < rows_.size(); ++r) {
         const LineRow& row = rows_[r];
         int32_t x = RowStartX(row);
-        if (active && static_cast<int32_t>(r) + 1 == caretRow_) SetCaret(x, y, row.Height);
+        // The row of an empty line has no height, but its box is an em tall: so is the caret.
+        if (active && static_cast<int32_t>(r) + 1 == caretRow_)
+            SetCaret(x, y, row.Height > 0 ? row.Height : Height);
         const int32_t baseline = Position(int64_t{y} + row.Height - row.Descent);
         const int32_t last = std::min(row.LastItem, ItemCount);
         for (int32_t i = row.FirstItem; i <= last; ++i) {
@@ -405,6 +407,15 @@ void cLine::DeleteBeforeCaret() {
     items_.erase(items_.begin() + (caretPos_ - 1));
     ItemCount = static_cast<int32_t>(items_.size());
     --caretPos_;
+    caretRow_ = RowOfCaret();
+}
+
+int32_t cLine::RowOfCaret() const {
+    int32_t row = 1;
+    const int32_t last = std::clamp(caretPos_, 0, ItemCount);
+    for (int32_t i = 1; i <= last; ++i)
+        if (Item(i).IsRowBreak()) ++row;
+    return row;
 }
 
 void cLine::EditKey(int32_t KeyCode) {
@@ -423,9 +434,11 @@ void cLine::EditKey(int32_t KeyCode) {
         break;
     case 37:
         if (caretPos_ >= 1) --caretPos_;
+        caretRow_ = RowOfCaret();
         break;
     case 39:
         if (caretPos_ < ItemCount) ++caretPos_;
+        caretRow_ = RowOfCaret();
         break;
     default: break;
     }
@@ -441,6 +454,7 @@ void cLine::DeleteSelection() {
     // The caret goes to the gap from either side: what comes next (typing, a structure that
     // takes the cut items, a format pasted back) belongs where the selection was.
     caretPos_ = std::clamp(selStart_ - 1, 0, ItemCount);
+    caretRow_ = RowOfCaret();
 }
 
 void cLine::SelectAll() {

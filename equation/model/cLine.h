@@ -118,6 +118,9 @@ private:
     void SetFormatFromItem(int32_t i);
     int32_t RowStartX(const LineRow& row) const;
     void DeleteBeforeCaret();
+    // The row the caret stands in, read from the row breaks before it: after items are removed
+    // the row it was in may be gone, and a caret outside the rows is never placed.
+    int32_t RowOfCaret() const;
     void SaveItems(storage::cBinaryFile& Binfile, int32_t first, int32_t last) const;
     std::vector<LineItem> LoadItems(storage::cBinaryFile& Binfile, int32_t count) const;
     void LoadItemsWithCurrentFormat(std::vector<LineItem>& items) const;

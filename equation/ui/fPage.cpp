@@ -193,7 +193,8 @@ void fPage::BuildMenus() {
 
     mnuTitleHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuTitleHelp->setObjectName(QStringLiteral("mnuTitleHelp"));
-    mnuHelp = add(mnuTitleHelp, "mnuHelp", "Equation Help...", {}, &fPage::mnuHelp_Click);
+    // F1 as in the other programs of the suite, where a person reaches for it first.
+    mnuHelp = add(mnuTitleHelp, "mnuHelp", "Equation Help...", QKeySequence(Qt::Key_F1), &fPage::mnuHelp_Click);
     mnuAbout = add(mnuTitleHelp, "mnuAbout", "About Equation...", {}, &fPage::mnuAbout_Click);
 }
 
@@ -608,8 +609,27 @@ void fPage::mnuPasteText_Click() {
     if (!ActiveLine) return;
     plat::ClipboardBackend& clipboard = plat::Clipboard();
     if (!clipboard.Open()) return;
-    const std::optional<std::string> text =
-        clipboard.IsFormatAvailable(plat::kCfText) ? clipboard.GetData(plat::kCfText) : std::nullopt;
+    // The text as the desktop holds it, so that what Windows-1252 cannot hold is known by name
+    // and not read as the '?' the 8-bit form puts in its place.
+    std::optional<std::string> text;
+    QString missing;
+    if (clipboard.IsFormatAvailable(plat::kCfUnicodeText)) {
+        if (const std::optional<std::string> utf8 = clipboard.GetData(plat::kCfUnicodeText)) {
+            const QString unicode = QString::fromUtf8(*utf8);
+            QString kept;
+            for (const char32_t c : unicode.toUcs4()) {
+                const QString one = QString::fromUcs4(&c, 1);
+                if (c != U'?' && plat::UnicodeToAnsi(one) == "?") {
+                    if (!missing.contains(one)) missing += one;
+                } else {
+                    kept += one;
+                }
+            }
+            text = plat::UnicodeToAnsi(kept);
+        }
+    } else if (clipboard.IsFormatAvailable(plat::kCfText)) {
+        text = clipboard.GetData(plat::kCfText);
+    }
     clipboard.Close();
     if (!text) return;
     if (text->size() > kMaxPastedText) {
@@ -627,6 +647,13 @@ void fPage::mnuPasteText_Click() {
     }
     RefreshLayout();
     UpdateMenus();
+    if (!missing.isEmpty()) {
+        QStringList named;
+        for (const char32_t c : missing.toUcs4()) named << QString::fromUcs4(&c, 1);
+        plat::MsgBox(QStringLiteral("These characters cannot be written in an equation and were not pasted: %1")
+                         .arg(named.join(QLatin1Char(' '))),
+                     plat::kMbExclamation, QStringLiteral("Paste Text"));
+    }
 }
 
 void fPage::mnuSelectAll_Click() {
@@ -647,7 +674,9 @@ void fPage::mnuEquationMode_Click() {
     mnuEquationMode->setChecked(EquationMode);
 }
 
-void fPage::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
+void fPage::mnuHelp_Click() {
+    plat::ShowHelpPage(QString::fromLatin1(kHelpTopic), QStringLiteral("Equation Help"));
+}
 
 void fPage::mnuAbout_Click() {
     storage::fAbout about(QString::fromLatin1(kAboutTitle), this);
@@ -681,7 +710,7 @@ void fPage::tbrMain_ButtonClick(const QString& key) {
 
 void fPage::ShowSymbols() {
     fSymbols palette([this](int32_t code) { AddSymbol(code); },
-                     [this](uint8_t c) { AddTextCharacter(c); }, this);
+                     [this](uint8_t c) { AddTextCharacter(c); }, this, [this] { RefreshLayout(); });
     palette.Display();
 }
 
@@ -711,6 +740,16 @@ bool fPage::FontDialog() {
     if (!chosen) return false;
     CurrentFormat.FontIndex = FontIndexOf(plat::UnicodeToAnsi(chosen->face));
     CurrentFormat.Size = PointsToPixels(static_cast<float>(chosen->size));
+    // An item keeps its size in a byte (and its record at this scale in two), so a larger
+    // choice is cut down to what fits; the person is told instead of finding it smaller.
+    const int32_t largest = PixelsToPoints(MaxCharSize());
+    if (CurrentFormat.Size == MaxCharSize() && chosen->size > largest) {
+        plat::MsgBox(QStringLiteral("The size %1 is larger than an equation can hold; the text takes the "
+                                    "largest size it can, %2 points.")
+                         .arg(chosen->size)
+                         .arg(largest),
+                     plat::kMbExclamation, QStringLiteral("Font"));
+    }
     // A colour the equation has no room for is refused (the model says so); the last stays.
     const int32_t color = ColorIndexOf(chosen->color);
     if (color > 0) CurrentFormat.ColorIndex = color;

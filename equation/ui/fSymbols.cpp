@@ -97,8 +97,11 @@ private:
 
 }  // namespace
 
-fSymbols::fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent)
-    : QDialog(parent), addSymbol_(std::move(addSymbol)), addText_(std::move(addText)) {
+fSymbols::fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent, InsertedFn inserted)
+    : QDialog(parent),
+      addSymbol_(std::move(addSymbol)),
+      addText_(std::move(addText)),
+      inserted_(std::move(inserted)) {
     setObjectName(QStringLiteral("fSymbols"));
     setWindowTitle(QStringLiteral("Symbols"));
     setModal(true);
@@ -109,8 +112,12 @@ fSymbols::fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent)
     lstSets->setObjectName(QStringLiteral("lstSets"));
     for (const SymbolSet& set : Sets()) lstSets->addItem(QString::fromLatin1(set.name));
     lstSets->setFixedWidth(110);
-    connect(lstSets, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ShowSet(item->text()); });
+    // The set follows the list's current row however it moves (a click, the arrow keys), so
+    // the one highlighted is the one shown and inserted from.
+    connect(lstSets, &QListWidget::currentRowChanged, this, [this](int row) {
+        QListWidgetItem* item = lstSets->item(row);
+        if (item && item->text() != currentSet_) ShowSet(item->text());
+    });
 
     ListView = new QListWidget(this);
     ListView->setObjectName(QStringLiteral("ListView"));
@@ -205,6 +212,7 @@ void fSymbols::cmdInsert_Click() {
         CurrentFormat.FontIndex = keptFont;
     }
     CurrentFormat.Size = keptSize;
+    if (inserted_) inserted_();
 }
 
 void fSymbols::cmdClose_Click() { accept(); }

@@ -24,7 +24,12 @@ public:
     using AddSymbolFn = std::function<void(int32_t)>;
     using AddTextFn = std::function<void(uint8_t)>;
 
-    fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent = nullptr);
+    // Called after each insertion once the current size is back: whatever the editor measures
+    // from the current format (the boxes of empty lines) is laid out again at that size.
+    using InsertedFn = std::function<void()>;
+
+    fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent = nullptr,
+             InsertedFn inserted = {});
 
     // Shows the current set's glyphs and the palette, modally.
     void Display();
@@ -50,6 +55,7 @@ public:
 private:
     AddSymbolFn addSymbol_;
     AddTextFn addText_;
+    InsertedFn inserted_;
     QString currentSet_ = QStringLiteral("Greek");
     int32_t currentKind_ = 2;
 };

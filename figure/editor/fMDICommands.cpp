@@ -227,7 +227,7 @@ void fMDI::mnuDelete_Click() {
 
 // ---- Help ------------------------------------------------------------------------------------------
 
-void fMDI::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
+void fMDI::mnuHelp_Click() { plat::ShowHelpPage(QString::fromLatin1(kHelpTopic), QStringLiteral("Figure Help")); }
 
 void fMDI::mnuAbout_Click() {
     storage::fAbout about(QString::fromLatin1(kAboutTitle), this);

@@ -75,6 +75,9 @@ fGraph::fGraph(QWidget* parent) : QDialog(parent) {
     inequality->addWidget(optGreater, 1, 0);
     inequality->addWidget(txtInequality, 0, 1, 2, 1);
     inequality->setRowStretch(2, 1);
+    // The text is where an inequality is written, so Tab goes from it to the sign beside it.
+    QWidget::setTabOrder(txtInequality, optLesser);
+    QWidget::setTabOrder(optLesser, optGreater);
 
     frmAppearance = new QFrame(Tabs);
     frmAppearance->setObjectName(QStringLiteral("frmAppearance"));
@@ -137,6 +140,10 @@ bool fGraph::Display(cEquation& EquationObject) {
     SelectEntry(cboStyle, EquationObject.PenStyle);
     SelectEntry(cboWidth, EquationObject.PenWidth - 1);
     lblColor->SetColor(EquationObject.PenColor);
+    // Typing goes straight into the curve's text, as the dialog opens for that.
+    QLineEdit* first = EquationObject.Operator != 0 ? txtInequality : txtEquation;
+    first->setFocus();
+    first->selectAll();
     exec();
     equation_ = nullptr;
     return cancelled_;

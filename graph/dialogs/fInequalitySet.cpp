@@ -67,6 +67,8 @@ void fInequalitySet::Display(cInequalitySet& InequalitySetObject) {
     lblColor->SetColor(InequalitySetObject.ShadeColor);
     txtMin->setText(BoundText(InequalitySetObject.HasMinX, InequalitySetObject.MinX));
     txtMax->setText(BoundText(InequalitySetObject.HasMaxX, InequalitySetObject.MaxX));
+    Tabs->Select(0);
+    cboStyle->setFocus();
     exec();
     set_ = nullptr;
 }

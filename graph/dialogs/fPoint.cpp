@@ -96,6 +96,10 @@ bool fPoint::Display(cPoint& PointObject) {
     lblColor->SetColor(PointObject.FillColor);
     txtLabel->setText(ModelToText(PointObject.Label));
     SelectEntry(cboStyle, PointObject.Style);
+    // The coordinates are typed first, x then y.
+    Tabs->Select(0);
+    txtX->setFocus();
+    txtX->selectAll();
     exec();
     point_ = nullptr;
     return cancelled_;

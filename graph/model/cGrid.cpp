@@ -207,10 +207,21 @@ void cGrid::DrawXAxis() {
     SetAxisPen();
     const int32_t above = Clamp32(static_cast<int64_t>(y) - tickLength_);
     const int32_t below = Clamp32(static_cast<int64_t>(y) + tickLength_);
+    // With 0 outside the x range the y axis runs along an edge, its line and arrow through
+    // the label of a tick there: that label stands beside the axis, on the view's side.
+    const int32_t column = AxisColumn();
+    const bool columnAtEdge = HasYAxis && column != originX_;
+    const bool intoViewRight = 2 * static_cast<int64_t>(column) <= static_cast<int64_t>(left_) + right_;
     for (double v = IncrementX.MoveFirst(); !IncrementX.EndOfRange; v = IncrementX.MoveNext()) {
         if (v == 0) continue;
         const int32_t x = GraphSpace.XUnitToScreen(v);
-        IncrementX.Draw(x, below);
+        if (columnAtEdge && std::abs(static_cast<int64_t>(x) - column) <= border_) {
+            const int64_t clear = static_cast<int64_t>(border_) + tickLength_;
+            IncrementX.Draw(Clamp32(static_cast<int64_t>(column) + (intoViewRight ? clear : -clear)), below,
+                            intoViewRight ? 0 : 2, IncrementX.AlignY);
+        } else {
+            IncrementX.Draw(x, below);
+        }
         if (HasTickMarks) storage::mGraphics::DrawLine(dc, x, above, x, below);
     }
 }
@@ -239,10 +250,21 @@ void cGrid::DrawYAxis() {
     SetAxisPen();
     const int32_t before = Clamp32(static_cast<int64_t>(x) - tickLength_);
     const int32_t after = Clamp32(static_cast<int64_t>(x) + tickLength_);
+    // As for the x axis: with 0 outside the y range the x axis runs along an edge, and the
+    // label of a tick there stands clear of its line and arrow, on the view's side.
+    const int32_t row = AxisRow();
+    const bool rowAtEdge = HasXAxis && row != originY_;
+    const bool intoViewDown = 2 * static_cast<int64_t>(row) <= static_cast<int64_t>(top_) + bottom_;
     for (double v = IncrementY.MoveFirst(); !IncrementY.EndOfRange; v = IncrementY.MoveNext()) {
         if (v == 0) continue;
         const int32_t y = GraphSpace.YUnitToScreen(v);
-        IncrementY.Draw(before, y);
+        if (rowAtEdge && std::abs(static_cast<int64_t>(y) - row) <= border_) {
+            const int64_t clear = static_cast<int64_t>(border_) + 1;
+            IncrementY.Draw(before, Clamp32(static_cast<int64_t>(row) + (intoViewDown ? clear : -clear)),
+                            IncrementY.AlignX, intoViewDown ? 0 : 2);
+        } else {
+            IncrementY.Draw(before, y);
+        }
         if (HasTickMarks) storage::mGraphics::DrawLine(dc, before, y, after, y);
     }
 }

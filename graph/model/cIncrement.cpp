@@ -139,11 +139,13 @@ void cIncrement::GetLabelText() {
     }
 }
 
-void cIncrement::Draw(int32_t PosX, int32_t PosY) {
+void cIncrement::Draw(int32_t PosX, int32_t PosY) { Draw(PosX, PosY, AlignX, AlignY); }
+
+void cIncrement::Draw(int32_t PosX, int32_t PosY, int32_t alignX, int32_t alignY) {
     if (SkipInterval == 0 || static_cast<int64_t>(current_) % SkipInterval != 0) return;
     GetLabelText();
-    const int64_t dx = AlignOffset(static_cast<int64_t>(labelWidth_) + symbolWidth_, AlignX);
-    const int64_t dy = AlignOffset(labelHeight_, AlignY);
+    const int64_t dx = AlignOffset(static_cast<int64_t>(labelWidth_) + symbolWidth_, alignX);
+    const int64_t dy = AlignOffset(labelHeight_, alignY);
     const int32_t x = Clamp32(PosX + dx);
     const int32_t y = Clamp32(PosY + dy);
     if (kind_ == kFraction)

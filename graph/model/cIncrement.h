@@ -45,6 +45,8 @@ public:
     double MoveNext();
     // The label of the current tick at the given pixel point.
     void Draw(int32_t PosX, int32_t PosY);
+    // The same placed by the alignments given instead of the increment's own.
+    void Draw(int32_t PosX, int32_t PosY, int32_t alignX, int32_t alignY);
     // Always false.
     bool SetValue(const std::string& Text);
     void CreateConstant();

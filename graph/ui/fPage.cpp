@@ -539,7 +539,7 @@ void fPage::mnuClose_Click() { editor_->CloseByMenu(); }
 
 void fPage::closeEvent(QCloseEvent* event) { editor_->CloseEvent(event); }
 
-void fPage::mnuHelp_Click() { plat::ShellOpen(plat::HelpPage(QString::fromLatin1(kHelpTopic))); }
+void fPage::mnuHelp_Click() { plat::ShowHelpPage(QString::fromLatin1(kHelpTopic), QStringLiteral("Graph Help")); }
 
 void fPage::mnuAbout_Click() {
     storage::fAbout about(QString::fromLatin1(kAboutTitle), this);

@@ -1042,7 +1042,7 @@ void fMDI::InsertAddIn(const std::string& internalName) {
 
 // ---- Help ----
 
-void fMDI::ShowHelp() { plat::ShellOpen(plat::HelpPage(kHelpStart)); }
+void fMDI::ShowHelp() { plat::ShowHelpPage(kHelpStart, "Orvanel Help"); }
 
 void fMDI::CheckForUpdates() { plat::ShellOpen(plat::HelpPage(kUpdatesPage)); }
 

@@ -199,6 +199,8 @@ void AddInEditor::OpenStandAlone() {
     sender_.clear();
     item_.clear();
     itemData_.clear();
+    // Nobody to send to: Update could do nothing, as for a new item.
+    if (updateCommand_) updateCommand_->setEnabled(false);
     document_.ShowEditor();
     document_.NewDocument();
     TakeBaseline();

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "Shell.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace plat {
 
@@ -19,5 +24,28 @@ public:
 private:
     DialogService* previous_;
 };
+
+// Runs `press` (a program's F1) on a desktop where no program opens pages, and checks that a
+// message titled `title` names the help page `relative` beside the programs.
+inline void ExpectHelpWithoutOpenerSaysSo(const std::function<void()>& press, const QString& relative,
+                                          const QString& title) {
+    int tries = 0;
+    const UrlOpener previous = SetShellOpener([&](const QUrl&) {
+        ++tries;
+        return false;
+    });
+    {
+        ScopedDialogScript script;
+        script.AnswerMessage(MsgResult::OK);
+        press();
+        EXPECT_EQ(tries, 1);
+        ASSERT_EQ(script.Calls().size(), 1u) << "F1 says nothing when the page cannot be opened";
+        const MessageRequest& message = script.Calls()[0].message;
+        EXPECT_EQ(message.title, title);
+        EXPECT_TRUE(message.text.contains(QDir::toNativeSeparators(HelpPage(relative).toLocalFile())))
+            << message.text.toStdString();
+    }
+    SetShellOpener(previous);
+}
 
 }  // namespace plat

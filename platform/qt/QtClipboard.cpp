@@ -98,7 +98,7 @@ const QMimeData* QtClipboard::Offer() const {
 bool QtClipboard::DoIsFormatAvailable(ClipFormat format) const {
     const QMimeData* data = Offer();
     if (!data) return false;
-    if (format == kCfText) return data->hasText();
+    if (format == kCfText || format == kCfUnicodeText) return data->hasText();
     if (format == kCfBitmap && data->hasImage()) return true;
     return OfferedType(*data, format).has_value();
 }
@@ -119,6 +119,7 @@ bool QtClipboard::DoSetData(ClipFormat format, std::string bytes) {
         pending_->setText(AnsiToUnicode(std::string_view(bytes).substr(0, end)));
         return true;
     }
+    case kCfUnicodeText: pending_->setText(QString::fromUtf8(data)); return true;
     case kCfBitmap:
         pending_->setData(QString::fromLatin1(kMimePng), data);
         bitmapSet_ = true;
@@ -143,6 +144,10 @@ std::optional<std::string> QtClipboard::DoGetData(ClipFormat format) {
     if (format == kCfText) {
         if (!data->hasText()) return std::nullopt;
         return UnicodeToAnsi(data->text());
+    }
+    if (format == kCfUnicodeText) {
+        if (!data->hasText()) return std::nullopt;
+        return data->text().toUtf8().toStdString();
     }
     if (const std::optional<QString> type = OfferedType(*data, format)) return data->data(*type).toStdString();
     if (format == kCfBitmap && data->hasImage()) {

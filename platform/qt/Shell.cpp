@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "DialogService.h"
 #include "Runtime.h"
 
 #include <QDesktopServices>
@@ -31,6 +32,15 @@ UrlOpener SetShellOpener(UrlOpener opener) {
 QUrl HelpPage(const QString& relative) {
     const QDir help(QFile::decodeName(QByteArray::fromStdString(ProgramFolder())) + QStringLiteral("/help"));
     return QUrl::fromLocalFile(QDir::cleanPath(help.filePath(relative)));
+}
+
+bool ShowHelpPage(const QString& relative, const QString& title) {
+    const QUrl page = HelpPage(relative);
+    if (ShellOpen(page)) return true;
+    MsgBox(QStringLiteral("No program was found to open the help page:\n%1")
+               .arg(QDir::toNativeSeparators(page.toLocalFile())),
+           kMbExclamation, title);
+    return false;
 }
 
 }  // namespace plat

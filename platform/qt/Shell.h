@@ -20,4 +20,8 @@ UrlOpener SetShellOpener(UrlOpener opener);
 // A page of the help that lies beside the programs: <program folder>/help/<relative>.
 QUrl HelpPage(const QString& relative);
 
+// Opens that page; when no program could be started to show it, a message titled `title` says
+// so and names the page, since otherwise the person sees nothing at all. True when it opened.
+bool ShowHelpPage(const QString& relative, const QString& title);
+
 }  // namespace plat

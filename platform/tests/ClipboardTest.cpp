@@ -75,6 +75,42 @@ TEST_F(ClipboardTest, RefusesFormatsWithoutMappingAndDamagedPictures) {
     clip_.Close();
 }
 
+// Text set in one text format is read in the other: Windows-1252 bytes as UTF-8 and back, a
+// character Windows-1252 lacks becoming '?' only in the 8-bit form.
+TEST_F(ClipboardTest, EachTextFormatIsOfferedAsTheOther) {
+    struct Case {
+        const char* name;
+        ClipFormat set;
+        std::string bytes;
+        std::string ansi;
+        std::string utf8;
+    };
+    const Case kCases[] = {
+        {"8-bit e-acute", kCfText, "caf\xE9", "caf\xE9", "caf\xC3\xA9"},
+        {"unicode pi and almost-equal", kCfUnicodeText, "\xCF\x80\xE2\x89\x88x", "??x", "\xCF\x80\xE2\x89\x88x"},
+        {"unicode euro", kCfUnicodeText, "\xE2\x82\xAC", "\x80", "\xE2\x82\xAC"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(clip_.Open());
+        ASSERT_TRUE(clip_.Empty());
+        ASSERT_TRUE(clip_.SetData(c.set, c.bytes));
+        clip_.Close();
+        EXPECT_TRUE(clip_.IsFormatAvailable(kCfText));
+        EXPECT_TRUE(clip_.IsFormatAvailable(kCfUnicodeText));
+        ASSERT_TRUE(clip_.Open());
+        EXPECT_EQ(clip_.GetData(kCfText), c.ansi);
+        EXPECT_EQ(clip_.GetData(kCfUnicodeText), c.utf8);
+        clip_.Close();
+    }
+    // A text set afterwards in the other format replaces the first.
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.SetData(kCfText, "new"));
+    EXPECT_EQ(clip_.GetData(kCfUnicodeText), "new");
+    EXPECT_EQ(clip_.Formats(), std::vector<ClipFormat>{kCfText});
+    clip_.Close();
+}
+
 TEST(ClipboardFormats, RegisteredNamesGiveStableIdsWhateverTheirCase) {
     const ClipFormat a = RegisterClipboardFormat("Orvanel1");
     EXPECT_GE(a, kCfFirstRegistered);
@@ -94,6 +130,7 @@ TEST(ClipboardFormats, MapToMimeTypesBothWays) {
     const ClipFormat item = RegisterClipboardFormat("Orvanel1");
     const ClipFormat spaced = RegisterClipboardFormat("My Stuff");
     EXPECT_EQ(MimeTypesOf(kCfText), std::vector<std::string>{"text/plain"});
+    EXPECT_EQ(MimeTypesOf(kCfUnicodeText), std::vector<std::string>{"text/plain"});
     EXPECT_EQ(MimeTypesOf(kCfBitmap), std::vector<std::string>{"image/png"});
     EXPECT_EQ(MimeTypesOf(kCfEnhMetaFile),
               (std::vector<std::string>{"image/emf", "image/x-emf",

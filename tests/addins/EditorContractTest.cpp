@@ -383,6 +383,7 @@ TYPED_TEST(EditorContractTest, AnEmptiedDocumentIsNeverSentAndEnds) {
 
 TYPED_TEST(EditorContractTest, StandAloneThereIsNobodyToSendToAndClosingEnds) {
     this->Contract().OpenStandAlone();
+    EXPECT_FALSE(this->driver->UpdateCommand()->isEnabled()) << "nobody to update";
     this->Edit();
     EXPECT_EQ(this->Contract().Send(), SendResult::NothingToSend);
     EXPECT_TRUE(this->Window().close());

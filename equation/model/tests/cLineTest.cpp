@@ -290,6 +290,55 @@ TEST_F(LineFixture, DeletingASelectionMovesTheCaretToTheGap) {
     EXPECT_EQ(line.CaretPos(), 0);
 }
 
+// Removing items or moving back over a row break can leave the caret in an earlier row; the
+// caret must still be placed, in the row it now stands in.
+TEST_F(LineFixture, TheCaretIsPlacedInItsRowAfterRowsGo) {
+    enum class Step { SelectAllDelete, SelectAllBackspace, BackspaceBreak, LeftOverBreak };
+    struct Case {
+        const char* name;
+        const char* text;
+        Step step;
+        int32_t row;  // the caret's row afterwards; the caret at that row's start
+    };
+    const Case kCases[] = {
+        {"select all, Delete, two rows", "ab\rcd", Step::SelectAllDelete, 1},
+        {"select all, Delete, three rows", "a\rb\rc", Step::SelectAllDelete, 1},
+        {"select all, Backspace, trailing break", "ab\r", Step::SelectAllBackspace, 1},
+        {"Backspace over the only break", "\r", Step::BackspaceBreak, 1},
+        {"Left over a break at the start", "\rab", Step::LeftOverBreak, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        cLine line;
+        ActiveLine = &line;
+        Type(line, c.text);
+        switch (c.step) {
+        case Step::SelectAllDelete:
+            line.SelectAll();
+            line.EditKey(46);
+            break;
+        case Step::SelectAllBackspace:
+            line.SelectAll();
+            line.EditKey(8);
+            break;
+        case Step::BackspaceBreak: line.EditKey(8); break;
+        case Step::LeftOverBreak:
+            while (line.CaretPos() > 0) line.EditKey(37);
+            break;
+        }
+        CaretX = CaretY = CaretHeight = -1;
+        Layout(line);
+        EXPECT_EQ(line.CaretRow(), c.row);
+        ASSERT_LE(line.CaretRow(), line.LineCount);
+        EXPECT_EQ(CaretX, 10);
+        int32_t top = 20;
+        for (int32_t r = 1; r < c.row; ++r) top += line.Row(r).Height;
+        EXPECT_EQ(CaretY, top);
+        EXPECT_EQ(CaretHeight, line.ItemCount == 0 ? line.Height : line.Row(c.row).Height);
+        EXPECT_GT(CaretHeight, 0) << "a caret with no height is never seen";
+    }
+}
+
 TEST_F(LineFixture, CopyAndPasteCarryTheItemsAndTheirFormat) {
     cLine source;
     CurrentFormat.Weight = 700;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,41 @@ TEST_F(PaletteTest, InsertsAtTheScaledSizeAndPutsTheFormatBack) {
     EXPECT_EQ(inserted, (std::vector<std::string>{"symbol 185 size 30", "symbol 185 size 8", "text 233 face 1 size 15"}));
     EXPECT_EQ(CurrentFormat.Size, 15);
     EXPECT_EQ(CurrentFormat.FontIndex, 4);
+}
+
+// A set chosen from the keyboard is the one shown and inserted from, as a clicked one is.
+TEST_F(PaletteTest, ASetChosenWithTheArrowKeysIsShownAndInsertedFrom) {
+    auto owned = Palette();
+    fSymbols& palette = *owned;
+    palette.show();
+    palette.lstSets->setFocus();
+    const std::pair<Qt::Key, const char*> kSteps[] = {
+        {Qt::Key_Down, "Math"}, {Qt::Key_Down, "Set"}, {Qt::Key_Up, "Math"}, {Qt::Key_End, "Times Roman"}};
+    for (const auto& [key, set] : kSteps) {
+        QTest::keyClick(palette.lstSets, key);
+        EXPECT_EQ(palette.lstSets->currentItem()->text(), set);
+        EXPECT_EQ(palette.CurrentSet(), set);
+    }
+    QTest::keyClick(palette.lstSets, Qt::Key_Up);  // back to Other
+    ASSERT_EQ(palette.CurrentSet(), "Other");
+    EXPECT_EQ(palette.ListView->count(), 6);
+    palette.ListView->setCurrentRow(0);
+    palette.cmdInsert_Click();
+    EXPECT_EQ(inserted, (std::vector<std::string>{"symbol 161 size 15"}));
+}
+
+// The editor lays out again after each insertion, with the current size back.
+TEST_F(PaletteTest, TheEditorHearsOfEachInsertionWithTheSizePutBack) {
+    std::vector<int32_t> sizes;
+    fSymbols palette([](int32_t) {}, [](uint8_t) {}, nullptr, [&] { sizes.push_back(CurrentFormat.Size); });
+    palette.ShowSet("Math");
+    Choose(palette, 185);
+    palette.cboScale->setCurrentText("2.0");
+    palette.cmdInsert_Click();
+    palette.ShowSet("Times Roman");
+    Choose(palette, 'A');
+    palette.cmdInsert_Click();
+    EXPECT_EQ(sizes, (std::vector<int32_t>{15, 15}));
 }
 
 TEST_F(PaletteTest, StaysOpenForMoreInsertionsUntilClosed) {

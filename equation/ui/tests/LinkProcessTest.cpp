@@ -154,7 +154,7 @@ TEST_F(SumbrelProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
 }
 
 TEST_F(SumbrelProcessTest, DebugOpensAnEmptyEditorAtScale25) {
-    ExpectStandAloneStart("Started visible=1 caption=Equation scale=25 items=0 selection=0 update=1 item= sender=");
+    ExpectStandAloneStart("Started visible=1 caption=Equation scale=25 items=0 selection=0 update=0 item= sender=");
 }
 
 }  // namespace

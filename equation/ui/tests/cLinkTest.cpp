@@ -74,6 +74,7 @@ TEST(StartUp, DebugOpensAnEmptyEditorAtScale25WithNobodyToSendTo) {
     EXPECT_FLOAT_EQ(Scale, 25.0f);
     EXPECT_EQ(editor.Root()->ItemCount, 0);
     EXPECT_TRUE(editor.SenderName().empty());
+    EXPECT_FALSE(editor.mnuUpdate->isEnabled()) << "nobody to update";
     EXPECT_TRUE(dialogs.Calls().empty());
     plat::StopAddIn(SumbrelProgram());
     EXPECT_EQ(ExistingEditor(), nullptr);

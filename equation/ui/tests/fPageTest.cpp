@@ -216,6 +216,25 @@ TEST_F(EditorTest, PaletteInsertsTheChosenGlyphAtTheChosenScale) {
     EXPECT_EQ(CurrentFormat.FontIndex, 3) << "the current face comes back";
 }
 
+// An insertion at another scale leaves the empty boxes at the current size straight away, not
+// only after the next key.
+TEST_F(EditorTest, EmptyBoxesKeepTheirSizeAfterAnInsertionAtAnotherScale) {
+    Click("Fraction");  // an empty numerator, holding the caret, over an empty denominator
+    ModalDriver<fSymbols> user([](fSymbols* palette) {
+        palette->ShowSet("Math");
+        palette->ListView->setCurrentRow(0);
+        palette->cboScale->setCurrentText("2.0");
+        palette->cmdInsert->click();
+        palette->cmdClose->click();
+    });
+    Click("Symbols");
+    const int height = page->Root()->Height;
+    const QImage shown = page->BackingImage();
+    Key(Qt::Key_Right);  // moves nothing: the caret is at the end of its line
+    EXPECT_EQ(page->Root()->Height, height);
+    EXPECT_EQ(page->BackingImage(), shown);
+}
+
 // ---- Menus and the internal clipboard ----
 
 TEST_F(EditorTest, CutCopyAndPasteFollowTheSelectionAndTheInternalClipboard) {
@@ -253,6 +272,24 @@ TEST_F(EditorTest, PasteTextAddsTheSystemClipboardsTextInTheCurrentFormat) {
     // The carriage return starts a row, the line feed adds nothing, 0xE9 is the 8-bit e-acute.
     EXPECT_EQ(Hex(Root().bytes), Hex(Text("a", 0x12) + Item(1, 13, 3, 16, 0x12) + Text("\xE9", 0x12)));
     EXPECT_EQ(page->Root()->LineCount, 2);
+}
+
+// Characters an equation cannot hold are named, each once, and left out; a question mark of
+// the text itself is pasted as one.
+TEST_F(EditorTest, PasteTextNamesTheCharactersItCannotPaste) {
+    ASSERT_TRUE(clipboard.Open());
+    const QString text = QString::fromUtf8("a\u03C0\u2248b \u03C0?\u20AC");
+    clipboard.SetData(plat::kCfUnicodeText, text.toUtf8().toStdString());
+    clipboard.Close();
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    page->mnuPasteText_Click();
+    EXPECT_EQ(Hex(Root().bytes), Hex(Text("ab ?\x80")));
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    const plat::MessageRequest& message = dialogs.Calls()[0].message;
+    EXPECT_EQ(message.text, QString::fromUtf8(
+        "These characters cannot be written in an equation and were not pasted: \u03C0 \u2248"));
+    EXPECT_EQ(message.title, "Paste Text");
 }
 
 TEST_F(EditorTest, PasteTextRefusesATextTooLongForAnEquation) {
@@ -453,6 +490,31 @@ TEST_F(EditorTest, TheFontDialogSetsFaceSizeStyleAndColour) {
     EXPECT_EQ(Hex(Root().bytes), Hex(Text("a", 0x11) + Text("b")));
 }
 
+// At 26 HIMETRIC per pixel an item's byte holds up to 255 pixels, 188 points: a larger size
+// is cut down to that, and the person is told so.
+TEST_F(EditorTest, AFontSizeBeyondWhatAnItemHoldsIsCutDownWithAMessage) {
+    struct Case {
+        double points;
+        int32_t pixels;
+        bool told;
+    };
+    const Case kCases[] = {{188, 255, false}, {189, 255, true}, {400, 255, true}, {12, 16, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.points);
+        plat::ScopedDialogScript dialogs;
+        dialogs.AnswerFont(plat::FontChoice{"Times New Roman", c.points, false, false, false, false, 0});
+        if (c.told) dialogs.AnswerMessage(plat::MsgResult::OK);
+        Click("Font");
+        EXPECT_EQ(CurrentFormat.Size, c.pixels);
+        ASSERT_EQ(dialogs.Calls().size(), c.told ? 2u : 1u);
+        if (!c.told) continue;
+        const plat::MessageRequest& message = dialogs.Calls()[1].message;
+        EXPECT_EQ(message.text, QStringLiteral("The size %1 is larger than an equation can hold; the text takes "
+                                               "the largest size it can, 188 points.").arg(c.points));
+        EXPECT_EQ(message.title, "Font");
+    }
+}
+
 TEST_F(EditorTest, AColourBeyondWhatTheEquationCanHoldKeepsThePreviousOne) {
     for (int i = 0; ColorCount() < kMaxColors; ++i) ColorIndexOf(plat::Rgb(i + 1, 0, 0));
     const int32_t before = CurrentFormat.ColorIndex;
@@ -462,6 +524,27 @@ TEST_F(EditorTest, AColourBeyondWhatTheEquationCanHoldKeepsThePreviousOne) {
     Click("Font");
     EXPECT_EQ(CurrentFormat.ColorIndex, before);
     EXPECT_EQ(dialogs.Calls().size(), 2u);
+}
+
+// Italic acts on text typed with Equation Mode off only, and the help says so: neither typing
+// in Equation Mode nor reformatting a selection moves its letters or signs off their slant.
+TEST_F(EditorTest, ItalicLeavesEquationModeTextAsTheHelpSays) {
+    QFile help(plat::HelpPage(QStringLiteral("equation/introduction.htm")).toLocalFile());
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll()).simplified();
+    EXPECT_TRUE(text.contains("<b>Italic</b> and the face act only on text typed with Equation Mode off."));
+    EXPECT_TRUE(text.contains(
+        "whatever the <b>Italic</b> button and the face chosen with <b>Font</b> are set to."));
+
+    page->mnuEquationMode->trigger();
+    Click("Italic");
+    Type("x1");
+    page->mnuEquationMode->trigger();
+    Type("z");
+    EXPECT_EQ(Hex(Root().bytes), Hex(Item(1, 'x', 1, 16, 0x12) + Item(1, '1', 1, 16, 0x10) + Text("z", 0x12)));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Click("Italic");  // off, over all three
+    EXPECT_EQ(Hex(Root().bytes), Hex(Item(1, 'x', 1, 16, 0x12) + Item(1, '1', 1, 16, 0x10) + Text("z")));
 }
 
 TEST_F(EditorTest, AFormatButtonOnASelectionReformatsItAndNewTextAlike) {
@@ -535,6 +618,13 @@ TEST_F(EditorTest, MenusAndToolbarsHoldTheirCommandsInOrder) {
     EXPECT_EQ(page->mnuHelp->text(), "Equation Help...");
     EXPECT_EQ(page->mnuAbout->text(), "About Equation...");
     EXPECT_EQ(page->windowTitle(), "Equation");
+}
+
+// F1 itself, pressed in the window, reaches the help.
+TEST_F(EditorTest, F1WithNothingToOpenThePageSaysSo) {
+    EXPECT_EQ(page->mnuHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    plat::ExpectHelpWithoutOpenerSaysSo([&] { Key(Qt::Key_F1); }, "equation/introduction.htm", "Equation Help");
+    EXPECT_EQ(Root().count, 0) << "F1 types nothing";
 }
 
 TEST_F(EditorTest, HelpOpensTheEditorsPageAndAboutShowsSumbrelsBox) {

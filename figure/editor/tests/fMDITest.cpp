@@ -5,6 +5,7 @@
 #include "FigureIcons.h"
 #include "PageView.h"
 #include "ShapeFactory.h"
+#include "DialogsTesting.h"
 #include "Shell.h"
 #include "cAngle.h"
 #include "cCircle.h"
@@ -410,6 +411,11 @@ TEST_F(FigureEditorTest, EachCommandOpensItsOwnDialog) {
         poll.stop();
         EXPECT_EQ(captions.join(QLatin1Char('|')).toStdString(), c.caption);
     }
+}
+
+TEST_F(FigureEditorTest, F1WithNothingToOpenThePageSaysSo) {
+    plat::ExpectHelpWithoutOpenerSaysSo([&] { window->mnuHelp->trigger(); }, "figure/introduction.htm",
+                                        "Figure Help");
 }
 
 TEST_F(FigureEditorTest, HelpOpensTheIntroductionBesideTheProgram) {

@@ -16,6 +16,7 @@
 #include "fInequalitySet.h"
 #include "fPoint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,76 @@ QStringList TabCaptions(const TabFrames* tabs) {
     QStringList captions;
     for (int i = 0; i < tabs->TabStrip->count(); ++i) captions << tabs->TabStrip->tabText(i);
     return captions;
+}
+
+// ---- Typing straight into a dialog as it opens ----
+
+// Types into whatever has the keyboard, as a person would: "\t" is Tab and "\n" Enter. The
+// name of what has the keyboard at the start and after each Tab is kept.
+QStringList TypeIntoFocus(QDialog* dialog, const QString& keys) {
+    QStringList focused;
+    if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "the dialog never became active";
+    auto focus = [] { return QApplication::focusWidget(); };
+    focused << (focus() ? focus()->objectName() : QString());
+    for (const QChar c : keys) {
+        if (!focus()) break;
+        if (c == QLatin1Char('\t')) {
+            QTest::keyClick(focus(), Qt::Key_Tab);
+            focused << (focus() ? focus()->objectName() : QString());
+        } else if (c == QLatin1Char('\n')) {
+            QTest::keyClick(focus(), Qt::Key_Return);
+        } else {
+            QTest::keyClicks(focus(), QString(c));
+        }
+    }
+    return focused;
+}
+
+TEST(DialogKeyboard, TypingGoesToTheFirstFieldAndTabFollowsTheFields) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::function<std::string(const char* keys, QStringList& focused)> run;
+        std::string result;
+        QStringList focused;  // at the start, then after each Tab
+    };
+    auto curve = [](int32_t op) {
+        return [op](const char* keys, QStringList& focused) {
+            cEquation curve;
+            curve.Operator = op;
+            ModalDriver<fGraph> user([&](fGraph* dialog) { focused = TypeIntoFocus(dialog, keys); });
+            fGraph dialog;
+            dialog.Display(curve);
+            return curve.ToString();
+        };
+    };
+    auto point = [](const char* keys, QStringList& focused) {
+        cPoint point;
+        ModalDriver<fPoint> user([&](fPoint* dialog) { focused = TypeIntoFocus(dialog, keys); });
+        fPoint dialog;
+        dialog.Display(point);
+        return point.ToString();
+    };
+    auto shading = [](const char* keys, QStringList& focused) {
+        cInequalitySet set;
+        ModalDriver<fInequalitySet> user([&](fInequalitySet* dialog) { focused = TypeIntoFocus(dialog, keys); });
+        fInequalitySet dialog;
+        dialog.Display(set);
+        return std::to_string(set.ShadeStyle);
+    };
+    const Case kCases[] = {
+        {"curve", "x^2\n", curve(0), "y = x^2", {"txtEquation"}},
+        {"curve, Tab to its type", "x+1\t\n", curve(0), "y = x+1", {"txtEquation", "optEqY"}},
+        {"inequality", "x^2\t\n", curve(-2), "y < x^2", {"txtInequality", "optLesser"}},
+        {"point", "3\t4\n", point, "(3,4)", {"txtX", "txtY"}},
+        {"inequality set", "\n", shading, "5", {"cboStyle"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QStringList focused;
+        EXPECT_EQ(c.run(c.keys, focused), c.result);
+        EXPECT_EQ(focused, c.focused);
+    }
 }
 
 // ---- Curve ----

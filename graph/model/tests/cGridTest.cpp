@@ -230,6 +230,77 @@ TEST_F(GridTest, AxesOutsideTheRangeRunAlongItsNearestEdge) {
     }
 }
 
+// With 0 outside a range its axis runs along an edge; the labels of the ticks at the corner
+// stay, clear of the other axis's arrow (its head and the line out to it).
+TEST_F(GridTest, CornerTickLabelsStayClearOfTheArrows) {
+    struct Case {
+        double minX, maxX, minY, maxY;
+        std::vector<std::string> labels;  // some of those that must be drawn
+    };
+    const Case kCases[] = {
+        {1, 10, 100, 110, {"1", "10", "100", "110"}},
+        {-10, -1, -110, -100, {"-1", "-10", "-100", "-110"}},
+        {1, 10, -110, -100, {"1", "-100"}},
+        {-10, -1, 100, 110, {"-1", "100"}},
+        {-5, 5, 100, 110, {"100", "-5"}},
+        {1, 10, -5, 5, {"1", "-5"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.minX) + " " + std::to_string(c.minY));
+        SetRange(c.minX, c.maxX, c.minY, c.maxY);
+        cGrid grid;
+        grid.AxisPenColor = kAxisColor;
+        grid.HasGrid = false;
+        Place(grid);
+        GridLogDC dc;
+        grid.Draw();
+        for (const std::string& label : c.labels) EXPECT_TRUE(dc.HasText(label)) << label;
+
+        // What belongs to the arrows: their heads, and the axis lines beyond the view's edges.
+        std::vector<plat::Rect> arrows;
+        for (const auto& polygon : dc.polygons) {
+            plat::Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+            for (const plat::Point& p : polygon.points) {
+                box.left = std::min(box.left, p.x);
+                box.top = std::min(box.top, p.y);
+                box.right = std::max(box.right, p.x);
+                box.bottom = std::max(box.bottom, p.y);
+            }
+            arrows.push_back(box);
+        }
+        for (const PenLine& l : dc.LinesOf(kAxisColor)) {
+            // An axis carried on past an edge (tick marks are shorter, and cross the axis).
+            const bool beyondX = l.from.y == l.to.y && (std::min(l.from.x, l.to.x) < grid.Left() ||
+                                                        std::max(l.from.x, l.to.x) > grid.Right());
+            const bool beyondY = l.from.x == l.to.x && (std::min(l.from.y, l.to.y) < grid.Top() ||
+                                                        std::max(l.from.y, l.to.y) > grid.Bottom());
+            const int32_t length = std::abs(l.to.x - l.from.x) + std::abs(l.to.y - l.from.y);
+            if (!(beyondX || beyondY) || length < grid.GetBorderSize()) continue;
+            arrows.push_back({std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y), std::max(l.from.x, l.to.x),
+                              std::max(l.from.y, l.to.y)});
+        }
+        ASSERT_FALSE(arrows.empty());
+        for (const auto& t : dc.texts) {
+            if (t.text == "x" || t.text == "y") continue;
+            plat::DeviceContext measure;
+            const plat::GdiHandle font = plat::CreateFontIndirect(t.font);
+            measure.SelectObject(font);
+            const plat::Size size = measure.GetTextExtent(t.text);
+            measure.SelectObject(plat::GetStockObject(plat::kSystemFont));
+            plat::DeleteObject(font);
+            for (const plat::Rect& a : arrows) {
+                // A label cell touching the arrow's outermost pixel is no overlap (its ink
+                // starts inside the cell).
+                const bool overlaps = t.x < a.right && a.left < t.x + size.cx - 1 && t.y < a.bottom &&
+                                      a.top < t.y + size.cy - 1;
+                EXPECT_FALSE(overlaps) << "label " << t.text << " at " << t.x << "," << t.y << " size "
+                                       << size.cx << "x" << size.cy << " over the arrow " << a.left << ","
+                                       << a.top << "-" << a.right << "," << a.bottom;
+            }
+        }
+    }
+}
+
 // What the grid draws, apart from the tick labels, lies within the visible range and its
 // margin of three borders (the extended axes and their arrow heads).
 TEST_F(GridTest, EverythingLiesWithinTheViewAndItsMargin) {

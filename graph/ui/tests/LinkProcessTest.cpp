@@ -131,7 +131,7 @@ TEST_F(CurvaneProcessTest, StartedByHandItSaysWhereToOpenItAndEnds) {
 
 TEST_F(CurvaneProcessTest, DebugShowsTheDefaultGraph) {
     ExpectStandAloneStart("Started visible=1 caption=Graph scale=25 sets=Inequalities,Equations,Points "
-                          "current=Equations items=0 update=1 item= sender=");
+                          "current=Equations items=0 update=0 item= sender=");
 }
 
 }  // namespace

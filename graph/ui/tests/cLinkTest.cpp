@@ -169,6 +169,7 @@ TEST(StartUp, DebugOpensTheDefaultGraphAtScale25WithNobodyToSendTo) {
     EXPECT_EQ(SetsOf(editor), kDefaultSets);
     EXPECT_NE(editor.WindowMetaFile().hMF, 0u) << "drawn";
     EXPECT_TRUE(editor.SenderName().empty());
+    EXPECT_FALSE(editor.mnuUpdate->isEnabled()) << "nobody to update";
     EXPECT_TRUE(dialogs.Calls().empty());
     plat::StopAddIn(CurvaneProgram());
     EXPECT_EQ(ExistingEditor(), nullptr);

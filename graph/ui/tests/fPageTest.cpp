@@ -407,6 +407,11 @@ TEST_F(WindowTest, ATinyWindowGivesItsPartsNoRoomRatherThanNegativeSizes) {
 
 // ---- Help and About ----
 
+TEST_F(WindowTest, F1WithNothingToOpenThePageSaysSo) {
+    EXPECT_EQ(page->mnuHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    plat::ExpectHelpWithoutOpenerSaysSo([&] { page->mnuHelp->trigger(); }, "graph/introduction.htm", "Graph Help");
+}
+
 TEST_F(WindowTest, HelpOpensTheGraphTopicAndAboutShowsCurvanesBox) {
     QUrl opened;
     const plat::UrlOpener previous = plat::SetShellOpener([&](const QUrl& url) {

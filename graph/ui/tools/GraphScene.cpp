@@ -2,9 +2,14 @@
 // two curves, a point set joined in order), for the reviewers' screenshot script. Not
 // installed with the programs.
 //   graph_scene out.png     saves a picture of the window and ends
+//   graph_scene out.png minX maxX minY maxY [picture.png]
+//                           the same over that range, and the picture sent to the host played
+//                           into picture.png
 //   graph_scene --emf out.emf   saves the graph's picture, as sent to the host, and ends
 //   graph_scene             leaves the window open (for a screen grab)
+#include "PainterDC.h"
 #include "SampleGraph.h"
+#include "cMetaFile.h"
 #include "cEquation.h"
 #include "fPage.h"
 #include "mGlobals.h"
@@ -14,6 +19,7 @@
 #include <QTabBar>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -48,6 +54,13 @@ int main(int argc, char** argv) {
     page.NewGraph();
     MakeTheGraph(page);
     if (argc < 2) return app.exec();
+    if (argc >= 6) {
+        GraphSpace.MinX = std::atof(argv[2]);
+        GraphSpace.MaxX = std::atof(argv[3]);
+        GraphSpace.MinY = std::atof(argv[4]);
+        GraphSpace.MaxY = std::atof(argv[5]);
+        page.Redraw();
+    }
     QApplication::processEvents();
     if (argc == 3 && std::string(argv[1]) == "--emf") {
         const std::string picture = page.DocumentPicture();
@@ -61,6 +74,15 @@ int main(int argc, char** argv) {
     if (!page.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "graph_scene: could not save %s\n", argv[1]);
         return 1;
+    }
+    if (argc >= 7) {
+        const storage::cMetaFile& picture = page.WindowMetaFile();
+        plat::RasterDC target(picture.Width, picture.Height, false);
+        picture.Play(target, 0, 0, picture.Width, picture.Height);
+        if (!target.Image().save(QString::fromLocal8Bit(argv[6]), "PNG")) {
+            std::fprintf(stderr, "graph_scene: could not save %s\n", argv[6]);
+            return 1;
+        }
     }
     return 0;
 }

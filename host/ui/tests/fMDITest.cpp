@@ -550,6 +550,13 @@ TEST_F(MainWindowTest, ExportRenamesTheProjectButKeepsItsFile) {
     EXPECT_EQ(mdi_->windowTitle(), "Orvanel [view]");
 }
 
+TEST_F(MainWindowTest, F1WithNothingToOpenThePageSaysSo) {
+    QAction* help = mdi_->findChild<QAction*>("mnuHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    plat::ExpectHelpWithoutOpenerSaysSo([&] { help->trigger(); }, "orvanel/introduction.htm", "Orvanel Help");
+}
+
 TEST_F(MainWindowTest, HelpCommandsOpenTheBundledPages) {
     std::vector<QUrl> opened;
     const plat::UrlOpener previous = plat::SetShellOpener([&opened](const QUrl& url) {

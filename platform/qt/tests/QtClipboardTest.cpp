@@ -82,7 +82,11 @@ TEST_F(QtClipboardTest, TextCrossesAsUtf8AndComesBackAsWindows1252) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8("x² ≠ y"));
     ASSERT_TRUE(clip_.Open());
     EXPECT_EQ(clip_.GetData(kCfText), "x\xB2 ? y") << "characters outside Windows-1252 read as '?'";
+    EXPECT_EQ(clip_.GetData(kCfUnicodeText), "x\xC2\xB2 \xE2\x89\xA0 y") << "all of them, as UTF-8";
+    ASSERT_TRUE(clip_.SetData(kCfUnicodeText, "\xCF\x80r\xC2\xB2"));
     clip_.Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("πr²"));
+    EXPECT_TRUE(clip_.IsFormatAvailable(kCfUnicodeText));
 }
 
 TEST_F(QtClipboardTest, PrivateFormatsTravelAsApplicationTypesByteForByte) {
