@@ -10,6 +10,7 @@
 #include "FigureShape.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace figure {
@@ -25,6 +26,17 @@ enum class Tangent { kKeep, kIfNone, kAlways };
 void Constrain(FigureShape& Owner, cPoint& Point, Tangent Rule);
 // Clears the point's constraint and tangent where they name Owner.
 void Unconstrain(const FigureShape& Owner, cPoint& Point);
+
+// True when moving Point ends up moving Shape: through the shapes built on Point, the points
+// attached to those, the shapes built on these, and so on. A point must never slide on such a
+// shape, or every move would chase its own tail and leave points off their shapes.
+bool MovesShape(const cPoint& Point, const FigureShape& Shape);
+
+// Why a drop that would make a point move itself is refused, for the status bar.
+inline constexpr std::string_view kAttachLoop =
+    "Not attached: this shape moves whenever the point moves, so the point would depend on itself.";
+inline constexpr std::string_view kMergeLoop =
+    "Not merged: the merged point would move the shape it slides on, so it would depend on itself.";
 
 }  // namespace links
 

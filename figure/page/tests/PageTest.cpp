@@ -449,6 +449,44 @@ TEST_F(PageTest, DroppingAFreePointAttachesOrMergesAndRefusesWhatCannotBe) {
     }
 }
 
+TEST_F(PageTest, ADropThatWouldMakeAPointMoveItselfIsRefusedAndTheStatusBarSaysWhy) {
+    // A circle round O (200,200) and its diameter AB, whose ends are dropped onto the ring: O
+    // lies on AB, and moving O moves the circle, which moves A and B and so the line.
+    const auto circle = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 200, 200, false));
+    const auto diameter = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 170, 200, false));
+    const auto a = diameter->StartPoint.lock(), b = diameter->EndPoint.lock();
+    b->Move(230, 200, nullptr);
+    for (const auto& end : {a, b}) {
+        page->MouseDown(MouseButton::Left, end->Left, 200);
+        page->MouseMove(end->Left, 201);
+        ASSERT_TRUE(page->AttachPending());
+        EXPECT_EQ(host.status[0], "Attach");
+        page->MouseUp(MouseButton::Left);
+        ASSERT_EQ(end->ConstraintObject.lock(), circle);
+    }
+
+    const auto o = circle->Center();
+    page->MouseDown(MouseButton::Left, 200, 200);
+    ASSERT_EQ(page->CurrentItem(), o);
+    page->MouseMove(201, 201);
+    EXPECT_FALSE(page->AttachPending());
+    EXPECT_EQ(host.status[1], links::kAttachLoop);
+    page->MouseUp(MouseButton::Left);
+    EXPECT_TRUE(o->ConstraintObject.expired());
+    EXPECT_TRUE(diameter->AttachedPoints().empty());
+    EXPECT_EQ(host.status[1], links::kAttachLoop);
+    figure::testing::ExpectLinksKept(page->ScreenObjects());
+
+    // The next drag, of a free point onto the diameter, takes the reason away.
+    const auto free = PointAt(215, 260);
+    page->MouseDown(MouseButton::Left, 215, 260);
+    MoveTo(215, 260, 215, 201);
+    EXPECT_TRUE(page->AttachPending());
+    EXPECT_EQ(host.status, (std::array<std::string, 2>{"Attach", ""}));
+    page->MouseUp(MouseButton::Left);
+    EXPECT_EQ(free->ConstraintObject.lock(), diameter);
+}
+
 // ---- Deleting ----
 
 TEST_F(PageTest, DeletingAShapeRemovesEveryReferenceToIt) {
