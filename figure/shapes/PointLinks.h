@@ -33,10 +33,8 @@ void Unconstrain(const FigureShape& Owner, cPoint& Point);
 bool MovesShape(const cPoint& Point, const FigureShape& Shape);
 
 // Why a drop that would make a point move itself is refused, for the status bar.
-inline constexpr std::string_view kAttachLoop =
-    "Not attached: this shape moves whenever the point moves, so the point would depend on itself.";
-inline constexpr std::string_view kMergeLoop =
-    "Not merged: the merged point would move the shape it slides on, so it would depend on itself.";
+inline constexpr std::string_view kAttachLoop = "Cannot attach: moving the point moves this shape.";
+inline constexpr std::string_view kMergeLoop = "Cannot merge: the point would move its own shape.";
 
 }  // namespace links
 
