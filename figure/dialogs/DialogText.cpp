@@ -11,6 +11,15 @@ QString ModelToText(std::string_view bytes) { return plat::AnsiToUnicode(bytes);
 
 std::string TextToModel(const QString& text) { return plat::UnicodeToAnsi(text); }
 
+QStringList CharactersOutsideModel(const QString& text) {
+    QStringList out;
+    for (const char32_t code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        if (ModelToText(TextToModel(character)) != character && !out.contains(character)) out.append(character);
+    }
+    return out;
+}
+
 bool IsNumber(const QString& text) { return plat::IsNumeric(text.toStdString()); }
 
 double NumberOf(const QString& text) { return plat::Val(text.toStdString()); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,9 @@ inline constexpr double kHimetricPerCm = 1000;
 QString ModelToText(std::string_view bytes);
 // Characters outside Windows-1252 become '?'.
 std::string TextToModel(const QString& text);
+// The characters of the text that a model string cannot hold (TextToModel would make them
+// '?'), each once, in the order they first appear.
+QStringList CharactersOutsideModel(const QString& text);
 
 // The whole text is one number (blanks around it allowed).
 bool IsNumber(const QString& text);

@@ -7,6 +7,8 @@
 #include "cLabel.h"
 #include "fPage.h"
 
+#include "DialogService.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -149,8 +151,28 @@ void fLabel::ShowTextStyle() {
     txtLabel->setPalette(shades);
 }
 
-void fLabel::Apply() {
-    if (!label_) return;
+bool fLabel::Apply() {
+    if (!label_) return false;
+    const QStringList outside = CharactersOutsideModel(txtLabel->text());
+    if (!outside.isEmpty()) {
+        plat::MsgBox(QStringLiteral("A label holds Western European text (Windows-1252) in one face, and cannot hold "
+                                    "these characters: %1\n\nPlease remove them or write them another way.")
+                         .arg(outside.join(QLatin1Char(' '))),
+                     plat::kMbExclamation, QStringLiteral("Label"));
+        txtLabel->setFocus();
+        return false;
+    }
+    // No number, or 0, writes at the default height; anything else under the least size
+    // would be too small to read or to pick up again.
+    const double points = NumberOf(cboSize->currentText());
+    if (points != 0 && points < cLabel::kMinPoints) {
+        plat::MsgBox(QStringLiteral("The Size must be at least %1 points, or 0 for the default size.")
+                         .arg(cLabel::kMinPoints),
+                     plat::kMbExclamation, QStringLiteral("Label"));
+        cboSize->lineEdit()->selectAll();
+        cboSize->setFocus();
+        return false;
+    }
     cLabel& l = *label_;
     l.Text = TextToModel(txtLabel->text());
     if (optHorizontal->isChecked()) l.Rotation = 0;
@@ -158,18 +180,19 @@ void fLabel::Apply() {
     l.FontItalic = chkItalic->isChecked() ? 1 : 0;
     l.FontWeight = chkBold->isChecked() ? 700 : 400;
     l.FontColor = lblColor->Color();
-    // The label keeps its size within what it can hold (a text of no number is the least).
-    l.FontSize = Pixel(NumberOf(cboSize->currentText()) * kHimetricPerPoint / DialogScale());
+    // The label keeps its size within what it can hold.
+    l.FontSize = Pixel(points * kHimetricPerPoint / DialogScale());
     l.Update(&l);
+    return true;
 }
 
 void fLabel::cmdApply_Click() {
-    Apply();
+    if (!Apply()) return;
     page_.Redraw();
 }
 
 void fLabel::cmdOK_Click() {
-    Apply();
+    if (!Apply()) return;
     ok_ = true;
     accept();
     page_.Redraw();

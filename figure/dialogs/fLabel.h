@@ -54,7 +54,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Apply();
+    // Writes the controls into the label; false, with a message and nothing written, when the
+    // text holds characters a label cannot or the size is one it does not take.
+    bool Apply();
     // The text box in the label's face, with the boxes' weight and slant and the swatch's colour.
     void ShowTextStyle();
 

@@ -206,6 +206,11 @@ void fPage::Redraw() {
     if (!guard) return;
     plat::DeviceContext* dc = PageDC();
     DrawingDC = dc;
+    // The page starts as the picture's recording does: a transparent background, so labels,
+    // dashes and hatches leave what lies beneath them showing, and no brush, so a selected
+    // label's frame does not white out its text's surroundings.
+    dc->SetBkMode(plat::kTransparent);
+    dc->SelectObject(plat::GetStockObject(plat::kNullBrush));
     dc->FillRect(pageRect_, whiteBrush_);
     DrawAll();
     if (host_) host_->PageChanged();

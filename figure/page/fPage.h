@@ -207,6 +207,9 @@ private:
     bool dragging_ = false;
     bool attachPending_ = false;
     std::weak_ptr<FigureShape> dropTarget_;
+    // Why the shape under the dragged point will not take it, while the status bar says so.
+    std::string dropRefusal_;
+    bool refusalShown_ = false;
     int32_t mouseX_ = 0, mouseY_ = 0;
     int32_t lastX_ = 0, lastY_ = 0;
     bool moving_ = false;

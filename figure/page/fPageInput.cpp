@@ -102,9 +102,16 @@ void fPage::MouseMove(int32_t X, int32_t Y) {
         CheckDrop();
         Redraw();
         if (attachPending_) SetStatusText("Attach", 1);
-    } else if (!MouseOver()) {
-        SetStatusText("", 1);
-        SetStatusText("", 2);
+        if (!dropRefusal_.empty()) SetStatusText(dropRefusal_, 2);
+        else if (refusalShown_) SetStatusText("", 2);
+        refusalShown_ = !dropRefusal_.empty();
+    } else {
+        // Hovering writes both panels, a refusal shown after the last drag included.
+        refusalShown_ = false;
+        if (!MouseOver()) {
+            SetStatusText("", 1);
+            SetStatusText("", 2);
+        }
     }
     plat::DoEvents();
 }
@@ -131,6 +138,7 @@ void fPage::DragSelection() {
 
 void fPage::CheckDrop() {
     attachPending_ = false;
+    dropRefusal_.clear();
     if (selected_.size() != 1) return;
     const std::shared_ptr<cPoint> point = AsPoint(selected_.front());
     if (!point || !point->ConstraintObject.expired()) return;
@@ -142,8 +150,11 @@ void fPage::CheckDrop() {
             dropTarget_ = obj;
             attachPending_ = true;
             point->CanDrop = true;
+            dropRefusal_.clear();
             return;
         }
+        // A shape further back may still take the point; the reason is told only if none does.
+        if (dropRefusal_.empty()) dropRefusal_ = obj->DropRefusal();
     }
 }
 
@@ -166,6 +177,7 @@ void fPage::MouseUp(MouseButton /*Button*/) {
             }
         }
         dragging_ = false;
+        dropRefusal_.clear();
     }
     Redraw();
 }

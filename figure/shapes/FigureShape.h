@@ -78,6 +78,9 @@ public:
     // and the stream's position is undefined.
     virtual bool Load(storage::cBinaryFile& BinFile) = 0;
     const std::string& LoadRefusal() const { return loadRefusal_; }
+    // Why the last CheckDrop turned down a point it would otherwise have taken there, in words
+    // for the status bar; empty when it took the point or the point was not over it.
+    const std::string& DropRefusal() const { return dropRefusal_; }
 
     // The points the shape is built on (it is among their UpdateObjects) and the points
     // attached to it (their ConstraintObject is this shape), in the shape's order; the arc's
@@ -86,6 +89,13 @@ public:
     virtual std::vector<std::shared_ptr<cPoint>> AttachedPoints() const { return {}; }
 
 protected:
+    void ClearDropRefusal() { dropRefusal_.clear(); }
+    // Keeps the reason and answers false, for CheckDrop to return.
+    bool RefuseDrop(std::string_view Reason) {
+        dropRefusal_ = std::string(Reason);
+        return false;
+    }
+
     // Runs a record reader; a field it cannot take (storage::BinaryFileError) refuses the
     // record, keeping the reason.
     template <class Read>
@@ -94,6 +104,7 @@ protected:
 private:
     bool Refuse(const storage::BinaryFileError& Error);
     std::string loadRefusal_;
+    std::string dropRefusal_;
 };
 
 // An ordered collection of shapes keyed by name, as the page's collections are: keys compare

@@ -3,6 +3,7 @@
 #include "cPoint.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace figure {
 
@@ -47,6 +48,26 @@ void Constrain(FigureShape& Owner, cPoint& Point, Tangent Rule) {
 void Unconstrain(const FigureShape& Owner, cPoint& Point) {
     if (Point.ConstraintObject.lock().get() == &Owner) Point.ConstraintObject.reset();
     if (Point.TangentObject.lock().get() == &Owner) Point.TangentObject.reset();
+}
+
+bool MovesShape(const cPoint& Point, const FigureShape& Shape) {
+    std::unordered_set<const FigureShape*> seen{&Point};
+    std::vector<const cPoint*> pending{&Point};
+    while (!pending.empty()) {
+        const cPoint* p = pending.back();
+        pending.pop_back();
+        const std::shared_ptr<FigureShape> own = p->ConstraintObject.lock();
+        for (const std::shared_ptr<FigureShape>& built : p->UpdateObjects.Items()) {
+            // An arc's end is built on the arc and slides on it; the arc ignores the moves of
+            // its own ends, so that link leads nowhere.
+            if (built == own) continue;
+            if (built.get() == &Shape) return true;
+            if (!seen.insert(built.get()).second) continue;
+            for (const std::shared_ptr<cPoint>& q : built->AttachedPoints())
+                if (seen.insert(q.get()).second) pending.push_back(q.get());
+        }
+    }
+    return false;
 }
 
 }  // namespace links

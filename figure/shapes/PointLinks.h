@@ -10,6 +10,7 @@
 #include "FigureShape.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace figure {
@@ -25,6 +26,15 @@ enum class Tangent { kKeep, kIfNone, kAlways };
 void Constrain(FigureShape& Owner, cPoint& Point, Tangent Rule);
 // Clears the point's constraint and tangent where they name Owner.
 void Unconstrain(const FigureShape& Owner, cPoint& Point);
+
+// True when moving Point ends up moving Shape: through the shapes built on Point, the points
+// attached to those, the shapes built on these, and so on. A point must never slide on such a
+// shape, or every move would chase its own tail and leave points off their shapes.
+bool MovesShape(const cPoint& Point, const FigureShape& Shape);
+
+// Why a drop that would make a point move itself is refused, for the status bar.
+inline constexpr std::string_view kAttachLoop = "Cannot attach: moving the point moves this shape.";
+inline constexpr std::string_view kMergeLoop = "Cannot merge: the point would move its own shape.";
 
 }  // namespace links
 

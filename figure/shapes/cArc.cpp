@@ -203,9 +203,12 @@ bool cArc::HotOrNot(int32_t PosX, int32_t PosY) {
     return a <= a2 || a >= a1;
 }
 
-bool cArc::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& /*Point*/) {
+bool cArc::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& Point) {
+    ClearDropRefusal();
     const double d = std::nearbyint(std::hypot(double(PosX) - Left, double(PosY) - Top));
-    return double(Radius) - kRingReach < d && d < double(Radius) + kRingReach;
+    if (!(double(Radius) - kRingReach < d && d < double(Radius) + kRingReach)) return false;
+    if (Point && links::MovesShape(*Point, *this)) return RefuseDrop(links::kAttachLoop);
+    return true;
 }
 
 std::optional<float> cArc::GetTangent(int32_t PosX, int32_t PosY) {

@@ -145,9 +145,12 @@ bool cCircle::HotOrNot(int32_t PosX, int32_t PosY) {
 }
 
 bool cCircle::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& Point) {
+    ClearDropRefusal();
     if (Point && center_.Holds(Point.get())) return false;
     const double d = std::nearbyint(std::hypot(double(PosX) - Left, double(PosY) - Top));
-    return double(Radius) - kRingReach < d && d < double(Radius) + kRingReach;
+    if (!(double(Radius) - kRingReach < d && d < double(Radius) + kRingReach)) return false;
+    if (Point && links::MovesShape(*Point, *this)) return RefuseDrop(links::kAttachLoop);
+    return true;
 }
 
 std::optional<float> cCircle::GetTangent(int32_t PosX, int32_t PosY) {

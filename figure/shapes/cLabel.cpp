@@ -43,9 +43,9 @@ void cLabel::Create(int32_t PosX, int32_t PosY, std::string_view Caption, std::s
 }
 
 void cLabel::Update(FigureShape* /*Sender*/) {
-    // Within what the dialog offers and the record holds (the size field is 2 bytes of
-    // pixels x Scale: 1000 points always fit).
-    FontSize = std::clamp(FontSize, PointsToPixels(kMinPoints), PointsToPixels(kMaxPoints));
+    // Within what the record holds (the size field is 2 bytes of pixels x Scale: 1000 points
+    // always fit). No size, or a damaged negative one, is the default height.
+    FontSize = FontSize <= 0 ? 0 : std::min(FontSize, PointsToPixels(kMaxPoints));
     if (Text.size() > kMaxText) Text.resize(kMaxText);
     if (FontName.size() > kMaxFontName) FontName.resize(kMaxFontName);
 
@@ -99,7 +99,12 @@ void cLabel::MoveRelative(int32_t DiffX, int32_t DiffY) {
 }
 
 bool cLabel::HotOrNot(int32_t PosX, int32_t PosY) {
-    return Left < PosX && PosX < int64_t{Left} + boxWidth_ && Top < PosY && PosY < int64_t{Top} + boxHeight_;
+    if (Text.empty()) return false;
+    // Each side reaches out by half of what the box lacks of the least size.
+    const int64_t growX = std::max<int64_t>(0, kMinHitSize - boxWidth_) / 2;
+    const int64_t growY = std::max<int64_t>(0, kMinHitSize - boxHeight_) / 2;
+    return Left - growX < PosX && PosX < int64_t{Left} + boxWidth_ + growX && Top - growY < PosY &&
+           PosY < int64_t{Top} + boxHeight_ + growY;
 }
 
 void cLabel::Delete() { page::RemoveScreenObject(ObjName); }

@@ -18,16 +18,20 @@ public:
     std::string Text;
     int32_t Rotation = 0;  // whole degrees, counter-clockwise: 0 or 90
     std::string FontName = "Times New Roman";
-    int32_t FontSize = 16;  // character height in pixels
+    int32_t FontSize = 16;  // character height in pixels; 0 writes at the font's default height
     int32_t FontWeight = 400;
     int32_t FontItalic = 0;
     int32_t FontUnderline = 0;
     int32_t FontStrikethru = 0;
     plat::ColorRef FontColor = 0;
 
-    // The sizes a label takes, in points (typed in the dialog), and what its fields hold.
-    static constexpr int32_t kMinPoints = 1;
+    // The sizes the dialog takes, in points (besides 0, the default height), and what the
+    // label's fields hold. Labels saved smaller than the least size keep it.
+    static constexpr int32_t kMinPoints = 8;
     static constexpr int32_t kMaxPoints = 1000;
+    // However small its text, a label is hit over at least this many pixels each way, so a
+    // tiny label can still be selected, edited, moved and deleted.
+    static constexpr int32_t kMinHitSize = 10;
     static constexpr size_t kMaxText = 0xFFFF;
     static constexpr size_t kMaxFontName = 0xFF;
 
@@ -39,7 +43,8 @@ public:
     // Keeps the size and texts within their fields, makes the label's font (replacing the one
     // it held), measures the text in it and sizes the box.
     void Update(FigureShape* Sender) override;
-    // Strictly inside the box.
+    // Strictly inside the box, grown about its centre to kMinHitSize where it is smaller; a
+    // label without text is never hit.
     bool HotOrNot(int32_t PosX, int32_t PosY) override;
     void Delete() override;
     void MouseOver() override;

@@ -174,8 +174,11 @@ bool cLine::HotOrNot(int32_t PosX, int32_t PosY) {
 }
 
 bool cLine::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& Point) {
+    ClearDropRefusal();
     if (!Point || Point == StartPoint.lock() || Point == EndPoint.lock()) return false;
-    return HotOrNot(PosX, PosY);
+    if (!HotOrNot(PosX, PosY)) return false;
+    if (links::MovesShape(*Point, *this)) return RefuseDrop(links::kAttachLoop);
+    return true;
 }
 
 void cLine::MouseOver() {

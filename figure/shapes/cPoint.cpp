@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "PointLinks.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -172,12 +173,16 @@ bool cPoint::HotOrNot(int32_t PosX, int32_t PosY) {
 }
 
 bool cPoint::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>& NewPoint) {
+    ClearDropRefusal();
     if (!NewPoint || !HotOrNot(PosX, PosY)) return false;
     if (NewPoint.get() == this || !NewPoint->ConstraintObject.expired()) return false;
-    if (NewPoint->UpdateObjects.ContainsShape(ConstraintObject.lock().get())) return false;
     // Merging would make one shape use the same point twice.
     for (const std::shared_ptr<FigureShape>& shape : UpdateObjects.Items())
         if (NewPoint->UpdateObjects.ContainsShape(shape.get())) return false;
+    // The survivor slides on this point's shape and moves whatever either point moves.
+    if (const std::shared_ptr<FigureShape> constraint = ConstraintObject.lock())
+        if (links::MovesShape(*NewPoint, *constraint) || links::MovesShape(*this, *constraint))
+            return RefuseDrop(links::kMergeLoop);
     return true;
 }
 

@@ -97,16 +97,62 @@ TEST_F(LabelDialog, SizesTypedAreConvertedAndKeptWithinWhatALabelHolds) {
         {"12", 16},
         {"36", 49},
         {"10.5", 14},
-        {"abc", cLabel::PointsToPixels(cLabel::kMinPoints)},
+        {"8", 11},
+        // No number, or 0: no size, which writes at the default height.
+        {"abc", 0},
+        {"0", 0},
         {"1e9", cLabel::PointsToPixels(cLabel::kMaxPoints)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Edit([&](fLabel* d) {
+        label.FontSize = 16;
+        EXPECT_TRUE(Edit([&](fLabel* d) {
             d->cboSize->setEditText(QString::fromLatin1(c.typed));
             d->cmdOK->click();
-        });
+        }));
         EXPECT_EQ(label.FontSize, c.pixels);
+        EXPECT_GT(label.BoxHeight(), 8) << "readable, and so hit over its whole box";
+        EXPECT_TRUE(label.HotOrNot(label.Left + 2, label.Top + label.BoxHeight() / 2));
+    }
+}
+
+// A size under the least, or characters a label cannot hold, are named in a message; the
+// dialog stays open and the label as it was.
+TEST_F(LabelDialog, ASizeTooSmallOrCharactersALabelCannotHoldKeepTheDialogOpen) {
+    struct Case {
+        const char* what;
+        const char* text;  // UTF-8
+        const char* size;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"one point", "AB", "1", "Size"},
+        {"under eight points", "AB", "7.5", "Size"},
+        {"a negative size", "AB", "-12", "Size"},
+        {"Greek letters", "\u03B1 + \u03B2 = \u03B1", "12", "\u03B1 \u03B2"},
+        {"a character beyond the basic plane", "x \U0001D465", "12", "\U0001D465"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label.Text = "AB";
+        label.FontSize = 16;
+        for (QPushButton* fLabel::*button : {&fLabel::cmdApply, &fLabel::cmdOK}) {
+            Dialogs().AnswerMessage(plat::MsgResult::OK);
+            const size_t calls = Dialogs().Calls().size();
+            const int pictures = host.pictures;
+            EXPECT_FALSE(Edit([&](fLabel* d) {
+                d->txtLabel->setText(QString::fromUtf8(c.text));
+                d->cboSize->setEditText(QString::fromLatin1(c.size));
+                (d->*button)->click();
+                EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+            }));
+            ASSERT_EQ(Dialogs().Calls().size(), calls + 1);
+            EXPECT_TRUE(Dialogs().Calls().back().message.text.contains(QString::fromUtf8(c.says)))
+                << Dialogs().Calls().back().message.text.toStdString();
+            EXPECT_EQ(label.Text, "AB");
+            EXPECT_EQ(label.FontSize, 16);
+            EXPECT_EQ(host.pictures, pictures);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -363,6 +364,22 @@ TEST_F(FigureEditorTest, ValueCommandsTakeTheValueBoxsAnswerWithinTheirRange) {
     }
 }
 
+// A square library shape of side 80 centred on (x, y), on the page.
+std::shared_ptr<cPath> PutSquare(fPage& page, int32_t x, int32_t y) {
+    const auto square = std::dynamic_pointer_cast<cPath>(ShapeFactory::Instance().Make("cPath"));
+    if (!square) return nullptr;
+    square->ShapeName = "Square";
+    square->AddMoveTo(-1, -1);
+    for (const auto& [cx, cy] : {std::pair(1, -1), std::pair(1, 1), std::pair(-1, 1), std::pair(-1, -1)})
+        square->AddLineTo(cx, cy);
+    square->AddDrawPath(1, 0);
+    square->Normalize(0, 0);
+    square->Create(x, y, 40, "Path90", false);
+    page.AddGeometricObject(square);
+    page.Redraw();
+    return square;
+}
+
 // Every command and click that opens a dialog opens its own: the window's caption names it.
 // Each dialog is closed by its Close or Cancel as soon as it shows.
 TEST_F(FigureEditorTest, EachCommandOpensItsOwnDialog) {
@@ -392,6 +409,21 @@ TEST_F(FigureEditorTest, EachCommandOpensItsOwnDialog) {
              t.window->ShowEditDialog(*shape);
          },
          "Shape Properties"},
+        // A library shape is picked up by its handles; its outline is the paper's.
+        {"double click on a library shape's move handle",
+         [](FigureEditorTest& t) {
+             const auto square = PutSquare(t.Page(), 300, 300);
+             t.Click(square->MoveHandle().x, square->MoveHandle().y);
+             t.Page().DoubleClick();
+         },
+         "Shape Properties"},
+        {"double click on a library shape's outline",
+         [](FigureEditorTest& t) {
+             PutSquare(t.Page(), 300, 300);
+             t.Click(300 - 40, 300 + 20);  // on the left side, away from every handle
+             t.Page().DoubleClick();
+         },
+         "Grid Properties"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -428,6 +460,17 @@ TEST_F(FigureEditorTest, HelpOpensTheIntroductionBesideTheProgram) {
     plat::SetShellOpener(previous);
     EXPECT_TRUE(opened.toString().endsWith(QStringLiteral("/help/figure/introduction.htm"))) << opened.toString().toStdString();
     EXPECT_EQ(window->mnuHelp->shortcut(), QKeySequence(Qt::Key_F1));
+
+    // The page says what a double-click on a library shape does (see EachCommandOpensItsOwnDialog).
+    QFile page(opened.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << opened.toLocalFile().toStdString();
+    const QString help = QString::fromUtf8(page.readAll()).simplified();
+    const qsizetype library = help.indexOf(QStringLiteral("<h2 id=\"library\">Library shapes</h2>"));
+    ASSERT_GE(library, 0);
+    const QString section = help.mid(library, help.indexOf(QStringLiteral("<h2"), library + 1) - library);
+    EXPECT_TRUE(section.contains(QStringLiteral("Double-click the move handle"))) << section.toStdString();
+    EXPECT_TRUE(section.contains(QStringLiteral("opens <i>Grid Properties</i>"))) << section.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("Double-click a label, a library shape")));
 }
 
 }  // namespace

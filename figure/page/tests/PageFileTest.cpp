@@ -355,6 +355,34 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
     EXPECT_EQ(page->PageRect().right, 420);
 }
 
+// Figures saved before the editor refused drops that make a point move itself may hold such a
+// loop: two lines each hung from the other. They load with every link as it was saved; the
+// update after loading goes once round the loop, so points may shift a few pixels, as they
+// did on every move before.
+TEST_F(PageTest, AStoredLoopOfAttachedPointsLoadsUnchanged) {
+    const auto first = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 100, 100, false));
+    const auto second = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 125, 100, false));
+    second->EndPoint.lock()->Move(125, 200, nullptr);
+    first->AddPoint(second->StartPoint.lock());
+    const auto start = first->StartPoint.lock();
+    start->Move(125, 150, nullptr);
+    second->AddPoint(start);
+    ASSERT_EQ(start->ConstraintObject.lock(), second);
+    ASSERT_EQ(second->StartPoint.lock()->ConstraintObject.lock(), first);
+    const std::string saved = Saved(*page);
+    const std::string links = Links(*page);
+
+    const auto withoutPositions = [](std::string text) {
+        for (size_t at; (at = text.find(" @")) != std::string::npos;) text.erase(at, text.find('\n', at) - at);
+        return text;
+    };
+
+    fPage loaded(&host);
+    ASSERT_EQ(LoadString(loaded, saved), PageLoadResult::Loaded);
+    EXPECT_EQ(withoutPositions(Links(loaded)), withoutPositions(links));
+    figure::testing::ExpectLinksKept(loaded.ScreenObjects());
+}
+
 TEST_F(PageTest, OptionalLinksNamingNoShapeResolveToNothing) {
     const std::string good = SmallFigure(*this);
     // Point2's tangent line named by a name nobody has, or "!" as after its line was deleted.

@@ -16,6 +16,8 @@
 
 #include "Automation.h"
 #include "EmfRecordReader.h"
+#include "GdiObjects.h"
+#include "PainterDC.h"
 #include "cMetaFile.h"
 
 #include <cmath>
@@ -449,6 +451,44 @@ TEST_F(PageTest, DroppingAFreePointAttachesOrMergesAndRefusesWhatCannotBe) {
     }
 }
 
+TEST_F(PageTest, ADropThatWouldMakeAPointMoveItselfIsRefusedAndTheStatusBarSaysWhy) {
+    // A circle round O (200,200) and its diameter AB, whose ends are dropped onto the ring: O
+    // lies on AB, and moving O moves the circle, which moves A and B and so the line.
+    const auto circle = std::dynamic_pointer_cast<cCircle>(page->CreateScreenObject("Circle", 200, 200, false));
+    const auto diameter = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 170, 200, false));
+    const auto a = diameter->StartPoint.lock(), b = diameter->EndPoint.lock();
+    b->Move(230, 200, nullptr);
+    for (const auto& end : {a, b}) {
+        page->MouseDown(MouseButton::Left, end->Left, 200);
+        page->MouseMove(end->Left, 201);
+        ASSERT_TRUE(page->AttachPending());
+        EXPECT_EQ(host.status[0], "Attach");
+        page->MouseUp(MouseButton::Left);
+        ASSERT_EQ(end->ConstraintObject.lock(), circle);
+    }
+
+    const auto o = circle->Center();
+    page->MouseDown(MouseButton::Left, 200, 200);
+    ASSERT_EQ(page->CurrentItem(), o);
+    page->MouseMove(201, 201);
+    EXPECT_FALSE(page->AttachPending());
+    EXPECT_EQ(host.status[1], links::kAttachLoop);
+    page->MouseUp(MouseButton::Left);
+    EXPECT_TRUE(o->ConstraintObject.expired());
+    EXPECT_TRUE(diameter->AttachedPoints().empty());
+    EXPECT_EQ(host.status[1], links::kAttachLoop);
+    figure::testing::ExpectLinksKept(page->ScreenObjects());
+
+    // The next drag, of a free point onto the diameter, takes the reason away.
+    const auto free = PointAt(215, 260);
+    page->MouseDown(MouseButton::Left, 215, 260);
+    MoveTo(215, 260, 215, 201);
+    EXPECT_TRUE(page->AttachPending());
+    EXPECT_EQ(host.status, (std::array<std::string, 2>{"Attach", ""}));
+    page->MouseUp(MouseButton::Left);
+    EXPECT_EQ(free->ConstraintObject.lock(), diameter);
+}
+
 // ---- Deleting ----
 
 TEST_F(PageTest, DeletingAShapeRemovesEveryReferenceToIt) {
@@ -696,6 +736,50 @@ TEST_F(PageTest, TheRecordedPictureShowsNoHandlesAndNoSelection) {
         }
     EXPECT_EQ(red, 0);
     EXPECT_GT(dark, 100);
+}
+
+// A label lets what lies beneath it show between its letters, in the editor as in the picture
+// the host gets: a line runs under a label of blanks.
+TEST_F(PageTest, ALabelIsDrawnWithoutABackgroundOnThePageAsInThePicture) {
+    const auto line = std::dynamic_pointer_cast<cLine>(page->CreateScreenObject("Line", 100, 100, false));
+    line->EndPoint.lock()->Move(200, 100, nullptr);
+    auto label = std::make_shared<cLabel>();
+    label->Create(120, 90, "        ", "Label9");
+    page->AddGeometricObject(label);
+    page->BringToFront(label);
+    const auto& objects = page->ScreenObjects();
+    ASSERT_LT(std::find(objects.begin(), objects.end(), label) - objects.begin(),
+              std::find(objects.begin(), objects.end(), line) - objects.begin())
+        << "drawn over the line";
+    ASSERT_GT(label->BoxWidth(), 25);
+    ASSERT_GT(label->BoxHeight(), 12);
+    const auto darkUnderTheLabel = [](const QImage& image, int dx, int dy) {
+        int dark = 0;
+        for (int y = 98 + dy; y <= 102 + dy; ++y)
+            for (int x = 125 + dx; x <= 140 + dx; ++x) dark += image.pixelColor(x, y).lightness() < 100;
+        return dark;
+    };
+
+    page->Redraw();
+    EXPECT_GE(darkUnderTheLabel(page->BackingImage(), 0, 0), 10) << "on the page";
+    // Selected, it gains a frame, not a filling.
+    Click(label->Left + 20, label->Top + 4);
+    ASSERT_TRUE(label->IsSelected);
+    EXPECT_GE(darkUnderTheLabel(page->BackingImage(), 0, 0), 10) << "selected, on the page";
+
+    storage::cMetaFile picture;
+    page->DrawMetaFile(picture);
+    const auto records = plat::test::Records([&] {
+        const std::string bytes = picture.SaveToString();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }());
+    ASSERT_FALSE(records.empty());
+    const int32_t left = records.front().Int32(8), top = records.front().Int32(12);
+    plat::RasterDC played(400, 300);
+    played.FillRect(plat::Rect{0, 0, 400, 300}, plat::GetStockObject(plat::kWhiteBrush));
+    picture.Play(played, 0, 0, picture.Width, picture.Height);
+    picture.Delete();
+    EXPECT_GE(darkUnderTheLabel(played.Image(), -left, -top), 10) << "in the picture";
 }
 
 TEST_F(PageTest, AFlatFigureStillGivesAPictureTwoPixelsHigh) {

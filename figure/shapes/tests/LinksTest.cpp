@@ -2,6 +2,7 @@
 // of shape: after each, both sides of every link agree and no link leads off the page.
 #include "LineCircleFixture.h"
 #include "LinkInvariant.h"
+#include "ShapeMath.h"
 #include "cAngle.h"
 #include "cArc.h"
 #include "cBezier.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
+#include <tuple>
 
 namespace figure {
 namespace {
@@ -128,6 +133,196 @@ TEST(Links, DeletingEveryShapeLeavesAnEmptyPage) {
         testing::ExpectLinksKept(page.objects, shape->ObjName);
     }
     for (const auto& shape : page.objects) ADD_FAILURE() << shape->ObjName << " is left";
+}
+
+// Drops that would make a point move the shape it slides on are refused with their reason;
+// drops beside them that close no loop are taken.
+TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
+    struct Drop {
+        const char* what;
+        // Builds the figure; answers the target, the dropped point and where it is let go.
+        std::function<std::tuple<std::shared_ptr<FigureShape>, std::shared_ptr<cPoint>, plat::Point>(TestPage&)> build;
+        bool taken;
+        std::string_view reason;
+    };
+    // A right triangle A (100,200), B (300,200), C (200,100) on the circle round O (200,200):
+    // its circumcentre O lies on the hypotenuse AB, and O moves the circle, which moves A and B.
+    const auto triangle = [](TestPage& page) {
+        auto o = page.NewPoint(200, 200);
+        auto circle = page.Add(std::make_shared<cCircle>());
+        circle->Create(o, 100, "Circle40");
+        const auto a = page.NewPoint(100, 200), b = page.NewPoint(300, 200), c = page.NewPoint(200, 100);
+        for (const auto& v : {a, b, c}) circle->AddPoint(v);
+        auto ab = page.Add(std::make_shared<cLine>());
+        ab->Create(a, b, "Line41");
+        page.Add(std::make_shared<cLine>())->Create(b, c, "Line42");
+        page.Add(std::make_shared<cLine>())->Create(c, a, "Line43");
+        return std::pair(ab, o);
+    };
+    // Line44 from P (0,0) to (200,0); Line45 hangs from Q, attached to Line44 at (100,0).
+    struct Lines {
+        std::shared_ptr<cLine> first, second;
+        std::shared_ptr<cPoint> p, q, far;
+    };
+    const auto lines = [](TestPage& page) {
+        Lines l;
+        l.p = page.NewPoint(0, 0);
+        l.first = page.Add(std::make_shared<cLine>());
+        l.first->Create(l.p, page.NewPoint(200, 0), "Line44");
+        l.q = page.NewPoint(100, 0);
+        l.far = page.NewPoint(100, 200);
+        l.second = page.Add(std::make_shared<cLine>());
+        l.second->Create(l.q, l.far, "Line45");
+        l.first->AddPoint(l.q);
+        return l;
+    };
+    using Result = std::tuple<std::shared_ptr<FigureShape>, std::shared_ptr<cPoint>, plat::Point>;
+    const Drop drops[] = {
+        {"circumcentre onto the hypotenuse",
+         [&](TestPage& page) {
+             auto [ab, o] = triangle(page);
+             return Result(ab, o, {200, 200});
+         },
+         false, links::kAttachLoop},
+        {"a line's end onto the line hanging from it",
+         [&](TestPage& page) {
+             Lines l = lines(page);
+             return Result(l.second, l.p, {100, 100});
+         },
+         false, links::kAttachLoop},
+        {"a circle's centre onto a circle built on a point of its own ring",
+         [&](TestPage& page) {
+             auto o = page.NewPoint(0, 0);
+             auto ring = page.Add(std::make_shared<cCircle>());
+             ring->Create(o, 50, "Circle46");
+             auto onRing = page.NewPoint(50, 0);
+             ring->AddPoint(onRing);
+             auto outer = page.Add(std::make_shared<cCircle>());
+             outer->Create(onRing, 20, "Circle47");
+             return Result(outer, o, {70, 0});
+         },
+         false, links::kAttachLoop},
+        {"a line's end merged into a point sliding on the line hanging from it",
+         [&](TestPage& page) {
+             Lines l = lines(page);
+             auto target = page.NewPoint(100, 100);
+             l.second->AddPoint(target);
+             return Result(target, l.p, {100, 100});
+         },
+         false, links::kMergeLoop},
+        {"a free point onto the hypotenuse",
+         [&](TestPage& page) {
+             auto [ab, o] = triangle(page);
+             return Result(ab, page.NewPoint(150, 250), {150, 200});
+         },
+         true, ""},
+        {"the hanging line's far end onto the line it hangs from",
+         [&](TestPage& page) {
+             Lines l = lines(page);
+             return Result(l.first, l.far, {150, 0});
+         },
+         true, ""},
+        {"a line's end merged into a point of the line it does not move",
+         [&](TestPage& page) {
+             Lines l = lines(page);
+             auto other = page.NewPoint(300, 300);
+             page.Add(std::make_shared<cLine>())->Create(other, page.NewPoint(400, 300), "Line48");
+             auto target = page.NewPoint(150, 0);
+             l.first->AddPoint(target);
+             return Result(target, other, {150, 0});
+         },
+         true, ""},
+        {"a free point merged into an arc's end",
+         [&](TestPage& page) {
+             auto centre = page.NewPoint(0, 0), end = page.NewPoint(0, -30);
+             page.Add(std::make_shared<cArc>())->Create(centre, page.NewPoint(0, 30), end, 30, "Arc49");
+             return Result(end, page.NewPoint(50, 50), {0, -30});
+         },
+         true, ""},
+    };
+    for (const Drop& d : drops) {
+        SCOPED_TRACE(d.what);
+        TestPage page;
+        const auto [target, point, at] = d.build(page);
+        EXPECT_EQ(target->CheckDrop(at.x, at.y, point), d.taken);
+        EXPECT_EQ(target->DropRefusal(), d.reason);
+    }
+}
+
+// Random editing with a fixed seed: points are dropped onto lines, circles and other points only
+// where the shape takes them, and dragged about; after every drag each attached point is still on
+// its shape.
+TEST(Links, AttachedPointsStayOnTheirShapesThroughRandomEditing) {
+    std::mt19937 random(20261213);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    // How far an attached point lies from its shape; rounding to whole pixels, and the line keeping
+    // its points within its bounding box, allow a pixel and a half.
+    const auto offShape = [](const cPoint& p) -> double {
+        const std::shared_ptr<FigureShape> shape = p.ConstraintObject.lock();
+        if (const auto line = std::dynamic_pointer_cast<cLine>(shape)) {
+            const auto a = line->StartPoint.lock(), b = line->EndPoint.lock();
+            const double dx = b->Left - a->Left, dy = b->Top - a->Top, len2 = dx * dx + dy * dy;
+            const double t = len2 == 0 ? 0 : std::clamp(((p.Left - a->Left) * dx + (p.Top - a->Top) * dy) / len2, 0.0, 1.0);
+            return std::hypot(a->Left + t * dx - p.Left, a->Top + t * dy - p.Top);
+        }
+        // The ring keeps each point at its direction from the centre (a point first projected
+        // from near the centre may sit a little off the ring, as it was dropped).
+        if (const auto circle = std::dynamic_pointer_cast<cCircle>(shape))
+            return std::hypot(p.Left - (circle->Left + p.PositionX * circle->Radius),
+                              p.Top - (circle->Top + p.PositionY * circle->Radius));
+        return 0;
+    };
+    for (int run = 0; run < 20; ++run) {
+        TestPage page;
+        std::vector<std::shared_ptr<FigureShape>> shapes;
+        for (int i = 0; i < 4; ++i) {
+            auto line = page.Add(std::make_shared<cLine>());
+            line->Create(page.NewPoint(pick(0, 400), pick(0, 400)), page.NewPoint(pick(0, 400), pick(0, 400)),
+                         "Line" + std::to_string(100 + i));
+            shapes.push_back(line);
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto circle = page.Add(std::make_shared<cCircle>());
+            circle->Create(page.NewPoint(pick(50, 350), pick(50, 350)), pick(20, 80), "Circle" + std::to_string(110 + i));
+            shapes.push_back(circle);
+        }
+        for (int step = 0; step < 60; ++step) {
+            std::vector<std::shared_ptr<cPoint>> points;
+            for (const auto& s : page.objects)
+                if (auto p = std::dynamic_pointer_cast<cPoint>(s)) points.push_back(p);
+            const auto p = points[static_cast<size_t>(pick(0, int(points.size()) - 1))];
+            if (pick(0, 2) == 0 && p->ConstraintObject.expired()) {
+                // A drop onto a point of a shape, or onto another point, where the target takes it.
+                std::shared_ptr<FigureShape> target;
+                int32_t x = 0, y = 0;
+                if (pick(0, 3) == 0) {
+                    const auto q = points[static_cast<size_t>(pick(0, int(points.size()) - 1))];
+                    target = q, x = q->Left, y = q->Top;
+                } else if (auto line = std::dynamic_pointer_cast<cLine>(shapes[static_cast<size_t>(pick(0, 3))])) {
+                    const auto a = line->StartPoint.lock(), b = line->EndPoint.lock();
+                    target = line, x = (a->Left + b->Left) / 2, y = (a->Top + b->Top) / 2;
+                }
+                if (target && target->CheckDrop(x, y, p)) {
+                    p->Move(x, y, nullptr);
+                    target->AddPoint(p);
+                }
+                if (pick(0, 1) == 0) {
+                    auto circle = std::static_pointer_cast<cCircle>(shapes[static_cast<size_t>(pick(4, 5))]);
+                    const int32_t cx = Clamp32(int64_t{circle->Left} + circle->Radius);
+                    if (p->ConstraintObject.expired() && circle->CheckDrop(cx, circle->Top, p)) circle->AddPoint(p);
+                }
+            } else {
+                p->MoveRelative(pick(-40, 40), pick(-40, 40));
+                for (const auto& s : page.objects) {
+                    const auto q = std::dynamic_pointer_cast<cPoint>(s);
+                    if (!q || q->ConstraintObject.expired()) continue;
+                    ASSERT_LE(offShape(*q), 1.5) << "run " << run << ", step " << step << ": " << q->ObjName
+                                                 << " off " << q->ConstraintObject.lock()->ObjName;
+                }
+            }
+        }
+        testing::ExpectLinksKept(page.objects, "run " + std::to_string(run));
+    }
 }
 
 }  // namespace

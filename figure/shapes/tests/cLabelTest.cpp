@@ -48,13 +48,35 @@ TEST(Label, HitOnlyStrictlyInsideTheBox) {
     EXPECT_FALSE(label.HotOrNot(41, 51));
 }
 
+TEST(Label, ATinyLabelIsHitAroundItsBoxAndOneOfNoSizeWritesAtTheDefaultHeight) {
+    TestPage page;
+    DrawLog dc;
+    cLabel tiny;
+    tiny.FontSize = 1;  // as labels were saved from a size typed as 1 point
+    tiny.Create(40, 50, "AB", "Label1");
+    ASSERT_LT(tiny.BoxHeight(), cLabel::kMinHitSize);
+    const int32_t cx = 40 + tiny.BoxWidth() / 2, cy = 50 + tiny.BoxHeight() / 2;
+    EXPECT_TRUE(tiny.HotOrNot(cx, cy));
+    EXPECT_TRUE(tiny.HotOrNot(cx + 3, cy - 3));
+    EXPECT_FALSE(tiny.HotOrNot(cx + 6, cy));
+    EXPECT_FALSE(tiny.HotOrNot(cx, cy - 6));
+
+    cLabel unsized;
+    unsized.FontSize = 0;
+    unsized.Create(40, 50, "AB", "Label2");
+    EXPECT_EQ(unsized.FontSize, 0);
+    EXPECT_EQ(dc.Font().height, 0) << "a font of height 0 is the default height";
+    EXPECT_GT(unsized.BoxHeight(), cLabel::kMinHitSize);
+}
+
 TEST(Label, SizeAndTextsStayWithinTheirFields) {
     TestPage page;  // Scale 26: 1 point is 1 pixel, 1000 points 1357
     DrawLog dc;
     struct Case {
         int32_t fontSize, kept;
     };
-    const Case cases[] = {{0, 1}, {-5, 1}, {16, 16}, {1357, 1357}, {100000, 1357}};
+    // 0 is no size: the default height. A label saved at 1 pixel keeps it.
+    const Case cases[] = {{0, 0}, {-5, 0}, {1, 1}, {16, 16}, {1357, 1357}, {100000, 1357}};
     for (const Case& c : cases) {
         cLabel label;
         label.FontSize = c.fontSize;
