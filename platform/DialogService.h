@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -131,6 +132,12 @@ void SetDefaultDialogs(DialogService* service);
 
 // Shorthand for the common call: MsgBox("Unable to open file", kMbCritical, "Orvanel").
 MsgResult MsgBox(const QString& text, uint32_t style = kMbOKOnly, const QString& title = {});
+
+// A message's first sentence followed by a reason as its second sentence ("Unable to open file.
+// Invalid file format. Read past the end of the data."); the first alone when there is none.
+// The reason's first letter is made a capital, unless the reason opens with a file's path or
+// name ("fifo.ovd is not a regular file"), which is shown as it was given.
+QString WithReason(const QString& First, std::string_view Why);
 
 
 // The test double. Every call is recorded; each answers from the queue, which must hold an
