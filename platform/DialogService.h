@@ -92,6 +92,9 @@ struct FileRequest {
     QString fileName;         // initial file name (or full path)
     QString folder;           // initial folder; empty: the dialog's own choice
     QString defaultExtension; // save dialogs: added when the user types a name without one
+    // Open dialogs: a typed name that names no file is returned too, for the program to say
+    // in its own words that it is missing (instead of the dialog's own box first).
+    bool acceptMissing = false;
 };
 
 struct FontChoice {
