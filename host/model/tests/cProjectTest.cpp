@@ -413,9 +413,9 @@ TEST_F(ProjectTest, AReadOnlyFileIsNotReplaced) {
 
 // The storage's reason names the file as the project named it: a relative name keeps its letters.
 TEST_F(ProjectTest, AReasonNamingARelativePathShowsItAsGiven) {
+    ASSERT_EQ(::mkfifo(Path("fifo.ovd").c_str(), 0666), 0);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(Path("."));
-    ASSERT_EQ(::mkfifo("fifo.ovd", 0666), 0);
     cProject& project = Open("fifo.ovd");
     plat::ScopedDialogScript dialogs;
     dialogs.AnswerMessage(plat::MsgResult::OK);
