@@ -1,6 +1,12 @@
 #include "DialogService.h"
 
+#include "FontEngine.h"
+
 #include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -107,6 +113,36 @@ DialogService* SetDialogs(DialogService* service) {
 }
 
 void SetDefaultDialogs(DialogService* service) { Default() = service ? service : &Cancelling(); }
+
+namespace {
+
+// True when the reason opens with a path or a file's name: a first word holding a "/" or a
+// name with an extension, or an opening run of words that names an entry of the file system
+// (a relative name without an extension, or one with spaces).
+bool OpensWithPath(std::string_view why) {
+    const std::string_view first = why.substr(0, why.find(' '));
+    if (first.find('/') != std::string_view::npos) return true;
+    const size_t dot = first.find('.');
+    if (dot != std::string_view::npos && dot + 1 < first.size() && std::isalnum(static_cast<unsigned char>(first[dot + 1])))
+        return true;
+    size_t end = 0;
+    for (int words = 0; words < 8 && end != std::string_view::npos; ++words) {
+        end = why.find(' ', end + (words > 0 ? 1 : 0));
+        struct stat entry {};
+        if (::lstat(std::string(why.substr(0, end)).c_str(), &entry) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString WithReason(const QString& First, std::string_view Why) {
+    if (Why.empty()) return First;
+    QString reason = AnsiToUnicode(Why);
+    if (!OpensWithPath(Why)) reason[0] = reason[0].toUpper();
+    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    return First + QLatin1Char(' ') + reason;
+}
 
 MsgResult MsgBox(const QString& text, uint32_t style, const QString& title) {
     return Dialogs().Message(MessageRequest::FromStyle(text, style, title));

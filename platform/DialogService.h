@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -91,6 +92,9 @@ struct FileRequest {
     QString fileName;         // initial file name (or full path)
     QString folder;           // initial folder; empty: the dialog's own choice
     QString defaultExtension; // save dialogs: added when the user types a name without one
+    // Open dialogs: a typed name that names no file is returned too, for the program to say
+    // in its own words that it is missing (instead of the dialog's own box first).
+    bool acceptMissing = false;
 };
 
 struct FontChoice {
@@ -131,6 +135,12 @@ void SetDefaultDialogs(DialogService* service);
 
 // Shorthand for the common call: MsgBox("Unable to open file", kMbCritical, "Orvanel").
 MsgResult MsgBox(const QString& text, uint32_t style = kMbOKOnly, const QString& title = {});
+
+// A message's first sentence followed by a reason as its second sentence ("Unable to open file.
+// Invalid file format. Read past the end of the data."); the first alone when there is none.
+// The reason's first letter is made a capital, unless the reason opens with a file's path or
+// name ("fifo.ovd is not a regular file"), which is shown as it was given.
+QString WithReason(const QString& First, std::string_view Why);
 
 
 // The test double. Every call is recorded; each answers from the queue, which must hold an

@@ -30,6 +30,7 @@ const plat::AddInProgram& TessikProgram() {
         .ProgId = kTessikProgId,
         .ByHandMessage = QString::fromLatin1(kByHandMessage),
         .ByHandTitle = QString::fromLatin1(kByHandTitle),
+        .Title = QString::fromLatin1(fMDI::kCaption),
         .LinkCalls = [] { return LinkCalls(&Editor); },
         .OpenStandAlone =
             [] {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -100,15 +101,16 @@ std::string Folder() { return plat::ProgramFolder() + "/ShapePaths/"; }
 ShapeList ReadShapeList(const std::string& Path) {
     ShapeList list;
     list.nodes.push_back({std::string(kRootKey), std::string(kRootText), {}, true, -1});
-    const auto fail = [&](int line) {
+    const auto fail = [&](int line, const std::string& why = {}) {
         list.ok = false;
         list.line = line;
-        list.message = "Unable to load shape list. Line " + std::to_string(line);
+        list.message = "Unable to load shape list. Line " + std::to_string(line) + why;
         plat::MsgBox(QString::fromStdString(list.message), plat::kMbOKOnly, "Error");
         return list;
     };
     std::ifstream in(Path, std::ios::binary);
-    if (!in) return fail(0);
+    // Without the list the dialog is empty: the person is told which file it looked for.
+    if (!in) return fail(0, (errno == ENOENT ? ". File not found (" : ". The file cannot be read (") + Path + ").");
     // Folder keys to node indexes; entries have no key.
     std::unordered_map<std::string, int> keys{{std::string(kRootKey), 0}};
     int number = 0;

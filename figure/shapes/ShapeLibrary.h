@@ -48,7 +48,8 @@ constexpr std::string_view kRootText = "Shapes";
 
 // Reads the index at Path. A file that will not open, a line of fewer than four fields, a
 // parent not defined on an earlier line or a folder key used twice ends the reading with
-// "Unable to load shape list. Line " & n (title "Error"), keeping the nodes read so far.
+// "Unable to load shape list. Line " & n (title "Error"), keeping the nodes read so far; a file
+// that will not open (line 0) is named, with whether it is missing or unreadable.
 ShapeList ReadShapeList(const std::string& Path);
 
 // ---- Shape files ----

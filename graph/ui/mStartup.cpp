@@ -29,6 +29,7 @@ const plat::AddInProgram& CurvaneProgram() {
         .ProgId = kCurvaneProgId,
         .ByHandMessage = QString::fromLatin1(kByHandMessage),
         .ByHandTitle = QString::fromLatin1(kByHandTitle),
+        .Title = QString::fromLatin1(fPage::kCaption),
         .LinkCalls = [] { return LinkCalls(&Editor); },
         .OpenStandAlone =
             [] {

@@ -60,13 +60,6 @@ private:
 
 void ShowInvalidFormat() { plat::MsgBox(kInvalidFormat, plat::kMbCritical, "Open"); }
 
-// A message's first sentence followed by the reason the storage gave, as a second sentence.
-QString WithReason(const QString& first, const std::string& why) {
-    if (why.empty()) return first;
-    QString reason = Ansi(why);
-    reason[0] = reason[0].toUpper();
-    return first + " " + reason + ".";
-}
 
 }  // namespace
 
@@ -219,7 +212,7 @@ bool cProject::SaveProject(bool ReplaceFile) {
         }
     }
     if (!saved) {
-        plat::MsgBox(WithReason("Unable to save file " + Ansi(FilePath) + ".", why), plat::kMbCritical,
+        plat::MsgBox(plat::WithReason("Unable to save file " + Ansi(FilePath) + ".", why), plat::kMbCritical,
                      "Save Project");
         return false;
     }
@@ -323,7 +316,7 @@ bool cProject::LoadProject() {
                      plat::kMbCritical, "Open");
         return false;
     case LoadResult::NotRegular:
-        plat::MsgBox(WithReason("Unable to open file.", why), plat::kMbCritical, "Open");
+        plat::MsgBox(plat::WithReason("Unable to open file.", why), plat::kMbCritical, "Open");
         return false;
     case LoadResult::Invalid:
         break;
@@ -423,7 +416,7 @@ bool cProject::ExportProject(const std::string& ExportPath) {
     }
     Window().SetMainPointer(MousePointer::Default);
     if (!saved)
-        plat::MsgBox(WithReason("Unable to export file " + Ansi(ExportPath) + ".", why), plat::kMbCritical,
+        plat::MsgBox(plat::WithReason("Unable to export file " + Ansi(ExportPath) + ".", why), plat::kMbCritical,
                      "Export");
     return saved;
 }

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace host {
@@ -139,6 +140,48 @@ const std::map<QString, Drawing>& Drawings() {
              p.setPen(kBlue);
              p.drawText(QRectF(2.5, 4, 11, 10), Qt::AlignCenter, QStringLiteral("fx"));
          }},
+        // The editors' own images, which the add-in list names by position.
+        {"Equation", [](QPainter& p) {
+             // A fraction over a bar, with a root sign beside it.
+             p.setPen(QPen(kInk, 1.0));
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(QPen(kBlue, 1.2));
+             p.setBrush(Qt::NoBrush);
+             p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(4.5, 11.5), QPointF(6.5, 4), QPointF(13, 4)}));
+             p.drawLine(QPointF(8, 8.5), QPointF(12.5, 8.5));
+             p.setPen(QPen(kRed, 1.2));
+             p.drawLine(QPointF(10.25, 5.5), QPointF(10.25, 7.5));
+             p.drawLine(QPointF(9, 10), QPointF(11.5, 12.5));
+             p.drawLine(QPointF(11.5, 10), QPointF(9, 12.5));
+         }},
+        {"Graph", [](QPainter& p) {
+             // Axes and a curve through them.
+             p.setPen(QPen(kInk, 1.0));
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(QPen(kShade, 1.0));
+             p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+             p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+             QPainterPath curve(QPointF(2.5, 13));
+             curve.cubicTo(QPointF(6, 2), QPointF(10, 14), QPointF(13.5, 3));
+             p.setPen(QPen(QColor(40, 150, 60), 1.4));
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(curve);
+         }},
+        {"Figure", [](QPainter& p) {
+             // A triangle in its circle, a vertex marked.
+             p.setPen(QPen(kBlue, 1.2));
+             p.setBrush(QColor(225, 235, 250));
+             p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+             p.setPen(QPen(kInk, 1.1));
+             p.setBrush(Qt::NoBrush);
+             const QPolygonF triangle({QPointF(8, 1.5), QPointF(13.6, 11.3), QPointF(2.4, 11.3)});
+             p.drawPolygon(triangle);
+             p.setPen(Qt::NoPen);
+             p.setBrush(kRed);
+             for (const QPointF& corner : triangle) p.drawEllipse(corner, 1.3, 1.3);
+         }},
         {"Logo", [](QPainter& p) {
              p.setPen(Qt::NoPen);
              p.setBrush(QColor(30, 70, 150));
@@ -154,7 +197,16 @@ const std::map<QString, Drawing>& Drawings() {
 }  // namespace
 
 QStringList HostImageKeys() {
-    return {"New", "Open", "Save", "Print", "Cut", "Copy", "Paste", "PageDown", "PageUp", "Picture", "Addin", "Logo"};
+    return {"New",     "Open",   "Save",  "Print",    "Cut",   "Copy",   "Paste",
+            "PageDown", "PageUp", "Picture", "Addin", "Equation", "Graph", "Figure", "Logo"};
+}
+
+QString AddInImageKey(int32_t imageIndex) {
+    // The add-in image list, 1-based as the add-in list counts it.
+    static const char* const kAddInImages[] = {"Logo", "Addin", "Equation", "Graph", "Figure"};
+    if (imageIndex >= 1 && imageIndex <= static_cast<int32_t>(std::size(kAddInImages)))
+        return kAddInImages[imageIndex - 1];
+    return QStringLiteral("Addin");
 }
 
 QImage HostImage(const QString& key, int side) {

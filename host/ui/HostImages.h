@@ -1,5 +1,5 @@
-// The host's own button images: the main toolbar's buttons, the add-in image ("Addin") and the
-// program's logo ("Logo"), drawn in code so that they look the same on every desktop, whatever
+// The host's own button images: the main toolbar's buttons, the add-in images (the generic
+// "Addin" and the editors' "Equation", "Graph" and "Figure") and the program's logo ("Logo"), drawn in code so that they look the same on every desktop, whatever
 // icon theme it has or lacks. Each is drawn on a 16-unit grid, legible at 16 pixels, and every
 // icon holds a 16- and a 32-pixel picture for high-density screens.
 #pragma once
@@ -9,12 +9,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace host {
 
 inline constexpr int kHostImageSide = 16;
 
-// The keys with an image: the toolbar's button keys, then "Addin" and "Logo".
+// The keys with an image: the toolbar's button keys, then the add-in images and "Logo".
 QStringList HostImageKeys();
+
+// The key of the image an add-in list entry names by its image index: 1 "Logo", 2 "Addin",
+// 3 "Equation", 4 "Graph", 5 "Figure"; any other index gives the generic "Addin".
+QString AddInImageKey(int32_t imageIndex);
 
 // The picture of a key, `side` pixels square on a transparent ground; a transparent square for
 // an unknown key.

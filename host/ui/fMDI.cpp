@@ -38,7 +38,10 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -63,12 +66,15 @@ constexpr int kAddInComboWidth = 1800 / 15;
 constexpr int kPageTop = 8;
 // Every picture file is inserted at this point.
 constexpr int32_t kInsertAt = 10;
+// How often and how long the first window looks for its frame to be known: 5 s.
+constexpr int kFramePollMilliseconds = 50;
+constexpr int kFramePolls = 100;
 
 constexpr const char* kOpenFilter = "Project Files (*.ovd)|*.ovd;*.tqe|All Files(*.*)|*.*";
 constexpr const char* kSaveFilter = "Project Files (*.ovd)|*.ovd";
 constexpr const char* kExportFilter = "Project Files (*.vrd)|*.vrd";
 constexpr const char* kPictureFilter =
-    "Pictures (*.bmp;*.gif;*.jpg;*.wmf;*.emf)|*.bmp;*.gif;*.jpg;*.wmf;*.emf|All Files (*.*)|*.*";
+    "Pictures (*.bmp;*.gif;*.jpg;*.png;*.wmf;*.emf)|*.bmp;*.gif;*.jpg;*.png;*.wmf;*.emf|All Files (*.*)|*.*";
 constexpr const char* kInsertObject = "Insert Object";
 
 // Where the help pages of the host lie inside the bundled help folder.
@@ -199,7 +205,7 @@ std::optional<std::pair<plat::ClipFormat, std::string>> PictureData(const QByteA
     }
     QImage image;
     if (!image.loadFromData(bytes) || image.isNull()) {
-        why = "It is not a BMP, GIF, JPEG, WMF or EMF picture.";
+        why = "It is not a BMP, GIF, JPEG, PNG, WMF or EMF picture.";
         return std::nullopt;
     }
     QByteArray png;
@@ -211,6 +217,24 @@ std::optional<std::pair<plat::ClipFormat, std::string>> PictureData(const QByteA
     }
     return std::make_pair(plat::kCfBitmap, png.toStdString());
 }
+
+// Some styles (Fusion among them) highlight a menu-bar title only while its menu is open, so a
+// title reached from the keyboard (F10, then the arrow keys) would not show: it is drawn as an
+// open one while the bar holds the keyboard.
+class KeyboardMenuBarStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && widget && widget->hasFocus() && (item->state & State_Selected)) {
+            QStyleOptionMenuItem shown = *item;
+            shown.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -315,6 +339,9 @@ fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
 
     // The menu titles carry their Alt keys; F10 takes the keyboard to the menu bar as desktop
     // programs do: the first title highlighted, no menu dropped.
+    auto* barStyle = new KeyboardMenuBarStyle;
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setObjectName("F10");
     connect(menuKey, &QShortcut::activated, this, [this] { FocusMenuBar(); });
@@ -501,13 +528,13 @@ void fMDI::BuildToolbars() {
 
 void fMDI::FillAddIns() {
     auto* addIns = dynamic_cast<cAddIn*>(AddIns);
-    const QIcon image = HostIcon("Addin");
 
     cboAddIns_->clear();
     AddInCombo combo;
     if (addIns) addIns->FillImageCombo(combo);
     for (const AddInCombo::Item& item : combo.Items)
-        cboAddIns_->addItem(image, plat::AnsiToUnicode(item.Text), QString::fromStdString(item.Key));
+        cboAddIns_->addItem(HostIcon(AddInImageKey(item.Image)), plat::AnsiToUnicode(item.Text),
+                            QString::fromStdString(item.Key));
     cboAddIns_->setCurrentIndex(-1);
 
     AddInMenu menu;
@@ -588,6 +615,20 @@ void fMDI::CenterPage() {
 void fMDI::SizeToShowPage() {
     auto* scroll = qobject_cast<QScrollArea*>(centralWidget());
     if (!page_ || !scroll) return;
+    // Some window managers tell the frame only after the window is up: until then it counts as
+    // none, and the window is fitted again once it is known (FitOnceFramed).
+    fitWhenFramed_ = isVisible() && frameGeometry().size() == geometry().size();
+    if (fitWhenFramed_) {
+        framePolls_ = 0;
+        if (!framePoll_) {
+            framePoll_ = new QTimer(this);
+            framePoll_->setInterval(kFramePollMilliseconds);
+            connect(framePoll_, &QTimer::timeout, this, [this] { FitOnceFramed(); });
+        }
+        framePoll_->start();
+    } else if (framePoll_) {
+        framePoll_->stop();
+    }
     if (layout()) layout()->activate();
     // Menus, toolbars and frames around the page area, as the window stands.
     const QSize chrome = size() - scroll->maximumViewportSize();
@@ -615,6 +656,35 @@ void fMDI::SizeToShowPage() {
     } else {
         resize(wanted);
     }
+}
+
+void fMDI::FitOnceFramed() {
+    if (!fitWhenFramed_) return;
+    if (frameGeometry().size() == geometry().size()) {
+        // No frame after all (no window manager, or one that draws none): nothing to correct.
+        if (framePoll_ && ++framePolls_ >= kFramePolls) {
+            framePoll_->stop();
+            fitWhenFramed_ = false;
+        }
+        return;
+    }
+    if (framePoll_) framePoll_->stop();
+    SizeToShowPage();
+}
+
+bool fMDI::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The window manager's frame arrives with the move or resize that places the window in it.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        if (fitWhenFramed_) QTimer::singleShot(0, this, [this] { FitOnceFramed(); });
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void fMDI::resizeEvent(QResizeEvent* event) {
@@ -752,8 +822,9 @@ void fMDI::OpenProject() {
     request.title = "Open Project File";
     request.filter = kOpenFilter;
     if (CurrentProject) request.fileName = PathToQt(CurrentProject->FilePath);
+    // A name that names no file gets the loader's "not found", and only that.
+    request.acceptMissing = true;
     const QString chosen = plat::Dialogs().OpenFile(request);
-    // A name that names no file gets the loader's "not found".
     if (chosen.isEmpty()) return;
     Load(PathFromQt(chosen));
 }
@@ -984,6 +1055,8 @@ void fMDI::InsertPicture() {
     request.title = "Open Picture";
     request.filter = kPictureFilter;
     request.fileName = lastPicturePath_;
+    // A missing file is refused in the program's words, as an unreadable one is.
+    request.acceptMissing = true;
     const QString chosen = plat::Dialogs().OpenFile(request);
     if (chosen.isEmpty()) return;
     lastPicturePath_ = chosen;

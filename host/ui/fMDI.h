@@ -19,6 +19,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QTimer;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -111,8 +112,9 @@ public:
     void InsertAddIn(const std::string& internalName);
     // Fills the add-in combo and the Insert submenu again from AddIns (construction does it).
     void FillAddIns();
-    // Sizes the window to show the whole page, as far as the screen allows (start-up does it
-    // once the first page is shown).
+    // Sizes the window to show the whole page, as far as the screen allows, its frame included
+    // (start-up does it once the first page is shown). A frame the window manager tells only
+    // after the window is up is taken into account once it is known.
     void SizeToShowPage();
     // F10: the keyboard goes to the menu bar, its first title highlighted.
     void FocusMenuBar();
@@ -126,7 +128,11 @@ private:
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption,
                        const QKeySequence& shortcut, void (fMDI::*command)());
 
+    // Fits the window again once a frame that was not known at SizeToShowPage is.
+    void FitOnceFramed();
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -140,6 +146,10 @@ private:
     QToolBar* tbrProjects_ = nullptr;
     QComboBox* cboAddIns_ = nullptr;
     QLineEdit* txtPageNumber_ = nullptr;
+    // SizeToShowPage ran before the window manager told the frame.
+    bool fitWhenFramed_ = false;
+    QTimer* framePoll_ = nullptr;
+    int framePolls_ = 0;
 };
 
 // "c:\a\b.c.ovd" and "/a/b.c.ovd" give "b.c": the name after the last "\" or "/", without its

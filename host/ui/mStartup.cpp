@@ -71,6 +71,9 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
     const std::string path = DocumentPath(commandLine);
     // A host started by the link would serve add-ins without a user: it ends at once.
     if (plat::StartedByAutomation()) return StartResult::StartedByAutomation;
+    // An add-in that keeps a call waiting gets a busy cursor, then a window to stop waiting,
+    // titled as the host's other windows and messages.
+    plat::InstallSlowCallWindow(QStringLiteral("Orvanel"));
     // Without its private folder the link cannot run: no add-in can send back and a second host
     // goes unnoticed. Opening, printing and saving still work, so the host says why and goes on.
     const std::string linkProblem = plat::RuntimeDirectoryProblem();
@@ -166,8 +169,6 @@ void ShutDown() {
 
 int Main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // An add-in that keeps a call waiting gets a busy cursor, then a window to stop waiting.
-    plat::InstallSlowCallWindow();
     AutomatedHost::Start();
     const StartResult started = StartUp(plat::CommandLine());
     if (started != StartResult::Running) return 0;

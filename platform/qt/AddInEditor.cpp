@@ -14,14 +14,6 @@
 
 namespace plat {
 
-QString WithReason(const QString& First, std::string_view Why) {
-    if (Why.empty()) return First;
-    QString reason = AnsiToUnicode(Why);
-    reason[0] = reason[0].toUpper();
-    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-    return First + QLatin1Char(' ') + reason;
-}
-
 AddInEditor::AddInEditor(AddInDocument& Document, QWidget& Window, std::function<void(double)> ApplyScale)
     : document_(Document), window_(Window),
       pending_(AddInPendingCalls::Handlers{

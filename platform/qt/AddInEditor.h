@@ -22,6 +22,7 @@
 
 #include "AddInPendingCalls.h"
 #include "Automation.h"
+#include "DialogService.h"  // WithReason, for the editors' messages
 #include "Runtime.h"
 
 #include <QObject>
@@ -92,10 +93,6 @@ public:
     // Brings the window to the front, shown and not minimised.
     virtual void ShowEditor() = 0;
 };
-
-// A message's first sentence followed by a reason as its second sentence ("Unable to open file.
-// Invalid file format. Read past the end of the data."); the first alone when there is none.
-QString WithReason(const QString& First, std::string_view Why);
 
 class AddInEditor : public QObject {
 public:

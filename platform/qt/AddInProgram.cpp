@@ -76,7 +76,7 @@ int RunAddIn(int argc, char** argv, const AddInProgram& Program) {
     // message box closes before the editor has shown.
     app.setQuitOnLastWindowClosed(false);
     // A host that keeps a send-back waiting gets a busy cursor, then a window to stop waiting.
-    InstallSlowCallWindow();
+    InstallSlowCallWindow(Program.Title);
     InstallQtClipboard();
     if (Program.BeforeStart) Program.BeforeStart();
     const AddInStart started = StartAddIn(Program, CommandLine(), StartedByAutomation());

@@ -25,6 +25,7 @@ struct AddInProgram {
     std::string ProgId;          // "OvTessik1.cLink"
     QString ByHandMessage;       // "Add-in must be opened from parent Orvanel"
     QString ByHandTitle;         // "Orvanel Figure"
+    QString Title;               // its editor's caption, the title of its own windows: "Figure"
     // The link's calls for each new object (ShutDown may be left empty: it quits the program).
     std::function<AddInLinkCalls()> LinkCalls;
     // "/debug": sets the stand-alone scale and opens the editor on an empty document.

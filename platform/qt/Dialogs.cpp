@@ -72,7 +72,7 @@ QString ShownTitle(const QString& title) { return title.isEmpty() ? QStringLiter
 QString RunFileDialog(const FileRequest& request, bool save) {
     QFileDialog dialog(Owner(), ShownTitle(request.title), request.folder);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save || request.acceptMissing ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Our descriptions already say what they hold.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = QtNameFilters(request.filter);

@@ -13,12 +13,13 @@ namespace {
 
 class QtSlowCalls : public SlowCallHandler {
 public:
+    QString title;
     void BeginBusy() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
     void EndBusy() override { QApplication::restoreOverrideCursor(); }
     Choice AskWhetherToWait(SlowCall& call) override {
         // The window is clicked with the ordinary pointer; the busy one comes back after.
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-        const Choice choice = SlowCallWindow::Ask(call);
+        const Choice choice = SlowCallWindow::Ask(call, title);
         QApplication::restoreOverrideCursor();
         return choice;
     }
@@ -26,8 +27,9 @@ public:
 
 }  // namespace
 
-SlowCallWindow::SlowCallWindow(const QString& peerName, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QApplication::applicationDisplayName());
+SlowCallWindow::SlowCallWindow(const QString& peerName, const QString& title, QWidget* parent) : QDialog(parent) {
+    // Untitled, the window system would show the executable's name.
+    setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
     setWindowModality(Qt::ApplicationModal);
     auto* icon = new QLabel;
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -56,9 +58,9 @@ QString SlowCallWindow::Text() const {
     return text_->text();
 }
 
-SlowCallHandler::Choice SlowCallWindow::Ask(SlowCall& call) {
+SlowCallHandler::Choice SlowCallWindow::Ask(SlowCall& call, const QString& title) {
     if (call.Done()) return SlowCallHandler::Choice::KeepWaiting;
-    SlowCallWindow window(QString::fromStdString(call.PeerName()), QApplication::activeWindow());
+    SlowCallWindow window(QString::fromStdString(call.PeerName()), title, QApplication::activeWindow());
     call.OnDone([&window] { window.done(CallEnded); });
     const int result = window.exec();
     call.OnDone(nullptr);
@@ -66,8 +68,9 @@ SlowCallHandler::Choice SlowCallWindow::Ask(SlowCall& call) {
                                  : SlowCallHandler::Choice::KeepWaiting;
 }
 
-void InstallSlowCallWindow() {
+void InstallSlowCallWindow(const QString& programTitle) {
     static QtSlowCalls handler;
+    handler.title = programTitle;
     SetSlowCallHandler(&handler);
 }
 

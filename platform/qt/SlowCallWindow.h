@@ -19,14 +19,15 @@ public:
     // How the window ended (QDialog::Rejected, from its close box or Escape, keeps waiting).
     enum Result { KeepWaiting = 1, StopWaiting = 2, CallEnded = 3 };
 
-    explicit SlowCallWindow(const QString& peerName, QWidget* parent = nullptr);
+    // Title: the program's own, as its other windows and messages carry it ("Orvanel").
+    SlowCallWindow(const QString& peerName, const QString& title, QWidget* parent = nullptr);
 
     QString Text() const;
     QPushButton* KeepWaitingButton() const { return keep_; }
     QPushButton* StopWaitingButton() const { return stop_; }
 
     // Shows the window for the call until the user answers or the call ends by itself.
-    static SlowCallHandler::Choice Ask(SlowCall& call);
+    static SlowCallHandler::Choice Ask(SlowCall& call, const QString& title);
 
 private:
     QLabel* text_;
@@ -34,7 +35,8 @@ private:
     QPushButton* stop_;
 };
 
-// Makes the busy cursor and this window the program's way of handling slow calls.
-void InstallSlowCallWindow();
+// Makes the busy cursor and this window, titled with the program's title, the program's way
+// of handling slow calls.
+void InstallSlowCallWindow(const QString& programTitle);
 
 }  // namespace plat

@@ -23,6 +23,7 @@ public:
     plat::AddInLinkCalls LinkCalls() override {
         return graph::LinkCalls([this]() -> graph::fPage& { return *window_; });
     }
+    const plat::AddInProgram& Program() override { return graph::CurvaneProgram(); }
     double Scale() const override { return graph::Scale; }
     void Edit() override { window_->mnuAddPointSet->trigger(); }
     // A graph is never empty: a new one is sent like any other.

@@ -156,6 +156,12 @@ TYPED_TEST(EditorContractTest, UpdateIsTakenOnlyFromAnObjectArmedByCheckVersion1
     EXPECT_EQ(this->shutDowns, 1);
 }
 
+// The window a slow host call brings up carries the editor's own title, as its messages do.
+TYPED_TEST(EditorContractTest, TheProgramsWindowsAreTitledWithTheEditorsCaption) {
+    EXPECT_EQ(this->driver->Program().Title, TypeParam::kCaption);
+    EXPECT_EQ(this->Window().windowTitle(), TypeParam::kCaption);
+}
+
 TYPED_TEST(EditorContractTest, ANewItemHasUpdateDisabledAndAnExistingItemEnablesIt) {
     const std::string item = this->Sample(1);
     this->HostOpens("", "");

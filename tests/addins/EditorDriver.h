@@ -6,6 +6,7 @@
 
 #include "AddInEditor.h"
 #include "AddInLink.h"
+#include "AddInProgram.h"
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     virtual void SetSendFactory(plat::ObjectFactory* factory) = 0;
     // The program's link calls on this window.
     virtual plat::AddInLinkCalls LinkCalls() = 0;
+    // The program as its start-up runs it.
+    virtual const plat::AddInProgram& Program() = 0;
     // The add-in's scale as it holds it.
     virtual double Scale() const = 0;
     // One change a person makes (a character, a set, a point).

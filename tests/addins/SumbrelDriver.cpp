@@ -22,6 +22,7 @@ public:
     plat::AddInLinkCalls LinkCalls() override {
         return equation::LinkCalls([this]() -> equation::fPage& { return *window_; });
     }
+    const plat::AddInProgram& Program() override { return equation::SumbrelProgram(); }
     double Scale() const override { return equation::Scale; }
     void Edit() override { window_->AddTextCharacter('x'); }
     void Empty() override {

@@ -25,6 +25,7 @@ public:
     plat::AddInLinkCalls LinkCalls() override {
         return figure::LinkCalls([this]() -> figure::fMDI& { return *window_; });
     }
+    const plat::AddInProgram& Program() override { return figure::TessikProgram(); }
     double Scale() const override { return figure::Scale; }
     void Edit() override { window_->Command(QStringLiteral("Point"))->trigger(); }
     // The page's own new page: the objects go, the object counter (which the data holds) goes on.

@@ -180,7 +180,11 @@ std::string Suite::Start() {
     return display_.Start();
 }
 
-std::string Suite::Program(const std::string& name) const { return std::string(ORV_BIN_DIR) + "/" + name; }
+std::string Suite::Program(const std::string& name) const {
+    // The installed suite is run from its own folder (tests/install).
+    const char* installed = std::getenv(kProgramsVariable);
+    return std::string(installed && *installed ? installed : ORV_BIN_DIR) + "/" + name;
+}
 
 QProcessEnvironment Suite::Environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

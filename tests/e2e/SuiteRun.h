@@ -45,6 +45,10 @@ private:
     std::string name_;
 };
 
+// Names the folder of the programs under test (with their data beside them); unset, the build
+// tree's.
+inline constexpr const char* kProgramsVariable = "ORV_E2E_PROGRAMS";
+
 // One run of the suite: a folder for the runtime directory, the logs and the files the test
 // makes, and the environment the programs start in.
 class Suite {
@@ -55,6 +59,7 @@ public:
     std::string Start();
 
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
+    // A program, or a file shipped beside the programs.
     std::string Program(const std::string& name) const;
     const std::string& Display() const { return display_.Name(); }
     // The environment of the programs: the display, the link's runtime directory, every

@@ -473,12 +473,14 @@ TEST_F(SuiteTest, AddInsOpenAtOnceEachSendBackToTheirOwnItem) {
 // and every page's and add-in item's picture is one others read and draw as we do. The worksheet
 // holds every kind of item.
 TEST_F(SuiteTest, ShippedSamplesOpenInTheHost) {
-    const QStringList samples = QDir(ORV_SAMPLES_DIR).entryList({"*.tqe"}, QDir::Files);
+    // As shipped: beside the programs, where Help > Sample Projects finds them.
+    const QString folder = QString::fromStdString(suite_.Program("samples"));
+    const QStringList samples = QDir(folder).entryList({"*.tqe"}, QDir::Files);
     ASSERT_TRUE(samples.contains("Welcome.tqe") && samples.contains("Worksheet.tqe")) << samples.join(' ').toStdString();
     for (const QString& sample : samples) {
         const std::string name = sample.chopped(4).toStdString();
         Host host(suite_);
-        ASSERT_EQ(host.Start({QString(ORV_SAMPLES_DIR "/") + sample}), "") << name;
+        ASSERT_EQ(host.Start({folder + "/" + sample}), "") << name;
         const std::string state = host.State();
         ASSERT_NE(state.find(" name=" + name + " page=1/"), std::string::npos) << state;
         const int pages = std::atoi(state.c_str() + state.find('/', state.find(" page=")) + 1);

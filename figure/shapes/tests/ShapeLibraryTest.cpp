@@ -292,7 +292,8 @@ TEST(ShapeList, AnUnreadableLineStopsTheListWithWhatWasRead) {
     const library::ShapeList missing = library::ReadShapeList(none.path + ".gone");
     EXPECT_EQ(missing.nodes.size(), 1u);
     ASSERT_EQ(none.dialogs.Calls().size(), 1u);
-    EXPECT_EQ(none.dialogs.Calls()[0].message.text.toStdString(), "Unable to load shape list. Line 0");
+    EXPECT_EQ(none.dialogs.Calls()[0].message.text.toStdString(),
+              "Unable to load shape list. Line 0. File not found (" + none.path + ".gone).");
 }
 
 }  // namespace

@@ -411,6 +411,22 @@ TEST_F(ProjectTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
+// The storage's reason names the file as the project named it: a relative name keeps its letters.
+TEST_F(ProjectTest, AReasonNamingARelativePathShowsItAsGiven) {
+    ASSERT_EQ(::mkfifo(Path("fifo.ovd").c_str(), 0666), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(Path("."));
+    cProject& project = Open("fifo.ovd");
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    plat::test::FifoWatchdog watchdog("fifo.ovd");
+    EXPECT_FALSE(project.LoadProject());
+    EXPECT_FALSE(watchdog.Stop()) << "opening blocked";
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].message.text, "Unable to open file. fifo.ovd is not a regular file.");
+}
+
 TEST_F(ProjectTest, OnlyRegularFilesAreOpenedOrReplaced) {
     struct Case {
         const char* what;

@@ -243,14 +243,36 @@ TEST_F(MainWindowTest, AltKeysOpenTheMenusAndF10GoesToTheMenuBar) {
     mdi_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mdi_.get()));
     auto* file = mdi_->findChild<QMenu*>("mnuFile");
+    // A title is highlighted when most of its box is in the highlight colour.
+    QMenuBar* bar = mdi_->menuBar();
+    auto highlighted = [bar](QAction* title) {
+        const QRect box = bar->actionGeometry(title);
+        const QImage shot = bar->grab(box).toImage();
+        const QColor mark = bar->palette().color(QPalette::Highlight);
+        int marked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                marked += std::abs(c.red() - mark.red()) + std::abs(c.green() - mark.green()) +
+                              std::abs(c.blue() - mark.blue()) < 40;
+            }
+        return marked * 3 > shot.width() * shot.height();
+    };
+    EXPECT_FALSE(highlighted(Menu("mnuFileAction")));
     QTest::keyClick(mdi_.get(), Qt::Key_F10);
-    EXPECT_EQ(mdi_->menuBar()->activeAction(), Menu("mnuFileAction"));
-    EXPECT_TRUE(mdi_->menuBar()->hasFocus());
+    EXPECT_EQ(bar->activeAction(), Menu("mnuFileAction"));
+    EXPECT_TRUE(bar->hasFocus());
     EXPECT_FALSE(file->isVisible());
-    // From there the arrow keys walk the titles.
-    QTest::keyClick(mdi_->menuBar(), Qt::Key_Right);
-    EXPECT_EQ(mdi_->menuBar()->activeAction(), Menu("mnuEditAction"));
-    QTest::keyClick(mdi_->menuBar(), Qt::Key_Escape);
+    // The person sees where the keyboard went.
+    EXPECT_TRUE(highlighted(Menu("mnuFileAction")));
+    EXPECT_FALSE(highlighted(Menu("mnuEditAction")));
+    // From there the arrow keys walk the titles, the highlight with them.
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), Menu("mnuEditAction"));
+    EXPECT_TRUE(highlighted(Menu("mnuEditAction")));
+    EXPECT_FALSE(highlighted(Menu("mnuFileAction")));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_FALSE(highlighted(Menu("mnuEditAction")));
 
     QTest::keyClick(mdi_.get(), Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
@@ -324,6 +346,64 @@ TEST_F(MainWindowTest, OpenLoadsAProjectAndABadFileIsClosedAgain) {
     EXPECT_EQ(CurrentProject->Name, "two");
     EXPECT_TRUE(mdi_->ProjectBar()->isEnabled());
     EXPECT_TRUE(mdi_->Button("New")->isEnabled());
+}
+
+// Works the program's own dialogs from a timer: the file dialog gets `typed` once (selected
+// again until the dialog reports it, then accepted; shown again, it is cancelled); every
+// message box is noted and closed.
+class DialogHand {
+public:
+    explicit DialogHand(QString typed) : typed_(std::move(typed)) {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Act(); });
+        poll_.start();
+    }
+    QStringList boxes;
+
+private:
+    void Act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            static_cast<QDialog*>(box)->reject();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            QDialog* dialog = files;
+            if (accepted_ || ++tries_ > 200) {
+                dialog->reject();
+            } else if (QDir::cleanPath(files->selectedFiles().value(0)) == QDir::cleanPath(typed_)) {
+                accepted_ = true;
+                // Queued: a box the dialog brings up must find this timer free to close it.
+                QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+            } else {
+                if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+                files->selectFile(typed_);
+            }
+        }
+    }
+    QString typed_;
+    QTimer poll_;
+    bool accepted_ = false;
+    int tries_ = 0;
+};
+
+TEST_F(MainWindowTest, ATypedNameThatNamesNoFileIsSaidOnceInTheProgramsWords) {
+    struct Case {
+        void (fMDI::*command)();
+        const char* typed;
+        QString said;
+    };
+    const Case cases[] = {
+        {&fMDI::OpenProject, "absent.ovd", "Unable to open file. File not found (" + Path("absent.ovd") + ")."},
+        {&fMDI::InsertPicture, "absent.png", "Unable to insert the picture absent.png. The file cannot be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogHand hand(Path(c.typed));
+        (mdi_.get()->*c.command)();
+        EXPECT_EQ(hand.boxes.join(" | ").toStdString(), c.said.toStdString());
+        EXPECT_EQ(Projects.size(), 1u);
+        EXPECT_TRUE(CurrentPage->Items.empty());
+    }
 }
 
 TEST_F(MainWindowTest, OpeningAnOpenFileAgainSelectsItsProject) {
@@ -805,6 +885,32 @@ TEST_F(MainWindowTest, AddInsAreOfferedInTheComboAndTheInsertMenu) {
     AddIns = nullptr;
 }
 
+TEST_F(MainWindowTest, EachAddInIsShownWithTheImageItsListEntryNames) {
+    {
+        QFile list(Path("addin.ini"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("Sumbrel,OvSumbrel1,Equation,3\nCurvane1,OvCurvane1,Graph,4\nTessik,OvTessik1,Figure,5\n"
+                   "Other,OvOther1,Other,9\n");
+    }
+    NotingFactory factory;
+    cAddIn addIns(Path("addin.ini").toStdString(), factory);
+    AddIns = &addIns;
+    mdi_->FillAddIns();
+    auto* combo = mdi_->findChild<QComboBox*>("cboAddIns");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 4);
+    auto shown = [combo](int row) {
+        return combo->itemIcon(row).pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const char* expected[] = {"Equation", "Graph", "Figure", "Addin"};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(expected[row]);
+        EXPECT_EQ(shown(row), HostImage(expected[row], 16));
+        for (int other = 0; other < row; ++other) EXPECT_NE(shown(row), shown(other)) << expected[other];
+    }
+    AddIns = nullptr;
+}
+
 // Editors that serve their link in a private runtime directory, as open add-ins do.
 class ServedEditors {
 public:
@@ -970,9 +1076,13 @@ TEST_F(MainWindowTest, InsertPictureReadsEveryListedFormat) {
         {"a.bmp", "BMP", {}, 200, 100},
         {"a.gif", nullptr, SolidGif(200, 100), 200, 100},
         {"a.jpg", "JPEG", {}, 200, 100},
+        {"a.png", "PNG", {}, 200, 100},
         {"a.emf", nullptr, RecordedEmf(), 197, 98},  // a frame of 52 x 26 mm
         {"a.wmf", nullptr, PlaceableWmf(), 200, 100},
     };
+    // The dialog offers exactly the kinds that insert, and the refusal names the same.
+    QStringList offered, tried;
+    for (const Case& c : cases) tried << QString("*") + QFileInfo(c.file).suffix().prepend('.');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = Path(c.file);
@@ -988,6 +1098,7 @@ TEST_F(MainWindowTest, InsertPictureReadsEveryListedFormat) {
         plat::ScopedDialogScript dialogs;
         dialogs.AnswerFile(path);
         mdi_->InsertPicture();
+        offered = dialogs.Calls().at(0).file.filter.section('|', 1, 1).split(';');
         ASSERT_EQ(CurrentPage->Items.size(), before + 1);
         const cItem& item = *CurrentPage->Items.front();
         EXPECT_EQ(item.ItemType, kPictureType);
@@ -997,6 +1108,9 @@ TEST_F(MainWindowTest, InsertPictureReadsEveryListedFormat) {
         EXPECT_NEAR(item.Height, c.height, 1);
         EXPECT_TRUE(CurrentProject->IsUpdated);
     }
+    offered.sort();
+    tried.sort();
+    EXPECT_EQ(offered, tried);
 }
 
 TEST_F(MainWindowTest, PictureOfAFigureFarLargerThanThePageInsertsAndOpensAgain) {
@@ -1037,7 +1151,7 @@ TEST_F(MainWindowTest, InsertPictureRemembersThePathAndUsesTheFilter) {
     ASSERT_EQ(dialogs.Calls().size(), 2u);
     EXPECT_EQ(dialogs.Calls()[0].file.title, "Open Picture");
     EXPECT_EQ(dialogs.Calls()[0].file.filter,
-              "Pictures (*.bmp;*.gif;*.jpg;*.wmf;*.emf)|*.bmp;*.gif;*.jpg;*.wmf;*.emf|All Files (*.*)|*.*");
+              "Pictures (*.bmp;*.gif;*.jpg;*.png;*.wmf;*.emf)|*.bmp;*.gif;*.jpg;*.png;*.wmf;*.emf|All Files (*.*)|*.*");
     EXPECT_EQ(dialogs.Calls()[1].file.fileName, Path("p.bmp"));
     EXPECT_EQ(CurrentPage->Items.size(), 1u);
 }
@@ -1070,6 +1184,10 @@ TEST_F(MainWindowTest, UnreadablePictureGivesAMessageAndInsertsNothing) {
         ASSERT_EQ(dialogs.Calls().size(), 1u);
         EXPECT_TRUE(dialogs.Calls()[0].message.text.startsWith(QString("Unable to insert the picture ") + name))
             << dialogs.Calls()[0].message.text.toStdString();
+        if (std::strcmp(name, "junk.bmp") == 0) {
+            EXPECT_TRUE(dialogs.Calls()[0].message.text.endsWith("It is not a BMP, GIF, JPEG, PNG, WMF or EMF picture."))
+                << dialogs.Calls()[0].message.text.toStdString();
+        }
         EXPECT_TRUE(CurrentPage->Items.empty());
         EXPECT_FALSE(CurrentProject->IsUpdated);
     }

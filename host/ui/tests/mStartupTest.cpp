@@ -2,6 +2,8 @@
 // be loaded, untitled names, the project bar and caption, closing and switching, the splash.
 #include "Automation.h"
 #include "DialogsTesting.h"
+#include "ModalDriver.h"
+#include "SlowCallWindow.h"
 #include "cItem.h"
 #include "cLink.h"
 #include "cPage.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QGuiApplication>
@@ -165,6 +168,22 @@ TEST_F(StartUpTest, TheHostServesItsLinkWhileItRuns) {
     EXPECT_TRUE(plat::IsServerListening(kHostProgId));
     ShutDown();
     EXPECT_FALSE(plat::IsServerListening(kHostProgId));
+}
+
+TEST_F(StartUpTest, AnAddInKeepingACallWaitingIsAskedAboutInAWindowTitledOrvanel) {
+    plat::SlowCallHandler* previous = plat::CurrentSlowCallHandler();
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    plat::SlowCallHandler* handler = plat::CurrentSlowCallHandler();
+    ASSERT_NE(handler, nullptr);
+    plat::SlowCall call("OvSumbrel1.cLink", "Update");
+    QString title;
+    plat::test::ModalDriver<plat::SlowCallWindow> driver([&](plat::SlowCallWindow* window) {
+        title = window->windowTitle();
+        window->StopWaitingButton()->click();
+    });
+    EXPECT_EQ(handler->AskWhetherToWait(call), plat::SlowCallHandler::Choice::StopWaiting);
+    EXPECT_EQ(title, "Orvanel");
+    plat::SetSlowCallHandler(previous);
 }
 
 TEST_F(StartUpTest, UntitledProjectsAreNumberedForTheLifeOfTheProcess) {

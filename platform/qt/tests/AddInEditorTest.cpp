@@ -6,13 +6,16 @@
 #include "AddInRecordingHost.h"
 #include "DialogsTesting.h"
 
+#include <QDir>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -39,6 +42,26 @@ TEST(WithReason, TheReasonIsASecondSentence) {
     EXPECT_EQ(WithReason(first, "read past the end of the data"),
               first + QStringLiteral(" Read past the end of the data."));
     EXPECT_EQ(WithReason(first, "Done."), first + QStringLiteral(" Done."));
+}
+
+TEST(WithReason, APathThatOpensTheReasonIsShownAsGiven) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir().mkdir("fifo"));
+    ASSERT_TRUE(QDir().mkdir("my fifo"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo.ovd is not a regular file", "fifo.ovd is not a regular file."},
+        {"./fifo.ovd is not a regular file", "./fifo.ovd is not a regular file."},
+        {"sub/fifo.ovd is not a regular file", "sub/fifo.ovd is not a regular file."},
+        {"fifo is not a regular file", "fifo is not a regular file."},
+        {"my fifo is not a regular file", "my fifo is not a regular file."},
+        {"the folder is read-only", "The folder is read-only."},
+    };
+    for (auto [why, said] : cases)
+        EXPECT_EQ(WithReason("Unable to open file.", why), QStringLiteral("Unable to open file. ") + said) << why;
+    QDir::setCurrent(previous);
 }
 
 // A document of one string, read as it is given; "notice:" data is read with a notice.

@@ -57,13 +57,14 @@ TEST_F(SlowCallWindowTest, NamesThePeerAndEachWayOfEndingGivesItsAnswer) {
         SlowCall call("OvSumbrel1.cLink", "Update");
         ModalDriver<SlowCallWindow> driver([&](SlowCallWindow* window) {
             EXPECT_EQ(window->Text().toStdString(), "Sumbrel is not responding");
+            EXPECT_EQ(window->windowTitle().toStdString(), "Equation");
             EXPECT_EQ(window->KeepWaitingButton()->text().toStdString(), "Keep Waiting");
             EXPECT_EQ(window->StopWaitingButton()->text().toStdString(), "Stop Waiting");
             EXPECT_TRUE(window->KeepWaitingButton()->isDefault());
             EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
             c.end(window, call);
         });
-        EXPECT_EQ(SlowCallWindow::Ask(call), c.expected);
+        EXPECT_EQ(SlowCallWindow::Ask(call, "Equation"), c.expected);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     // An unknown peer is named by its ProgID.
@@ -72,7 +73,7 @@ TEST_F(SlowCallWindowTest, NamesThePeerAndEachWayOfEndingGivesItsAnswer) {
         EXPECT_EQ(window->Text().toStdString(), "OvTessik1.cLink is not responding");
         window->StopWaitingButton()->click();
     });
-    EXPECT_EQ(SlowCallWindow::Ask(unknown), Choice::StopWaiting);
+    EXPECT_EQ(SlowCallWindow::Ask(unknown, "Equation"), Choice::StopWaiting);
 }
 
 Qt::CursorShape OverrideShape() {
@@ -82,7 +83,8 @@ Qt::CursorShape OverrideShape() {
 
 TEST_F(SlowCallWindowTest, InstalledHandlerShowsTheBusyCursorAndAPlainOneInTheWindow) {
     SlowCallHandler* previous = CurrentSlowCallHandler();
-    InstallSlowCallWindow();
+    // Each program titles the window as its other windows: never with the executable's name.
+    InstallSlowCallWindow("Orvanel");
     SlowCallHandler* handler = CurrentSlowCallHandler();
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->BusyDelay(), kSlowCallBusyDelay);
@@ -93,6 +95,7 @@ TEST_F(SlowCallWindowTest, InstalledHandlerShowsTheBusyCursorAndAPlainOneInTheWi
     SlowCall call("OvSumbrel1.cLink", "SetScale");
     ModalDriver<SlowCallWindow> driver([](SlowCallWindow* window) {
         EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
+        EXPECT_EQ(window->windowTitle().toStdString(), "Orvanel");
         window->StopWaitingButton()->click();
     });
     EXPECT_EQ(handler->AskWhetherToWait(call), Choice::StopWaiting);
