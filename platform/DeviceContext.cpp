@@ -661,6 +661,14 @@ bool DeviceContext::StretchBlt(const Rect& dest, GdiHandle bitmap, const Rect& s
     return true;
 }
 
+bool DeviceContext::StretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source, uint32_t rop) {
+    if (!TakesPackedDibs() || dib.info.empty() || source.IsEmpty()) return false;
+    Rect box = Normalised(dest.left, dest.top, dest.right, dest.bottom);
+    AccumulateLogical(geom::RectanglePath(box), false, true);
+    OnStretchDIBits(dest, dib, source, rop);
+    return true;
+}
+
 bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, GdiHandle bitmap,
                            int32_t xSrc, int32_t ySrc, uint32_t rop) {
     return StretchBlt(Rect{x, y, x + width, y + height}, bitmap,
