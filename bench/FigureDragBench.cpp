@@ -3,8 +3,10 @@
 // chains of points attached to lines built on points attached to lines...), the page looks for
 // a drop target and draws the whole figure again. Sizes of 250, 500, 1000 and 2000 dependent
 // lines; the cascade alone (no drawing) and the drawing alone beside the whole step. Printed
-// after the runs: how each grows from 250 to 2000 (8 is linear), and the whole step against
-// its peer, QPainter drawing the same lines and dots into an image of the page's size.
+// after the runs: how each grows from 250 to 2000 (8 is linear), and each whole step against
+// its peer: QPainter drawing, into an image of the page's size after clearing it, the very
+// lines and dots the page draws for that figure (taken from the built figure: for 2000 chained
+// lines that is 2,000 lines and 3,801 dots, for 2000 direct ones 2,000 lines and 2,001 dots).
 #include "ShapeMath.h"
 #include "cLine.h"
 #include "cPoint.h"
@@ -111,30 +113,47 @@ void BM_CascadeChains(benchmark::State& state) { Cascade(state, 10); }
 void BM_RedrawDirect(benchmark::State& state) { Redraws(state, 1); }
 void BM_RedrawChains(benchmark::State& state) { Redraws(state, 10); }
 
-// The peer: as many lines and dots as the page draws for the direct figure, drawn by QPainter
-// into an image of the page's size after clearing it.
-void BM_QPainterPeer(benchmark::State& state) {
-    const int64_t count = state.range(0);
-    QImage image(346, 346, QImage::Format_ARGB32_Premultiplied);
-    const double pi = std::acos(-1.0);
+// What the page draws for a figure: its visible lines and dots, where they stand.
+struct Drawn {
     std::vector<QLineF> lines;
-    for (int64_t i = 0; i < count; ++i) {
-        const double a = 2 * pi * static_cast<double>(i) / static_cast<double>(count);
-        const double r = 60 + static_cast<double>(i % 100);
-        lines.emplace_back(kX, kY, kX + r * std::cos(a), kY + r * std::sin(a));
+    std::vector<QRectF> dots;
+};
+
+Drawn WhatThePageDraws(const Figure& f) {
+    Drawn d;
+    for (const auto& obj : f.page->ScreenObjects()) {
+        if (!obj->IsVisible) continue;
+        if (const auto point = AsPoint(obj)) {
+            const double r = point->Radius;
+            d.dots.emplace_back(point->Left - r, point->Top - r, 2 * r + 1, 2 * r + 1);
+        } else if (const auto line = std::dynamic_pointer_cast<cLine>(obj)) {
+            const auto s = line->StartPoint.lock(), e = line->EndPoint.lock();
+            if (s && e) d.lines.emplace_back(s->Left, s->Top, e->Left, e->Top);
+        }
     }
+    return d;
+}
+
+// The peer: the same lines and dots as the page draws for the figure, drawn by QPainter into
+// an image of the page's size after clearing it.
+void QPainterPeer(benchmark::State& state, int64_t chain) {
+    const Drawn drawn = WhatThePageDraws(BuildFigure(state.range(0), chain));
+    QImage image(346, 346, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::black, 1));
-        for (const QLineF& l : lines) p.drawLine(l);
+        for (const QLineF& l : drawn.lines) p.drawLine(l);
         p.setBrush(Qt::black);
-        p.drawEllipse(QRectF(kX - 3, kY - 3, 7, 7));
-        for (const QLineF& l : lines) p.drawEllipse(QRectF(l.x2() - 3, l.y2() - 3, 7, 7));
+        for (const QRectF& dot : drawn.dots) p.drawEllipse(dot);
     }
-    state.counters["lines"] = static_cast<double>(count);
+    state.counters["lines"] = static_cast<double>(drawn.lines.size());
+    state.counters["points"] = static_cast<double>(drawn.dots.size());
 }
+
+void BM_QPainterPeer(benchmark::State& state) { QPainterPeer(state, 1); }
+void BM_QPainterPeerChains(benchmark::State& state) { QPainterPeer(state, 10); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int n : {250, 500, 1000, 2000}) b->Arg(n);
@@ -147,6 +166,7 @@ BENCHMARK(BM_CascadeChains)->Apply(Sizes);
 BENCHMARK(BM_RedrawDirect)->Apply(Sizes);
 BENCHMARK(BM_RedrawChains)->Apply(Sizes);
 BENCHMARK(BM_QPainterPeer)->Apply(Sizes);
+BENCHMARK(BM_QPainterPeerChains)->Apply(Sizes);
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
@@ -179,12 +199,12 @@ int main(int argc, char** argv) {
     };
     std::printf("\nGrowth from 250 to 2000 dependants (8 is linear)\n");
     for (const char* name : {"BM_DragDirect", "BM_DragChains", "BM_CascadeDirect", "BM_CascadeChains",
-                             "BM_RedrawDirect", "BM_RedrawChains", "BM_QPainterPeer"})
+                             "BM_RedrawDirect", "BM_RedrawChains", "BM_QPainterPeer", "BM_QPainterPeerChains"})
         ratio(std::string(name) + "/2000", std::string(name) + "/250");
-    std::printf("\nA drag step against drawing as much with QPainter\n");
+    std::printf("\nA drag step against QPainter drawing the same lines and dots\n");
     for (const char* n : {"250", "1000", "2000"}) {
         ratio(std::string("BM_DragDirect/") + n, std::string("BM_QPainterPeer/") + n);
-        ratio(std::string("BM_DragChains/") + n, std::string("BM_QPainterPeer/") + n);
+        ratio(std::string("BM_DragChains/") + n, std::string("BM_QPainterPeerChains/") + n);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,10 @@
 // Dragging one picture on a host page of 200 pictures, as the page window does it on every
-// mouse move: the item moves and the page is drawn again. Beside it, its peer: QPainter
-// drawing the same moving picture (its shapes, at its new place, over a white-filled old
-// place) into an image of the page's size. Printed after the runs: the drag step against the
-// peer. Run by hand: build/bin/host_drag_bench
+// mouse move: the item moves and the areas it left and took are drawn again. Beside it, its
+// peer doing the same drawing work with QPainter in an image of the page's size: the area the
+// step changes (the moved picture's old and new places with their frame) is whited out and,
+// clipped to it, every picture reaching into it is drawn again in stacking order (its box,
+// circle and diagonal), the moved one last with its selection frame and handles. Printed after
+// the runs: the drag step against the peer. Run by hand: build/bin/host_drag_bench
 #include "cItem.h"
 #include "cMetaFile.h"
 #include "cPage.h"
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,21 +118,53 @@ void BM_DragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
-// The peer: the moving picture drawn by QPainter over a white-filled old place.
+// Where a picture at (left, top) may draw on the page: its box, its frame a pixel and a scale
+// outside it, the white-out a scale wider, and two pixels of room, as the page reckons it.
+QRect PictureReach(int left, int top) { return QRect(QPoint(left - 4, top - 4), QPoint(left + kSide + 4, top + kSide + 3)); }
+
+void DrawPicture(QPainter& painter, int left, int top) {
+    painter.setPen(QColor(0, 0, 160));
+    painter.setBrush(QColor(200, 220, 255));
+    painter.drawRect(QRect(left, top, kSide - 1, kSide - 1));
+    painter.drawEllipse(QRect(left + 8, top + 8, kSide - 17, kSide - 17));
+    painter.drawLine(left, top, left + kSide, top + kSide);
+}
+
+// The frame of the selected picture and its three handles.
+void DrawSelection(QPainter& painter, int left, int top) {
+    const QRect frame(QPoint(left - 2, top - 2), QPoint(left + kSide + 1, top + kSide + 1));
+    painter.setPen(Qt::red);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    const int r = frame.right() + 1, b = frame.bottom() + 1, l = frame.left(), t = frame.top();
+    painter.fillRect(QRect(QPoint(r - 6, b - 6), QPoint(r - 1, b - 1)), Qt::red);
+    painter.fillRect(QRect(QPoint(r - 6, (t + b - 6) / 2), QPoint(r - 1, (t + b + 6) / 2 - 1)), Qt::red);
+    painter.fillRect(QRect(QPoint((l + r - 6) / 2, b - 6), QPoint((l + r + 6) / 2 - 1, b - 1)), Qt::red);
+}
+
+// The peer: the same page of pictures; each step whites out the area the moved picture left
+// and took and draws again, clipped to it, every picture reaching into it.
 void BM_QPainterPeer(benchmark::State& state) {
     QImage page(830, 1075, QImage::Format_ARGB32_Premultiplied);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.setRenderHint(QPainter::Antialiasing);
-    int x = 500, n = 0;
+    std::vector<QPoint> places;  // in stacking order, bottom first: the moved one is the last
+    for (int i = 0; i < kItems; ++i) places.emplace_back(20 + (i % 14) * 57, 20 + (i / 14) * 70);
+    QPoint& moved = places.back();
+    for (const QPoint& at : places) DrawPicture(painter, at.x(), at.y());
+    DrawSelection(painter, moved.x(), moved.y());
+    int n = 0;
     for (auto _ : state) {
-        painter.fillRect(QRect(x - 2, 500 - 2, kSide + 4, kSide + 4), Qt::white);
-        x += (n++ % 2 == 0) ? 3 : -3;
-        painter.setPen(QColor(0, 0, 160));
-        painter.setBrush(QColor(200, 220, 255));
-        painter.drawRect(QRect(x, 500, kSide - 1, kSide - 1));
-        painter.drawEllipse(QRect(x + 8, 508, kSide - 17, kSide - 17));
-        painter.drawLine(x, 500, x + kSide, 500 + kSide);
+        const QRect left = PictureReach(moved.x(), moved.y());
+        moved.rx() += (n++ % 2 == 0) ? 3 : -3;
+        const QRect area = left.united(PictureReach(moved.x(), moved.y()));
+        painter.setClipRect(area);
+        painter.fillRect(area, Qt::white);
+        for (const QPoint& at : places)
+            if (PictureReach(at.x(), at.y()).intersects(area)) DrawPicture(painter, at.x(), at.y());
+        DrawSelection(painter, moved.x(), moved.y());
+        painter.setClipping(false);
         benchmark::DoNotOptimize(page.constBits());
     }
 }
@@ -157,7 +192,7 @@ int main(int argc, char** argv) {
     const auto drag = reporter.times.find("BM_DragStep");
     const auto peer = reporter.times.find("BM_QPainterPeer");
     if (drag != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
-        std::printf("\nA drag step on a page of %d pictures / QPainter drawing the moving picture: %.1f\n", kItems,
+        std::printf("\nA drag step on a page of %d pictures / QPainter drawing the same areas again: %.2f\n", kItems,
                     drag->second / peer->second);
     benchmark::Shutdown();
     return 0;

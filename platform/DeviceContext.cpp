@@ -437,10 +437,15 @@ void DeviceContext::Figure(const QPainterPath& figure, bool connect, bool stroke
     }
 }
 
+// The commonest drawing calls below build a figure's outline only when something takes it (the
+// open path or the bounds): most drawing needs neither, and a drag redraws many figures.
+
 bool DeviceContext::LineTo(int32_t x, int32_t y) {
-    QPainterPath p(QPointF(state_.position.x, state_.position.y));
-    p.lineTo(x, y);
-    Figure(p, true, true, false);
+    if (pathOpen_ || boundsEnabled_ || trackDrawBounds_) {
+        QPainterPath p(QPointF(state_.position.x, state_.position.y));
+        p.lineTo(x, y);
+        Figure(p, true, true, false);
+    }
     OnLineTo(x, y);
     state_.position = {x, y};
     if (pathOpen_) figureOpen_ = true;
@@ -519,7 +524,7 @@ Rect Normalised(int32_t l, int32_t t, int32_t r, int32_t b) {
 
 bool DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Rect box = Normalised(left, top, right, bottom);
-    Figure(geom::RectanglePath(box), false, true, true);
+    if (pathOpen_ || boundsEnabled_ || trackDrawBounds_) Figure(geom::RectanglePath(box), false, true, true);
     OnRectangle(box);
     return true;
 }
@@ -534,7 +539,7 @@ bool DeviceContext::RoundRect(int32_t left, int32_t top, int32_t right, int32_t 
 
 bool DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Rect box = Normalised(left, top, right, bottom);
-    Figure(geom::EllipsePath(box), false, true, true);
+    if (pathOpen_ || boundsEnabled_ || trackDrawBounds_) Figure(geom::EllipsePath(box), false, true, true);
     OnEllipse(box);
     return true;
 }
@@ -591,7 +596,7 @@ bool DeviceContext::FillRect(const Rect& rect, GdiHandle brush) {
     ObjectRef obj = LookupObject(brush);
     if (!obj || obj->Kind() != ObjectKind::Brush) return false;
     Rect box = Normalised(rect.left, rect.top, rect.right, rect.bottom);
-    AccumulateLogical(geom::RectanglePath(box), false, true);
+    if (pathOpen_ || boundsEnabled_ || trackDrawBounds_) AccumulateLogical(geom::RectanglePath(box), false, true);
     OnFillRect(box, obj, brush);
     return true;
 }
@@ -658,6 +663,14 @@ bool DeviceContext::StretchBlt(const Rect& dest, GdiHandle bitmap, const Rect& s
     Rect box = Normalised(dest.left, dest.top, dest.right, dest.bottom);
     AccumulateLogical(geom::RectanglePath(box), false, true);
     OnStretchBlt(dest, bmp, source, rop);
+    return true;
+}
+
+bool DeviceContext::StretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source, uint32_t rop) {
+    if (!TakesPackedDibs() || dib.info.empty() || source.IsEmpty()) return false;
+    Rect box = Normalised(dest.left, dest.top, dest.right, dest.bottom);
+    AccumulateLogical(geom::RectanglePath(box), false, true);
+    OnStretchDIBits(dest, dib, source, rop);
     return true;
 }
 

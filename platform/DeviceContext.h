@@ -150,6 +150,19 @@ public:
     bool StretchBlt(const Rect& dest, GdiHandle bitmap, const Rect& source, uint32_t rop);
     bool BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, GdiHandle bitmap,
                 int32_t xSrc, int32_t ySrc, uint32_t rop);
+    // A device-independent bitmap as a picture stores it: its header with the colour table or
+    // masks, and its rows of pixels, both still encoded; usage says what the colour table holds.
+    struct PackedDib {
+        std::span<const uint8_t> info;
+        std::span<const uint8_t> bits;
+        uint32_t usage = 0;
+    };
+    // True for a backend that keeps bitmaps in their stored form (the picture recorder).
+    virtual bool TakesPackedDibs() const { return false; }
+    // Copies (part of) a stored bitmap into the destination box without decoding it; `source`
+    // counts rows the way the bitmap stores them. Only a backend that TakesPackedDibs draws it;
+    // the others return false and the caller decodes the bitmap for StretchBlt.
+    bool StretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source, uint32_t rop);
 
     // ---- Text ------------------------------------------------------------------------------
     // Model text: Windows-1252 bytes (or symbol-charset codes with a symbol font).
@@ -295,6 +308,8 @@ protected:
     virtual void OnPatBlt(const Rect&, uint32_t) {}
     virtual void OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
                               uint32_t rop) {}
+    virtual void OnStretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source,
+                                 uint32_t rop) {}
     // Only valid elements reach the hook.
     virtual void OnGradientFill(std::span<const TriVertex>, std::span<const uint32_t>,
                                 uint32_t) {}

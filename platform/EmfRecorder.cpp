@@ -840,6 +840,37 @@ void EmfRecorder::OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rec
     m.End(at);
 }
 
+void EmfRecorder::OnStretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source,
+                                  uint32_t rop) {
+    Impl& m = *impl_;
+    if (m.finished) return;
+    const Rect bounds = OpBounds();
+    constexpr uint32_t kFixed = 80;
+    // The pixels start on a four-byte boundary after the header and colour table.
+    const uint32_t infoSize = static_cast<uint32_t>(dib.info.size());
+    const uint32_t infoRoom = (infoSize + 3) & ~3u;
+    const size_t at = m.Begin(emf::kStretchDiBits);
+    m.RectL(bounds);
+    m.I32(dest.left);
+    m.I32(dest.top);
+    m.I32(source.left);
+    m.I32(source.top);
+    m.I32(Sat32(static_cast<double>(source.Width())));
+    m.I32(Sat32(static_cast<double>(source.Height())));
+    m.U32(kFixed);
+    m.U32(infoSize);
+    m.U32(kFixed + infoRoom);
+    m.U32(static_cast<uint32_t>(dib.bits.size()));
+    m.U32(dib.usage);
+    m.U32(rop);
+    m.I32(Sat32(static_cast<double>(dest.Width())));
+    m.I32(Sat32(static_cast<double>(dest.Height())));
+    m.Bytes(dib.info.data(), dib.info.size());
+    m.Zeros(infoRoom - infoSize);
+    m.Bytes(dib.bits.data(), dib.bits.size());
+    m.End(at);
+}
+
 void EmfRecorder::OnGradientFill(std::span<const TriVertex> vertices,
                                  std::span<const uint32_t> mesh, uint32_t mode) {
     Impl& m = *impl_;

@@ -25,6 +25,8 @@ public:
     MetaHandle Close();
 
     int GetDeviceCaps(int index) const override;
+    // Bitmaps played from other pictures are stored as they come.
+    bool TakesPackedDibs() const override { return true; }
 
 protected:
     void OnSelectObject(GdiHandle handle, ObjectKind kind) override;
@@ -69,6 +71,8 @@ protected:
     void OnPatBlt(const Rect&, uint32_t) override;
     void OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
                       uint32_t rop) override;
+    void OnStretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source,
+                         uint32_t rop) override;
     void OnGradientFill(std::span<const TriVertex> vertices, std::span<const uint32_t> mesh,
                         uint32_t mode) override;
     void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view wide,

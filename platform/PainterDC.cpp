@@ -1272,7 +1272,9 @@ void PainterDC::OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect&
         }
         return;
     }
-    QImage piece = image.copy(clipped.toAlignedRect());
+    // The whole image is drawn as it is (shared, not copied): pictures are mostly drawn whole.
+    const QRect pieceRect = clipped.toAlignedRect();
+    QImage piece = pieceRect == image.rect() ? image : image.copy(pieceRect);
     if (mirrorX || mirrorY) piece = piece.mirrored(mirrorX, mirrorY);
     // Smooth scaling for pictures only: hatch patterns stay crisp.
     const bool smooth = impl_->antialias && binary == kR2CopyPen;

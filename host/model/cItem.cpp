@@ -123,7 +123,20 @@ void cItem::DrawPlaceholder(plat::DeviceContext& dc) const {
     dc.SelectObject(oldBrush);
 }
 
+cItem::AreaInputs cItem::AreaInputsNow() const {
+    return AreaInputs{Left, Top, Width, Height, ScaleX_, ScaleY_, frame_, whiteOut_};
+}
+
 plat::Rect cItem::DrawnArea() const {
+    const AreaInputs now = AreaInputsNow();
+    if (areaInputs_ != now) {
+        drawnArea_ = ComputeDrawnArea();
+        areaInputs_ = now;
+    }
+    return drawnArea_;
+}
+
+plat::Rect cItem::ComputeDrawnArea() const {
     const plat::Rect frame = ComputeFrame();
     const plat::Rect parts[] = {
         plat::Rect{Left, Top, ClampToInt32(int64_t{Left} + Width), ClampToInt32(int64_t{Top} + Height)},

@@ -98,6 +98,21 @@ private:
     plat::Rect frame_;
     plat::Rect whiteOut_;
     int32_t dragMode_ = kMove;
+
+    // What DrawnArea depends on. A drag step asks every item on the page for its area, and
+    // working one out takes five roundings; the last one is kept with the inputs it came from
+    // and worked out again only when any of them changed (the position, size and scales, which
+    // a new picture or a resize changes, or the last drawing's frame and white-out area).
+    struct AreaInputs {
+        int32_t left = 0, top = 0, width = 0, height = 0;
+        float scaleX = 0, scaleY = 0;
+        plat::Rect frame, whiteOut;
+        friend bool operator==(const AreaInputs&, const AreaInputs&) = default;
+    };
+    AreaInputs AreaInputsNow() const;
+    plat::Rect ComputeDrawnArea() const;
+    mutable std::optional<AreaInputs> areaInputs_;
+    mutable plat::Rect drawnArea_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Playback of enhanced metafiles: mapping into a destination box, the caller's state, foreign
 // coordinate spaces, objects, clipping, text and bitmaps; the picture handle table.
 #include "EmfPlayer.h"
+#include "EmfRecordReader.h"
 #include "EmfRecorder.h"
 #include "EmfTestBuilder.h"
 #include "EnhMetaFile.h"
@@ -1110,6 +1111,88 @@ TEST(EnhMetaFile, HeaderExtensionsAreReadOnlyWhenPresent) {
     ASSERT_TRUE(withText.has_value());
     EXPECT_EQ(withText->header.descriptionChars, 5u);
     EXPECT_EQ(withText->header.micrometres, (Size{0, 0}));
+}
+
+// A STRETCHDIBITS record of a 2 x 2 bitmap into (0, 0, 100, 100): its header (with colour table
+// or masks) and pixel bytes as given, the source part at (xSrc, 0) of cxSrc x 2.
+std::vector<uint8_t> DibRecord(std::vector<uint8_t> info, std::vector<uint8_t> bits, uint32_t usage = 0,
+                               int32_t cxSrc = 2, int32_t xSrc = 0) {
+    RecordBytes r(emf::kStretchDiBits);
+    const uint32_t infoSize = static_cast<uint32_t>(info.size());
+    r.Words({0, 0, 99, 99, 0, 0, xSrc, 0, cxSrc, 2});
+    r.U32(80).U32(infoSize).U32(80 + infoSize).U32(static_cast<uint32_t>(bits.size()));
+    r.U32(usage).U32(kRopSrcCopy).Words({100, 100});
+    for (uint8_t b : info) r.U8(b);
+    for (uint8_t b : bits) r.U8(b);
+    return r.End();
+}
+
+// A BITMAPINFOHEADER of a 2 x `height` bitmap, then `extra` (colour table or masks).
+std::vector<uint8_t> DibInfo(int32_t height, uint16_t bitCount, uint32_t compression,
+                             std::initializer_list<uint32_t> extra = {}) {
+    RecordBytes h(0);
+    h.U32(40).I32(2).I32(height).U16(1).U16(bitCount).U32(compression).U32(0).Words({0, 0, 0, 0});
+    for (uint32_t v : extra) h.U32(v);
+    std::vector<uint8_t> bytes = h.End();
+    return std::vector<uint8_t>(bytes.begin() + 8, bytes.end());  // without type and size
+}
+
+std::vector<uint8_t> Slice(const test::EmfRecord& r, size_t at, size_t size) {
+    if (at + size > r.data.size()) return {};
+    return std::vector<uint8_t>(r.data.begin() + static_cast<long>(at), r.data.begin() + static_cast<long>(at + size));
+}
+
+TEST(EmfPlayer, PlayingIntoARecordingKeepsBitmapsAsStored) {
+    // Small bitmaps of a few colours in the encodings pictures use.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> record;
+        bool kept;  // stored as it came; otherwise decoded and stored as 32-bit pixels
+    };
+    const Case cases[] = {
+        {"24-bit, bottom-up",
+         test::StretchDibRecord({0, 0, 100, 100}, 2, 2, {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 255)}),
+         true},
+        {"1-bit, top-down, with a colour table",
+         DibRecord(DibInfo(-2, 1, 0, {0x00FF0000, 0x000000FF}), {0x40, 0, 0, 0, 0x80, 0, 0, 0}), true},
+        {"16-bit, 5-6-5 masks",
+         DibRecord(DibInfo(2, 16, 3, {0xF800, 0x07E0, 0x001F}), {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07}),
+         true},
+        {"32-bit, bottom-up",
+         DibRecord(DibInfo(2, 32, 0), {0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}), true},
+        {"indexes into a palette",
+         DibRecord(DibInfo(-2, 1, 0, {0x00FF0000, 0x000000FF}), {0x40, 0, 0, 0, 0x80, 0, 0, 0}, 1), false},
+        {"a part reaching past the bitmap",
+         DibRecord(DibInfo(2, 32, 0), {0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}, 0, 2, 1),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder b;
+        b.Add(std::vector<uint8_t>(c.record));
+        const EmfImage picture = Parsed(b.Bytes());
+        EmfRecorder recorder(Rect{0, 0, 2646, 2646});
+        ASSERT_TRUE(PlayEnhMetaFile(recorder, picture, {0, 0, 100, 100}));
+        const EmfImage recorded = recorder.Finish();
+
+        const std::vector<test::EmfRecord> blits = test::OfType(test::Records(recorded), emf::kStretchDiBits);
+        ASSERT_EQ(blits.size(), 1u);
+        const test::EmfRecord& ours = blits[0];
+        const test::EmfRecord theirs{emf::kStretchDiBits, c.record};
+        const std::vector<uint8_t> info = Slice(ours, ours.U32(48), ours.U32(52));
+        const std::vector<uint8_t> bits = Slice(ours, ours.U32(56), ours.U32(60));
+        if (c.kept) {
+            EXPECT_EQ(info, Slice(theirs, theirs.U32(48), theirs.U32(52)));
+            EXPECT_EQ(bits, Slice(theirs, theirs.U32(56), theirs.U32(60)));
+            EXPECT_EQ(ours.U32(64), theirs.U32(64));  // what the colour table holds
+        } else {
+            EXPECT_EQ(ours.Byte(80 + 14), 32);  // bits per pixel
+        }
+        // Either way the new picture draws what the bitmap draws.
+        const QImage direct = Play(b.Bytes());
+        const QImage replayed = Play(recorded.bytes);
+        EXPECT_EQ(direct, replayed) << test::SaveForInspection(replayed, QString("kept-") + c.name).toStdString();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <random>
 
 namespace host::test {
@@ -37,6 +38,11 @@ protected:
     }
     void Select(const std::string& letters) {
         for (char c : letters) page_->AddSelectedItem(named_[c - 'A']);
+    }
+
+    static void Drag(cItem& item, int32_t mode, int32_t dx, int32_t dy) {
+        item.SetDragMode(mode);
+        item.MoveRelative(dx, dy);
     }
 
     static int RedPixels(plat::MetaHandle picture, int w, int h) {
@@ -376,6 +382,36 @@ TEST_F(PageTest, PagePictureIsFramedToThePage) {
     EXPECT_EQ(image.pixel(90, 220) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(plat::test::CountColor(image, 0xFF0000, 60), 0);
     info.Delete();
+}
+
+TEST_F(PageTest, PartialRedrawFindsAnItemAtTheAreaItTookSinceItWasLastAsked) {
+    // Each change takes the item from (20, 20) across (235, 35) without drawing it: drawing
+    // that part of the page must draw it there, and a press there must then hit it.
+    struct Change {
+        const char* name;
+        std::function<void(cItem&)> apply;
+    };
+    const Change changes[] = {
+        {"moved by a drag", [](cItem& item) { Drag(item, cItem::kMove, 200, 0); }},
+        {"moved in place, as a paste does", [](cItem& item) { item.Left += 200; }},
+        {"widened at its right edge", [](cItem& item) { Drag(item, cItem::kRightEdge, 200, 0); }},
+        {"scaled at its corner", [](cItem& item) { Drag(item, cItem::kCorner, 200, 200); }},
+        {"given a wider picture",
+         [](cItem& item) { item.UpdateItem("", PictureString(260, 40, plat::Rgb(0, 0, 255))); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        page_->Items.clear();
+        page_->SelectedItems.clear();
+        cItem* item = AddBox(*page_, 20, 20, 40, 40, plat::Rgb(0, 0, 255));
+        page_->Redraw();
+        EXPECT_TRUE(page_->Items.front()->DrawnArea().right < 235);
+        change.apply(*item);
+        window.dc.FillRect(plat::Rect{0, 0, 900, 1200}, WhiteBrush);
+        page_->RedrawArea(plat::Rect{230, 30, 240, 40});
+        EXPECT_EQ(window.dc.Image().pixel(235, 35) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(page_->ItemHitTest(235, 35), item);
+    }
 }
 
 }  // namespace
