@@ -1,6 +1,8 @@
 // The link between programs against a plain Unix socket carrying the same bytes: the latency of
-// one late-bound call, sending a 5 MB data string, and sending it there and back. Both servers run in child processes, as
-// the programs do. Prints the ratios at the end, of the medians when repetitions are asked for.
+// one late-bound call, sending a 5 MB data string, and sending it there and back. Both servers
+// run in child processes, as the programs do, and both sides' sockets ask the kernel for the
+// same send buffer as the link's, so the ratio compares the link's own work. Prints the ratios
+// at the end, of the medians when repetitions are asked for.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,6 +27,9 @@ namespace {
 constexpr const char* kProgId = "OvLinkBench.cLink";
 constexpr size_t kBigSize = 5 * 1024 * 1024;
 std::string gPlainPath;
+// As the link's sockets ask for.
+constexpr int kSendBuffer = 1024 * 1024;
+void AskSendBuffer(int fd) { ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer); }
 std::unique_ptr<plat::Dispatch> gLink;
 int gPlainFd = -1;
 
@@ -56,6 +61,7 @@ bool WriteAll(int fd, const void* from, size_t n) {
 // 4-byte acknowledgement.
 [[noreturn]] void PlainServer(int listenFd) {
     int fd = ::accept(listenFd, nullptr, nullptr);
+    AskSendBuffer(fd);
     std::string kept;
     for (;;) {
         uint32_t n = 0;
@@ -211,6 +217,7 @@ int main(int argc, char** argv) {
     {
         QCoreApplication app(argc, argv);
         gPlainFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        AskSendBuffer(gPlainFd);
         if (::connect(gPlainFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             return 1;
         gLink = plat::CreateObject(kProgId, {.launch = false});
