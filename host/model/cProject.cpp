@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include <cerrno>
 
@@ -419,6 +420,11 @@ bool cProject::ExportProject(const std::string& ExportPath) {
         plat::MsgBox(plat::WithReason("Unable to export file " + Ansi(ExportPath) + ".", why), plat::kMbCritical,
                      "Export");
     return saved;
+}
+
+bool IsUntitled(const cProject& project) {
+    static const std::regex untitled("Untitled[0-9]+\\.ovd");
+    return std::regex_match(project.FilePath, untitled);
 }
 
 }  // namespace host

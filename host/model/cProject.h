@@ -119,4 +119,7 @@ private:
     int32_t ItemCounter = 0;
 };
 
+// A project never saved: its file is still the "UntitledN.ovd" it was given.
+bool IsUntitled(const cProject& project);
+
 }  // namespace host

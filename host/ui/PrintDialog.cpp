@@ -1,7 +1,6 @@
 #include "PrintDialog.h"
 
 #include "cProject.h"
-#include "fMDI.h"
 #include "mMain.h"
 
 #include "DialogService.h"

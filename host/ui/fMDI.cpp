@@ -49,7 +49,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <span>
 #include <utility>
 
@@ -245,11 +244,6 @@ std::string FileTitle(const std::string& Path) {
     const size_t dot = title.rfind('.');
     if (dot != std::string::npos) title.erase(dot);
     return title;
-}
-
-bool IsUntitled(const cProject& project) {
-    static const std::regex untitled("Untitled[0-9]+\\.ovd");
-    return std::regex_match(project.FilePath, untitled);
 }
 
 bool IsSameFile(const std::string& PathA, const std::string& PathB) {

@@ -156,9 +156,6 @@ private:
 // last extension.
 std::string FileTitle(const std::string& Path);
 
-// A project never saved: its file is still the "UntitledN.ovd" it was given.
-bool IsUntitled(const cProject& project);
-
 // True when both paths name one file: the same device and inode where both exist (so links
 // and other spellings count), else the same canonical path.
 bool IsSameFile(const std::string& PathA, const std::string& PathB);
