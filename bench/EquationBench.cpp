@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -117,17 +118,6 @@ BENCHMARK(BM_QPainterDrawTextRuns)->Arg(2000)->Arg(8000)->Unit(benchmark::kMilli
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -136,21 +126,16 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Scale = 26.0f;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.times;
-    const auto ratio = [&](const char* a, const char* b) {
-        const auto ia = t.find(a), ib = t.find(b);
-        if (ia != t.end() && ib != t.end() && ib->second > 0)
-            std::printf("%-64s %6.2f\n", (std::string(a) + " / " + b).c_str(), ia->second / ib->second);
-    };
+    const auto ratio = [&](const std::string& a, const std::string& b) { reporter.Ratio(a, b); };
     std::printf("\nRatios (growth: 4 is linear; against the peer: the model's cost per text run)\n");
     ratio("BM_EquationLayoutAndRecord/8000", "BM_EquationLayoutAndRecord/2000");
     ratio("BM_EquationLayoutAndDraw/8000", "BM_EquationLayoutAndDraw/2000");
     for (const char* size : {"2000", "8000"}) {
         const std::string n = std::string("/") + size;
-        ratio(("BM_EquationLayoutAndRecord" + n).c_str(), ("BM_QPainterRecordTextRuns" + n).c_str());
-        ratio(("BM_EquationLayoutAndDraw" + n).c_str(), ("BM_QPainterDrawTextRuns" + n).c_str());
+        ratio("BM_EquationLayoutAndRecord" + n, "BM_QPainterRecordTextRuns" + n);
+        ratio("BM_EquationLayoutAndDraw" + n, "BM_QPainterDrawTextRuns" + n);
     }
     benchmark::Shutdown();
     return 0;

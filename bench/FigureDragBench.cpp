@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -170,17 +171,6 @@ BENCHMARK(BM_QPainterPeerChains)->Apply(Sizes);
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -189,14 +179,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Scale = 26;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.times;
-    const auto ratio = [&](const std::string& a, const std::string& b) {
-        const auto ia = t.find(a), ib = t.find(b);
-        if (ia != t.end() && ib != t.end() && ib->second > 0)
-            std::printf("%-56s %7.2f\n", (a + " / " + b).c_str(), ia->second / ib->second);
-    };
+    const auto ratio = [&](const std::string& a, const std::string& b) { reporter.Ratio(a, b); };
     std::printf("\nGrowth from 250 to 2000 dependants (8 is linear)\n");
     for (const char* name : {"BM_DragDirect", "BM_DragChains", "BM_CascadeDirect", "BM_CascadeChains",
                              "BM_RedrawDirect", "BM_RedrawChains", "BM_QPainterPeer", "BM_QPainterPeerChains"})

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -109,23 +110,12 @@ BENCHMARK(BM_FigureRescanning)->DenseRange(0, 3);
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     std::printf("\n%-8s %12s %12s %12s %10s %10s\n", "text", "ns/sample", "muparser", "re-reading", "/muparser",

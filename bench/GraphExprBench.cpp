@@ -33,6 +33,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -272,20 +273,6 @@ BENCHMARK(BM_GraphRescanAfterFill)->DenseRange(0, 3)->Iterations(100)->Unit(benc
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // Keyed by name and argument alone ("BM_Graph/0"), whatever the run's settings.
-            const std::string key = run.run_name.function_name +
-                                    (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[key] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -294,13 +281,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     graph::Scale = 26;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     const auto ratio = [&](const std::string& a, const std::string& b, const char* note) {
-        const auto ia = t.find(a), ib = t.find(b);
-        if (ia != t.end() && ib != t.end() && ib->second > 0)
-            std::printf("%-56s %8.2f  %s\n", (a + " / " + b).c_str(), ia->second / ib->second, note);
+        reporter.Ratio(a, b, note);
     };
     std::printf("\nRatios against muparser (per sample; 1 or less is the goal)\n");
     for (int i = 0; i < 4; ++i) {

@@ -45,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -287,19 +288,6 @@ BENCHMARK(BM_QtTableOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration in milliseconds (the median, with
 // --benchmark_repetitions) to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string key = run.run_name.function_name +
-                                    (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[key] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -308,13 +296,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     graph::Scale = 26;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.times;
     const auto ratio = [&](const std::string& a, const std::string& b, const char* note) {
-        const auto ia = t.find(a), ib = t.find(b);
-        if (ia != t.end() && ib != t.end() && ib->second > 0)
-            std::printf("%-52s %8.2f  %s\n", (a + " / " + b).c_str(), ia->second / ib->second, note);
+        reporter.Ratio(a, b, note);
     };
     std::printf("\nRatios against the peers\n");
     for (const char* n : {"/10000", "/65535"}) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -104,17 +105,6 @@ BENCHMARK(BM_QPainterLaidOutTextRuns)->Arg(2000)->Arg(8000)->Unit(benchmark::kMi
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -123,19 +113,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ApplyHostScale(26.0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.times;
-    const auto ratio = [&](const char* a, const char* b) {
-        const auto ia = t.find(a), ib = t.find(b);
-        if (ia != t.end() && ib != t.end() && ib->second > 0)
-            std::printf("%-64s %6.2f\n", (std::string(a) + " / " + b).c_str(), ia->second / ib->second);
-    };
+    const auto ratio = [&](const std::string& a, const std::string& b) { reporter.Ratio(a, b); };
     std::printf("\nRatios (a keystroke against drawing as many text runs)\n");
     for (const char* size : {"2000", "8000"}) {
         const std::string key = std::string("BM_Keystroke/") + size;
-        ratio(key.c_str(), (std::string("BM_QPainterTextRuns/") + size).c_str());
-        ratio(key.c_str(), (std::string("BM_QPainterLaidOutTextRuns/") + size).c_str());
+        ratio(key, std::string("BM_QPainterTextRuns/") + size);
+        ratio(key, std::string("BM_QPainterLaidOutTextRuns/") + size);
     }
     benchmark::Shutdown();
     return 0;

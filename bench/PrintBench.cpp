@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -196,16 +197,6 @@ void BM_QPainterPdfPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterPdfPeer)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -213,13 +204,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("BM_PrintProject");
-    const auto peer = reporter.times.find("BM_QPainterPdfPeer");
-    if (ours != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
-        std::printf("\nPrinting %d pages to PDF / QPainter making the same calls into QPdfWriter: %.2f\n", kPages,
-                    ours->second / peer->second);
+    std::printf("\nPrinting %d pages to PDF against QPainter making the same calls into QPdfWriter\n", kPages);
+    reporter.Ratio("BM_PrintProject", "BM_QPainterPdfPeer");
     benchmark::Shutdown();
     return 0;
 }
