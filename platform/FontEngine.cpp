@@ -296,14 +296,14 @@ quint32 FaceGlyph(const ResolvedFont& r, const QChar* chars, int n) {
 
 // The glyph in the fallback face (0 when it has none either).
 quint32 FallbackGlyph(const ResolvedFont& r, const QChar* chars, int n) {
-    if (!r.fallback.isValid()) return 0;
+    if (!r.Fallback().isValid()) return 0;
     quint32 glyphs[2] = {0, 0};
     int count = 2;
     if (n == 1) {
         const QChar drawable(DrawableSymbol(chars[0].unicode()));
-        return r.fallback.glyphIndexesForChars(&drawable, 1, glyphs, &count) ? glyphs[0] : 0;
+        return r.Fallback().glyphIndexesForChars(&drawable, 1, glyphs, &count) ? glyphs[0] : 0;
     }
-    return r.fallback.glyphIndexesForChars(chars, n, glyphs, &count) ? glyphs[0] : 0;
+    return r.Fallback().glyphIndexesForChars(chars, n, glyphs, &count) ? glyphs[0] : 0;
 }
 
 // One Latin-1 character's entry, as LatinGlyphOf keeps it.
@@ -318,7 +318,7 @@ ResolvedFont::LatinGlyph LookUpLatin(const ResolvedFont& r, char16_t c) {
         }
     }
     QPointF adv;
-    const QRawFont& rf = fromFallback ? r.fallback : r.raw;
+    const QRawFont& rf = fromFallback ? r.Fallback() : r.raw;
     rf.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics);
     return {static_cast<float>(adv.x()), glyph, fromFallback};
 }
@@ -347,6 +347,22 @@ double WeightedAverageWidth(const ResolvedFont& r) {
     return sum / 1000.0;
 }
 
+}  // namespace
+
+const QRawFont& ResolvedFont::Fallback() const {
+    std::call_once(fallbackMade_, [this] {
+        if (fallbackIsRaw) {
+            fallback_ = raw;
+            return;
+        }
+        fallback_ = QRawFont::fromFont(fallbackFont);
+        if (fallback_.isValid()) fallback_.setPixelSize(em);
+    });
+    return fallback_;
+}
+
+namespace {
+
 std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
     auto r = std::make_shared<ResolvedFont>();
     bool symbol = IsSymbolCharset(f);
@@ -361,7 +377,8 @@ std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
         r->symbolFace = r->raw.isValid();
     }
     if (!r->symbolFace) r->raw = QRawFont::fromFont(symbolFace ? BaseFont(f, kDejaVu, aliased) : base);
-    r->fallback = family == kDejaVu ? r->raw : QRawFont::fromFont(BaseFont(f, kDejaVu, aliased));
+    r->fallbackIsRaw = family == kDejaVu;
+    if (!r->fallbackIsRaw) r->fallbackFont = BaseFont(f, kDejaVu, aliased);
 
     // Design metrics: the Windows cell is usWinAscent + usWinDescent.
     QByteArray os2 = r->raw.fontTable("OS/2");
@@ -423,7 +440,6 @@ std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
 
     r->em = em;
     r->raw.setPixelSize(em);
-    if (r->fallback.isValid()) r->fallback.setPixelSize(em);
 
     double naturalAve = WeightedAverageWidth(*r);
     if (naturalAve <= 0) naturalAve = S16(os2, 2) * scale;
@@ -510,7 +526,7 @@ GlyphInfo Lookup(const ResolvedFont& font, const QChar* chars, int count, int* u
         }
     }
     QPointF adv;
-    (fallback ? font.fallback : font.raw)
+    (fallback ? font.Fallback() : font.raw)
         .advancesForGlyphIndexes(glyphs, &adv, 1, QRawFont::UseDesignMetrics);
     return {glyphs[0], fallback, adv.x()};
 }
@@ -591,7 +607,7 @@ GlyphLayout FontEngine::Layout(const ResolvedFont& font, const QString& display,
     for (int which = 0; which < 2; ++which) {
         if (glyphs[which].isEmpty()) continue;
         QGlyphRun run;
-        run.setRawFont(which ? font.fallback : font.raw);
+        run.setRawFont(which ? font.Fallback() : font.raw);
         run.setGlyphIndexes(glyphs[which]);
         run.setPositions(positions[which]);
         out.runs.push_back(std::move(run));

@@ -22,8 +22,12 @@ namespace plat {
 
 // A logical font resolved to an installed font at its em size (reference pixels, unhinted).
 struct ResolvedFont {
-    QRawFont raw;       // the mapped face
-    QRawFont fallback;  // DejaVu Sans in the same style, for characters the face lacks
+    QRawFont raw;  // the mapped face
+    // DejaVu Sans in the same style, for characters the face lacks. Made on first use: most
+    // text never needs it, and finding the face took a good part of an editor's first drawing.
+    const QRawFont& Fallback() const;
+    QFont fallbackFont;          // what Fallback() is made from
+    bool fallbackIsRaw = false;  // the mapped face is DejaVu Sans itself
     // The raw face is the symbol face: its character map holds the symbol codes, so standard
     // text is drawn by mapping each character back to its code.
     bool symbolFace = false;
@@ -45,6 +49,10 @@ struct ResolvedFont {
     mutable LatinGlyph latin[256] = {};
     mutable std::atomic<bool> latinKnown[256] = {};
     mutable std::mutex latinMutex;
+
+private:
+    mutable QRawFont fallback_;
+    mutable std::once_flag fallbackMade_;
 };
 
 // Text laid out for drawing: glyph runs positioned from the origin on the baseline, in the

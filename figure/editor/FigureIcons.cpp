@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <cmath>
 #include <functional>
@@ -172,13 +171,5 @@ QImage FigureIconImage(const QString& key, int side) {
     return image;
 }
 
-QIcon FigureIcon(const QString& key) {
-    QIcon icon;
-    for (const int side : {kToolIconSide, 2 * kToolIconSide}) {
-        const QImage image = FigureIconImage(key, side);
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
 
 }  // namespace figure

@@ -14,8 +14,12 @@ inline constexpr int kToolIconSide = 16;
 
 // The keys that have a picture, in tool-bar order.
 QStringList FigureIconKeys();
-// The icon of that key; a key without a picture gives an empty icon.
+// The icon of that key; a key without a picture gives an empty icon. It takes the pictures
+// drawn at build time (tools/FigurePictures.cpp writes them into the program), since drawing
+// them took a good part of the editor's start-up.
 QIcon FigureIcon(const QString& key);
+// The picture of that key and side drawn at build time; null when there is none.
+QImage StoredFigureIconImage(const QString& key, int side);
 // The picture behind an icon, `side` pixels square on a transparent ground (null for an
 // unknown key).
 QImage FigureIconImage(const QString& key, int side);

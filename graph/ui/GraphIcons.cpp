@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <cmath>
 #include <functional>
@@ -144,6 +143,12 @@ const std::map<QString, Drawing>& Drawings() {
 
 }  // namespace
 
+QStringList GraphIconKeys() {
+    QStringList keys;
+    for (const auto& drawing : Drawings()) keys.push_back(drawing.first);
+    return keys;
+}
+
 QImage GraphIconImage(const QString& key, int side) {
     const auto found = Drawings().find(key);
     if (found == Drawings().end() || side <= 0) return {};
@@ -156,13 +161,5 @@ QImage GraphIconImage(const QString& key, int side) {
     return image;
 }
 
-QIcon GraphIcon(const QString& key) {
-    QIcon icon;
-    for (const int side : {kIconSide, 2 * kIconSide}) {
-        const QImage image = GraphIconImage(key, side);
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
 
 }  // namespace graph

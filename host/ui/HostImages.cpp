@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <functional>
 #include <iterator>
@@ -220,12 +219,6 @@ QImage HostImage(const QString& key, int side) {
     painter.scale(side / 16.0, side / 16.0);
     found->second(painter);
     return image;
-}
-
-QIcon HostIcon(const QString& key) {
-    QIcon icon;
-    for (int side : {kHostImageSide, 2 * kHostImageSide}) icon.addPixmap(QPixmap::fromImage(HostImage(key, side)));
-    return icon;
 }
 
 }  // namespace host

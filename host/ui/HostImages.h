@@ -25,7 +25,11 @@ QString AddInImageKey(int32_t imageIndex);
 // The picture of a key, `side` pixels square on a transparent ground; a transparent square for
 // an unknown key.
 QImage HostImage(const QString& key, int side);
-// The icon of a key, at 16 and 32 pixels.
+// The icon of a key, at 16 and 32 pixels. It takes the pictures drawn at build time
+// (tools/HostPictures.cpp writes them into the program), since drawing them took a good part of
+// the host's start-up; a picture not among them is drawn when asked for.
 QIcon HostIcon(const QString& key);
+// The picture of that key and side drawn at build time; null when there is none.
+QImage StoredHostImage(const QString& key, int side);
 
 }  // namespace host

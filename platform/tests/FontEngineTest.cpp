@@ -127,6 +127,20 @@ TEST(FontEngine, ExtentsAreUnkernedSumsAndWidthStretches) {
     EXPECT_GT(fe.Advance(Face("Times New Roman", -24), QString(QChar(0x2297))), 1.0);
 }
 
+// The fallback face is made only when a character first needs it, and then at the font's size
+// and in its style: the character measures as in DejaVu Sans itself, plain and bold.
+TEST(FontEngine, TheFallbackFaceMadeOnFirstNeedHasTheFontsSizeAndStyle) {
+    const FontEngine& fe = FontEngine::Instance();
+    const QString circledTimes(QChar(0x2297));
+    for (const int weight : {400, 700}) {
+        LogFont times = Face("Times New Roman", -41), dejaVu = Face("DejaVu Sans", -41);
+        times.weight = dejaVu.weight = weight;
+        const double viaFallback = fe.Advance(times, circledTimes);
+        EXPECT_GT(viaFallback, 1.0) << weight;
+        EXPECT_NEAR(viaFallback, fe.Advance(dejaVu, circledTimes), 1e-9) << weight;
+    }
+}
+
 // A font is often made for a few characters (a size tried for a toolbar picture): each
 // Latin-1 character is looked up the first time it is measured, and then kept.
 TEST(FontEngine, ACharacterIsLookedUpWhenFirstMeasured) {

@@ -253,6 +253,21 @@ TEST_F(FigureEditorTest, ToolPicturesAreLegibleAtBothSizes) {
     EXPECT_TRUE(FigureIconImage(QStringLiteral("Nothing"), 16).isNull());
 }
 
+// The tool bar shows the pictures the build drew: every key's, at both sizes, the very pixels
+// the drawing gives.
+TEST(FigureIcons, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
+    if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    for (const QString& key : FigureIconKeys())
+        for (const int side : {kToolIconSide, 2 * kToolIconSide}) {
+            const QImage stored = StoredFigureIconImage(key, side);
+            ASSERT_FALSE(stored.isNull()) << key.toStdString() << " at " << side;
+            EXPECT_EQ(stored, FigureIconImage(key, side)) << key.toStdString() << " at " << side;
+            EXPECT_EQ(FigureIcon(key).pixmap(side).toImage().convertToFormat(stored.format()), stored);
+        }
+    EXPECT_TRUE(StoredFigureIconImage(QStringLiteral("Nothing"), kToolIconSide).isNull());
+    EXPECT_TRUE(FigureIcon(QStringLiteral("Nothing")).isNull());
+}
+
 TEST_F(FigureEditorTest, GridSizeResizesTheGridAndThePage) {
     window->Command(QStringLiteral("mnuGridSize(3)"))->trigger();
     const cGrid& grid = *Page().CurrentGrid();

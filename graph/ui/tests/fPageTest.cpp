@@ -2,6 +2,7 @@
 // adding items and adding and deleting sets, the popups, editing an entry, panning from the
 // cached picture, help and About.
 #include "GraphEditorFixture.h"
+#include "GraphIcons.h"
 #include "ModalDriver.h"
 #include "SurfaceChecks.h"
 
@@ -66,6 +67,22 @@ private:
 };
 
 class WindowTest : public GraphEditorTest {};
+
+// The window shows the pictures the build drew: every key's, at both sizes, the very pixels the
+// drawing gives.
+TEST(GraphIcons, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
+    if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    EXPECT_EQ(GraphIconKeys().size(), 7);
+    for (const QString& key : GraphIconKeys())
+        for (const int side : {kIconSide, 2 * kIconSide}) {
+            const QImage stored = StoredGraphIconImage(key, side);
+            ASSERT_FALSE(stored.isNull()) << key.toStdString() << " at " << side;
+            EXPECT_EQ(stored, GraphIconImage(key, side)) << key.toStdString() << " at " << side;
+            EXPECT_EQ(GraphIcon(key).pixmap(side).toImage().convertToFormat(stored.format()), stored);
+        }
+    EXPECT_TRUE(StoredGraphIconImage(QStringLiteral("Nothing"), kIconSide).isNull());
+    EXPECT_TRUE(GraphIcon(QStringLiteral("Nothing")).isNull());
+}
 
 TEST_F(WindowTest, TheWindowShowsOneTabPerSetAndTheCurrentSetsItems) {
     EXPECT_EQ(page->windowTitle(), "Graph");

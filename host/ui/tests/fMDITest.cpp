@@ -12,6 +12,7 @@
 #include "cPage.h"
 #include "cProject.h"
 #include "HostImages.h"
+#include "StoredHostPictures.h"
 #include "fPage.h"
 #include "mMain.h"
 #include "mStartup.h"
@@ -227,6 +228,25 @@ TEST_F(MainWindowTest, ToolbarShowsTheProgramsOwnImages) {
     const QList<QAction*> projects = mdi_->ProjectBar()->actions();
     ASSERT_FALSE(projects.isEmpty());
     EXPECT_TRUE(sameImage(projects.front()->icon(), HostImage("Logo", 16)));
+}
+
+// The buttons show the pictures the build drew: every key's, at both sizes, the very pixels
+// the drawing gives.
+TEST(HostImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
+    if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    const QStringList keys = HostImageKeys();
+    ASSERT_EQ(kStoredHostPictureCount, size_t(keys.size()) * 2);
+    for (const QString& key : keys)
+        for (const int side : {kHostImageSide, 2 * kHostImageSide}) {
+            const QImage stored = StoredHostImage(key, side);
+            EXPECT_EQ(stored.format(), QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(stored, HostImage(key, side)) << key.toStdString() << " at " << side;
+        }
+    EXPECT_TRUE(StoredHostImage(QStringLiteral("Nothing"), kHostImageSide).isNull());
+    EXPECT_TRUE(StoredHostImage(QStringLiteral("Logo"), 24).isNull());
+    // An icon of a key without a picture is still a transparent square at both sizes.
+    const QIcon none = HostIcon(QStringLiteral("Nothing"));
+    EXPECT_EQ(none.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
 TEST_F(MainWindowTest, AltKeysOpenTheMenusAndF10GoesToTheMenuBar) {

@@ -1,0 +1,13 @@
+// Draws every tool bar picture of the figure editor at 16 and 32 pixels and writes them as a C++
+// source file that the editor is built with. Run by the build (offscreen):
+//   figure_toolbar_pictures StoredFigurePictures.cpp
+#include "FigureIcons.h"
+#include "StoredPictures.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    return plat::WriteStoredPictures(argc, argv, "figure_toolbar_pictures", "figure", figure::FigureIconKeys(),
+                                     {figure::kToolIconSide, 2 * figure::kToolIconSide}, figure::FigureIconImage);
+}

@@ -1,0 +1,84 @@
+#include "StoredPictures.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <string>
+
+namespace plat {
+
+namespace {
+
+QString Entry(const QString& key, int side) { return key + QLatin1Char('@') + QString::number(side); }
+
+}  // namespace
+
+StoredPictures::StoredPictures(const StoredPicture* pictures, size_t count, const uint32_t* pixels) {
+    for (size_t i = 0; i < count; ++i) {
+        const StoredPicture& p = pictures[i];
+        images_.insert(Entry(QString::fromLatin1(p.key), p.side),
+                       QImage(reinterpret_cast<const uchar*>(pixels + p.offset), p.side, p.side, p.side * 4,
+                              QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
+QImage StoredPictures::Find(const QString& key, int side) const { return images_.value(Entry(key, side)); }
+
+bool StoredPicturesApply() { return qGuiApp == nullptr || qGuiApp->devicePixelRatio() <= 1; }
+
+int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nameSpace, const QStringList& keys,
+                        std::initializer_list<int> sides, const std::function<QImage(const QString&, int)>& draw) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s out.cpp\n", tool);
+        return 2;
+    }
+    std::string table, pixels;
+    size_t offset = 0, count = 0;
+    for (const QString& key : keys) {
+        for (const int side : sides) {
+            const QImage image = draw(key, side);
+            if (image.size() != QSize(side, side) || image.format() != QImage::Format_ARGB32_Premultiplied) {
+                std::fprintf(stderr, "%s: %s is not %d premultiplied pixels square\n", tool, qPrintable(key), side);
+                return 1;
+            }
+            table += "    {\"" + key.toStdString() + "\", " + std::to_string(side) + ", " + std::to_string(offset) +
+                     "},\n";
+            for (int y = 0; y < side; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+                for (int x = 0; x < side; ++x) {
+                    char word[16];
+                    std::snprintf(word, sizeof word, "0x%08xu,", static_cast<unsigned>(row[x]));
+                    pixels += word;
+                    if (++offset % 8 == 0) pixels += '\n';
+                }
+            }
+            ++count;
+        }
+    }
+    // Written whole under another name first: a build stopped half-way leaves no half a file.
+    const std::string part = std::string(argv[1]) + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "w");
+    if (!out) {
+        std::perror(part.c_str());
+        return 1;
+    }
+    std::fprintf(out,
+                 "// Written by %s at build time.\n"
+                 "#include \"StoredPictures.h\"\n\n"
+                 "namespace %s {\n\n"
+                 "extern const plat::StoredPicture kStoredPictures[];\n"
+                 "extern const size_t kStoredPictureCount;\n"
+                 "extern const uint32_t kStoredPixels[];\n\n"
+                 "const plat::StoredPicture kStoredPictures[] = {\n%s};\n\n"
+                 "const size_t kStoredPictureCount = %zu;\n\n"
+                 "const uint32_t kStoredPixels[] = {\n%s};\n\n"
+                 "}  // namespace %s\n",
+                 tool, nameSpace, table.c_str(), count, pixels.c_str(), nameSpace);
+    if (std::fclose(out) != 0 || std::rename(part.c_str(), argv[1]) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace plat
