@@ -665,9 +665,16 @@ public:
             }
             return;
         }
-        QPainterPath outline;
-        outline.addRect(r);
-        if (pen_->paperHatch || CutDown(outline, pen_->pen)) return Stroke(outline);
+        // The cut-down test of a rectangle's own outline, without building it as a path.
+        const double reach = PenReach(pen_->pen);
+        const QRectF n = r.normalized();
+        const bool cut = Far(n.adjusted(-reach, -reach, reach, reach)) ||
+                         (DashPeriod(pen_->pen) > 0 && TooManyDashes(2 * (n.width() + n.height()), pen_->pen));
+        if (pen_->paperHatch || cut) {
+            QPainterPath outline;
+            outline.addRect(r);
+            return Stroke(outline);
+        }
         impl_.painter.setBrush(Qt::NoBrush);
         if (pen_->styled && bkMode_ == kOpaque) {
             impl_.painter.setPen(pen_->gapPen);
