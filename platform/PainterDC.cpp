@@ -251,7 +251,10 @@ struct PainterDC::Impl {
     int appliedAa = -1;
     std::optional<Point> appliedBrushOrg;
 
+    // Pens and brushes are kept by object and, as a played picture makes its objects anew
+    // each time, by value too.
     ObjectRef penObj;
+    LogPen penLog;
     double penFactor = -1;
     ColorRef penBk = 0;
     int penBkMode = 0;
@@ -260,6 +263,7 @@ struct PainterDC::Impl {
     PenShape pen;
 
     ObjectRef brushObj;
+    LogBrush brushLog;
     int brushBkMode = 0;
     ColorRef brushBk = 0;
     ColorRef brushText = 0;
@@ -516,19 +520,20 @@ std::optional<QBrush> PenBrush(PainterDC::Impl& impl, const LogPen& lp, int bkMo
 
 const PenShape& CurrentPen(PainterDC::Impl& impl, const ObjectRef& obj, const LogPen& lp,
                           double factor, int bkMode, ColorRef bk, ColorRef text, Point origin) {
-    if (impl.penObj != obj || impl.penFactor != factor || impl.penBk != bk ||
-        impl.penBkMode != bkMode || impl.penText != text || impl.penOrg != origin || !obj) {
+    if ((impl.penObj != obj && !(impl.penObj && obj && impl.penLog == lp)) || impl.penFactor != factor ||
+        impl.penBk != bk || impl.penBkMode != bkMode || impl.penText != text || impl.penOrg != origin || !obj) {
         impl.pen =
             MakePen(lp, factor, bk, impl.scale, PenBrush(impl, lp, bkMode, bk, text, origin));
         if (lp.extended && (lp.style & kPsTypeMask) == kPsGeometric)
             impl.pen.paperHatch = impl.HatchOf(LogBrush{lp.brushStyle, lp.color, lp.hatch}, bkMode, bk);
-        impl.penObj = obj;
+        impl.penLog = lp;
         impl.penFactor = factor;
         impl.penBk = bk;
         impl.penBkMode = bkMode;
         impl.penText = text;
         impl.penOrg = origin;
     }
+    impl.penObj = obj;
     return impl.pen;
 }
 
@@ -599,16 +604,16 @@ public:
           diagonal_(std::hypot(view.width(), view.height())) {
         pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bkMode, bk, text,
                            impl.appliedBrushOrg.value_or(Point{}));
-        if (impl.brushObj != brushObj || impl.brushBkMode != bkMode || impl.brushBk != bk ||
-            impl.brushText != text ||
-            !brushObj) {
+        if ((impl.brushObj != brushObj && !(impl.brushObj && brushObj && impl.brushLog == brush)) ||
+            impl.brushBkMode != bkMode || impl.brushBk != bk || impl.brushText != text || !brushObj) {
             impl.brush = impl.MakeBrush(brush, bkMode, bk, text);
             impl.brushHatch = impl.HatchOf(brush, bkMode, bk);
             impl.brushText = text;
-            impl.brushObj = brushObj;
+            impl.brushLog = brush;
             impl.brushBkMode = bkMode;
             impl.brushBk = bk;
         }
+        impl.brushObj = brushObj;
     }
 
     const Frame& F() const { return frame_; }
