@@ -791,6 +791,24 @@ public:
     void Lines(const std::vector<QPointF>& points) {
         if (pen_->null || points.size() < 2) return;
         if (pen_->thin && !pen_->paperHatch) {
+            if (points.size() == 2 && !pen_->styled && !pen_->brushed &&
+                !Far(QRectF(points[0], points[1]))) {
+                // One solid segment near the device, as StrokeThin draws it, without its lists.
+                QPainter& p = impl_.painter;
+                p.setBrush(Qt::NoBrush);
+                const QLineF l = ThinSegment(points[0], points[1]);
+                if (l.isNull()) return;
+                const QColor c = pen_->pen.color();
+                if (l.dy() == 0) {
+                    p.fillRect(QRectF(std::min(l.x1(), l.x2()), l.y1() - 0.5, std::abs(l.dx()), 1), c);
+                } else if (l.dx() == 0) {
+                    p.fillRect(QRectF(l.x1() - 0.5, std::min(l.y1(), l.y2()), 1, std::abs(l.dy())), c);
+                } else {
+                    p.setPen(pen_->pen);
+                    p.drawLines(&l, 1);
+                }
+                return;
+            }
             std::vector<std::pair<QPointF, QPointF>> segments;
             segments.reserve(points.size() - 1);
             for (size_t i = 1; i < points.size(); ++i)
