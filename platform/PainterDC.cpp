@@ -251,7 +251,10 @@ struct PainterDC::Impl {
     int appliedAa = -1;
     std::optional<Point> appliedBrushOrg;
 
+    // Pens and brushes are kept by object and, as a played picture makes its objects anew
+    // each time, by value too.
     ObjectRef penObj;
+    LogPen penLog;
     double penFactor = -1;
     ColorRef penBk = 0;
     int penBkMode = 0;
@@ -260,6 +263,7 @@ struct PainterDC::Impl {
     PenShape pen;
 
     ObjectRef brushObj;
+    LogBrush brushLog;
     int brushBkMode = 0;
     ColorRef brushBk = 0;
     ColorRef brushText = 0;
@@ -516,19 +520,20 @@ std::optional<QBrush> PenBrush(PainterDC::Impl& impl, const LogPen& lp, int bkMo
 
 const PenShape& CurrentPen(PainterDC::Impl& impl, const ObjectRef& obj, const LogPen& lp,
                           double factor, int bkMode, ColorRef bk, ColorRef text, Point origin) {
-    if (impl.penObj != obj || impl.penFactor != factor || impl.penBk != bk ||
-        impl.penBkMode != bkMode || impl.penText != text || impl.penOrg != origin || !obj) {
+    if ((impl.penObj != obj && !(impl.penObj && obj && impl.penLog == lp)) || impl.penFactor != factor ||
+        impl.penBk != bk || impl.penBkMode != bkMode || impl.penText != text || impl.penOrg != origin || !obj) {
         impl.pen =
             MakePen(lp, factor, bk, impl.scale, PenBrush(impl, lp, bkMode, bk, text, origin));
         if (lp.extended && (lp.style & kPsTypeMask) == kPsGeometric)
             impl.pen.paperHatch = impl.HatchOf(LogBrush{lp.brushStyle, lp.color, lp.hatch}, bkMode, bk);
-        impl.penObj = obj;
+        impl.penLog = lp;
         impl.penFactor = factor;
         impl.penBk = bk;
         impl.penBkMode = bkMode;
         impl.penText = text;
         impl.penOrg = origin;
     }
+    impl.penObj = obj;
     return impl.pen;
 }
 
@@ -599,16 +604,16 @@ public:
           diagonal_(std::hypot(view.width(), view.height())) {
         pen_ = &CurrentPen(impl, penObj, pen, frame_.widthFactor, bkMode, bk, text,
                            impl.appliedBrushOrg.value_or(Point{}));
-        if (impl.brushObj != brushObj || impl.brushBkMode != bkMode || impl.brushBk != bk ||
-            impl.brushText != text ||
-            !brushObj) {
+        if ((impl.brushObj != brushObj && !(impl.brushObj && brushObj && impl.brushLog == brush)) ||
+            impl.brushBkMode != bkMode || impl.brushBk != bk || impl.brushText != text || !brushObj) {
             impl.brush = impl.MakeBrush(brush, bkMode, bk, text);
             impl.brushHatch = impl.HatchOf(brush, bkMode, bk);
             impl.brushText = text;
-            impl.brushObj = brushObj;
+            impl.brushLog = brush;
             impl.brushBkMode = bkMode;
             impl.brushBk = bk;
         }
+        impl.brushObj = brushObj;
     }
 
     const Frame& F() const { return frame_; }
@@ -665,9 +670,16 @@ public:
             }
             return;
         }
-        QPainterPath outline;
-        outline.addRect(r);
-        if (pen_->paperHatch || CutDown(outline, pen_->pen)) return Stroke(outline);
+        // The cut-down test of a rectangle's own outline, without building it as a path.
+        const double reach = PenReach(pen_->pen);
+        const QRectF n = r.normalized();
+        const bool cut = Far(n.adjusted(-reach, -reach, reach, reach)) ||
+                         (DashPeriod(pen_->pen) > 0 && TooManyDashes(2 * (n.width() + n.height()), pen_->pen));
+        if (pen_->paperHatch || cut) {
+            QPainterPath outline;
+            outline.addRect(r);
+            return Stroke(outline);
+        }
         impl_.painter.setBrush(Qt::NoBrush);
         if (pen_->styled && bkMode_ == kOpaque) {
             impl_.painter.setPen(pen_->gapPen);
@@ -779,6 +791,24 @@ public:
     void Lines(const std::vector<QPointF>& points) {
         if (pen_->null || points.size() < 2) return;
         if (pen_->thin && !pen_->paperHatch) {
+            if (points.size() == 2 && !pen_->styled && !pen_->brushed &&
+                !Far(QRectF(points[0], points[1]))) {
+                // One solid segment near the device, as StrokeThin draws it, without its lists.
+                QPainter& p = impl_.painter;
+                p.setBrush(Qt::NoBrush);
+                const QLineF l = ThinSegment(points[0], points[1]);
+                if (l.isNull()) return;
+                const QColor c = pen_->pen.color();
+                if (l.dy() == 0) {
+                    p.fillRect(QRectF(std::min(l.x1(), l.x2()), l.y1() - 0.5, std::abs(l.dx()), 1), c);
+                } else if (l.dx() == 0) {
+                    p.fillRect(QRectF(l.x1() - 0.5, std::min(l.y1(), l.y2()), 1, std::abs(l.dy())), c);
+                } else {
+                    p.setPen(pen_->pen);
+                    p.drawLines(&l, 1);
+                }
+                return;
+            }
             std::vector<std::pair<QPointF, QPointF>> segments;
             segments.reserve(points.size() - 1);
             for (size_t i = 1; i < points.size(); ++i)

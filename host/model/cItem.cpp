@@ -123,16 +123,10 @@ void cItem::DrawPlaceholder(plat::DeviceContext& dc) const {
     dc.SelectObject(oldBrush);
 }
 
-cItem::AreaInputs cItem::AreaInputsNow() const {
-    return AreaInputs{Left, Top, Width, Height, ScaleX_, ScaleY_, frame_, whiteOut_};
-}
-
-plat::Rect cItem::DrawnArea() const {
-    const AreaInputs now = AreaInputsNow();
-    if (areaInputs_ != now) {
-        drawnArea_ = ComputeDrawnArea();
-        areaInputs_ = now;
-    }
+plat::Rect cItem::RefreshDrawnArea() const {
+    drawnArea_ = ComputeDrawnArea();
+    areaInputs_ = AreaInputs{Left, Top, Width, Height, ScaleX_, ScaleY_, frame_, whiteOut_};
+    areaKnown_ = true;
     return drawnArea_;
 }
 

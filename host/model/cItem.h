@@ -66,7 +66,14 @@ public:
     // Where the item's drawing may reach as it stands, and where its last drawing lay: its
     // picture's box, its frame and handles and its white-out area, with a pixel of room for
     // smoothed edges. A page drawn only in part redraws the items that reach into the part.
-    plat::Rect DrawnArea() const;
+    // Inline: a drag step asks every item on the page, and the call cost more than the check.
+    plat::Rect DrawnArea() const {
+        if (areaKnown_ && areaInputs_.left == Left && areaInputs_.top == Top && areaInputs_.width == Width &&
+            areaInputs_.height == Height && areaInputs_.scaleX == ScaleX_ && areaInputs_.scaleY == ScaleY_ &&
+            SameRect(areaInputs_.frame, frame_) && SameRect(areaInputs_.whiteOut, whiteOut_))
+            return drawnArea_;
+        return RefreshDrawnArea();
+    }
     const storage::cMetaFile& Picture() const { return picture_; }
     storage::cMetaFile& Picture() { return picture_; }
     // True while the item holds picture bytes that are no sound metafile: it draws a crossed
@@ -107,11 +114,14 @@ private:
         int32_t left = 0, top = 0, width = 0, height = 0;
         float scaleX = 0, scaleY = 0;
         plat::Rect frame, whiteOut;
-        friend bool operator==(const AreaInputs&, const AreaInputs&) = default;
     };
-    AreaInputs AreaInputsNow() const;
+    static bool SameRect(const plat::Rect& a, const plat::Rect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    plat::Rect RefreshDrawnArea() const;
     plat::Rect ComputeDrawnArea() const;
-    mutable std::optional<AreaInputs> areaInputs_;
+    mutable bool areaKnown_ = false;
+    mutable AreaInputs areaInputs_;
     mutable plat::Rect drawnArea_;
 };
 

@@ -102,6 +102,30 @@ TEST(PainterDC, LinesLeaveOutTheirEndPixel) {
     }
 }
 
+TEST(PainterDC, OneSegmentLinesDrawAsTheSegmentsOfALongerLine) {
+    // A lone segment takes a shorter way to the painter; with antialiasing on it must leave
+    // the pixels a polyline leaves for the same segment (its first step has no length).
+    const std::pair<Point, Point> segments[] = {
+        {{2, 5}, {30, 5}},  {{30, 9}, {2, 9}},   {{7, 1}, {7, 30}},  {{11, 30}, {11, 2}},
+        {{0, 0}, {25, 25}}, {{25, 3}, {3, 14}},  {{4, 28}, {9, 1}},  {{1, 20}, {30, 21}},
+        {{6, 6}, {6, 6}},   {{-40, 12}, {60, 17}},
+    };
+    for (const auto& [a, b] : segments) {
+        SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " to " << b.x << "," << b.y);
+        RasterDC line(32, 32, true);
+        Objects o;
+        line.SelectObject(o(CreatePen(kPsSolid, 1, Rgb(0, 0, 160))));
+        line.MoveTo(a.x, a.y);
+        line.LineTo(b.x, b.y);
+
+        RasterDC poly(32, 32, true);
+        poly.SelectObject(o(CreatePen(kPsSolid, 1, Rgb(0, 0, 160))));
+        const std::vector<Point> points = {a, a, b};
+        poly.Polyline(points);
+        EXPECT_EQ(line.Image(), poly.Image());
+    }
+}
+
 TEST(PainterDC, BoxesExcludeRightAndBottom) {
     Objects o;
     const ColorRef red = Rgb(255, 0, 0);
