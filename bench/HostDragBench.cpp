@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -170,16 +171,6 @@ void BM_QPainterPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterPeer)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -187,13 +178,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto drag = reporter.times.find("BM_DragStep");
-    const auto peer = reporter.times.find("BM_QPainterPeer");
-    if (drag != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
-        std::printf("\nA drag step on a page of %d pictures / QPainter drawing the same areas again: %.2f\n", kItems,
-                    drag->second / peer->second);
+    std::printf("\nA drag step on a page of %d pictures against QPainter drawing the same areas again\n", kItems);
+    reporter.Ratio("BM_DragStep", "BM_QPainterPeer");
     benchmark::Shutdown();
     return 0;
 }

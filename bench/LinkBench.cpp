@@ -16,11 +16,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Automation.h"
+#include "BenchRatios.h"
 
 namespace {
 
@@ -162,26 +162,6 @@ void BM_PlainEcho5MB(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainEcho5MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            // Keyed by the plain name, without "/real_time" and the like.
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find('/'));
-            // The median of repetitions when there are any, else the one run.
-            if (run.run_type == Run::RT_Iteration && !medians.count(name))
-                times[name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedRealTime();
-                medians.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
 
 }  // namespace
 
@@ -223,13 +203,10 @@ int main(int argc, char** argv) {
         gLink = plat::CreateObject(kProgId, {.launch = false});
 
         benchmark::Initialize(&argc, argv);
-        RatioReporter reporter;
+        ::bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
-        auto ratio = [&](const char* a, const char* b) {
-            if (reporter.times.count(a) && reporter.times.count(b) && reporter.times[b] > 0)
-                std::printf("%-26s / %-20s = %.2f\n", a, b, reporter.times[a] / reporter.times[b]);
-        };
+        const auto ratio = [&](const char* a, const char* b) { reporter.Ratio(a, b); };
         std::printf("\nRatios (link / plain socket):\n");
         ratio("BM_LinkCall", "BM_PlainEchoCall");
         ratio("BM_LinkPutFileString5MB", "BM_PlainSend5MB");

@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include "BenchRatios.h"
 
 namespace {
 
@@ -169,16 +170,6 @@ void BM_WriteSyncRename(benchmark::State& state) {
 BENCHMARK(BM_WriteSyncRename)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 void PrintSummary(const std::map<std::string, double>& times) {
     auto at = [&](const std::string& name) {
@@ -213,7 +204,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     host::CreateGdiObjects();
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter.times);
     benchmark::Shutdown();
