@@ -1,6 +1,7 @@
 #include "mMain.h"
 
 #include "DialogService.h"
+#include "GoldenFiles.h"
 #include "cBrackets3.h"
 #include "cFraction.h"
 #include "cLine.h"
@@ -378,19 +379,7 @@ using testing::Item;
 using testing::LineHead;
 using testing::StructureItem;
 using testing::TextLine;
-
-// The hex digits of a golden file, comments ("#" to the end of a line) left out.
-std::string ReadHex(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    std::string out, line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        std::string byte;
-        while (fields >> byte) out.push_back(static_cast<char>(std::stoi(byte, nullptr, 16)));
-    }
-    return out;
-}
+using plat::test::ReadHex;
 
 TEST_F(DataFormatFixture, AnEmptyEquationIsTheGoldenString) {
     const std::string golden = ReadHex("tests/testdata/equation/empty.hex");

@@ -3,6 +3,7 @@
 #include "PageFixture.h"
 
 #include "LinkInvariant.h"
+#include "GoldenFiles.h"
 
 #include "cBinaryFile.h"
 #include "cBracket.h"
@@ -22,18 +23,7 @@ namespace figure {
 namespace {
 
 using testing::PageTest;
-
-std::string ReadHex(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    std::string out, line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string byte;
-        while (words >> byte) out.push_back(static_cast<char>(std::stoi(byte, nullptr, 16)));
-    }
-    return out;
-}
+using plat::test::ReadHex;
 
 // Equal byte strings, or where they first differ.
 ::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {

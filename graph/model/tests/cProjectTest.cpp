@@ -4,6 +4,7 @@
 #include "cProject.h"
 
 #include "DrawLogDC.h"
+#include "GoldenFiles.h"
 #include "cBinaryFile.h"
 #include "cMetaFile.h"
 #include "mGlobals.h"
@@ -21,18 +22,7 @@ namespace graph {
 namespace {
 
 using testing::DrawLogDC;
-
-std::string ReadHex(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    std::string out, line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        std::string byte;
-        while (fields >> byte) out.push_back(static_cast<char>(std::stoi(byte, nullptr, 16)));
-    }
-    return out;
-}
+using plat::test::ReadHex;
 
 std::string Hex(const std::string& bytes) {
     static const char* kDigits = "0123456789ABCDEF";
