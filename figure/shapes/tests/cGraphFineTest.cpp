@@ -5,6 +5,7 @@
 #include "EmfRecordReader.h"
 #include "EmfRecorder.h"
 #include "FigureGraphics.h"
+#include "ScopedValue.h"
 #include "FineScope.h"
 #include "PainterDC.h"
 #include "mGlobals.h"
@@ -24,14 +25,7 @@ constexpr uint32_t kSetWindowExtEx = 9, kSetViewportExtEx = 11, kSetMapMode = 17
 
 // The default grid at Scale 25: cells of 30 pixels, origin at (178, 178), x and y from -5 to 5.
 struct Fixture {
-    Fixture() : previousScale(Scale), previousDc(DrawingDC) {
-        Scale = 25;
-        grid = std::make_shared<cGrid>();
-    }
-    ~Fixture() {
-        Scale = previousScale;
-        DrawingDC = previousDc;
-    }
+    Fixture() { grid = std::make_shared<cGrid>(); }
     std::shared_ptr<cGraph> Graph(const std::string& text, int32_t penStyle = 0, int32_t penWidth = 1) {
         auto g = std::make_shared<cGraph>();
         g->CurrentGrid = grid;
@@ -46,11 +40,11 @@ struct Fixture {
         plat::EmfRecorder recorder;
         DrawingDC = &recorder;
         draw(recorder);
-        DrawingDC = previousDc;
+        DrawingDC = dc.Previous();
         return recorder.Finish();
     }
-    int32_t previousScale;
-    plat::DeviceContext* previousDc;
+    plat::test::ScopedValue<int32_t> scale{Scale, 25};
+    plat::test::ScopedValue<plat::DeviceContext*> dc{DrawingDC, DrawingDC};
     std::shared_ptr<cGrid> grid;
 };
 
@@ -213,7 +207,7 @@ TEST(GraphFine, PrintsAt600DpiAsASmoothCurve) {
             plat::PainterDC dc(&page, kRatio);
             DrawingDC = &dc;
             draw(dc);
-            DrawingDC = f.previousDc;
+            DrawingDC = f.dc.Previous();
         }
         const QImage image = page.convertToFormat(QImage::Format_Grayscale8);
         // Columns well inside the grid, clear of the curve's ends.

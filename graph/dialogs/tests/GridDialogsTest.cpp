@@ -1,6 +1,7 @@
 // The grid properties and custom grid type dialogs, shown modally and driven from a timer as a
 // person would fill them in, at the host's scale of 26 HIMETRIC per pixel.
 #include "ModalDriver.h"
+#include "ScopedValue.h"
 
 #include "ColorSwatch.h"
 #include "DialogsTesting.h"
@@ -39,16 +40,6 @@ constexpr double kPi = 3.14159265;
 // The program-wide scale and space, restored after each test.
 class GridDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedScale_ = Scale;
-        savedSpace_ = GraphSpace;
-        Scale = 26;
-        GraphSpace = cSpace();
-    }
-    void TearDown() override {
-        Scale = savedScale_;
-        GraphSpace = savedSpace_;
-    }
 
     // Shows the dialog on the grid and runs the user's actions in it.
     void Run(const std::function<void(fGrid*)>& act) {
@@ -68,8 +59,8 @@ protected:
     fGrid dialog;
 
 private:
-    int32_t savedScale_ = 0;
-    cSpace savedSpace_;
+    plat::test::ScopedValue<int32_t> scale_{Scale, 26};
+    plat::test::ScopedValue<cSpace> space_{GraphSpace, cSpace()};
 };
 
 // ---- Unit size ----

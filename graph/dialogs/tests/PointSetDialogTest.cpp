@@ -1,6 +1,7 @@
 // The point set dialog, shown modally and driven from a timer: typing into the point table,
 // inserting, deleting and editing rows, applying one row's style to all, and the line page.
 #include "ModalDriver.h"
+#include "ScopedValue.h"
 
 #include "ColorSwatch.h"
 #include "DialogsTesting.h"
@@ -229,8 +230,7 @@ void RestylePoint(cPoint& point) {
 
 TEST_F(PointSetDialogTest, EditPointChangesThePointAtOnceAndAnEditedTypedRowKeepsItsLookOnOk) {
     AddPoint("1", "1", 5);
-    const auto saved = cPoint::EditHandler;
-    cPoint::EditHandler = RestylePoint;
+    const plat::test::ScopedValue handler(cPoint::EditHandler, decltype(cPoint::EditHandler)(RestylePoint));
     QString x1, label1, x2;
     Run([&](fPointSet* d) {
         PointTable* grid = d->Grid;
@@ -254,7 +254,6 @@ TEST_F(PointSetDialogTest, EditPointChangesThePointAtOnceAndAnEditedTypedRowKeep
         x2 = grid->Text(2, PointTable::kX);
         d->cmdOK->click();
     });
-    cPoint::EditHandler = saved;
     EXPECT_EQ(x2, "6");
     ASSERT_EQ(set.Points.size(), 2u);
     EXPECT_EQ(set.Points[1]->ToString(), "(6,5)");

@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "DrawLogDC.h"
+#include "ScopedValue.h"
 #include "GdiObjects.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
@@ -17,15 +18,7 @@ namespace {
 
 using testing::DrawLogDC;
 
-// Sets the program-wide scale for one test.
-class ScaleGuard {
-public:
-    explicit ScaleGuard(int32_t scale) : previous_(Scale) { Scale = scale; }
-    ~ScaleGuard() { Scale = previous_; }
-
-private:
-    int32_t previous_;
-};
+using ScaleGuard = plat::test::ScopedValue<int32_t>;
 
 TEST(Font, CreateAsksForTheCharacterHeightOfTheScreen) {
     // 15 twips per pixel: height = -round(0.75 * Size), halves to even.
@@ -113,7 +106,7 @@ TEST(Font, CloneCopiesTheLookButNotTheAngleOrHandle) {
 }
 
 TEST(Font, PointsAndPixelsFollowTheScale) {
-    ScaleGuard scale(26);
+    ScaleGuard scale(Scale, 26);
     EXPECT_NEAR(cFont::PixelToPoint(16), 11.79, 0.01);
     EXPECT_EQ(cFont::PointToPixel(12), 16);
     EXPECT_EQ(cFont::PointToPixel(cFont::PixelToPoint(16)), 16);
@@ -125,7 +118,7 @@ TEST(Font, PointsAndPixelsFollowTheScale) {
 }
 
 TEST(Font, RecordHoldsSizeInHiMetricAndBoldBeforeItalic) {
-    ScaleGuard scale(26);
+    ScaleGuard scale(Scale, 26);
     cFont font;
     font.Name = "Arial";
     font.Size = 16;
@@ -170,7 +163,7 @@ TEST(Font, RecordHoldsSizeInHiMetricAndBoldBeforeItalic) {
 }
 
 TEST(Font, DialogEditsThroughPointsAndACancelKeepsTheFont) {
-    ScaleGuard scale(26);
+    ScaleGuard scale(Scale, 26);
     plat::ScriptedDialogs dialogs;
     plat::DialogService* previous = plat::SetDialogs(&dialogs);
     plat::FontChoice answer;
