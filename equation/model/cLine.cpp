@@ -287,6 +287,29 @@ std::unique_ptr<EquationStructure> cLine::InsertStructure(int32_t OType) {
     return structure;
 }
 
+void cLine::AddTypedCharacter(uint8_t Char, bool EquationMode) {
+    if (!EquationMode) {
+        AddItem(1, Char);
+        return;
+    }
+    const int32_t savedFont = CurrentFormat.FontIndex;
+    const int32_t savedItalic = CurrentFormat.Italic;
+    const bool letter = (Char >= 'A' && Char <= 'Z') || (Char >= 'a' && Char <= 'z');
+    if (letter) {
+        CurrentFormat.FontIndex = 1;
+        CurrentFormat.Italic = 1;
+    } else if (Char == '+' || Char == '-') {
+        CurrentFormat.FontIndex = 2;
+        CurrentFormat.Italic = 0;
+    } else {
+        CurrentFormat.FontIndex = 1;
+        CurrentFormat.Italic = 0;
+    }
+    AddItem(1, Char);
+    CurrentFormat.FontIndex = savedFont;
+    CurrentFormat.Italic = savedItalic;
+}
+
 void cLine::AddItem(int32_t ItemType, int32_t Data) {
     LineItem item;
     item.ItemType = ItemType;

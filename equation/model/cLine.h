@@ -75,6 +75,10 @@ public:
     // Characters (1, 2) or a new structure (10 and up) at the caret. A structure that would
     // stand deeper than kMaxNesting is refused with a message.
     void AddItem(int32_t ItemType, int32_t Data);
+    // A character typed on the keyboard. In equation mode it takes the look of its kind for this
+    // item only (letters italic in face 1, "+" and "-" in the symbol face 2, anything else upright
+    // in face 1); the current format stays as it was. Otherwise it takes the current format.
+    void AddTypedCharacter(uint8_t Char, bool EquationMode);
     // Reason 1 click, 10 drag, 5 double-click, 6 double-click with Ctrl.
     void FindItem(int32_t PosX, int32_t PosY, int32_t Reason);
     // Backspace (8), Left (37), Right (39), Delete (46); other codes do nothing.

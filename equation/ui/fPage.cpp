@@ -391,28 +391,8 @@ void fPage::AddSymbol(int32_t Code) {
 
 void fPage::AddTextCharacter(uint8_t Char) {
     if (!ActiveLine) return;
-    if (!EquationMode) {
-        ActiveLine->AddItem(1, Char);
-        RefreshLayout();
-        return;
-    }
-    const int32_t savedFont = CurrentFormat.FontIndex;
-    const int32_t savedItalic = CurrentFormat.Italic;
-    const bool letter = (Char >= 'A' && Char <= 'Z') || (Char >= 'a' && Char <= 'z');
-    if (letter) {
-        CurrentFormat.FontIndex = 1;
-        CurrentFormat.Italic = 1;
-    } else if (Char == '+' || Char == '-') {
-        CurrentFormat.FontIndex = 2;
-        CurrentFormat.Italic = 0;
-    } else {
-        CurrentFormat.FontIndex = 1;
-        CurrentFormat.Italic = 0;
-    }
-    ActiveLine->AddItem(1, Char);
+    ActiveLine->AddTypedCharacter(Char, EquationMode);
     RefreshLayout();
-    CurrentFormat.FontIndex = savedFont;
-    CurrentFormat.Italic = savedItalic;
 }
 
 // ---- Layout and redraw ---------------------------------------------------------------------

@@ -132,6 +132,34 @@ TEST_F(LineFixture, AnEmptyLineKeepsABoxOfAnEm) {
     }
 }
 
+TEST_F(LineFixture, TypedCharactersTakeTheLookOfTheirKindInEquationModeOnly) {
+    CurrentFormat.Italic = 0;
+    const TextFormat before = CurrentFormat;
+    struct Case {
+        uint8_t typed;
+        bool equationMode;
+        int32_t font, italic;
+    };
+    const int32_t times = FontIndexOf("Times New Roman");
+    const Case cases[] = {
+        {'x', true, 1, 1}, {'Q', true, 1, 1}, {'+', true, 2, 0}, {'-', true, 2, 0},
+        {'3', true, 1, 0}, {'=', true, 1, 0}, {'x', false, times, 0}, {'+', false, times, 0},
+    };
+    cLine line;
+    for (const Case& c : cases) line.AddTypedCharacter(c.typed, c.equationMode);
+    ASSERT_EQ(line.ItemCount, static_cast<int32_t>(std::size(cases)));
+    for (int32_t i = 1; i <= line.ItemCount; ++i) {
+        const Case& c = cases[i - 1];
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.typed)) + (c.equationMode ? " in equation mode" : ""));
+        EXPECT_EQ(line.Item(i).ItemType, 1);
+        EXPECT_EQ(line.Item(i).FontIndex, c.font);
+        EXPECT_EQ(line.Item(i).Italic, c.italic);
+    }
+    // Only the items took the look: what the next character gets is as it was.
+    EXPECT_EQ(CurrentFormat.FontIndex, before.FontIndex);
+    EXPECT_EQ(CurrentFormat.Italic, before.Italic);
+}
+
 TEST_F(LineFixture, CharactersAreMeasuredWithTheirFonts) {
     cLine line;
     Type(line, "ab");
