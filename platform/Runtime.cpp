@@ -256,14 +256,8 @@ std::string FormatFixed(double value, int decimals) {
     return text;
 }
 
-std::string NumberToText(double value) {
-    if (auto special = NotFiniteText(value)) return *special;
-    if (value == 0) return "0";
-    std::string digits;
-    int exponent = 0;
-    Decimal15(std::fabs(value), digits, exponent);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    std::string text = value < 0 ? "-" : "";
+std::string DecimalText(bool negative, const std::string& digits, int exponent) {
+    std::string text = negative ? "-" : "";
     if (exponent >= -5 && exponent <= 14) {
         if (exponent < 0) {
             text += "0.";
@@ -292,6 +286,16 @@ std::string NumberToText(double value) {
     if (magnitude < 10) text += '0';
     text += std::to_string(magnitude);
     return text;
+}
+
+std::string NumberToText(double value) {
+    if (auto special = NotFiniteText(value)) return *special;
+    if (value == 0) return "0";
+    std::string digits;
+    int exponent = 0;
+    Decimal15(std::fabs(value), digits, exponent);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return DecimalText(value < 0, digits, exponent);
 }
 
 }  // namespace plat

@@ -101,5 +101,8 @@ std::string FormatFixed(double value, int decimals);
 // otherwise scientific with a signed exponent of at least two digits ("1E+20", "1.5E-07").
 // Not-finite values give "NaN", "Inf" or "-Inf".
 std::string NumberToText(double value);
+// Significant digits (no trailing zeros, at least one) and the exponent of the first, laid out as
+// NumberToText lays out its own: plain from 1E-05 to below 1E+15, else in E notation.
+std::string DecimalText(bool negative, const std::string& digits, int exponent);
 
 }  // namespace plat

@@ -23,39 +23,6 @@ void SplitScientific(const std::string& text, std::string& digits, int& exponent
     if (digits.empty()) digits.push_back('0');
 }
 
-// The digits laid out as NumberToText lays out its 15 digits.
-std::string Layout(bool negative, const std::string& digits, int exponent) {
-    std::string text = negative ? "-" : "";
-    if (exponent >= -5 && exponent <= 14) {
-        if (exponent < 0) {
-            text += "0.";
-            text.append(static_cast<size_t>(-exponent - 1), '0');
-            text += digits;
-        } else {
-            const size_t whole = static_cast<size_t>(exponent) + 1;
-            if (digits.size() <= whole) {
-                text += digits;
-                text.append(whole - digits.size(), '0');
-            } else {
-                text.append(digits, 0, whole);
-                text += '.';
-                text.append(digits, whole, std::string::npos);
-            }
-        }
-        return text;
-    }
-    text += digits[0];
-    if (digits.size() > 1) {
-        text += '.';
-        text.append(digits, 1, std::string::npos);
-    }
-    text += exponent < 0 ? "E-" : "E+";
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
-    return text;
-}
-
 // Beyond the float range a conversion to float has no defined result.
 bool FitsFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
 
@@ -105,12 +72,12 @@ std::string ShortestFloatText(float value) {
     std::string digits;
     int exponent = 0;
     SplitScientific(std::string(buffer, result.ptr), digits, exponent);
-    std::string text = Layout(negative, digits, exponent);
+    std::string text = plat::DecimalText(negative, digits, exponent);
     for (int precision = static_cast<int>(digits.size()) + 1; !ReadsBackAs(text, value) && precision <= 17;
          ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(magnitude));
         SplitScientific(buffer, digits, exponent);
-        text = Layout(negative, digits, exponent);
+        text = plat::DecimalText(negative, digits, exponent);
     }
     return text;
 }
