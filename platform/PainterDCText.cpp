@@ -1,0 +1,78 @@
+// Text on the painter context.
+#include "PainterDCInternal.h"
+
+#include "DcClip.h"
+#include "DcGeometry.h"
+#include "FontEngine.h"
+#include "Hatch.h"
+
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace plat {
+
+void PainterDC::OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view,
+                          std::span<const int32_t> advances) {
+    if (InPath() || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
+    std::shared_ptr<const ResolvedFont> font = Fonts().Resolve(Font(), !impl_->antialias);
+    TextLayout layout = LayOutText(x, y, display, advances);
+    // The frame the bounds were computed with, its reference point snapped to the pixel grid.
+    const QTransform place = TextFrame(layout);
+    const QPointF ref(impl_->Snap(place.dx()), impl_->Snap(place.dy()));
+    const QTransform turn(place.m11(), place.m12(), place.m21(), place.m22(), 0, 0);
+    // Plain text in device units is drawn with the painter's own transform, offset by the
+    // reference point; anything else in a frame of its own.
+    const bool plain = turn.isIdentity();
+    QPointF offset = plain ? ref : QPointF();
+    QTransform frame = plain ? impl_->base
+                             : turn * QTransform::fromTranslate(ref.x(), ref.y()) * impl_->base;
+    QPainter& p = impl_->painter;
+    if (!plain) p.setWorldTransform(frame);
+    // Text is placed by its whole-pixel extent, as a picture's recorded advances place it.
+    const double width = advances.empty() ? std::round(layout.width) : layout.width;
+    double left = layout.cellOffset.x();
+    switch (TextAlign() & kTaHorzMask) {
+    case kTaRight: left = -width; break;
+    case kTaCenter: left = -std::floor(width / 2); break;
+    default: break;
+    }
+    QRectF cell(offset + QPointF(left, layout.cellOffset.y()), QSizeF(width, layout.height));
+    if (BkMode() == kOpaque) p.fillRect(cell, ToQColor(BkColor()));
+    const QColor color = ToQColor(TextColor());
+    const QPointF origin(cell.left(), cell.top() + layout.ascent);
+    GlyphLayout glyphs = FontEngine::Layout(*font, display, advances);
+    if (!glyphs.runs.empty()) {
+        p.setPen(color);
+        if (plain && font->stretch == 1) {
+            for (const QGlyphRun& run : glyphs.runs) p.drawGlyphRun(origin, run);
+        } else {
+            p.setWorldTransform(QTransform::fromScale(font->stretch, 1) *
+                                QTransform::fromTranslate(origin.x(), origin.y()) * frame);
+            for (const QGlyphRun& run : glyphs.runs) p.drawGlyphRun(QPointF(0, 0), run);
+            p.setWorldTransform(frame);
+        }
+    }
+    const LogFont& lf = Font();
+    if (lf.underline) {
+        p.fillRect(
+            QRectF(origin.x(), origin.y() + font->underlineOffset, width, font->underlineThickness),
+            color);
+    }
+    if (lf.strikeOut) {
+        p.fillRect(
+            QRectF(origin.x(), origin.y() - font->strikeOffset, width, font->strikeThickness),
+            color);
+    }
+    if (!plain || font->stretch != 1) p.setWorldTransform(impl_->base);
+}
+
+}  // namespace plat
