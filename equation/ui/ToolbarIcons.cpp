@@ -1,42 +1,16 @@
-#include "StoredToolbarPictures.h"
+#include "StoredPictures.h"
 #include "ToolbarImages.h"
-
-#include <QGuiApplication>
-#include <QHash>
-#include <QPixmap>
 
 namespace equation {
 
-QImage StoredPicture(const QString& key, int side) {
-    // The images read the program's own pixels in place.
-    static const QHash<QString, QImage> stored = [] {
-        QHash<QString, QImage> pictures;
-        for (size_t i = 0; i < kStoredPictureCount; ++i) {
-            const StoredToolbarPicture& p = kStoredPictures[i];
-            const auto* pixels = reinterpret_cast<const uchar*>(kStoredPixels + p.offset);
-            pictures.insert(QString::fromLatin1(p.key) + QLatin1Char('@') + QString::number(p.side),
-                            QImage(pixels, p.side, p.side, p.side * 4, QImage::Format_ARGB32));
-        }
-        return pictures;
-    }();
-    return stored.value(key + QLatin1Char('@') + QString::number(side));
-}
+QImage StoredPicture(const QString& key, int side) { return StoredPictureTable().Find(key, side); }
 
 namespace {
 
-template <typename Draw>
-QIcon IconOf(const QString& key, IconSizes sizes, Draw draw) {
-    // The build draws at one device pixel to the pixel; text on scaled screens is hinted
-    // otherwise, so there the pictures are drawn as they are asked for.
-    const bool unscaled = qGuiApp == nullptr || qGuiApp->devicePixelRatio() <= 1;
-    QIcon icon;
-    const auto add = [&](int side) {
-        const QImage stored = unscaled ? StoredPicture(key, side) : QImage();
-        icon.addPixmap(QPixmap::fromImage(stored.isNull() ? draw(side) : stored));
-    };
-    add(kButtonSide);
-    if (sizes == IconSizes::SmallAndLarge) add(2 * kButtonSide);
-    return icon;
+QIcon IconOf(const QString& key, IconSizes sizes, const std::function<QImage(int)>& draw) {
+    if (sizes == IconSizes::SmallAndLarge)
+        return plat::StoredPicturesIcon(StoredPictureTable(), key, {kButtonSide, 2 * kButtonSide}, draw);
+    return plat::StoredPicturesIcon(StoredPictureTable(), key, {kButtonSide}, draw);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ class QRectF;
 
 namespace plat {
 struct LogFont;
+class StoredPictures;
 }
 
 namespace equation {
@@ -59,5 +60,7 @@ QString StructurePictureKey(int32_t code);
 QString SymbolPictureKey(int32_t code);
 // The picture of that key and side drawn at build time; null when there is none.
 QImage StoredPicture(const QString& key, int side);
+// Every picture drawn at build time (tools/ToolbarPictures.cpp writes them into the program).
+const plat::StoredPictures& StoredPictureTable();
 
 }  // namespace equation

@@ -1,28 +1,16 @@
 #include "GraphIcons.h"
 #include "StoredPictures.h"
 
-#include <QPixmap>
-
 namespace graph {
 
-extern const plat::StoredPicture kStoredPictures[];
-extern const size_t kStoredPictureCount;
-extern const uint32_t kStoredPixels[];
+// Written by the build (tools/GraphPictures.cpp).
+const plat::StoredPictures& StoredPictureTable();
 
-QImage StoredGraphIconImage(const QString& key, int side) {
-    static const plat::StoredPictures stored(kStoredPictures, kStoredPictureCount, kStoredPixels);
-    return stored.Find(key, side);
-}
+QImage StoredGraphIconImage(const QString& key, int side) { return StoredPictureTable().Find(key, side); }
 
 QIcon GraphIcon(const QString& key) {
-    const bool useStored = plat::StoredPicturesApply();
-    QIcon icon;
-    for (const int side : {kIconSide, 2 * kIconSide}) {
-        const QImage stored = useStored ? StoredGraphIconImage(key, side) : QImage();
-        const QImage image = stored.isNull() ? GraphIconImage(key, side) : stored;
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    return plat::StoredPicturesIcon(StoredPictureTable(), key, {kIconSide, 2 * kIconSide},
+                                    [&](int side) { return GraphIconImage(key, side); });
 }
 
 }  // namespace graph

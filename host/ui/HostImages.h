@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+namespace plat {
+class StoredPictures;
+}
+
 namespace host {
 
 inline constexpr int kHostImageSide = 16;
@@ -31,5 +35,7 @@ QImage HostImage(const QString& key, int side);
 QIcon HostIcon(const QString& key);
 // The picture of that key and side drawn at build time; null when there is none.
 QImage StoredHostImage(const QString& key, int side);
+// Every picture drawn at build time.
+const plat::StoredPictures& StoredPictureTable();
 
 }  // namespace host

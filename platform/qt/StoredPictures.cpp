@@ -1,6 +1,7 @@
 #include "StoredPictures.h"
 
 #include <QGuiApplication>
+#include <QPixmap>
 
 #include <cstdio>
 #include <string>
@@ -13,18 +14,31 @@ QString Entry(const QString& key, int side) { return key + QLatin1Char('@') + QS
 
 }  // namespace
 
-StoredPictures::StoredPictures(const StoredPicture* pictures, size_t count, const uint32_t* pixels) {
+StoredPictures::StoredPictures(const StoredPicture* pictures, size_t count, const uint32_t* pixels)
+    : pictures_(pictures), count_(count) {
     for (size_t i = 0; i < count; ++i) {
         const StoredPicture& p = pictures[i];
         images_.insert(Entry(QString::fromLatin1(p.key), p.side),
                        QImage(reinterpret_cast<const uchar*>(pixels + p.offset), p.side, p.side, p.side * 4,
-                              QImage::Format_ARGB32_Premultiplied));
+                              p.premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32));
     }
 }
 
 QImage StoredPictures::Find(const QString& key, int side) const { return images_.value(Entry(key, side)); }
 
 bool StoredPicturesApply() { return qGuiApp == nullptr || qGuiApp->devicePixelRatio() <= 1; }
+
+QIcon StoredPicturesIcon(const StoredPictures& stored, const QString& key, std::initializer_list<int> sides,
+                         const std::function<QImage(int)>& draw) {
+    const bool useStored = StoredPicturesApply();
+    QIcon icon;
+    for (const int side : sides) {
+        const QImage found = useStored ? stored.Find(key, side) : QImage();
+        const QImage image = found.isNull() ? draw(side) : found;
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 
 int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nameSpace, const QStringList& keys,
                         std::initializer_list<int> sides, const std::function<QImage(const QString&, int)>& draw) {
@@ -37,12 +51,13 @@ int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nam
     for (const QString& key : keys) {
         for (const int side : sides) {
             const QImage image = draw(key, side);
-            if (image.size() != QSize(side, side) || image.format() != QImage::Format_ARGB32_Premultiplied) {
-                std::fprintf(stderr, "%s: %s is not %d premultiplied pixels square\n", tool, qPrintable(key), side);
+            const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+            if (image.size() != QSize(side, side) || (!premultiplied && image.format() != QImage::Format_ARGB32)) {
+                std::fprintf(stderr, "%s: %s is not %d ARGB32 pixels square\n", tool, qPrintable(key), side);
                 return 1;
             }
             table += "    {\"" + key.toStdString() + "\", " + std::to_string(side) + ", " + std::to_string(offset) +
-                     "},\n";
+                     (premultiplied ? ", true},\n" : ", false},\n");
             for (int y = 0; y < side; ++y) {
                 const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
                 for (int x = 0; x < side; ++x) {
@@ -66,12 +81,16 @@ int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nam
                  "// Written by %s at build time.\n"
                  "#include \"StoredPictures.h\"\n\n"
                  "namespace %s {\n\n"
-                 "extern const plat::StoredPicture kStoredPictures[];\n"
-                 "extern const size_t kStoredPictureCount;\n"
-                 "extern const uint32_t kStoredPixels[];\n\n"
+                 "const plat::StoredPictures& StoredPictureTable();\n\n"
+                 "namespace {\n\n"
                  "const plat::StoredPicture kStoredPictures[] = {\n%s};\n\n"
                  "const size_t kStoredPictureCount = %zu;\n\n"
                  "const uint32_t kStoredPixels[] = {\n%s};\n\n"
+                 "}  // namespace\n\n"
+                 "const plat::StoredPictures& StoredPictureTable() {\n"
+                 "    static const plat::StoredPictures stored(kStoredPictures, kStoredPictureCount, kStoredPixels);\n"
+                 "    return stored;\n"
+                 "}\n\n"
                  "}  // namespace %s\n",
                  tool, nameSpace, table.c_str(), count, pixels.c_str(), nameSpace);
     if (std::fclose(out) != 0 || std::rename(part.c_str(), argv[1]) != 0) {

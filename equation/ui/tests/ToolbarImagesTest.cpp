@@ -4,7 +4,7 @@
 // it was.
 #include "ToolbarImages.h"
 
-#include "StoredToolbarPictures.h"
+#include "StoredPictures.h"
 
 #include "GlyphInk.h"
 #include "PainterDC.h"
@@ -84,10 +84,10 @@ TEST(ToolbarImages, EveryButtonHasAPictureAtBothSizes) {
 // pixels the drawing gives.
 TEST(ToolbarImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
-    ASSERT_EQ(kStoredPictureCount, size_t{(8 + 22 + 24) * 2});
-    for (size_t i = 0; i < kStoredPictureCount; ++i) {
-        const QString key = QString::fromLatin1(kStoredPictures[i].key);
-        const int side = kStoredPictures[i].side;
+    ASSERT_EQ(StoredPictureTable().Count(), size_t{(8 + 22 + 24) * 2});
+    for (const plat::StoredPicture& picture : StoredPictureTable()) {
+        const QString key = QString::fromLatin1(picture.key);
+        const int side = picture.side;
         const QString kind = key.section(QLatin1Char(':'), 0, 0), name = key.section(QLatin1Char(':'), 1);
         const QImage drawn = kind == "main"        ? MainButtonImage(name, side)
                              : kind == "structure" ? StructureButtonImage(name.toInt(), side)

@@ -12,7 +12,7 @@
 #include "cPage.h"
 #include "cProject.h"
 #include "HostImages.h"
-#include "StoredHostPictures.h"
+#include "StoredPictures.h"
 #include "fPage.h"
 #include "mMain.h"
 #include "mStartup.h"
@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, ToolbarShowsTheProgramsOwnImages) {
 TEST(HostImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
     const QStringList keys = HostImageKeys();
-    ASSERT_EQ(kStoredHostPictureCount, size_t(keys.size()) * 2);
+    ASSERT_EQ(StoredPictureTable().Count(), size_t(keys.size()) * 2);
     for (const QString& key : keys)
         for (const int side : {kHostImageSide, 2 * kHostImageSide}) {
             const QImage stored = StoredHostImage(key, side);
