@@ -7,6 +7,7 @@
 #include "cLine.h"
 #include "fPage.h"
 #include "mFont.h"
+#include "mStartup.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -32,9 +33,10 @@ void Type(QWidget& window, QChar c) {
 
 }  // namespace
 
-void Start() {
-    plat::AddInUser::SetLogVariable(kLogVariable);
-    plat::AddInUser::Start();
+plat::AddInProgram DrivenProgram() {
+    return plat::AddInUser::Driven(
+        SumbrelProgram(), kLogVariable, [] { return State(Editor()); },
+        [](plat::ServedObject& link) { AddMembers(link, &Editor); });
 }
 
 std::string State(fPage& editor) {

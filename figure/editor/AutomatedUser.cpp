@@ -16,9 +16,10 @@
 
 namespace figure::AutomatedUser {
 
-void Start() {
-    plat::AddInUser::SetLogVariable(kLogVariable);
-    plat::AddInUser::Start();
+plat::AddInProgram DrivenProgram() {
+    return plat::AddInUser::Driven(
+        TessikProgram(), kLogVariable, [] { return State(Editor()); },
+        [](plat::ServedObject& link) { AddMembers(link); });
 }
 
 std::string State(fMDI& editor) {

@@ -8,6 +8,8 @@
 // update=0 item=F1 sender=Orvanel".
 #pragma once
 
+#include "AddInProgram.h"
+
 #include <string>
 
 namespace plat {
@@ -22,8 +24,8 @@ namespace AutomatedUser {
 
 inline constexpr const char* kLogVariable = "ORV_TESSIK_TEST_LOG";
 
-// Names the log variable and starts answering message boxes when it is set.
-void Start();
+// The program as its test variant (tessik_driven) runs it, with this user in it.
+plat::AddInProgram DrivenProgram();
 std::string State(fMDI& editor);
 void AddMembers(plat::ServedObject& link);
 

@@ -1,8 +1,6 @@
 #include "mStartup.h"
 
-#include "AddInUser.h"
 #include "AddInWindow.h"
-#include "AutomatedUser.h"
 #include "fMDI.h"
 #include "mGlobals.h"
 
@@ -21,8 +19,7 @@ fMDI& Editor() { return editor.Get(); }
 fMDI* ExistingEditor() { return editor.Existing(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fMDI&()> Editor) {
-    return plat::EditorLinkCalls<fMDI>(std::move(Editor),
-                                       [](plat::ServedObject& link) { AutomatedUser::AddMembers(link); });
+    return plat::EditorLinkCalls<fMDI>(std::move(Editor));
 }
 
 const plat::AddInProgram& TessikProgram() {
@@ -39,11 +36,8 @@ const plat::AddInProgram& TessikProgram() {
             },
         .EditorShown = [] { return editor.Shown(); },
         .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = [] { AutomatedUser::Start(); },
-        .AfterStandAloneStart =
-            [] {
-                if (plat::AddInUser::Active()) plat::AddInUser::Log("Started " + AutomatedUser::State(Editor()));
-            },
+        .BeforeStart = {},
+        .AfterStandAloneStart = {},
     };
     return program;
 }

@@ -6,6 +6,7 @@
 #include "cBinaryFile.h"
 #include "fPage.h"
 #include "mGlobals.h"
+#include "mStartup.h"
 
 #include <QListWidget>
 #include <QTabBar>
@@ -14,9 +15,10 @@
 
 namespace graph::AutomatedUser {
 
-void Start() {
-    plat::AddInUser::SetLogVariable(kLogVariable);
-    plat::AddInUser::Start();
+plat::AddInProgram DrivenProgram() {
+    return plat::AddInUser::Driven(
+        CurvaneProgram(), kLogVariable, [] { return State(Editor()); },
+        [](plat::ServedObject& link) { AddMembers(link, &Editor); });
 }
 
 std::string State(fPage& editor) {

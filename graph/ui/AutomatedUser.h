@@ -9,6 +9,8 @@
 // current=Equations items=0 update=0 item=G1 sender=Orvanel".
 #pragma once
 
+#include "AddInProgram.h"
+
 #include <functional>
 #include <string>
 
@@ -24,9 +26,8 @@ namespace AutomatedUser {
 
 inline constexpr const char* kLogVariable = "ORV_CURVANE_TEST_LOG";
 
-// Names the log variable and starts answering message boxes when it is set (call once the
-// application object exists).
-void Start();
+// The program as its test variant (curvane_driven) runs it, with this user in it.
+plat::AddInProgram DrivenProgram();
 // The editor's state as TestState gives it.
 std::string State(fPage& editor);
 void AddMembers(plat::ServedObject& link, std::function<fPage&()> editor);

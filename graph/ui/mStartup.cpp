@@ -1,10 +1,10 @@
 #include "mStartup.h"
 
-#include "AddInUser.h"
 #include "AddInWindow.h"
-#include "AutomatedUser.h"
 #include "fPage.h"
 #include "mGlobals.h"
+
+#include <utility>
 
 namespace graph {
 
@@ -19,9 +19,7 @@ fPage& Editor() { return editor.Get(); }
 fPage* ExistingEditor() { return editor.Existing(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fPage&()> Editor) {
-    return plat::EditorLinkCalls<fPage>(Editor, [Editor](plat::ServedObject& link) {
-        AutomatedUser::AddMembers(link, Editor);
-    });
+    return plat::EditorLinkCalls<fPage>(std::move(Editor));
 }
 
 const plat::AddInProgram& CurvaneProgram() {
@@ -38,11 +36,8 @@ const plat::AddInProgram& CurvaneProgram() {
             },
         .EditorShown = [] { return editor.Shown(); },
         .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = [] { AutomatedUser::Start(); },
-        .AfterStandAloneStart =
-            [] {
-                if (plat::AddInUser::Active()) plat::AddInUser::Log("Started " + AutomatedUser::State(Editor()));
-            },
+        .BeforeStart = {},
+        .AfterStandAloneStart = {},
     };
     return program;
 }

@@ -1,5 +1,7 @@
 // A stand-in for the person at the host's keyboard, for the end-to-end tests that run the real
-// programs: it exists only when ORV_ORVANEL_TEST_LOG names a log file, and is inert otherwise.
+// programs' code: built only into the host's test variant (orvanel_driven), never into the
+// shipped program, and even there it exists only when ORV_ORVANEL_TEST_LOG names a log file,
+// and is inert otherwise.
 //
 // When active it answers every message box and file dialog of the host from queues the test
 // fills (a message box without a queued answer gets its Escape answer, a file dialog without one

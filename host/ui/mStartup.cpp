@@ -1,6 +1,5 @@
 #include "mStartup.h"
 
-#include "AutomatedHost.h"
 #include "Automation.h"
 #include "Clipboard.h"
 #include "DialogService.h"
@@ -167,9 +166,9 @@ void ShutDown() {
     Scale = kDefaultScale;
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, const std::function<void()>& BeforeStartUp) {
     QApplication app(argc, argv);
-    AutomatedHost::Start();
+    if (BeforeStartUp) BeforeStartUp();
     const StartResult started = StartUp(plat::CommandLine());
     if (started != StartResult::Running) return 0;
     const int code = app.exec();

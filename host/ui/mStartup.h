@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace host {
@@ -11,8 +12,9 @@ class cProject;
 class fMDI;
 class fPage;
 
-// The start procedure: returns the process's exit code.
-int Main(int argc, char** argv);
+// The start procedure: returns the process's exit code. BeforeStartUp runs once the application
+// object exists, before start-up (the test variant's automated user; none in the program).
+int Main(int argc, char** argv, const std::function<void()>& BeforeStartUp = {});
 
 // ---- The start procedure in steps (Main runs them; tests run them in-process) ----
 

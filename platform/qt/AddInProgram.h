@@ -11,7 +11,6 @@
 #pragma once
 
 #include "AddInLink.h"
-#include "AddInUser.h"
 
 #include <QString>
 
@@ -34,7 +33,8 @@ struct AddInProgram {
     std::function<bool()> EditorShown;
     // Destroys the editor window, if one was made.
     std::function<void()> DestroyEditor;
-    // Called once the application object exists, before start-up (the automated user).
+    // Called once the application object exists, before start-up (the test variant's
+    // automated user; empty in the shipped program).
     std::function<void()> BeforeStart;
     // Called after a "/debug" start, before the event loop runs.
     std::function<void()> AfterStandAloneStart;
@@ -53,11 +53,9 @@ inline constexpr const char* kStandAloneCommand = "/debug";
 inline constexpr int kNeverUsedMilliseconds = 60000;
 
 // The link's calls on the window Editor gives (made on first use): the scale and Update go to
-// its LinkSetScale and LinkUpdate; an Update on an unarmed object is written to the automated
-// user's log ("Update ignored"); the automated user's members (UserMembers) are added to each
-// object while it is active. ShutDown is left to the program.
+// its LinkSetScale and LinkUpdate. ShutDown is left to the program.
 template <class Window>
-AddInLinkCalls EditorLinkCalls(std::function<Window&()> Editor, std::function<void(ServedObject&)> UserMembers) {
+AddInLinkCalls EditorLinkCalls(std::function<Window&()> Editor) {
     return AddInLinkCalls{
         .SetScale = [Editor](double HiMPerPixel) { Editor().LinkSetScale(HiMPerPixel); },
         .Update =
@@ -65,11 +63,8 @@ AddInLinkCalls EditorLinkCalls(std::function<Window&()> Editor, std::function<vo
                 Editor().LinkUpdate(std::move(FileString), std::move(SenderName), std::move(ItemName));
             },
         .ShutDown = {},
-        .UpdateIgnored = [] { AddInUser::Log("Update ignored"); },
-        .AddMembers =
-            [UserMembers](ServedObject& link) {
-                if (UserMembers && AddInUser::Active()) UserMembers(link);
-            },
+        .UpdateIgnored = {},
+        .AddMembers = {},
     };
 }
 

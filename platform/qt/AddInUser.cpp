@@ -130,4 +130,24 @@ void AddMembers(ServedObject& link, Editor editor) {
     link.AddMethod("TestData", [editor](const Args&) { return Variant(editor.Data ? editor.Data() : std::string()); });
 }
 
+AddInProgram Driven(AddInProgram Program, const char* LogVariable,
+                    std::function<std::string()> State, std::function<void(ServedObject&)> Members) {
+    Program.BeforeStart = [LogVariable] {
+        SetLogVariable(LogVariable);
+        Start();
+    };
+    Program.AfterStandAloneStart = [State] {
+        if (Active()) Log("Started " + State());
+    };
+    Program.LinkCalls = [Calls = Program.LinkCalls, Members] {
+        AddInLinkCalls calls = Calls();
+        calls.UpdateIgnored = [] { Log("Update ignored"); };
+        calls.AddMembers = [Members](ServedObject& link) {
+            if (Active()) Members(link);
+        };
+        return calls;
+    };
+    return Program;
+}
+
 }  // namespace plat::AddInUser

@@ -1,6 +1,8 @@
 // A stand-in for the person at an add-in's keyboard, for the cross-process tests that run the
-// real program: it exists only when the program's log variable (e.g. ORV_TESSIK_TEST_LOG) names
-// a log file, and is inert otherwise.
+// real program's code: it is built only into the test variant of each add-in (sumbrel_driven,
+// curvane_driven, tessik_driven), never into a shipped program, and even there it exists only
+// when the program's log variable (e.g. ORV_TESSIK_TEST_LOG) names a log file, and is inert
+// otherwise.
 //
 // When active it answers every message box the program shows (from a queue the test fills,
 // else the box's Escape answer), writing "Message <title>|<text>" to the log first; stops
@@ -14,6 +16,8 @@
 //   TestData()           the editor's data string as it would be sent
 // Each add-in adds members of its own beside these (typing, drawing).
 #pragma once
+
+#include "AddInProgram.h"
 
 #include <functional>
 #include <string>
@@ -50,6 +54,13 @@ struct Editor {
 
 // Adds TestCommand, TestAnswer, TestClose, TestState and TestData.
 void AddMembers(ServedObject& link, Editor editor);
+
+// The add-in program as its test variant runs it: the automated user reading LogVariable starts
+// before start-up, logs "Started <State()>" after a "/debug" start and "Update ignored" for an
+// Update on an unarmed object, and, while active, gives each link object the Members of the
+// add-in's own user.
+AddInProgram Driven(AddInProgram Program, const char* LogVariable,
+                    std::function<std::string()> State, std::function<void(ServedObject&)> Members);
 
 }  // namespace AddInUser
 

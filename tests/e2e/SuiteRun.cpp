@@ -27,6 +27,10 @@ namespace e2e {
 namespace {
 
 constexpr const char* kHostTestProgId = "Orvanel.AutomatedHost";
+// The host's test variant (the program with its automated user) and the registry naming every
+// program's test variant; both beside the programs.
+constexpr const char* kHostProgram = "orvanel_driven";
+constexpr const char* kTestRegistry = "automation-test.reg";
 // The stand-in users' log variables and the files they write in the suite's folder.
 constexpr std::pair<const char*, const char*> kLogs[] = {
     {"ORV_ORVANEL_TEST_LOG", "orvanel.log"},
@@ -191,8 +195,8 @@ QProcessEnvironment Suite::Environment() const {
     env.insert("DISPLAY", QString::fromStdString(Display()));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(plat::kRuntimeDirVariable, QString::fromStdString(Path("run")));
-    // The programs start each other through the registry shipped beside them.
-    env.remove(plat::kRegistryVariable);
+    // The programs start each other's test variants, through the test registry beside them.
+    env.insert(plat::kRegistryVariable, QString::fromStdString(Program(kTestRegistry)));
     for (const auto& [variable, file] : kLogs) env.insert(variable, QString::fromStdString(Path(file)));
     return env;
 }
@@ -225,7 +229,7 @@ std::string Host::Start(const QStringList& arguments) {
     const size_t started = CountLines(log_, "Started ");
     process_.setProcessEnvironment(suite_.Environment());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(QString::fromStdString(suite_.Program("orvanel")), arguments);
+    process_.start(QString::fromStdString(suite_.Program(kHostProgram)), arguments);
     if (!process_.waitForStarted(10000)) return "orvanel did not start";
     // The splash stays 2.3 s before the main window shows.
     if (!WaitUntil([&] { return CountLines(log_, "Started ") > started || !Running(); }))

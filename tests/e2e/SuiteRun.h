@@ -45,8 +45,8 @@ private:
     std::string name_;
 };
 
-// Names the folder of the programs under test (with their data beside them); unset, the build
-// tree's.
+// Names the folder of the programs under test (their test variants and the test registry, with
+// their data beside them); unset, the build tree's.
 inline constexpr const char* kProgramsVariable = "ORV_E2E_PROGRAMS";
 
 // One run of the suite: a folder for the runtime directory, the logs and the files the test

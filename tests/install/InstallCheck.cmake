@@ -3,10 +3,13 @@
 #     registry, every sample, help page and shape file), and linked from <prefix>/bin;
 #   - the desktop entries (valid, Orvanel's opening project files), the icons and the file types
 #     of project and viewer files, by name and by content;
-#   - each program started from there, headless: the host (through its link in bin) opens a
-#     shipped sample without a message, each editor opens on its own ("/debug");
-#   - the end-to-end suite run on the installed programs, where a virtual display can start: the
-#     host starts every editor through the registry beside it and opens the shipped samples.
+#   - nothing of the tests installed: no test variant of a program, no test registry, and no
+#     stand-in user in the programs (by their symbols);
+#   - the programs' test variants, copied beside the installed programs with the test registry,
+#     started from there, headless: the host (through a link in bin) opens a shipped sample
+#     without a message, each editor opens on its own ("/debug");
+#   - the end-to-end suite run there, where a virtual display can start: the host starts every
+#     editor through the registry beside it and opens the shipped samples.
 # cmake -DBUILD_DIR=<build> -DSOURCE_DATA=<source>/data -DWORK_DIR=<scratch> -DMIME_CHECK=<exe>
 #       [-DE2E=<e2e_tests>] -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -54,6 +57,20 @@ foreach(file IN LISTS shipped)
     problem("${file} is not beside the programs")
   endif()
 endforeach()
+foreach(file orvanel_driven sumbrel_driven curvane_driven tessik_driven automation-test.reg)
+  if(EXISTS "${folder}/${file}" OR EXISTS "${prefix}/bin/${file}")
+    problem("${file} is installed")
+  endif()
+endforeach()
+find_program(nm nm)
+if(nm)
+  foreach(program IN LISTS programs)
+    execute_process(COMMAND "${nm}" -C "${folder}/${program}" OUTPUT_VARIABLE symbols ERROR_QUIET)
+    if(symbols MATCHES "AutomatedUser|AutomatedHost|AddInUser")
+      problem("${program} holds a stand-in user")
+    endif()
+  endforeach()
+endif()
 foreach(file share/mime/packages/orvanel.xml share/icons/hicolor/scalable/mimetypes/application-x-orvanel-project.svg
              share/icons/hicolor/scalable/mimetypes/application-x-orvanel-viewer.svg)
   if(NOT EXISTS "${prefix}/${file}")
@@ -100,8 +117,14 @@ if(update_desktop)
 endif()
 
 # ---- Starting the programs from there ----
-# A short run each, headless, with the stand-in user's log: ended by the timeout, they must have
-# started and said nothing.
+# The programs hold no stand-in user: their test variants, copied beside them with the test
+# registry, run on the installed data. A short run each, headless, with the stand-in user's log:
+# ended by the timeout, they must have started and said nothing.
+foreach(program IN LISTS programs)
+  file(COPY "${BUILD_DIR}/bin/${program}_driven" DESTINATION "${folder}")
+endforeach()
+file(COPY "${BUILD_DIR}/bin/automation-test.reg" DESTINATION "${folder}")
+file(CREATE_LINK "../lib/orvanel/orvanel_driven" "${prefix}/bin/orvanel_driven" SYMBOLIC)
 set(environment "--unset=ORVANEL_AUTOMATION_REGISTRY" "QT_QPA_PLATFORM=offscreen" "ORVANEL_RUNTIME_DIR=${WORK_DIR}/run")
 function(short_run name variable)
   set(log "${WORK_DIR}/${name}.log")
@@ -114,7 +137,7 @@ function(short_run name variable)
   set(run_log "${lines}" PARENT_SCOPE)
 endfunction()
 
-short_run(orvanel ORV_ORVANEL_TEST_LOG "${prefix}/bin/orvanel" "${folder}/samples/Welcome.tqe")
+short_run(orvanel ORV_ORVANEL_TEST_LOG "${prefix}/bin/orvanel_driven" "${folder}/samples/Welcome.tqe")
 if(NOT run_log MATCHES "Started [^;]*name=Welcome")
   problem("orvanel from bin did not open the shipped sample: ${run_log}")
 endif()
@@ -123,7 +146,7 @@ if(run_log MATCHES "Message ")
 endif()
 foreach(editor sumbrel curvane tessik)
   string(TOUPPER "${editor}" upper)
-  short_run(${editor} ORV_${upper}_TEST_LOG "${folder}/${editor}" /debug)
+  short_run(${editor} ORV_${upper}_TEST_LOG "${folder}/${editor}_driven" /debug)
   if(NOT run_log MATCHES "Started")
     problem("${editor} did not start from lib/orvanel: ${run_log}")
   endif()

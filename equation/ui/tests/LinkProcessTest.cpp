@@ -1,8 +1,8 @@
-// The equation add-in across real processes: this test program runs the host (its start-up,
-// forms, add-in manager and link, in a private runtime directory with its own link registry)
-// and the real `sumbrel` program is started by the host's insert road. The person at the
-// add-in's keyboard is the program's automated user (ORV_SUMBREL_TEST_LOG): the test types
-// and clicks through its test members and reads its log.
+// The equation add-in across real processes: this test program runs the host (its start-up, forms,
+// add-in manager and link, in a private runtime directory with its own link registry) and
+// `sumbrel_driven` (the real `sumbrel` with its automated user built in) is started by the host's
+// insert road. The person at the add-in's keyboard is the program's automated user
+// (ORV_SUMBREL_TEST_LOG): the test types and clicks through its test members and reads its log.
 #include "HostedAddInTest.h"
 
 #include "PictureRecords.h"

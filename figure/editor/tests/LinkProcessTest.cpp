@@ -1,8 +1,8 @@
-// The figure add-in across real processes: this test program runs the host (its start-up,
-// forms, add-in manager and link, in a private runtime directory with its own link registry)
-// and the real `tessik` program is started by the host's insert road. The person at the
-// add-in's keyboard is the program's automated user (ORV_TESSIK_TEST_LOG): the test clicks and
-// drags through its test members and reads its log.
+// The figure add-in across real processes: this test program runs the host (its start-up, forms,
+// add-in manager and link, in a private runtime directory with its own link registry) and
+// `tessik_driven` (the real `tessik` with its automated user built in) is started by the host's
+// insert road. The person at the add-in's keyboard is the program's automated user
+// (ORV_TESSIK_TEST_LOG): the test clicks and drags through its test members and reads its log.
 #include "HostedAddInTest.h"
 
 #include "EnhMetaFile.h"
