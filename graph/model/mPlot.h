@@ -47,8 +47,9 @@ inline constexpr int32_t kSubPixel = plat::FineScope::kScale;
 void StrokeRuns(plat::DeviceContext& dc, const std::vector<PlotRun>& runs, int32_t PenStyle, int32_t PenWidth,
                 plat::ColorRef Color);
 // Shades the outline as storage::mGraphics::SetBrush would fill it (1 solid, 2 to 7 the hatches,
-// anything else not at all), with no outline of its own, in sixteenths of a pixel. A solid fill
-// is a polygon; a hatch is recorded as its lines, cut to the outline by the fill mode.
+// anything else not at all), with no outline of its own. A solid fill is a polygon in sixteenths
+// of a pixel; a hatch is recorded as its one-pixel lines, in whole pixels as its pattern is,
+// cut to the outline by the fill mode.
 void ShadeOutline(plat::DeviceContext& dc, const PlotRun& outline, plat::ColorRef Color, int32_t FillStyle);
 
 }  // namespace graph
