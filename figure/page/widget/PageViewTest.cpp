@@ -2,6 +2,7 @@
 #include "PageView.h"
 
 #include "PageHost.h"
+#include "ScopedValue.h"
 #include "SurfaceChecks.h"
 #include "cPoint.h"
 #include "fPage.h"
@@ -34,8 +35,8 @@ void Mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt:
 }
 
 TEST(PageView, DragsWithTheMouseDeletesWithTheKeyAndShowsThePage) {
-    const int32_t scale = Scale, counter = ObjectCounter;
-    Scale = 26;
+    const plat::test::ScopedValue scale(Scale, 26);
+    const plat::test::ScopedValue counter(ObjectCounter, ObjectCounter);
     ViewHost host;
     fPage page(&host);
     PageView view(page);
@@ -59,15 +60,13 @@ TEST(PageView, DragsWithTheMouseDeletesWithTheKeyAndShowsThePage) {
     EXPECT_EQ(PageView::KeyCode(Qt::Key_Control), 17);
     EXPECT_EQ(PageView::KeyCode(Qt::Key_P), 80);
     EXPECT_EQ(PageView::KeyCode(Qt::Key_F1), 0);
-    Scale = scale;
-    ObjectCounter = counter;
 }
 
 TEST(PageView, ThePageIsDrawnAtTheScreensDevicePixels) {
     // The page's objects stay in page pixels; only its backing image has the screen's finer
     // pixels, drawn at that resolution and shown pixel for pixel.
-    const int32_t scale = Scale, counter = ObjectCounter;
-    Scale = 26;
+    const plat::test::ScopedValue scale(Scale, 26);
+    const plat::test::ScopedValue counter(ObjectCounter, ObjectCounter);
     ViewHost host;
     fPage page(&host);
     PageView view(page);
@@ -95,8 +94,6 @@ TEST(PageView, ThePageIsDrawnAtTheScreensDevicePixels) {
     EXPECT_EQ(page.BackingImage().size(), view.size() * (r + 1));
     EXPECT_NE(page.BackingImage().pixelColor(60 * (r + 1), 70 * (r + 1)), QColor(Qt::white));
     page.SetPixelRatio(view.devicePixelRatioF());
-    Scale = scale;
-    ObjectCounter = counter;
 }
 
 }  // namespace
