@@ -2,8 +2,9 @@
 // mouse move: the item moves and the areas it left and took are drawn again. Beside it, its
 // peer doing the same drawing work with QPainter in an image of the page's size: the area the
 // step changes (the moved picture's old and new places with their frame) is whited out and,
-// clipped to it, every picture reaching into it is drawn again in stacking order (its box,
-// circle and diagonal), the moved one last with its selection frame and handles. Printed after
+// clipped to it, every picture reaching into it is replayed in stacking order from a recorded
+// QPicture of the same box, circle and diagonal, the moved one last with its selection frame
+// and handles. Printed after
 // the runs: the drag step against the peer. Run by hand: build/bin/host_drag_bench
 #include "cItem.h"
 #include "cMetaFile.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 
 #include <benchmark/benchmark.h>
 
@@ -123,12 +125,17 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 // outside it, the white-out a scale wider, and two pixels of room, as the page reckons it.
 QRect PictureReach(int left, int top) { return QRect(QPoint(left - 4, top - 4), QPoint(left + kSide + 4, top + kSide + 3)); }
 
-void DrawPicture(QPainter& painter, int left, int top) {
+// The peer's recorded picture: what every page picture holds, drawn at the origin.
+QPicture PeerPicture() {
+    QPicture picture;
+    QPainter painter(&picture);
     painter.setPen(QColor(0, 0, 160));
     painter.setBrush(QColor(200, 220, 255));
-    painter.drawRect(QRect(left, top, kSide - 1, kSide - 1));
-    painter.drawEllipse(QRect(left + 8, top + 8, kSide - 17, kSide - 17));
-    painter.drawLine(left, top, left + kSide, top + kSide);
+    painter.drawRect(QRect(0, 0, kSide - 1, kSide - 1));
+    painter.drawEllipse(QRect(8, 8, kSide - 17, kSide - 17));
+    painter.drawLine(0, 0, kSide, kSide);
+    painter.end();
+    return picture;
 }
 
 // The frame of the selected picture and its three handles.
@@ -144,8 +151,9 @@ void DrawSelection(QPainter& painter, int left, int top) {
 }
 
 // The peer: the same page of pictures; each step whites out the area the moved picture left
-// and took and draws again, clipped to it, every picture reaching into it.
+// and took and replays, clipped to it, every picture reaching into it.
 void BM_QPainterPeer(benchmark::State& state) {
+    const QPicture picture = PeerPicture();
     QImage page(830, 1075, QImage::Format_ARGB32_Premultiplied);
     page.fill(Qt::white);
     QPainter painter(&page);
@@ -153,7 +161,7 @@ void BM_QPainterPeer(benchmark::State& state) {
     std::vector<QPoint> places;  // in stacking order, bottom first: the moved one is the last
     for (int i = 0; i < kItems; ++i) places.emplace_back(20 + (i % 14) * 57, 20 + (i / 14) * 70);
     QPoint& moved = places.back();
-    for (const QPoint& at : places) DrawPicture(painter, at.x(), at.y());
+    for (const QPoint& at : places) painter.drawPicture(at, picture);
     DrawSelection(painter, moved.x(), moved.y());
     int n = 0;
     for (auto _ : state) {
@@ -163,7 +171,7 @@ void BM_QPainterPeer(benchmark::State& state) {
         painter.setClipRect(area);
         painter.fillRect(area, Qt::white);
         for (const QPoint& at : places)
-            if (PictureReach(at.x(), at.y()).intersects(area)) DrawPicture(painter, at.x(), at.y());
+            if (PictureReach(at.x(), at.y()).intersects(area)) painter.drawPicture(at, picture);
         DrawSelection(painter, moved.x(), moved.y());
         painter.setClipping(false);
         benchmark::DoNotOptimize(page.constBits());
