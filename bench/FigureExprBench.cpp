@@ -56,14 +56,16 @@ void Finish(benchmark::State& state) {
     state.SetLabel(Texts()[static_cast<size_t>(state.range(0))].label);
 }
 
-void BM_FigureCompiled(benchmark::State& state) {
+// One of the figure's two ways of evaluating a submitted text, over the same samples.
+template <double (figure::cEvaluate::*kEvaluate)(double)>
+void FigureEvaluation(benchmark::State& state) {
     figure::cEvaluate e;
     e.Submit(Texts()[static_cast<size_t>(state.range(0))].figure);
     const std::vector<double> xs = Xs();
     for (auto _ : state) {
         double sum = 0;
         for (double x : xs) {
-            sum += e.Evaluate(x);
+            sum += (e.*kEvaluate)(x);
             sum += e.IsUndefined;
         }
         benchmark::DoNotOptimize(sum);
@@ -71,20 +73,9 @@ void BM_FigureCompiled(benchmark::State& state) {
     Finish(state);
 }
 
-void BM_FigureRescanning(benchmark::State& state) {
-    figure::cEvaluate e;
-    e.Submit(Texts()[static_cast<size_t>(state.range(0))].figure);
-    const std::vector<double> xs = Xs();
-    for (auto _ : state) {
-        double sum = 0;
-        for (double x : xs) {
-            sum += e.EvaluateRescanning(x);
-            sum += e.IsUndefined;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    Finish(state);
-}
+void BM_FigureCompiled(benchmark::State& state) { FigureEvaluation<&figure::cEvaluate::Evaluate>(state); }
+
+void BM_FigureRescanning(benchmark::State& state) { FigureEvaluation<&figure::cEvaluate::EvaluateRescanning>(state); }
 
 void BM_MuParser(benchmark::State& state) {
     mu::Parser p;

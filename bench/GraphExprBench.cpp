@@ -73,8 +73,10 @@ inline void Advance(double& x) {
     if (x > 5) x = kStart;
 }
 
-void BM_Graph(benchmark::State& state) {
-    graph::cExpression e;
+// The compiled evaluator, or the reference one that reads the text at every sample.
+template <typename Evaluator>
+void GraphEvaluation(benchmark::State& state) {
+    Evaluator e;
     e.Submit(kTexts[state.range(0)].ours);
     double x = kStart, sum = 0;
     ClearUpperState();
@@ -85,6 +87,8 @@ void BM_Graph(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetLabel(kTexts[state.range(0)].name);
 }
+
+void BM_Graph(benchmark::State& state) { GraphEvaluation<graph::cExpression>(state); }
 BENCHMARK(BM_Graph)->DenseRange(0, 3)->MinWarmUpTime(0.05);
 
 void BM_MuParser(benchmark::State& state) {
@@ -103,18 +107,7 @@ void BM_MuParser(benchmark::State& state) {
 }
 BENCHMARK(BM_MuParser)->DenseRange(0, 3)->MinWarmUpTime(0.05);
 
-void BM_GraphRescan(benchmark::State& state) {
-    graph::ExprReference e;
-    e.Submit(kTexts[state.range(0)].ours);
-    double x = kStart, sum = 0;
-    ClearUpperState();
-    for (auto _ : state) {
-        sum += e.EvaluateX(x);
-        Advance(x);
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetLabel(kTexts[state.range(0)].name);
-}
+void BM_GraphRescan(benchmark::State& state) { GraphEvaluation<graph::ExprReference>(state); }
 BENCHMARK(BM_GraphRescan)->DenseRange(0, 3)->MinWarmUpTime(0.05);
 
 // ---- One curve over 1000 pixel columns ----
