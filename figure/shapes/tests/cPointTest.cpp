@@ -10,6 +10,7 @@
 #include "ShapeRecord.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -587,16 +588,17 @@ TEST(Point, DamagedRecordsAreRefusedAndLeaveThePointAsItWas) {
     const std::string bytes = good.SaveToString();  // data and the spare zero byte
 
     // Every cut short of the whole record.
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cPoint q;
-        q.Create(7, 8, 0, "Keep");
-        EXPECT_FALSE(q.Load(cut)) << keep;
-        EXPECT_EQ(q.ObjName, "Keep");
-        EXPECT_EQ(q.Left, 7);
-        EXPECT_TRUE(q.UpdateObjects.Empty());
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cPoint q;
+            q.Create(7, 8, 0, "Keep");
+            EXPECT_FALSE(q.Load(cut));
+            EXPECT_EQ(q.ObjName, "Keep");
+            EXPECT_EQ(q.Left, 7);
+            EXPECT_TRUE(q.UpdateObjects.Empty());
+        },
+        {.keepSpareZero = true});
     // A dependant count far beyond the data.
     {
         std::string huge = bytes;
