@@ -1,5 +1,6 @@
 #include "cPoint.h"
 
+#include "LineCircleFixture.h"
 #include "LinkInvariant.h"
 #include "cCircle.h"
 #include "cLine.h"
@@ -355,41 +356,18 @@ TEST(Point, MouseOverNamesPointsAndArrows) {
     EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Arrow"}));
 }
 
-// Ellipses, polygons and polylines with the pen and brush in effect, installed as DrawingDC.
-class DrawLog : public plat::DeviceContext {
-public:
-    struct Item {
-        std::string kind;
-        std::vector<plat::Point> points;  // an ellipse's box as two corners
-        plat::ColorRef pen = 0;
-        uint32_t brushStyle = 0;
-        plat::ColorRef brush = 0;
-    };
-    std::vector<Item> items;
-
-    DrawLog() : previous_(DrawingDC) { DrawingDC = this; }
-    ~DrawLog() override { DrawingDC = previous_; }
-
+// The shared drawing log, with the polygons and polylines a point's markers are drawn with.
+class MarkerLog : public testing::DrawLog {
 protected:
-    void OnEllipse(const plat::Rect& r) override {
-        items.push_back({"ellipse", {{r.left, r.top}, {r.right, r.bottom}}, Pen().color, Brush().style, Brush().color});
-    }
-    void OnPolygon(std::span<const plat::Point> pts) override {
-        items.push_back({"polygon", {pts.begin(), pts.end()}, Pen().color, Brush().style, Brush().color});
-    }
-    void OnPolyline(std::span<const plat::Point> pts) override {
-        items.push_back({"polyline", {pts.begin(), pts.end()}, Pen().color, Brush().style, Brush().color});
-    }
-
-private:
-    plat::DeviceContext* previous_;
+    void OnPolygon(std::span<const plat::Point> pts) override { Log("polygon", {pts.begin(), pts.end()}); }
+    void OnPolyline(std::span<const plat::Point> pts) override { Log("polyline", {pts.begin(), pts.end()}); }
 };
 
 TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
     ScaleIs scale(26);
     const plat::ColorRef kGreen = 0x00FF00;
     {
-        DrawLog log;
+        MarkerLog log;
         cPoint p;
         p.Create(50, 40, 0, "Point1");
         p.PenColor = kGreen;
@@ -406,7 +384,7 @@ TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
         EXPECT_EQ(log.items.size(), 1u);  // hidden unless selected
     }
     {
-        DrawLog log;
+        MarkerLog log;
         cPoint p;
         p.Create(50, 40, 0, "Point1");
         p.IsSelected = true;
@@ -424,7 +402,7 @@ TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
         EXPECT_EQ(log.items.size(), 3u);  // the ring shows once
     }
     {
-        DrawLog log;
+        MarkerLog log;
         cPoint p;
         p.Create(100, 100, 6, "Arrow1");
         p.PenColor = kGreen;
