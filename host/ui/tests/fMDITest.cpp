@@ -2,6 +2,7 @@
 
 #include "DialogUser.h"
 #include "DialogsTesting.h"
+#include "MenuUser.h"
 #include "Shell.h"
 #include "EmfPlayer.h"
 #include "EmfRecorder.h"
@@ -890,8 +891,7 @@ TEST_F(MainWindowTest, AddInsAreOfferedInTheComboAndTheInsertMenu) {
     EXPECT_EQ(combo->currentIndex(), -1);
     // From the menu: at the insert point.
     CurrentPage->CurrentX = 300;
-    for (QAction* action : insert->actions())
-        if (action->text() == "Equation") action->trigger();
+    plat::test::TriggerByCaption(insert, "Equation");
     EXPECT_EQ(CurrentPage->CurrentX, 300);
     EXPECT_EQ(factory.created, (std::vector<std::string>{"OvCurvane1.cLink", "OvSumbrel1.cLink"}));
     AddIns = nullptr;
