@@ -12,6 +12,7 @@
 #include "mFont.h"
 #include "ModelState.h"
 #include "StrokeRecorder.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -422,11 +423,10 @@ TEST_F(StackedFixture, RecordsRoundTripAndDamagedOnesAreRefused) {
         // Cut short anywhere, or naming another kind of structure: refused, line untouched.
         cLine target;
         Type(target, "zz");
-        for (size_t n = 0; n + 1 < bytes.size(); ++n) {
-            storage::cBinaryFile damaged;
-            damaged.LoadFromString(bytes.substr(0, n) + std::string(1, '\0'));
-            EXPECT_THROW(target.Load(damaged), storage::BinaryFileError) << n;
-        }
+        plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+            bytes,
+            [&target](storage::cBinaryFile& damaged) { EXPECT_THROW(target.Load(damaged), storage::BinaryFileError); },
+            {.keepSpareZero = true});
         std::string wrong = bytes;
         wrong[at] = static_cast<char>(code == 100 ? 115 : 100);
         storage::cBinaryFile damaged;

@@ -11,6 +11,7 @@
 #include "mFont.h"
 #include "ModelState.h"
 #include "StrokeRecorder.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -490,11 +491,10 @@ TEST_F(TableFenceMarkFixture, RecordsRoundTripAndDamagedOnesAreRefused) {
 
         cLine target;
         Type(target, "zz");
-        for (size_t n = 0; n + 1 < bytes.size(); ++n) {
-            storage::cBinaryFile damaged;
-            damaged.LoadFromString(bytes.substr(0, n) + std::string(1, '\0'));
-            EXPECT_THROW(target.Load(damaged), storage::BinaryFileError) << n;
-        }
+        plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+            bytes,
+            [&target](storage::cBinaryFile& damaged) { EXPECT_THROW(target.Load(damaged), storage::BinaryFileError); },
+            {.keepSpareZero = true});
         EXPECT_EQ(target.ItemCount, 2);
     }
 }

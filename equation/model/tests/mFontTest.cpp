@@ -5,6 +5,7 @@
 #include "GdiObjects.h"
 #include "ModelState.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -123,21 +124,25 @@ TEST_F(Tables, SaveAndLoadRoundTripAndDamagedRecordsLeaveTheTablesAlone) {
     EXPECT_EQ(ColorOf(2), plat::Rgb(1, 2, 3));
 
     // Every cut-short form raises the buffer's error and changes nothing.
-    for (size_t cut = 0; cut < expected.size(); ++cut) {
-        InitFontTable();
-        storage::cBinaryFile damaged;
-        damaged.LoadFromString(expected.substr(0, cut) + std::string(1, '\0'));
-        try {
-            LoadFontTable(damaged);
-            LoadColorTable(damaged);
-            ADD_FAILURE() << "cut at " << cut << " was accepted";
-        } catch (const storage::BinaryFileError&) {
-        }
-        if (cut < 30) {
-            EXPECT_EQ(FontCount(), 2) << cut;
-        }
-        EXPECT_EQ(ColorCount(), 1) << cut;
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& damaged) {
+            const int32_t cut = damaged.BufferSize();
+            InitFontTable();
+            bool refused = false;
+            try {
+                LoadFontTable(damaged);
+                LoadColorTable(damaged);
+            } catch (const storage::BinaryFileError&) {
+                refused = true;
+            }
+            if (cut < 30) {
+                EXPECT_EQ(FontCount(), 2);
+            }
+            EXPECT_EQ(ColorCount(), 1);
+            return refused;
+        },
+        {.keepSpareZero = true});
 
     // Empty tables get their fixed entries back.
     storage::cBinaryFile empty;

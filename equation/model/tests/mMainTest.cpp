@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "GoldenFiles.h"
+#include "PrefixSweep.h"
 #include "cBrackets3.h"
 #include "cFraction.h"
 #include "cLine.h"
@@ -282,26 +283,27 @@ TEST_F(DataFormatFixture, TruncatedDataIsRefusedWithAMessageAndAnEmptyEquation) 
     const std::string data = BuildFullEquation(root_);
     // The byte-string form ends in a spare zero: cut the payload at every offset past the
     // header checks.
-    const std::string payload = data.substr(0, data.size() - 1);
-    for (size_t cut = 4; cut < payload.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        ExpectMessages(1);
-        const size_t before = dialogs_.Calls().size();
-        EXPECT_EQ(LoadString(payload.substr(0, cut) + '\0'), LoadResult::Invalid);
-        ASSERT_EQ(dialogs_.Calls().size(), before + 1);
-        ExpectRefusedWithReason();
-        EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
-        EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
-        // Nothing of the damaged data stays: the tables and format of a new equation.
-        ASSERT_NE(root_, nullptr);
-        EXPECT_EQ(RootLine, root_.get());
-        EXPECT_EQ(ActiveLine, root_.get());
-        EXPECT_EQ(root_->ItemCount, 0);
-        EXPECT_EQ(FontCount(), 3);
-        EXPECT_EQ(ColorCount(), 1);
-        EXPECT_EQ(CurrentFormat.Weight, 400);
-        EXPECT_EQ(CurrentFormat.FontIndex, 3);
-    }
+    plat::test::ExpectEveryPrefixRefused(
+        data,
+        [this](const std::string& cutShort) {
+            ExpectMessages(1);
+            const size_t before = dialogs_.Calls().size();
+            EXPECT_EQ(LoadString(cutShort), LoadResult::Invalid);
+            ASSERT_EQ(dialogs_.Calls().size(), before + 1);
+            ExpectRefusedWithReason();
+            EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
+            EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
+            // Nothing of the damaged data stays: the tables and format of a new equation.
+            ASSERT_NE(root_, nullptr);
+            EXPECT_EQ(RootLine, root_.get());
+            EXPECT_EQ(ActiveLine, root_.get());
+            EXPECT_EQ(root_->ItemCount, 0);
+            EXPECT_EQ(FontCount(), 3);
+            EXPECT_EQ(ColorCount(), 1);
+            EXPECT_EQ(CurrentFormat.Weight, 400);
+            EXPECT_EQ(CurrentFormat.FontIndex, 3);
+        },
+        {.from = 4, .keepSpareZero = true});
 }
 
 TEST_F(DataFormatFixture, MutatedDataNeverCrashes) {

@@ -2,6 +2,7 @@
 // toolbar buttons on the real window, each scenario checked by the exact bytes of the root
 // line's items in the saved equation.
 #include "EditorFixture.h"
+#include "MenuUser.h"
 #include "ModalDriver.h"
 #include "PictureRecords.h"
 #include "SurfaceChecks.h"
@@ -594,9 +595,7 @@ TEST_F(EditorTest, DoubleClickOnATableOpensItsDialogAndCtrlDoubleClickOnAScriptI
 
 TEST_F(EditorTest, MenusAndToolbarsHoldTheirCommandsInOrder) {
     auto names = [](const QList<QAction*>& actions) {
-        QStringList out;
-        for (QAction* a : actions) out << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-        return out.join(' ').toStdString();
+        return plat::test::ActionList(actions, &QAction::objectName).join(' ').toStdString();
     };
     EXPECT_EQ(names(page->mnuFile->actions()), "mnuUpdate mnuClose");
     EXPECT_EQ(names(page->mnuTitleEdit->actions()),

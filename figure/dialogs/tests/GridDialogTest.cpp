@@ -1,5 +1,6 @@
 // The grid dialog: what it shows of the grid in centimetres and cells, what Apply and OK write
 // back (bounded, and shown as written), the origin sliders, the font dialog, and Close.
+#include "DialogUser.h"
 #include "ModalDriver.h"
 #include "PageFixture.h"
 
@@ -33,7 +34,7 @@ protected:
     void Edit(const std::function<void(fGrid*)>& act) {
         ModalDriver<fGrid> user([&](fGrid* dialog) {
             act(dialog);
-            if (dialog->isVisible()) dialog->cmdCancel->click();
+            plat::test::CancelIfOpen(dialog);
         });
         ShowGrid(nullptr, Grid(), *page);
     }

@@ -1,5 +1,6 @@
 // The label dialog: what it shows of a label, what Apply and OK write into it, the symbols,
 // Enter as OK, and a turn it does not offer.
+#include "DialogUser.h"
 #include "ModalDriver.h"
 #include "PageFixture.h"
 
@@ -31,7 +32,7 @@ protected:
     bool Edit(const std::function<void(fLabel*)>& act) {
         ModalDriver<fLabel> user([&](fLabel* dialog) {
             act(dialog);
-            if (dialog->isVisible()) dialog->cmdCancel->click();
+            plat::test::CancelIfOpen(dialog);
         });
         return ShowLabel(nullptr, label, *page);
     }

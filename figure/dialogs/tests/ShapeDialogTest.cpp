@@ -1,5 +1,6 @@
 // The shape dialog: a library shape's turn, unit sizes, pen and fill as shown and as written
 // back, the mirrors, and Close.
+#include "DialogUser.h"
 #include "ModalDriver.h"
 #include "PageFixture.h"
 
@@ -38,7 +39,7 @@ protected:
     bool Edit(const std::function<void(fShape*)>& act) {
         ModalDriver<fShape> user([&](fShape* dialog) {
             act(dialog);
-            if (dialog->isVisible()) dialog->cmdCancel->click();
+            plat::test::CancelIfOpen(dialog);
         });
         return ShowShape(nullptr, path, *page);
     }

@@ -1,5 +1,6 @@
 // The value box, the help box and the transform dialog, each shown modally and driven from a
 // timer as a person would use it.
+#include "DialogUser.h"
 #include "ModalDriver.h"
 #include "PageFixture.h"
 
@@ -185,9 +186,8 @@ protected:
             dialog->txtRotate->setText(QString::fromLatin1(rotate));
             dialog->txtTranslateX->setText(QString::fromLatin1(tx));
             dialog->txtTranslateY->setText(QString::fromLatin1(ty));
-            dialog->cmdOK->click();
-            closed = !dialog->isVisible();
-            if (!closed) dialog->cmdCancel->click();
+            closed = plat::test::OkCloses(dialog);
+            plat::test::CancelIfOpen(dialog);
         });
         ShowTransforms(nullptr, *page);
         EXPECT_EQ(defaults, "1,0,0,0");

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "FigureIcons.h"
+#include "MenuUser.h"
 #include "PageView.h"
 #include "ShapeFactory.h"
 #include "DialogsTesting.h"
@@ -227,8 +228,7 @@ TEST_F(FigureEditorTest, TheToolBarMakesItsShapeAt50And60AndShowsIt) {
     EXPECT_EQ(Page().ScreenObjects()[0]->ClassName(), "cBracket");
     // The angle tool without three selected points makes nothing (the help dialog says why).
     EXPECT_EQ(window->tbrTools->actions().size(), 14);
-    QStringList tips;
-    for (QAction* button : window->tbrTools->actions()) tips << (button->isSeparator() ? QStringLiteral("|") : button->toolTip());
+    const QStringList tips = plat::test::ActionList(window->tbrTools->actions(), &QAction::toolTip);
     EXPECT_EQ(tips.join(QLatin1Char(',')).toStdString(),
               "|,Insert Point,Insert Arrow,Insert Line,Insert Circle,Insert Arc,Insert Bezier Curve,Insert Shape,"
               "Insert Curly Brace,|,Create Angle,Create Polygon,|,Insert Label");

@@ -2,6 +2,7 @@
 
 #include "ArcLog.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -201,15 +202,16 @@ TEST(Angle, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(again.SaveToString(), file.SaveToString());
 
     const std::string bytes = file.SaveToString();
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cAngle s;
-        s.Radius = 5;
-        EXPECT_FALSE(s.Load(cut)) << keep;
-        EXPECT_EQ(s.Radius, 5);
-        EXPECT_FALSE(s.PointA.lock());
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cAngle s;
+            s.Radius = 5;
+            EXPECT_FALSE(s.Load(cut));
+            EXPECT_EQ(s.Radius, 5);
+            EXPECT_FALSE(s.PointA.lock());
+        },
+        {.keepSpareZero = true});
     const int32_t previous = Scale;
     Scale = 0;
     storage::cBinaryFile noScale;

@@ -3,6 +3,7 @@
 #include "ArcLog.h"
 #include "cBinaryFile.h"
 #include "cLine.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -259,15 +260,16 @@ TEST(Arc, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(again.SaveToString(), file.SaveToString());
 
     const std::string bytes = file.SaveToString();
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cArc s;
-        s.Radius = 5;
-        EXPECT_FALSE(s.Load(cut)) << keep;
-        EXPECT_EQ(s.Radius, 5);
-        EXPECT_FALSE(s.StartPoint());
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cArc s;
+            s.Radius = 5;
+            EXPECT_FALSE(s.Load(cut));
+            EXPECT_EQ(s.Radius, 5);
+            EXPECT_FALSE(s.StartPoint());
+        },
+        {.keepSpareZero = true});
     const int32_t previous = Scale;
     Scale = 0;
     storage::cBinaryFile noScale;

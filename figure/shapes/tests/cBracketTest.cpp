@@ -2,6 +2,7 @@
 
 #include "LineCircleFixture.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -158,15 +159,16 @@ TEST(Bracket, RecordKeepsDepthInPixelsAndConvertsEnds) {
     Scale = 26;
 
     const std::string bytes = file.SaveToString();
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cBracket s;
-        s.ObjName = "Keep";
-        EXPECT_FALSE(s.Load(cut)) << keep;
-        EXPECT_EQ(s.ObjName, "Keep");
-        EXPECT_EQ(s.Radius, 20);
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cBracket s;
+            s.ObjName = "Keep";
+            EXPECT_FALSE(s.Load(cut));
+            EXPECT_EQ(s.ObjName, "Keep");
+            EXPECT_EQ(s.Radius, 20);
+        },
+        {.keepSpareZero = true});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "LinkInvariant.h"
 #include "cBinaryFile.h"
 #include "cLine.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -262,15 +263,16 @@ TEST(Circle, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(again.SaveToString(), file.SaveToString());
 
     const std::string bytes = file.SaveToString();
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cCircle s;
-        s.Radius = 5;
-        EXPECT_FALSE(s.Load(cut)) << keep;
-        EXPECT_EQ(s.Radius, 5);
-        EXPECT_FALSE(s.Center());
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cCircle s;
+            s.Radius = 5;
+            EXPECT_FALSE(s.Load(cut));
+            EXPECT_EQ(s.Radius, 5);
+            EXPECT_FALSE(s.Center());
+        },
+        {.keepSpareZero = true});
     const int32_t previous = Scale;
     Scale = 0;
     storage::cBinaryFile noScale;

@@ -2,6 +2,7 @@
 
 #include "LineCircleFixture.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -216,12 +217,13 @@ TEST(Grid, RecordRoundTripsWithItsTextColour) {
     r.Save(again);
     EXPECT_EQ(again.SaveToString(), bytes);
 
-    for (size_t keep = 0; keep + 1 < bytes.size(); keep += 7) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cGrid s;
-        EXPECT_FALSE(s.Load(cut)) << keep;
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cGrid s;
+            EXPECT_FALSE(s.Load(cut));
+        },
+        {.step = 7, .keepSpareZero = true});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "LinkInvariant.h"
 #include "cAngle.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -328,15 +329,16 @@ TEST(Line, RecordRoundTripsAndDamagedRecordsAreRefused) {
 
     // Every cut short of the whole record, and a count far beyond the data.
     const std::string bytes = file.SaveToString();
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cLine s;
-        s.ObjName = "Keep";
-        EXPECT_FALSE(s.Load(cut)) << keep;
-        EXPECT_EQ(s.ObjName, "Keep");
-        EXPECT_TRUE(s.StartPoint.expired());
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cLine s;
+            s.ObjName = "Keep";
+            EXPECT_FALSE(s.Load(cut));
+            EXPECT_EQ(s.ObjName, "Keep");
+            EXPECT_TRUE(s.StartPoint.expired());
+        },
+        {.keepSpareZero = true});
     std::string huge = bytes;
     const size_t countAt = bytes.size() - 20 - name(p) - name(q) - 2;
     huge[countAt] = '\xFF';

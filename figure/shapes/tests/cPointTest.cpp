@@ -1,5 +1,6 @@
 #include "cPoint.h"
 
+#include "LineCircleFixture.h"
 #include "LinkInvariant.h"
 #include "cCircle.h"
 #include "cLine.h"
@@ -10,6 +11,7 @@
 #include "ShapeRecord.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -354,41 +356,18 @@ TEST(Point, MouseOverNamesPointsAndArrows) {
     EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Arrow"}));
 }
 
-// Ellipses, polygons and polylines with the pen and brush in effect, installed as DrawingDC.
-class DrawLog : public plat::DeviceContext {
-public:
-    struct Item {
-        std::string kind;
-        std::vector<plat::Point> points;  // an ellipse's box as two corners
-        plat::ColorRef pen = 0;
-        uint32_t brushStyle = 0;
-        plat::ColorRef brush = 0;
-    };
-    std::vector<Item> items;
-
-    DrawLog() : previous_(DrawingDC) { DrawingDC = this; }
-    ~DrawLog() override { DrawingDC = previous_; }
-
+// The shared drawing log, with the polygons and polylines a point's markers are drawn with.
+class MarkerLog : public testing::DrawLog {
 protected:
-    void OnEllipse(const plat::Rect& r) override {
-        items.push_back({"ellipse", {{r.left, r.top}, {r.right, r.bottom}}, Pen().color, Brush().style, Brush().color});
-    }
-    void OnPolygon(std::span<const plat::Point> pts) override {
-        items.push_back({"polygon", {pts.begin(), pts.end()}, Pen().color, Brush().style, Brush().color});
-    }
-    void OnPolyline(std::span<const plat::Point> pts) override {
-        items.push_back({"polyline", {pts.begin(), pts.end()}, Pen().color, Brush().style, Brush().color});
-    }
-
-private:
-    plat::DeviceContext* previous_;
+    void OnPolygon(std::span<const plat::Point> pts) override { Log("polygon", {pts.begin(), pts.end()}); }
+    void OnPolyline(std::span<const plat::Point> pts) override { Log("polyline", {pts.begin(), pts.end()}); }
 };
 
 TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
     ScaleIs scale(26);
     const plat::ColorRef kGreen = 0x00FF00;
     {
-        DrawLog log;
+        MarkerLog log;
         cPoint p;
         p.Create(50, 40, 0, "Point1");
         p.PenColor = kGreen;
@@ -405,7 +384,7 @@ TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
         EXPECT_EQ(log.items.size(), 1u);  // hidden unless selected
     }
     {
-        DrawLog log;
+        MarkerLog log;
         cPoint p;
         p.Create(50, 40, 0, "Point1");
         p.IsSelected = true;
@@ -423,7 +402,7 @@ TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
         EXPECT_EQ(log.items.size(), 3u);  // the ring shows once
     }
     {
-        DrawLog log;
+        MarkerLog log;
         cPoint p;
         p.Create(100, 100, 6, "Arrow1");
         p.PenColor = kGreen;
@@ -587,16 +566,17 @@ TEST(Point, DamagedRecordsAreRefusedAndLeaveThePointAsItWas) {
     const std::string bytes = good.SaveToString();  // data and the spare zero byte
 
     // Every cut short of the whole record.
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cPoint q;
-        q.Create(7, 8, 0, "Keep");
-        EXPECT_FALSE(q.Load(cut)) << keep;
-        EXPECT_EQ(q.ObjName, "Keep");
-        EXPECT_EQ(q.Left, 7);
-        EXPECT_TRUE(q.UpdateObjects.Empty());
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cPoint q;
+            q.Create(7, 8, 0, "Keep");
+            EXPECT_FALSE(q.Load(cut));
+            EXPECT_EQ(q.ObjName, "Keep");
+            EXPECT_EQ(q.Left, 7);
+            EXPECT_TRUE(q.UpdateObjects.Empty());
+        },
+        {.keepSpareZero = true});
     // A dependant count far beyond the data.
     {
         std::string huge = bytes;

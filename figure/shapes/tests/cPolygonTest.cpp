@@ -2,6 +2,7 @@
 
 #include "LineCircleFixture.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -168,15 +169,16 @@ TEST(Polygon, RecordRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(again.SaveToString(), file.SaveToString());
 
     const std::string bytes = file.SaveToString();
-    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(bytes.substr(0, keep) + '\0');
-        cPolygon s;
-        s.ObjName = "Keep";
-        EXPECT_FALSE(s.Load(cut)) << keep;
-        EXPECT_EQ(s.ObjName, "Keep");
-        EXPECT_EQ(s.Vertices().Count(), 0u);
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        bytes,
+        [](storage::cBinaryFile& cut) {
+            cPolygon s;
+            s.ObjName = "Keep";
+            EXPECT_FALSE(s.Load(cut));
+            EXPECT_EQ(s.ObjName, "Keep");
+            EXPECT_EQ(s.Vertices().Count(), 0u);
+        },
+        {.keepSpareZero = true});
     std::string huge = bytes;
     const size_t countAt = bytes.size() - 30 - names - 2;
     huge[countAt] = '\xFF';

@@ -1,5 +1,6 @@
 // The grid properties and custom grid type dialogs, shown modally and driven from a timer as a
 // person would fill them in, at the host's scale of 26 HIMETRIC per pixel.
+#include "DialogUser.h"
 #include "ModalDriver.h"
 #include "ScopedValue.h"
 
@@ -354,8 +355,7 @@ TEST_F(GridDialogTest, ValuesTheGraphCouldNotUseOrKeepAreRefusedWithAMessageAndN
             d->txtXLabel->setText("changed");
             for (const auto& [name, text] : c.typed) d->findChild<QLineEdit*>(name)->setText(text);
             d->Tabs->Select(3);
-            d->cmdOK->click();
-            stillOpen = d->isVisible();
+            stillOpen = !plat::test::OkCloses(d);
             focused = d->focusWidget();
             d->cmdApply->click();
             d->cmdCancel->click();
@@ -549,8 +549,7 @@ TEST_F(GridDialogTest, ACustomConstantTheGraphCouldNotKeepIsRefused) {
         bool stillOpen = false;
         ModalDriver<fGridType> custom([&](fGridType* d) {
             d->txtYValue->setText(c.value);
-            d->cmdOK->click();
-            stillOpen = d->isVisible();
+            stillOpen = !plat::test::OkCloses(d);
             d->cmdCancel->click();
         });
         Run([](fGrid* d) {

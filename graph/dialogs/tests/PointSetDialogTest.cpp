@@ -1,5 +1,6 @@
 // The point set dialog, shown modally and driven from a timer: typing into the point table,
 // inserting, deleting and editing rows, applying one row's style to all, and the line page.
+#include "DialogUser.h"
 #include "ModalDriver.h"
 #include "ScopedValue.h"
 
@@ -340,8 +341,7 @@ TEST_F(PointSetDialogTest, ACoordinateBeyondTheRecordIsRefusedNamingItsRow) {
         d->Grid->SetText(3, PointTable::kX, "7");
         d->Grid->SetText(3, PointTable::kY, "8");
         d->Tabs->Select(1);
-        d->cmdOK->click();
-        stillOpen = d->isVisible();
+        stillOpen = !plat::test::OkCloses(d);
         row = d->Grid->CurrentRow();
         column = d->Grid->currentColumn();
         d->cmdCancel->click();
@@ -376,9 +376,8 @@ TEST_F(PointSetDialogTest, MorePointsThanTheRecordCountsAreRefusedAndAsManyAsItC
                 grid->SetText(row, PointTable::kX, QString::number(row));
                 grid->SetText(row, PointTable::kY, QStringLiteral("0.5"));
             }
-            d->cmdOK->click();
-            stillOpen = d->isVisible();
-            if (stillOpen) d->cmdCancel->click();
+            stillOpen = !plat::test::OkCloses(d);
+            plat::test::CancelIfOpen(d);
         });
         EXPECT_EQ(stillOpen, !c.taken);
         if (c.taken) {

@@ -4,6 +4,7 @@
 #include "DrawLogDC.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -264,14 +265,12 @@ TEST_F(EquationTest, DamagedCurveRecords) {
     storage::cBinaryFile f;
     ASSERT_NO_THROW(e.Save(f));
     const std::string good = f.SaveToString();
-    const int32_t size = f.BufferSize();
-    for (int32_t n = 0; n < size; ++n) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(good.substr(0, static_cast<size_t>(n)));
-        cEquation r = Curve("keep");
-        EXPECT_THROW(r.Load(cut), storage::BinaryFileError) << n;
-        EXPECT_EQ(r.Expression.ToString(), "keep");
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        std::string_view(good).substr(0, static_cast<size_t>(f.BufferSize())), [](storage::cBinaryFile& cut) {
+            cEquation r = Curve("keep");
+            EXPECT_THROW(r.Load(cut), storage::BinaryFileError);
+            EXPECT_EQ(r.Expression.ToString(), "keep");
+        });
     // An unknown type is refused.
     std::string bad = good;
     bad[11] = 3;  // after two names: 1+9 +1
@@ -397,7 +396,7 @@ TEST_F(EquationTest, DamagedSetRecordsLeaveTheSetAsItWas) {
         EXPECT_EQ(target.Name, "old");
         EXPECT_EQ(target.Equations.size(), 1u);
     };
-    for (int32_t n = 0; n < f.BufferSize(); ++n) expectRefused(good.substr(0, static_cast<size_t>(n)));
+    plat::test::ExpectEveryPrefixRefused(std::string_view(good).substr(0, static_cast<size_t>(f.BufferSize())), expectRefused);
     // Two curves of one name.
     set.Equations[1]->Name = "Equation1";
     storage::cBinaryFile dup;

@@ -4,6 +4,7 @@
 #include "PainterDC.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -606,14 +607,11 @@ TEST_F(GridTest, ShortRecordIsRefusedAndLeavesTheGridAsItWas) {
     cGrid edited;
     SetEveryField(edited);
     const std::string record = Record(edited);
-    const std::string data = record.substr(0, record.size() - 1);
     cGrid grid;
     const std::string before = Record(grid);
-    for (size_t n = 0; n < data.size(); ++n) {
-        storage::cBinaryFile in;
-        in.LoadFromString(data.substr(0, n) + std::string(1, '\0'));
-        EXPECT_THROW(grid.Load(in), storage::BinaryFileError) << n;
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        record, [&grid](storage::cBinaryFile& in) { EXPECT_THROW(grid.Load(in), storage::BinaryFileError); },
+        {.keepSpareZero = true});
     EXPECT_EQ(Record(grid), before);
     EXPECT_EQ(grid.IncrementX.Font, grid.GridFont);
 }

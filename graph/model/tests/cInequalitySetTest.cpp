@@ -4,6 +4,7 @@
 #include "GdiObjects.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
+#include "PrefixSweep.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -327,7 +328,7 @@ TEST_F(InequalitySetTest, DamagedRecordsLeaveTheSetAsItWas) {
         EXPECT_EQ(target.Equations.size(), 1u);
         EXPECT_EQ(target.ShadeStyle, 5);
     };
-    for (int32_t n = 0; n < f.BufferSize(); ++n) expectRefused(good.substr(0, static_cast<size_t>(n)));
+    plat::test::ExpectEveryPrefixRefused(std::string_view(good).substr(0, static_cast<size_t>(f.BufferSize())), expectRefused);
     set.Equations[1]->Name = "Equation1";
     storage::cBinaryFile dup;
     set.Save(dup);

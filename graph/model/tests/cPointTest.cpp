@@ -5,6 +5,7 @@
 #include "PainterDC.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
+#include "PrefixSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -357,15 +358,13 @@ TEST_F(PointTest, DamagedRecordsRefused) {
     storage::cBinaryFile f;
     set.Save(f);
     const std::string good = f.SaveToString();
-    for (size_t n = 0; n < good.size(); ++n) {
-        storage::cBinaryFile cut;
-        cut.LoadFromString(good.substr(0, n));
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(good, [](storage::cBinaryFile& cut) {
         cPointSet r;
         r.Name = "keep";
-        EXPECT_THROW(r.Load(cut), storage::BinaryFileError) << n;
+        EXPECT_THROW(r.Load(cut), storage::BinaryFileError);
         EXPECT_EQ(r.Name, "keep");
         EXPECT_TRUE(r.Points.empty());
-    }
+    });
     // Two points of one name.
     cPointSet twin;
     twin.CreateItem()->Name = "Same";

@@ -9,6 +9,7 @@
 #include "PainterDC.h"
 #include "TestImages.h"
 #include "cBinaryFile.h"
+#include "PrefixSweep.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -134,13 +135,13 @@ TEST_F(ItemTest, EveryTruncatedRecordIsRefusedCleanly) {
     storage::cBinaryFile file;
     item->Save(file);
     const std::string record = file.SaveToString();
-    const std::string data = record.substr(0, record.size() - 1);
-    for (size_t cut = 0; cut < data.size(); ++cut) {
-        storage::cBinaryFile damaged;
-        damaged.LoadFromString(data.substr(0, cut) + std::string(1, '\0'));
-        cItem target;
-        EXPECT_THROW(target.Load(damaged), storage::BinaryFileError) << "cut at " << cut;
-    }
+    plat::test::ExpectEveryPrefixRefused<storage::cBinaryFile>(
+        record,
+        [](storage::cBinaryFile& damaged) {
+            cItem target;
+            EXPECT_THROW(target.Load(damaged), storage::BinaryFileError);
+        },
+        {.keepSpareZero = true});
 }
 
 TEST_F(ItemTest, DamagedRecordsLoadOrAreRefusedAndNeverBreakTheItem) {

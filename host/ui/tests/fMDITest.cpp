@@ -1,6 +1,8 @@
 #include "fMDI.h"
 
+#include "DialogUser.h"
 #include "DialogsTesting.h"
+#include "MenuUser.h"
 #include "Shell.h"
 #include "EmfPlayer.h"
 #include "EmfRecorder.h"
@@ -390,13 +392,10 @@ private:
             QDialog* dialog = files;
             if (accepted_ || ++tries_ > 200) {
                 dialog->reject();
-            } else if (QDir::cleanPath(files->selectedFiles().value(0)) == QDir::cleanPath(typed_)) {
+            } else if (plat::test::SelectUntilReported(files, typed_, typed_)) {
                 accepted_ = true;
                 // Queued: a box the dialog brings up must find this timer free to close it.
-                QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
-            } else {
-                if (QWidget* focused = files->focusWidget()) focused->clearFocus();
-                files->selectFile(typed_);
+                plat::test::AcceptLater(dialog);
             }
         }
     }
@@ -725,17 +724,11 @@ private:
         }
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->property("accepted").toBool()) return;
-        // The dialog lists its folder in the background and may redo the selection; select
-        // until it reports the file, then accept.
-        if (QFileInfo(dialog->selectedFiles().value(0)).fileName() != QFileInfo(fileName_).fileName()) {
-            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
-            dialog->selectFile(fileName_);
-            return;
-        }
+        if (!plat::test::SelectUntilReported(dialog, fileName_, fileName_)) return;
         dialog->setProperty("accepted", true);
         // Queued: a question the dialog asks runs inside accept, and this timer must be free
         // to answer it.
-        QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); }, Qt::QueuedConnection);
+        plat::test::AcceptLater(dialog);
     }
     QString fileName_;
     QTimer poll_;
@@ -898,8 +891,7 @@ TEST_F(MainWindowTest, AddInsAreOfferedInTheComboAndTheInsertMenu) {
     EXPECT_EQ(combo->currentIndex(), -1);
     // From the menu: at the insert point.
     CurrentPage->CurrentX = 300;
-    for (QAction* action : insert->actions())
-        if (action->text() == "Equation") action->trigger();
+    plat::test::TriggerByCaption(insert, "Equation");
     EXPECT_EQ(CurrentPage->CurrentX, 300);
     EXPECT_EQ(factory.created, (std::vector<std::string>{"OvCurvane1.cLink", "OvSumbrel1.cLink"}));
     AddIns = nullptr;

@@ -2,6 +2,7 @@
 // themselves, each closed from a timer so that nothing waits for a person; the colour swatch.
 #include "ColorSwatch.h"
 #include "Dialogs.h"
+#include "DialogUser.h"
 #include "DialogsTesting.h"
 #include "FontEngine.h"
 #include "ModalDriver.h"
@@ -26,21 +27,15 @@
 namespace plat {
 namespace {
 
+using test::Accept;
 using test::ModalDriver;
 
-// QFileDialog hides accept(); through QDialog it is public and still its own.
-void Accept(QDialog* dialog) { dialog->accept(); }
-
-// The file dialog lists its folder in the background and may redo the selection when the
-// listing arrives, and it leaves its name box alone while that box has the focus: select
-// (again) until the dialog itself reports the expected file, then accept.
+// Selects (again) until the dialog itself reports the expected file, then accepts.
 void AcceptWhenSelected(QFileDialog* dialog, const QString& select, const QString& expected) {
-    if (QDir::cleanPath(dialog->selectedFiles().value(0)) == QDir::cleanPath(expected)) {
+    if (test::SelectUntilReported(dialog, select, expected)) {
         Accept(dialog);
         return;
     }
-    if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
-    dialog->selectFile(select);
     QTimer::singleShot(20, dialog, [=] { AcceptWhenSelected(dialog, select, expected); });
 }
 
