@@ -2,7 +2,7 @@
 // waits to be called. Run by a person it refuses with "Add-in must be opened from parent
 // Orvanel" (title "Orvanel Equation"), except with the single argument "/debug": then it opens an
 // empty editor at 25 HIMETRIC per pixel that has no host to send to. The sequence is shared by
-// the three editors (plat::AddInProgram); this file holds what is Sumbrel's own.
+// the three editors (plat::AddInEditorProgram); this file holds what is Sumbrel's own.
 #pragma once
 
 #include "AddInProgram.h"

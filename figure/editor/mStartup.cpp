@@ -1,6 +1,6 @@
 #include "mStartup.h"
 
-#include "AddInWindow.h"
+#include "AddInEditorProgram.h"
 #include "fMDI.h"
 #include "mGlobals.h"
 
@@ -10,38 +10,27 @@ namespace figure {
 
 namespace {
 
-plat::AddInWindow<fMDI> editor;
+// "/debug": the editor, made at the stand-alone scale, on an empty document.
+void OpenStandAlone() {
+    Scale = kStandAloneScale;
+    Editor().OpenStandAlone();
+}
+
+plat::AddInEditorProgram<fMDI> tessik({kTessikProgId, kByHandMessage, kByHandTitle, fMDI::kCaption},
+                                      &OpenStandAlone);
 
 }  // namespace
 
-fMDI& Editor() { return editor.Get(); }
+fMDI& Editor() { return tessik.Editor(); }
 
-fMDI* ExistingEditor() { return editor.Existing(); }
+fMDI* ExistingEditor() { return tessik.ExistingEditor(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fMDI&()> Editor) {
     return plat::EditorLinkCalls<fMDI>(std::move(Editor));
 }
 
-const plat::AddInProgram& TessikProgram() {
-    static const plat::AddInProgram program{
-        .ProgId = kTessikProgId,
-        .ByHandMessage = QString::fromLatin1(kByHandMessage),
-        .ByHandTitle = QString::fromLatin1(kByHandTitle),
-        .Title = QString::fromLatin1(fMDI::kCaption),
-        .LinkCalls = [] { return LinkCalls(&Editor); },
-        .OpenStandAlone =
-            [] {
-                Scale = kStandAloneScale;
-                Editor().OpenStandAlone();
-            },
-        .EditorShown = [] { return editor.Shown(); },
-        .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = {},
-        .AfterStandAloneStart = {},
-    };
-    return program;
-}
+const plat::AddInProgram& TessikProgram() { return tessik.Program(); }
 
-int Main(int argc, char** argv) { return plat::RunAddIn(argc, argv, TessikProgram()); }
+int Main(int argc, char** argv) { return tessik.Run(argc, argv); }
 
 }  // namespace figure

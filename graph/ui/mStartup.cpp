@@ -1,6 +1,6 @@
 #include "mStartup.h"
 
-#include "AddInWindow.h"
+#include "AddInEditorProgram.h"
 #include "fPage.h"
 #include "mGlobals.h"
 
@@ -10,38 +10,27 @@ namespace graph {
 
 namespace {
 
-plat::AddInWindow<fPage> editor;
+// "/debug": the editor, made at the stand-alone scale, on an empty document.
+void OpenStandAlone() {
+    Scale = kStandAloneScale;
+    Editor().Editor().OpenStandAlone();
+}
+
+plat::AddInEditorProgram<fPage> curvane(
+    {kCurvaneProgId, kByHandMessage, kByHandTitle, fPage::kCaption}, &OpenStandAlone);
 
 }  // namespace
 
-fPage& Editor() { return editor.Get(); }
+fPage& Editor() { return curvane.Editor(); }
 
-fPage* ExistingEditor() { return editor.Existing(); }
+fPage* ExistingEditor() { return curvane.ExistingEditor(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fPage&()> Editor) {
     return plat::EditorLinkCalls<fPage>(std::move(Editor));
 }
 
-const plat::AddInProgram& CurvaneProgram() {
-    static const plat::AddInProgram program{
-        .ProgId = kCurvaneProgId,
-        .ByHandMessage = QString::fromLatin1(kByHandMessage),
-        .ByHandTitle = QString::fromLatin1(kByHandTitle),
-        .Title = QString::fromLatin1(fPage::kCaption),
-        .LinkCalls = [] { return LinkCalls(&Editor); },
-        .OpenStandAlone =
-            [] {
-                Scale = kStandAloneScale;
-                Editor().Editor().OpenStandAlone();
-            },
-        .EditorShown = [] { return editor.Shown(); },
-        .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = {},
-        .AfterStandAloneStart = {},
-    };
-    return program;
-}
+const plat::AddInProgram& CurvaneProgram() { return curvane.Program(); }
 
-int Main(int argc, char** argv) { return plat::RunAddIn(argc, argv, CurvaneProgram()); }
+int Main(int argc, char** argv) { return curvane.Run(argc, argv); }
 
 }  // namespace graph
