@@ -10,14 +10,22 @@ namespace equation {
 
 namespace {
 
+// What Sumbrel says and is called; its editor's caption is the title of its own windows.
+constexpr plat::AddInTexts kTexts{
+    .ProgId = "OvSumbrel1.cLink",
+    .ByHandMessage = "Add-in must be opened from parent Orvanel",
+    .ByHandTitle = "Orvanel Equation",
+    .Title = fPage::kCaption,
+};
+constexpr float kStandAloneScale = 25.0f;
+
 // "/debug": the editor, made at the stand-alone scale, on an empty document.
 void OpenStandAlone() {
     Scale = kStandAloneScale;
     Editor().Editor().OpenStandAlone();
 }
 
-plat::AddInEditorProgram<fPage> sumbrel(
-    {kSumbrelProgId, kByHandMessage, kByHandTitle, fPage::kCaption}, &OpenStandAlone);
+plat::AddInEditorProgram<fPage> sumbrel(kTexts, &OpenStandAlone);
 
 }  // namespace
 

@@ -4,11 +4,21 @@
 #include "fMDI.h"
 #include "mGlobals.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace figure {
 
 namespace {
+
+// What Tessik says and is called; its editor's caption is the title of its own windows.
+constexpr plat::AddInTexts kTexts{
+    .ProgId = "OvTessik1.cLink",
+    .ByHandMessage = "Add-in must be opened from parent Orvanel",
+    .ByHandTitle = "Orvanel Figure",
+    .Title = fMDI::kCaption,
+};
+constexpr int32_t kStandAloneScale = 25;
 
 // "/debug": the editor, made at the stand-alone scale, on an empty document.
 void OpenStandAlone() {
@@ -16,8 +26,7 @@ void OpenStandAlone() {
     Editor().OpenStandAlone();
 }
 
-plat::AddInEditorProgram<fMDI> tessik({kTessikProgId, kByHandMessage, kByHandTitle, fMDI::kCaption},
-                                      &OpenStandAlone);
+plat::AddInEditorProgram<fMDI> tessik(kTexts, &OpenStandAlone);
 
 }  // namespace
 

@@ -4,11 +4,21 @@
 #include "fPage.h"
 #include "mGlobals.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace graph {
 
 namespace {
+
+// What Curvane says and is called; its editor's caption is the title of its own windows.
+constexpr plat::AddInTexts kTexts{
+    .ProgId = "OvCurvane1.cLink",
+    .ByHandMessage = "Add-in must be opened from Orvanel",
+    .ByHandTitle = "Orvanel Graph",
+    .Title = fPage::kCaption,
+};
+constexpr int32_t kStandAloneScale = 25;
 
 // "/debug": the editor, made at the stand-alone scale, on an empty document.
 void OpenStandAlone() {
@@ -16,8 +26,7 @@ void OpenStandAlone() {
     Editor().Editor().OpenStandAlone();
 }
 
-plat::AddInEditorProgram<fPage> curvane(
-    {kCurvaneProgId, kByHandMessage, kByHandTitle, fPage::kCaption}, &OpenStandAlone);
+plat::AddInEditorProgram<fPage> curvane(kTexts, &OpenStandAlone);
 
 }  // namespace
 
