@@ -3,12 +3,13 @@
 // (AddInProgram); a program gives only its own texts and its stand-alone start.
 #pragma once
 
-#include <QString>
-#include <functional>
-#include <utility>
-
 #include "AddInProgram.h"
 #include "AddInWindow.h"
+
+#include <QString>
+
+#include <functional>
+#include <utility>
 
 namespace plat {
 
