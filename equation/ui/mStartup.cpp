@@ -1,6 +1,6 @@
 #include "mStartup.h"
 
-#include "AddInWindow.h"
+#include "AddInEditorProgram.h"
 #include "fPage.h"
 #include "mFont.h"
 
@@ -10,38 +10,35 @@ namespace equation {
 
 namespace {
 
-plat::AddInWindow<fPage> editor;
+// What Sumbrel says and is called; its editor's caption is the title of its own windows.
+constexpr plat::AddInTexts kTexts{
+    .ProgId = "OvSumbrel1.cLink",
+    .ByHandMessage = "Add-in must be opened from parent Orvanel",
+    .ByHandTitle = "Orvanel Equation",
+    .Title = fPage::kCaption,
+};
+constexpr float kStandAloneScale = 25.0f;
+
+// "/debug": the editor, made at the stand-alone scale, on an empty document.
+void OpenStandAlone() {
+    Scale = kStandAloneScale;
+    Editor().Editor().OpenStandAlone();
+}
+
+plat::AddInEditorProgram<fPage> sumbrel(kTexts, &OpenStandAlone);
 
 }  // namespace
 
-fPage& Editor() { return editor.Get(); }
+fPage& Editor() { return sumbrel.Editor(); }
 
-fPage* ExistingEditor() { return editor.Existing(); }
+fPage* ExistingEditor() { return sumbrel.ExistingEditor(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fPage&()> Editor) {
     return plat::EditorLinkCalls<fPage>(std::move(Editor));
 }
 
-const plat::AddInProgram& SumbrelProgram() {
-    static const plat::AddInProgram program{
-        .ProgId = kSumbrelProgId,
-        .ByHandMessage = QString::fromLatin1(kByHandMessage),
-        .ByHandTitle = QString::fromLatin1(kByHandTitle),
-        .Title = QString::fromLatin1(fPage::kCaption),
-        .LinkCalls = [] { return LinkCalls(&Editor); },
-        .OpenStandAlone =
-            [] {
-                Scale = kStandAloneScale;
-                Editor().Editor().OpenStandAlone();
-            },
-        .EditorShown = [] { return editor.Shown(); },
-        .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = {},
-        .AfterStandAloneStart = {},
-    };
-    return program;
-}
+const plat::AddInProgram& SumbrelProgram() { return sumbrel.Program(); }
 
-int Main(int argc, char** argv) { return plat::RunAddIn(argc, argv, SumbrelProgram()); }
+int Main(int argc, char** argv) { return sumbrel.Run(argc, argv); }
 
 }  // namespace equation

@@ -1,47 +1,45 @@
 #include "mStartup.h"
 
-#include "AddInWindow.h"
+#include "AddInEditorProgram.h"
 #include "fMDI.h"
 #include "mGlobals.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace figure {
 
 namespace {
 
-plat::AddInWindow<fMDI> editor;
+// What Tessik says and is called; its editor's caption is the title of its own windows.
+constexpr plat::AddInTexts kTexts{
+    .ProgId = "OvTessik1.cLink",
+    .ByHandMessage = "Add-in must be opened from parent Orvanel",
+    .ByHandTitle = "Orvanel Figure",
+    .Title = fMDI::kCaption,
+};
+constexpr int32_t kStandAloneScale = 25;
+
+// "/debug": the editor, made at the stand-alone scale, on an empty document.
+void OpenStandAlone() {
+    Scale = kStandAloneScale;
+    Editor().OpenStandAlone();
+}
+
+plat::AddInEditorProgram<fMDI> tessik(kTexts, &OpenStandAlone);
 
 }  // namespace
 
-fMDI& Editor() { return editor.Get(); }
+fMDI& Editor() { return tessik.Editor(); }
 
-fMDI* ExistingEditor() { return editor.Existing(); }
+fMDI* ExistingEditor() { return tessik.ExistingEditor(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fMDI&()> Editor) {
     return plat::EditorLinkCalls<fMDI>(std::move(Editor));
 }
 
-const plat::AddInProgram& TessikProgram() {
-    static const plat::AddInProgram program{
-        .ProgId = kTessikProgId,
-        .ByHandMessage = QString::fromLatin1(kByHandMessage),
-        .ByHandTitle = QString::fromLatin1(kByHandTitle),
-        .Title = QString::fromLatin1(fMDI::kCaption),
-        .LinkCalls = [] { return LinkCalls(&Editor); },
-        .OpenStandAlone =
-            [] {
-                Scale = kStandAloneScale;
-                Editor().OpenStandAlone();
-            },
-        .EditorShown = [] { return editor.Shown(); },
-        .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = {},
-        .AfterStandAloneStart = {},
-    };
-    return program;
-}
+const plat::AddInProgram& TessikProgram() { return tessik.Program(); }
 
-int Main(int argc, char** argv) { return plat::RunAddIn(argc, argv, TessikProgram()); }
+int Main(int argc, char** argv) { return tessik.Run(argc, argv); }
 
 }  // namespace figure

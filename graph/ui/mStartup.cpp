@@ -1,47 +1,45 @@
 #include "mStartup.h"
 
-#include "AddInWindow.h"
+#include "AddInEditorProgram.h"
 #include "fPage.h"
 #include "mGlobals.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace graph {
 
 namespace {
 
-plat::AddInWindow<fPage> editor;
+// What Curvane says and is called; its editor's caption is the title of its own windows.
+constexpr plat::AddInTexts kTexts{
+    .ProgId = "OvCurvane1.cLink",
+    .ByHandMessage = "Add-in must be opened from Orvanel",
+    .ByHandTitle = "Orvanel Graph",
+    .Title = fPage::kCaption,
+};
+constexpr int32_t kStandAloneScale = 25;
+
+// "/debug": the editor, made at the stand-alone scale, on an empty document.
+void OpenStandAlone() {
+    Scale = kStandAloneScale;
+    Editor().Editor().OpenStandAlone();
+}
+
+plat::AddInEditorProgram<fPage> curvane(kTexts, &OpenStandAlone);
 
 }  // namespace
 
-fPage& Editor() { return editor.Get(); }
+fPage& Editor() { return curvane.Editor(); }
 
-fPage* ExistingEditor() { return editor.Existing(); }
+fPage* ExistingEditor() { return curvane.ExistingEditor(); }
 
 plat::AddInLinkCalls LinkCalls(std::function<fPage&()> Editor) {
     return plat::EditorLinkCalls<fPage>(std::move(Editor));
 }
 
-const plat::AddInProgram& CurvaneProgram() {
-    static const plat::AddInProgram program{
-        .ProgId = kCurvaneProgId,
-        .ByHandMessage = QString::fromLatin1(kByHandMessage),
-        .ByHandTitle = QString::fromLatin1(kByHandTitle),
-        .Title = QString::fromLatin1(fPage::kCaption),
-        .LinkCalls = [] { return LinkCalls(&Editor); },
-        .OpenStandAlone =
-            [] {
-                Scale = kStandAloneScale;
-                Editor().Editor().OpenStandAlone();
-            },
-        .EditorShown = [] { return editor.Shown(); },
-        .DestroyEditor = [] { editor.Destroy(); },
-        .BeforeStart = {},
-        .AfterStandAloneStart = {},
-    };
-    return program;
-}
+const plat::AddInProgram& CurvaneProgram() { return curvane.Program(); }
 
-int Main(int argc, char** argv) { return plat::RunAddIn(argc, argv, CurvaneProgram()); }
+int Main(int argc, char** argv) { return curvane.Run(argc, argv); }
 
 }  // namespace graph

@@ -2,29 +2,24 @@
 // waits to be called. Run by a person it refuses with "Add-in must be opened from Orvanel"
 // (title "Orvanel Graph"), except with the single argument "/debug": then it opens a new graph
 // at 25 HIMETRIC per pixel that has no host to send to. The sequence is shared by the three
-// editors (plat::AddInProgram); this file holds what is Curvane's own.
+// editors (plat::AddInEditorProgram); this file holds what is Curvane's own.
 #pragma once
 
 #include "AddInProgram.h"
 
-#include <cstdint>
 #include <functional>
 
 namespace graph {
 
 class fPage;
 
-inline constexpr const char* kCurvaneProgId = "OvCurvane1.cLink";
-inline constexpr const char* kByHandMessage = "Add-in must be opened from Orvanel";
-inline constexpr const char* kByHandTitle = "Orvanel Graph";
-inline constexpr int32_t kStandAloneScale = 25;
-
 // The editor window, made on first use; and the one made, if any.
 fPage& Editor();
 fPage* ExistingEditor();
 
-// What the link does on the host's calls, on the window Editor gives: the scale and Update go
-// to the window (which holds them while a dialog is open); ShutDown is left to the program.
+// The link's calls on the window Editor gives: the host's scale and Update go to the window
+// (which holds them while a dialog is open). The program's link uses them on Editor(); tests
+// on a window of their own.
 plat::AddInLinkCalls LinkCalls(std::function<fPage&()> Editor);
 
 // Curvane as an add-in program: its link, its stand-alone start, its automated user.
