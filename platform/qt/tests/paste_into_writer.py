@@ -9,6 +9,7 @@ text documents, 1 on other failures.
 """
 import os
 import sys
+import time
 
 try:
     import uno
@@ -39,8 +40,16 @@ def main():
 def use(ctx, pdf):
     smgr = ctx.ServiceManager
     clipboard = smgr.createInstanceWithContext("com.sun.star.datatransfer.clipboard.SystemClipboard", ctx)
-    contents = clipboard.getContents()
-    for flavor in (contents.getTransferDataFlavors() if contents else ()):
+    # On a busy machine the suite's first look at the selection can come back empty while the
+    # paste a moment later works: ask again for a while before saying what was offered.
+    flavors = ()
+    for _ in range(40):
+        contents = clipboard.getContents()
+        flavors = contents.getTransferDataFlavors() if contents else ()
+        if flavors:
+            break
+        time.sleep(0.25)
+    for flavor in flavors:
         print("flavour " + flavor.MimeType)
     desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     try:
