@@ -70,7 +70,7 @@ constexpr Tool kTools[] = {
 fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMDI"));
     setWindowTitle(QString::fromLatin1(kCaption));
-    page_ = std::make_unique<fPage>(this);
+    page_ = std::make_unique<cFigureDocument>(this);
 
     scroller_ = new QScrollArea(this);
     scroller_->setObjectName(QStringLiteral("PageArea"));

@@ -450,7 +450,7 @@ TEST_F(FigureEditorTest, ValueCommandsTakeTheValueBoxsAnswerWithinTheirRange) {
 }
 
 // A square library shape of side 80 centred on (x, y), on the page.
-std::shared_ptr<cPath> PutSquare(fPage& page, int32_t x, int32_t y) {
+std::shared_ptr<cPath> PutSquare(cFigureDocument& page, int32_t x, int32_t y) {
     const auto square = std::dynamic_pointer_cast<cPath>(ShapeFactory::Instance().Make("cPath"));
     if (!square) return nullptr;
     square->ShapeName = "Square";
