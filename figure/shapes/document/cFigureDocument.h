@@ -177,7 +177,10 @@ private:
     // The name of a new object of a kind: the kind and the object counter, moved on past any
     // number a loaded page already uses under that kind.
     std::string NewName(std::string_view Kind);
+    // Makes the object of a tool word by its recipe (see kObjectRecipes); null when none was made.
     std::shared_ptr<FigureShape> MakeObject(std::string_view ObjType, int32_t PosX, int32_t PosY);
+    struct ObjectRecipe;
+    static const ObjectRecipe kObjectRecipes[];
     std::shared_ptr<cPoint> NewPoint(int32_t PosX, int32_t PosY);
     // Moves every free point to the position Place gives it, then redraws.
     template <class Place>

@@ -71,96 +71,128 @@ std::shared_ptr<FigureShape> cFigureDocument::CreateScreenObject(std::string_vie
     return objects_.Contains(obj.get()) ? obj : nullptr;
 }
 
+namespace {
+
+// What a recipe creates its shape from: the shape the factory made, the tool word and where.
+struct Making {
+    std::shared_ptr<FigureShape> made;
+    std::string_view tool;
+    int32_t x, y;
+};
+
+}  // namespace
+
+// What a tool word (or its alias) makes: the shape factory's kind (the tool word when empty),
+// how many selected points it needs first, with the help shown when they are not there, and how
+// the new shape is created. Each recipe makes the points its shape stands on and takes the
+// shape's name in the order the object counter has always been used in.
+struct cFigureDocument::ObjectRecipe {
+    std::string_view tool{}, alias{};
+    std::string_view kind{};
+    int32_t fewestPoints = 0, mostPoints = std::numeric_limits<int32_t>::max();
+    std::string_view need{}, title{}, topic{};
+    std::shared_ptr<FigureShape> (*create)(cFigureDocument& Doc, const Making& What) = nullptr;
+};
+
+const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
+    {.tool = "Point", .alias = "Arrow",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto p = std::dynamic_pointer_cast<cPoint>(m.made);
+         if (!p) return nullptr;
+         p->Create(m.x, m.y, m.tool == "Arrow" ? 1 : 0, d.NewName(m.tool));
+         return p;
+     }},
+    {.tool = "Line", .alias = "Bezier",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const bool line = m.tool == "Line";
+         const std::shared_ptr<cPoint> a = d.NewPoint(m.x, m.y);
+         const std::shared_ptr<cPoint> b =
+             line ? d.NewPoint(Offset(m.x, 50), m.y) : d.NewPoint(m.x, Offset(m.y, 70));
+         if (!a || !b) return nullptr;
+         if (const auto l = std::dynamic_pointer_cast<cLine>(m.made)) l->Create(a, b, d.NewName(m.tool));
+         else if (const auto z = std::dynamic_pointer_cast<cBezier>(m.made)) z->Create(a, b, d.NewName(m.tool));
+         else return nullptr;
+         return m.made;
+     }},
+    {.tool = "Circle",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto c = std::dynamic_pointer_cast<cCircle>(m.made);
+         if (!c) return nullptr;
+         const std::shared_ptr<cPoint> centre = d.NewPoint(m.x, m.y);
+         if (!centre) return nullptr;
+         c->Create(centre, 30, d.NewName("Circle"));
+         return c;
+     }},
+    {.tool = "Arc",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto a = std::dynamic_pointer_cast<cArc>(m.made);
+         if (!a) return nullptr;
+         const std::shared_ptr<cPoint> centre = d.NewPoint(m.x, m.y);
+         const std::shared_ptr<cPoint> start = d.NewPoint(m.x, Offset(m.y, 30));
+         const std::shared_ptr<cPoint> end = d.NewPoint(m.x, Offset(m.y, -30));
+         if (!centre || !start || !end) return nullptr;
+         a->Create(centre, start, end, 30, d.NewName("Arc"));
+         return a;
+     }},
+    {.tool = "Angle", .fewestPoints = 3, .mostPoints = 3, .need = "You must first select three points",
+     .title = "Create Angle", .topic = "figure\\anglebasics.htm",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto a = std::dynamic_pointer_cast<cAngle>(m.made);
+         if (!a) return nullptr;
+         // The second point clicked is the vertex; angles are named as arcs.
+         a->Create(AsPoint(d.selected_[0]), AsPoint(d.selected_[1]), AsPoint(d.selected_[2]), d.NewName("Arc"));
+         return a;
+     }},
+    {.tool = "Polygon", .fewestPoints = 3, .need = "You must first select at least three points",
+     .title = "Create Polygon", .topic = "figure\\polygons.htm",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto p = std::dynamic_pointer_cast<cPolygon>(m.made);
+         if (!p) return nullptr;
+         p->Create(d.NewName("Polygon"));
+         for (const std::shared_ptr<FigureShape>& obj : std::vector(d.selected_)) p->AddPoint(AsPoint(obj));
+         return p;
+     }},
+    {.tool = "Label",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto l = std::dynamic_pointer_cast<cLabel>(m.made);
+         if (!l) return nullptr;
+         l->Create(m.x, m.y, "", d.NewName("Label"));
+         d.ShowEditDialog(*l);
+         // A label left without text is not made; its number stays used.
+         if (l->Text.empty()) return nullptr;
+         return l;
+     }},
+    {.tool = "Brace",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto b = std::dynamic_pointer_cast<cBracket>(m.made);
+         if (!b) return nullptr;
+         b->Create(m.x, m.y, m.x, Offset(m.y, 40), d.NewName("Brace"));
+         return b;
+     }},
+    // The shape library fills a library shape; nothing chosen, nothing made.
+    {.tool = "Path", .alias = "Shape", .kind = "Path",
+     .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
+         const auto p = std::dynamic_pointer_cast<cPath>(m.made);
+         if (!p || !p->Create(m.x, m.y, 60, d.NewName("Path"), true)) return nullptr;
+         return p;
+     }},
+};
+
 std::shared_ptr<FigureShape> cFigureDocument::MakeObject(std::string_view ObjType, int32_t PosX, int32_t PosY) {
-    const auto make = [](std::string_view type) { return ShapeFactory::Instance().Make(type); };
-    if (ObjType == "Point" || ObjType == "Arrow") {
-        const auto p = std::dynamic_pointer_cast<cPoint>(make(ObjType));
-        if (!p) return nullptr;
-        p->Create(PosX, PosY, ObjType == "Arrow" ? 1 : 0, NewName(ObjType));
-        return p;
-    }
-    if (ObjType == "Line" || ObjType == "Bezier") {
-        const std::shared_ptr<FigureShape> shape = make(ObjType);
-        if (!shape) return nullptr;
-        const bool line = ObjType == "Line";
-        const std::shared_ptr<cPoint> a = NewPoint(PosX, PosY);
-        const std::shared_ptr<cPoint> b =
-            line ? NewPoint(Offset(PosX, 50), PosY) : NewPoint(PosX, Offset(PosY, 70));
-        if (!a || !b) return nullptr;
-        if (const auto l = std::dynamic_pointer_cast<cLine>(shape)) l->Create(a, b, NewName(ObjType));
-        else if (const auto z = std::dynamic_pointer_cast<cBezier>(shape)) z->Create(a, b, NewName(ObjType));
-        else return nullptr;
-        return shape;
-    }
-    if (ObjType == "Circle") {
-        const auto c = std::dynamic_pointer_cast<cCircle>(make(ObjType));
-        if (!c) return nullptr;
-        const std::shared_ptr<cPoint> centre = NewPoint(PosX, PosY);
-        if (!centre) return nullptr;
-        c->Create(centre, 30, NewName("Circle"));
-        return c;
-    }
-    if (ObjType == "Arc") {
-        const auto a = std::dynamic_pointer_cast<cArc>(make(ObjType));
-        if (!a) return nullptr;
-        const std::shared_ptr<cPoint> centre = NewPoint(PosX, PosY);
-        const std::shared_ptr<cPoint> start = NewPoint(PosX, Offset(PosY, 30));
-        const std::shared_ptr<cPoint> end = NewPoint(PosX, Offset(PosY, -30));
-        if (!centre || !start || !end) return nullptr;
-        a->Create(centre, start, end, 30, NewName("Arc"));
-        return a;
-    }
-    if (ObjType == "Angle") {
-        if (CountSelectedPoints() != 3) {
+    for (const ObjectRecipe& r : kObjectRecipes) {
+        if (ObjType != r.tool && (r.alias.empty() || ObjType != r.alias)) continue;
+        const int32_t points = CountSelectedPoints();
+        if (points < r.fewestPoints || points > r.mostPoints) {
             if (host_)
-                host_->ShowHelp("You must first select three points",
+                host_->ShowHelp(r.need,
                                 "To select the points hold down the CTRL key, click on each point, and then "
                                 "release the CTRL key",
-                                "Create Angle", "figure\\anglebasics.htm");
+                                r.title, r.topic);
             return nullptr;
         }
-        const auto a = std::dynamic_pointer_cast<cAngle>(make(ObjType));
-        if (!a) return nullptr;
-        // The second point clicked is the vertex.
-        a->Create(AsPoint(selected_[0]), AsPoint(selected_[1]), AsPoint(selected_[2]), NewName("Arc"));
-        return a;
-    }
-    if (ObjType == "Polygon") {
-        if (CountSelectedPoints() < 3) {
-            if (host_)
-                host_->ShowHelp("You must first select at least three points",
-                                "To select the points hold down the CTRL key, click on each point, and then "
-                                "release the CTRL key",
-                                "Create Polygon", "figure\\polygons.htm");
-            return nullptr;
-        }
-        const auto p = std::dynamic_pointer_cast<cPolygon>(make(ObjType));
-        if (!p) return nullptr;
-        p->Create(NewName("Polygon"));
-        for (const std::shared_ptr<FigureShape>& obj : std::vector(selected_)) p->AddPoint(AsPoint(obj));
-        return p;
-    }
-    if (ObjType == "Label") {
-        const auto l = std::dynamic_pointer_cast<cLabel>(make(ObjType));
-        if (!l) return nullptr;
-        l->Create(PosX, PosY, "", NewName("Label"));
-        ShowEditDialog(*l);
-        // A label left without text is not made; its number stays used.
-        if (l->Text.empty()) return nullptr;
-        return l;
-    }
-    if (ObjType == "Brace") {
-        const auto b = std::dynamic_pointer_cast<cBracket>(make(ObjType));
-        if (!b) return nullptr;
-        b->Create(PosX, PosY, PosX, Offset(PosY, 40), NewName("Brace"));
-        return b;
-    }
-    if (ObjType == "Path" || ObjType == "Shape") {
-        const auto p = std::dynamic_pointer_cast<cPath>(make("Path"));
-        if (!p) return nullptr;
-        // The shape library fills it; nothing chosen, nothing made.
-        if (!p->Create(PosX, PosY, 60, NewName("Path"), true)) return nullptr;
-        return p;
+        const std::shared_ptr<FigureShape> made = ShapeFactory::Instance().Make(r.kind.empty() ? ObjType : r.kind);
+        if (!made) return nullptr;
+        return r.create(*this, {made, ObjType, PosX, PosY});
     }
     return nullptr;
 }
