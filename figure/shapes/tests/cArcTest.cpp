@@ -12,10 +12,10 @@ namespace figure {
 namespace {
 
 using testing::ArcLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 // The arc the page makes: a half circle on the right of the centre.
-std::shared_ptr<cArc> MakeArc(TestPage& page, int32_t x, int32_t y, int32_t radius = 30) {
+std::shared_ptr<cArc> MakeArc(FakeFigurePage& page, int32_t x, int32_t y, int32_t radius = 30) {
     const auto centre = page.NewPoint(x, y);
     const auto start = page.NewPoint(x, y + radius);
     const auto end = page.NewPoint(x, y - radius);
@@ -25,7 +25,7 @@ std::shared_ptr<cArc> MakeArc(TestPage& page, int32_t x, int32_t y, int32_t radi
 }
 
 TEST(Arc, CreateAttachesItsEndPointsAndPlacesTheHandle) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto s = a->StartPoint(), e = a->EndPoint();
     ASSERT_TRUE(s && e && a->Center());
@@ -46,7 +46,7 @@ TEST(Arc, CreateAttachesItsEndPointsAndPlacesTheHandle) {
 }
 
 TEST(Arc, HitTestFollowsTheAngularRange) {
-    TestPage page;
+    FakeFigurePage page;
     // Start at 240 degrees, end at 60 degrees about the centre (y up): the arc passes angle 0.
     const auto centre = page.NewPoint(200, 200);
     const auto start = page.NewPoint(175, 243);
@@ -81,7 +81,7 @@ TEST(Arc, HitTestFollowsTheAngularRange) {
 }
 
 TEST(Arc, DraggedEndPointSlidesOnTheCircleAlone) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto s = a->StartPoint(), e = a->EndPoint();
     s->MoveRelative(40, 0);  // towards (140, 130): distance 50
@@ -102,7 +102,7 @@ TEST(Arc, DraggedEndPointSlidesOnTheCircleAlone) {
 }
 
 TEST(Arc, PointDroppedOnAnEndPointTakesItsPlace) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto e = a->EndPoint();
     const auto q = page.NewPoint(0, 0);
@@ -118,7 +118,7 @@ TEST(Arc, PointDroppedOnAnEndPointTakesItsPlace) {
 }
 
 TEST(Arc, ResizeAndMoveCarryEveryPoint) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto p = page.NewPoint(60, 100);
     a->AddPoint(p);
@@ -152,7 +152,7 @@ TEST(Arc, ResizeAndMoveCarryEveryPoint) {
 }
 
 TEST(Arc, CentreHungOnItsOwnArcIsFreedInsteadOfLooping) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto centre = a->Center();
     const auto end = page.NewPoint(200, 200);
@@ -168,7 +168,7 @@ TEST(Arc, CentreHungOnItsOwnArcIsFreedInsteadOfLooping) {
 }
 
 TEST(Arc, RedrawsArcOrPieCounterClockwise) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     a->PenColor = 0x00FF00;
     ArcLog log;
@@ -198,7 +198,7 @@ TEST(Arc, RedrawsArcOrPieCounterClockwise) {
 }
 
 TEST(Arc, DeleteReleasesItsPointsUnlessUsedElsewhere) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto centre = a->Center(), s = a->StartPoint(), e = a->EndPoint();
     const auto p = page.NewPoint(60, 100);
@@ -218,7 +218,7 @@ TEST(Arc, DeleteReleasesItsPointsUnlessUsedElsewhere) {
 }
 
 TEST(Arc, RecordRoundTripsAndDamagedRecordsAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100, 31);
     const auto p = page.NewPoint(60, 100);
     a->AddPoint(p);

@@ -10,7 +10,7 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 class ScaleIs {
 public:
@@ -94,7 +94,7 @@ TEST(Grid, SnapsToTheNearerLineAndTiesGoBack) {
 
 TEST(Grid, ShowsTheMouseInCellsWhateverTheIncrements) {
     ScaleIs scale(25);
-    TestPage page;
+    FakeFigurePage page;
     Scale = 25;
     cGrid g;
     g.IncrementX = 5;
