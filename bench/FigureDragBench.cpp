@@ -8,9 +8,9 @@
 // lines and dots the page draws for that figure (taken from the built figure: for 2000 chained
 // lines that is 2,000 lines and 3,801 dots, for 2000 direct ones 2,000 lines and 2,001 dots).
 #include "ShapeMath.h"
+#include "cFigureDocument.h"
 #include "cLine.h"
 #include "cPoint.h"
-#include "fPage.h"
 #include "mGlobals.h"
 #include "mMain.h"
 
@@ -38,7 +38,7 @@ constexpr int32_t kY = 173;
 // A page with the point hub at (kX, kY) and `count` lines depending on it: built on it, or
 // (chains) on a point attached half way along the line before. Chains are `chain` lines long.
 struct Figure {
-    std::unique_ptr<fPage> page;
+    std::unique_ptr<cFigureDocument> page;
     std::shared_ptr<cPoint> hub;
     int64_t lines = 0;
     int64_t points = 0;
@@ -47,7 +47,7 @@ struct Figure {
 Figure BuildFigure(int64_t count, int64_t chain) {
     Figure f;
     ObjectCounter = 0;
-    f.page = std::make_unique<fPage>();
+    f.page = std::make_unique<cFigureDocument>();
     f.page->Display();
     f.page->NewPage();
     f.hub = AsPoint(f.page->CreateScreenObject("Point", kX, kY, false));

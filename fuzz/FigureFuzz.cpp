@@ -6,9 +6,9 @@
 // Delete, the transforms): whatever it builds must load again, and settle.
 #include "FigureShape.h"
 #include "ShapeMath.h"
+#include "cFigureDocument.h"
 #include "cGrid.h"
 #include "cPoint.h"
-#include "fPage.h"
 #include "mGlobals.h"
 #include "mMain.h"
 
@@ -45,13 +45,13 @@ public:
     std::optional<plat::FontChoice> ChooseFont(const plat::FontChoice&) override { return std::nullopt; }
 };
 
-std::string Saved(fPage& page) {
+std::string Saved(cFigureDocument& page) {
     storage::cBinaryFile file;
     page.Save(file);
     return file.SaveToString();
 }
 
-PageLoadResult Load(fPage& page, std::string_view data) {
+PageLoadResult Load(cFigureDocument& page, std::string_view data) {
     storage::cBinaryFile file;
     file.LoadFromString(data);
     return page.Load(file);
@@ -60,14 +60,14 @@ PageLoadResult Load(fPage& page, std::string_view data) {
 // Whatever the page holds now must load whole. The record keeps a point's place along its
 // shape to four decimals, so a point the user attached may settle on another pixel when the
 // figure is read back; from then on saving and reading give the same bytes.
-void MustReload(fPage& page, const char* what) {
+void MustReload(cFigureDocument& page, const char* what) {
     if (Load(page, Saved(page)) != PageLoadResult::Loaded) Fail(what, page.LoadRefusal());
     const std::string settled = Saved(page);
     if (Load(page, settled) != PageLoadResult::Loaded) Fail(what, page.LoadRefusal());
     if (Saved(page) != settled) Fail(what, "saved again, its bytes changed");
 }
 
-void Record(fPage& page) {
+void Record(cFigureDocument& page) {
     storage::cMetaFile picture;
     page.DrawMetaFile(picture);
     picture.Delete();
@@ -75,7 +75,7 @@ void Record(fPage& page) {
 
 // Presses each of the first objects where it stands and drags it a little; the last drag goes
 // over every other object, so a free point is dropped (attached or merged) where it can be.
-void WorkOn(fPage& page) {
+void WorkOn(cFigureDocument& page) {
     const auto objects = page.ScreenObjects();
     const size_t n = std::min<size_t>(objects.size(), 12);
     for (size_t i = 0; i < n; ++i) {
@@ -95,7 +95,7 @@ void WorkOn(fPage& page) {
     }
     page.MouseDown(MouseButton::Right, 5, 5);
     page.MouseUp(MouseButton::Right);
-    page.KeyDown(fPage::kKeyDelete);
+    page.KeyDown(cFigureDocument::kKeyDelete);
     page.TRotate(0.5f);
     page.TScale(1.5f);
     page.TTranslate(-1, 2);
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scale = 26;
     ObjectCounter = 0;
-    fPage page;
+    cFigureDocument page;
     page.Display();
     page.NewPage();
     // The page on screen before the input: a line, a circle on its end, and a visible grid.
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // graphs (a sample per pixel of a huge grid) take longer than a run may.
     const plat::Rect area = page.PageRect();
     const cGrid& grid = *page.CurrentGrid();
-    if (std::max({area.right, area.bottom, grid.Width, grid.Height}) > fPage::kMaxImageSide) return 0;
+    if (std::max({area.right, area.bottom, grid.Width, grid.Height}) > cFigureDocument::kMaxImageSide) return 0;
     WorkOn(page);
     Record(page);
     MustReload(page, "a figure worked on does not reload");

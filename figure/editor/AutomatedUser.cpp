@@ -23,7 +23,7 @@ plat::AddInProgram DrivenProgram() {
 }
 
 std::string State(fMDI& editor) {
-    fPage& page = editor.Page();
+    cFigureDocument& page = editor.Page();
     std::ostringstream state;
     state << "visible=" << (editor.isVisible() ? 1 : 0) << " caption=" << editor.windowTitle().toStdString()
           << " scale=" << Scale << " objects=" << page.ObjectCount() << " graphs=" << page.GraphItems.size()
@@ -52,7 +52,7 @@ void AddMembers(plat::ServedObject& link) {
         const std::string kind = plat::ServedObject::ArgBytes(a, 0);
         const int32_t x = plat::ServedObject::ArgInt32(a, 1);
         const int32_t y = plat::ServedObject::ArgInt32(a, 2);
-        fPage& page = Editor().Page();
+        cFigureDocument& page = Editor().Page();
         // Queued, as the user's own input comes between the host's calls.
         QTimer::singleShot(0, &Editor(), [&page, kind, x, y] {
             if (kind == "down") page.MouseDown(MouseButton::Left, x, y);

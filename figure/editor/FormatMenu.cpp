@@ -2,15 +2,15 @@
 
 #include "ShapeMath.h"
 #include "cAngle.h"
+#include "cFigureDocument.h"
 #include "cGrid.h"
 #include "cPoint.h"
-#include "fPage.h"
 
 namespace figure {
 
 std::string ArrayItem(const char* name, int index) { return std::string(name) + "(" + std::to_string(index) + ")"; }
 
-FormatMenuState FitFormatMenu(const fPage& Page) {
+FormatMenuState FitFormatMenu(const cFigureDocument& Page) {
     FormatMenuState menu;
     auto show = [&menu](const char* name) { menu.Shown.insert(name); };
     auto hide = [&menu](const char* name) { menu.Shown.erase(name); };

@@ -10,7 +10,7 @@
 
 namespace figure {
 
-class fPage;
+class cFigureDocument;
 
 struct FormatMenuState {
     // The Format title (and so the popup of an object).
@@ -36,7 +36,7 @@ inline constexpr const char* kHideableFormatItems[] = {
     "mnuSendToBack",  "mnuFormatBar2",      "mnuFormatBar3",    "mnuDelete",
 };
 
-FormatMenuState FitFormatMenu(const fPage& Page);
+FormatMenuState FitFormatMenu(const cFigureDocument& Page);
 
 // "mnuArrowStyle(2)"
 std::string ArrayItem(const char* name, int index);

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace figure {
 
@@ -63,6 +64,119 @@ constexpr Tool kTools[] = {
     {"Label", "Label", "Insert Label"},
 };
 
+// The menu bar, row by row: a menu, a command, a submenu of numbered commands (named name(0),
+// name(1), ..., their captions separated by '|') or a separator, each put in the menu opened last.
+enum MenuFlag : unsigned {
+    kStartsDisabled = 1,
+    kCheckable = 2,
+    kStartsChecked = 4,
+    kHelpKey = 8,     // F1, wherever the focus is in the program
+    kNamedTitle = 16  // a menu whose title item carries the menu's name as well
+};
+
+struct MenuRow {
+    enum Kind { Menu, Command, Numbered, Separator } kind;
+    const char* name;
+    const char* caption = "";
+    unsigned flags = 0;  // a numbered row's are its commands'
+    QMenu* fMDI::*menu = nullptr;
+    QAction* fMDI::*action = nullptr;
+    void (fMDI::*click)() = nullptr;
+    const char* itemName = nullptr;
+    const char* itemCaptions = nullptr;
+    std::span<QAction*> (*items)(fMDI&) = nullptr;
+    void (fMDI::*clickItem)(int) = nullptr;
+};
+
+template <auto Items>
+std::span<QAction*> ItemsOf(fMDI& window) {
+    return window.*Items;
+}
+
+constexpr MenuRow Menu(const char* name, const char* caption, QMenu* fMDI::*menu, unsigned flags = 0) {
+    return {.kind = MenuRow::Menu, .name = name, .caption = caption, .flags = flags, .menu = menu};
+}
+
+constexpr MenuRow Command(const char* name, const char* caption, QAction* fMDI::*action, void (fMDI::*click)(),
+                          unsigned flags = 0) {
+    return {.kind = MenuRow::Command, .name = name, .caption = caption, .flags = flags, .action = action,
+            .click = click};
+}
+
+template <auto Items>
+constexpr MenuRow Numbered(const char* name, const char* caption, QMenu* fMDI::*menu, const char* itemName,
+                           const char* itemCaptions, void (fMDI::*click)(int), unsigned flags = 0) {
+    return {.kind = MenuRow::Numbered, .name = name, .caption = caption, .flags = flags, .menu = menu,
+            .itemName = itemName, .itemCaptions = itemCaptions, .items = &ItemsOf<Items>, .clickItem = click};
+}
+
+constexpr MenuRow Separator(const char* name) {
+    return {.kind = MenuRow::Separator, .name = name};
+}
+
+constexpr MenuRow kMenuRows[] = {
+    Menu("mnuFile", "&File", &fMDI::mnuFile),
+    Command("mnuUpdate", "Update", &fMDI::mnuUpdate, &fMDI::mnuUpdate_Click, kStartsDisabled),
+    Command("mnuClose", "Close", &fMDI::mnuClose, &fMDI::mnuClose_Click),
+
+    Menu("mnuGridTitle", "&Grid", &fMDI::mnuGridTitle),
+    Numbered<&fMDI::mnuAddItems>("mnuAddItemsTitle", "Insert", &fMDI::mnuAddItemsTitle, "mnuAddItems",
+                                 "Point|Arrow|Line|Circle|Arc|Label|Bezier|Shape|Brace", &fMDI::mnuAddItems_Click),
+    Separator("mnuGridBar1"),
+    Numbered<&fMDI::mnuGridSize>("mnuGrideSizeTitle", "Grid Size", &fMDI::mnuGrideSizeTitle, "mnuGridSize",
+                                 "10x10|15x15|20x20|25x25|30x30", &fMDI::mnuGridSize_Click),
+    Command("mnuEditGrid", "Edit Grid...", &fMDI::mnuEditGrid, &fMDI::mnuEditGrid_Click),
+    Command("mnuGraph", "Graph...", &fMDI::mnuGraph, &fMDI::mnuGraph_Click),
+    Command("mnuTransforms", "Transform...", &fMDI::mnuTransforms, &fMDI::mnuTransforms_Click),
+    Separator("mnuGridBar2"),
+    Command("mnuGridVisible", "Grid Visible", &fMDI::mnuGridVisible, &fMDI::mnuGridVisible_Click, kCheckable),
+
+    Menu("mnuFormatTitle", "F&ormat", &fMDI::mnuFormatTitle, kNamedTitle),
+    Command("mnuEditObject", "Edit...", &fMDI::mnuEditObject, &fMDI::mnuEditObject_Click),
+    Command("mnuReverseArrow", "Reverse Direction", &fMDI::mnuReverseArrow, &fMDI::mnuReverseArrow_Click),
+    Command("mnuRotateArrow", "Rotate...", &fMDI::mnuRotateArrow, &fMDI::mnuRotateArrow_Click),
+    Numbered<&fMDI::mnuArrowStyle>("mnuArrowStyleTitle", "Arrow Style", &fMDI::mnuArrowStyleTitle, "mnuArrowStyle",
+                                   "Fancy Arrow|Simple Arrow|Perpendicular Line|Square|Diamond|Line Arrow",
+                                   &fMDI::mnuArrowStyle_Click, kCheckable),
+    Numbered<&fMDI::mnuAngleStyle>("mnuAngleStyleTitle", "Angle Style", &fMDI::mnuAngleStyleTitle, "mnuAngleStyle",
+                                   "Default|Tick Marks|Arcs|Right Angle", &fMDI::mnuAngleStyle_Click, kCheckable),
+    Numbered<&fMDI::mnuAngleNumber>("mnuAngleNumberTitle", "Angle Number", &fMDI::mnuAngleNumberTitle,
+                                    "mnuAngleNumber", "1|2|3|4|5", &fMDI::mnuAngleNumber_Click, kCheckable),
+    Command("mnuRadiusSize", "Size...", &fMDI::mnuRadiusSize, &fMDI::mnuRadiusSize_Click),
+    Numbered<&fMDI::mnuPenStyle>("mnuPenStyleTitle", "Line Style", &fMDI::mnuPenStyleTitle, "mnuPenStyle",
+                                 "Solid|Dashes|Dots", &fMDI::mnuPenStyle_Click, kCheckable),
+    Command("mnuPenWidth", "Line Width...", &fMDI::mnuPenWidth, &fMDI::mnuPenWidth_Click),
+    Command("mnuPenColor", "Color...", &fMDI::mnuPenColor, &fMDI::mnuPenColor_Click),
+    Numbered<&fMDI::mnuFillStyle>("mnuFillStyleTitle", "Shading Style", &fMDI::mnuFillStyleTitle, "mnuFillStyle",
+                                  "None|Solid|Horizontal Lines|Vertical Lines|Downward Diagonal|Upward Diagonal|"
+                                  "Cross Hatch",
+                                  &fMDI::mnuFillStyle_Click, kCheckable),
+    Command("mnuFillColor", "Shading Color...", &fMDI::mnuFillColor, &fMDI::mnuFillColor_Click),
+    Separator("mnuFormatBar1"),
+    Command("mnuBringToFront", "Bring to Front", &fMDI::mnuBringToFront, &fMDI::mnuBringToFront_Click),
+    Command("mnuSendToBack", "Send to Back", &fMDI::mnuSendToBack, &fMDI::mnuSendToBack_Click),
+    Separator("mnuFormatBar2"),
+    Command("mnuAligned", "Aligned", &fMDI::mnuAligned, &fMDI::mnuAligned_Click, kStartsChecked),
+    Command("mnuVisible", "Visible", &fMDI::mnuVisible, &fMDI::mnuVisible_Click, kStartsChecked),
+    Separator("mnuFormatBar3"),
+    Command("mnuDetach", "Detach", &fMDI::mnuDetach, &fMDI::mnuDetach_Click),
+    Command("mnuDelete", "Delete", &fMDI::mnuDelete, &fMDI::mnuDelete_Click),
+
+    Menu("mnuTitleHelp", "&Help", &fMDI::mnuTitleHelp),
+    Command("mnuHelp", "Figure Help...", &fMDI::mnuHelp, &fMDI::mnuHelp_Click, kHelpKey),
+    Command("mnuAbout", "About Figure...", &fMDI::mnuAbout, &fMDI::mnuAbout_Click),
+};
+
+void ApplyFlags(QAction* action, unsigned flags) {
+    if (flags & kStartsDisabled) action->setEnabled(false);
+    if (flags & (kCheckable | kStartsChecked)) action->setCheckable(true);
+    if (flags & kStartsChecked) action->setChecked(true);
+    if (flags & kHelpKey) {
+        action->setShortcut(QKeySequence(Qt::Key_F1));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+}
+
 }  // namespace
 
 // ---- Load ----------------------------------------------------------------------------------
@@ -70,7 +184,7 @@ constexpr Tool kTools[] = {
 fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMDI"));
     setWindowTitle(QString::fromLatin1(kCaption));
-    page_ = std::make_unique<fPage>(this);
+    page_ = std::make_unique<cFigureDocument>(this);
 
     scroller_ = new QScrollArea(this);
     scroller_->setObjectName(QStringLiteral("PageArea"));
@@ -129,113 +243,42 @@ QMenu* fMDI::AddSubmenu(QMenu* menu, const QString& name, const QString& caption
 }
 
 void fMDI::BuildMenus() {
-    auto array = [this](QMenu* menu, const char* name, std::initializer_list<const char*> captions, auto& actions,
-                        void (fMDI::*click)(int)) {
-        int i = 0;
-        for (const char* caption : captions) {
-            const QString itemName = QString::fromStdString(ArrayItem(name, i));
-            actions[static_cast<size_t>(i)] =
-                AddCommand(menu, itemName, QString::fromLatin1(caption), [this, click, i] { (this->*click)(i); });
-            ++i;
+    QMenu* menu = nullptr;
+    for (const MenuRow& row : kMenuRows) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = QString::fromLatin1(row.caption);
+        switch (row.kind) {
+        case MenuRow::Menu:
+            menu = menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            if (row.flags & kNamedTitle) menu->menuAction()->setObjectName(name);
+            this->*row.menu = menu;
+            break;
+        case MenuRow::Command:
+            this->*row.action = AddCommand(menu, name, caption, [this, click = row.click] { (this->*click)(); });
+            ApplyFlags(this->*row.action, row.flags);
+            break;
+        case MenuRow::Numbered: {
+            QMenu* sub = AddSubmenu(menu, name, caption);
+            this->*row.menu = sub;
+            const std::span<QAction*> items = row.items(*this);
+            const QStringList captions = QString::fromLatin1(row.itemCaptions).split(QLatin1Char('|'));
+            for (int i = 0; i < static_cast<int>(items.size()) && i < captions.size(); ++i) {
+                items[static_cast<size_t>(i)] =
+                    AddCommand(sub, QString::fromStdString(ArrayItem(row.itemName, i)), captions[i],
+                               [this, click = row.clickItem, i] { (this->*click)(i); });
+                ApplyFlags(items[static_cast<size_t>(i)], row.flags);
+            }
+            break;
         }
-    };
-    auto separator = [this](QMenu* menu, const char* name) {
-        QAction* bar = menu->addSeparator();
-        bar->setObjectName(QString::fromLatin1(name));
-        commands_[QString::fromLatin1(name)] = bar;
-    };
-
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuUpdate = AddCommand(mnuFile, QStringLiteral("mnuUpdate"), QStringLiteral("Update"), [this] { mnuUpdate_Click(); });
-    mnuUpdate->setEnabled(false);
-    mnuClose = AddCommand(mnuFile, QStringLiteral("mnuClose"), QStringLiteral("Close"), [this] { mnuClose_Click(); });
-
-    mnuGridTitle = menuBar()->addMenu(QStringLiteral("&Grid"));
-    mnuGridTitle->setObjectName(QStringLiteral("mnuGridTitle"));
-    mnuAddItemsTitle = AddSubmenu(mnuGridTitle, QStringLiteral("mnuAddItemsTitle"), QStringLiteral("Insert"));
-    array(mnuAddItemsTitle, "mnuAddItems",
-          {"Point", "Arrow", "Line", "Circle", "Arc", "Label", "Bezier", "Shape", "Brace"}, mnuAddItems,
-          &fMDI::mnuAddItems_Click);
-    separator(mnuGridTitle, "mnuGridBar1");
-    mnuGrideSizeTitle = AddSubmenu(mnuGridTitle, QStringLiteral("mnuGrideSizeTitle"), QStringLiteral("Grid Size"));
-    array(mnuGrideSizeTitle, "mnuGridSize", {"10x10", "15x15", "20x20", "25x25", "30x30"}, mnuGridSize,
-          &fMDI::mnuGridSize_Click);
-    mnuEditGrid = AddCommand(mnuGridTitle, QStringLiteral("mnuEditGrid"), QStringLiteral("Edit Grid..."),
-                             [this] { mnuEditGrid_Click(); });
-    mnuGraph = AddCommand(mnuGridTitle, QStringLiteral("mnuGraph"), QStringLiteral("Graph..."), [this] { mnuGraph_Click(); });
-    mnuTransforms = AddCommand(mnuGridTitle, QStringLiteral("mnuTransforms"), QStringLiteral("Transform..."),
-                               [this] { mnuTransforms_Click(); });
-    separator(mnuGridTitle, "mnuGridBar2");
-    mnuGridVisible = AddCommand(mnuGridTitle, QStringLiteral("mnuGridVisible"), QStringLiteral("Grid Visible"),
-                                [this] { mnuGridVisible_Click(); });
-    mnuGridVisible->setCheckable(true);
-
-    mnuFormatTitle = menuBar()->addMenu(QStringLiteral("F&ormat"));
-    mnuFormatTitle->setObjectName(QStringLiteral("mnuFormatTitle"));
-    mnuFormatTitle->menuAction()->setObjectName(QStringLiteral("mnuFormatTitle"));
-    mnuEditObject = AddCommand(mnuFormatTitle, QStringLiteral("mnuEditObject"), QStringLiteral("Edit..."),
-                               [this] { mnuEditObject_Click(); });
-    mnuReverseArrow = AddCommand(mnuFormatTitle, QStringLiteral("mnuReverseArrow"), QStringLiteral("Reverse Direction"),
-                                 [this] { mnuReverseArrow_Click(); });
-    mnuRotateArrow = AddCommand(mnuFormatTitle, QStringLiteral("mnuRotateArrow"), QStringLiteral("Rotate..."),
-                                [this] { mnuRotateArrow_Click(); });
-    mnuArrowStyleTitle = AddSubmenu(mnuFormatTitle, QStringLiteral("mnuArrowStyleTitle"), QStringLiteral("Arrow Style"));
-    array(mnuArrowStyleTitle, "mnuArrowStyle",
-          {"Fancy Arrow", "Simple Arrow", "Perpendicular Line", "Square", "Diamond", "Line Arrow"}, mnuArrowStyle,
-          &fMDI::mnuArrowStyle_Click);
-    mnuAngleStyleTitle = AddSubmenu(mnuFormatTitle, QStringLiteral("mnuAngleStyleTitle"), QStringLiteral("Angle Style"));
-    array(mnuAngleStyleTitle, "mnuAngleStyle", {"Default", "Tick Marks", "Arcs", "Right Angle"}, mnuAngleStyle,
-          &fMDI::mnuAngleStyle_Click);
-    mnuAngleNumberTitle =
-        AddSubmenu(mnuFormatTitle, QStringLiteral("mnuAngleNumberTitle"), QStringLiteral("Angle Number"));
-    array(mnuAngleNumberTitle, "mnuAngleNumber", {"1", "2", "3", "4", "5"}, mnuAngleNumber, &fMDI::mnuAngleNumber_Click);
-    mnuRadiusSize = AddCommand(mnuFormatTitle, QStringLiteral("mnuRadiusSize"), QStringLiteral("Size..."),
-                               [this] { mnuRadiusSize_Click(); });
-    mnuPenStyleTitle = AddSubmenu(mnuFormatTitle, QStringLiteral("mnuPenStyleTitle"), QStringLiteral("Line Style"));
-    array(mnuPenStyleTitle, "mnuPenStyle", {"Solid", "Dashes", "Dots"}, mnuPenStyle, &fMDI::mnuPenStyle_Click);
-    mnuPenWidth = AddCommand(mnuFormatTitle, QStringLiteral("mnuPenWidth"), QStringLiteral("Line Width..."),
-                             [this] { mnuPenWidth_Click(); });
-    mnuPenColor = AddCommand(mnuFormatTitle, QStringLiteral("mnuPenColor"), QStringLiteral("Color..."),
-                             [this] { mnuPenColor_Click(); });
-    mnuFillStyleTitle = AddSubmenu(mnuFormatTitle, QStringLiteral("mnuFillStyleTitle"), QStringLiteral("Shading Style"));
-    array(mnuFillStyleTitle, "mnuFillStyle",
-          {"None", "Solid", "Horizontal Lines", "Vertical Lines", "Downward Diagonal", "Upward Diagonal",
-           "Cross Hatch"},
-          mnuFillStyle, &fMDI::mnuFillStyle_Click);
-    mnuFillColor = AddCommand(mnuFormatTitle, QStringLiteral("mnuFillColor"), QStringLiteral("Shading Color..."),
-                              [this] { mnuFillColor_Click(); });
-    separator(mnuFormatTitle, "mnuFormatBar1");
-    mnuBringToFront = AddCommand(mnuFormatTitle, QStringLiteral("mnuBringToFront"), QStringLiteral("Bring to Front"),
-                                 [this] { mnuBringToFront_Click(); });
-    mnuSendToBack = AddCommand(mnuFormatTitle, QStringLiteral("mnuSendToBack"), QStringLiteral("Send to Back"),
-                               [this] { mnuSendToBack_Click(); });
-    separator(mnuFormatTitle, "mnuFormatBar2");
-    mnuAligned = AddCommand(mnuFormatTitle, QStringLiteral("mnuAligned"), QStringLiteral("Aligned"),
-                            [this] { mnuAligned_Click(); });
-    mnuAligned->setCheckable(true);
-    mnuAligned->setChecked(true);
-    mnuVisible = AddCommand(mnuFormatTitle, QStringLiteral("mnuVisible"), QStringLiteral("Visible"),
-                            [this] { mnuVisible_Click(); });
-    mnuVisible->setCheckable(true);
-    mnuVisible->setChecked(true);
-    separator(mnuFormatTitle, "mnuFormatBar3");
-    mnuDetach = AddCommand(mnuFormatTitle, QStringLiteral("mnuDetach"), QStringLiteral("Detach"), [this] { mnuDetach_Click(); });
-    mnuDelete = AddCommand(mnuFormatTitle, QStringLiteral("mnuDelete"), QStringLiteral("Delete"), [this] { mnuDelete_Click(); });
-    for (QAction* item : mnuArrowStyle) item->setCheckable(true);
-    for (QAction* item : mnuAngleStyle) item->setCheckable(true);
-    for (QAction* item : mnuAngleNumber) item->setCheckable(true);
-    for (QAction* item : mnuPenStyle) item->setCheckable(true);
-    for (QAction* item : mnuFillStyle) item->setCheckable(true);
-
-    mnuTitleHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuTitleHelp->setObjectName(QStringLiteral("mnuTitleHelp"));
-    mnuHelp = AddCommand(mnuTitleHelp, QStringLiteral("mnuHelp"), QStringLiteral("Figure Help..."),
-                         [this] { mnuHelp_Click(); });
-    mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuHelp->setShortcutContext(Qt::ApplicationShortcut);
-    mnuAbout = AddCommand(mnuTitleHelp, QStringLiteral("mnuAbout"), QStringLiteral("About Figure..."),
-                          [this] { mnuAbout_Click(); });
+        case MenuRow::Separator: {
+            QAction* bar = menu->addSeparator();
+            bar->setObjectName(name);
+            commands_[name] = bar;
+            break;
+        }
+        }
+    }
 }
 
 void fMDI::BuildToolBar() {

@@ -13,7 +13,7 @@
 #include "AddInEditor.h"
 #include "FormatMenu.h"
 #include "PageHost.h"
-#include "fPage.h"
+#include "cFigureDocument.h"
 
 #include <QMainWindow>
 
@@ -48,7 +48,7 @@ public:
 
     static constexpr const char* kCaption = "Figure";
 
-    fPage& Page() { return *page_; }
+    cFigureDocument& Page() { return *page_; }
     PageView& View() { return *view_; }
 
     // ---- Menus fitted to the page ----
@@ -189,7 +189,7 @@ private:
     std::shared_ptr<FigureShape> Current() const;
     std::shared_ptr<cPoint> CurrentPoint() const;
 
-    std::unique_ptr<fPage> page_;
+    std::unique_ptr<cFigureDocument> page_;
     PageView* view_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     std::unique_ptr<plat::AddInEditor> editor_;

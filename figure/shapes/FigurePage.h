@@ -1,5 +1,6 @@
 // What the shapes ask of the figure page: finding, adding and removing shapes by name, the
-// status bar and the shapes' own dialogs. The page window implements it; tests use a fake.
+// status bar and the shapes' own dialogs. The figure document (cFigureDocument) implements it;
+// tests use a fake (FakeFigurePage).
 #pragma once
 
 #include <cstdint>

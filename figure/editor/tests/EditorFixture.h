@@ -42,12 +42,12 @@ public:
         ObjectCounter = counter_;
     }
 
-    fPage& Page() { return window->Page(); }
+    cFigureDocument& Page() { return window->Page(); }
     void Click(int32_t x, int32_t y, bool ctrl = false) {
-        if (ctrl) Page().KeyDown(fPage::kKeyCtrl);
+        if (ctrl) Page().KeyDown(cFigureDocument::kKeyCtrl);
         Page().MouseDown(MouseButton::Left, x, y);
         Page().MouseUp(MouseButton::Left);
-        if (ctrl) Page().KeyUp(fPage::kKeyCtrl);
+        if (ctrl) Page().KeyUp(cFigureDocument::kKeyCtrl);
     }
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
         Page().MouseDown(MouseButton::Left, fromX, fromY);

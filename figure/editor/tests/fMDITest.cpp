@@ -19,11 +19,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace figure::test {
 namespace {
@@ -165,6 +167,74 @@ const MenuCase kMenuCases[] = {
      },
      false, {"mnuBringToFront", "mnuSendToBack", "mnuFormatBar2", "mnuDelete", "mnuFormatBar3"}, {}},
 };
+
+// A menu on one line: each item as its control name and caption, [x] or [ ] when it can be
+// checked, (off) when disabled, (hidden), its shortcut in <> (! when it works anywhere), a
+// separator as -name and a submenu's items in braces.
+std::string Layout(const QMenu& menu) {
+    std::string out;
+    for (const QAction* a : menu.actions()) {
+        if (!out.empty()) out += " | ";
+        if (a->isSeparator()) {
+            out += "-" + a->objectName().toStdString();
+            continue;
+        }
+        out += a->objectName().toStdString() + "=" + a->text().toStdString();
+        if (a->isCheckable()) out += a->isChecked() ? "[x]" : "[ ]";
+        if (!a->isEnabled()) out += "(off)";
+        if (!a->isVisible()) out += "(hidden)";
+        if (!a->shortcut().isEmpty())
+            out += "<" + a->shortcut().toString().toStdString() +
+                   (a->shortcutContext() == Qt::ApplicationShortcut ? "!" : "") + ">";
+        if (a->menu()) out += "{" + Layout(*a->menu()) + "}";
+    }
+    return out;
+}
+
+// Every menu, command, caption, shortcut and control name, as a new window shows them (the
+// Format menu fitted to the grid).
+TEST_F(FigureEditorTest, TheMenuBarHoldsEveryCommandInItsPlace) {
+    const char* const expected[] = {
+        "mnuFile/ &File: mnuUpdate=Update(off) | mnuClose=Close",
+        "mnuGridTitle/ &Grid: mnuAddItemsTitle=Insert{mnuAddItems(0)=Point | "
+        "mnuAddItems(1)=Arrow | mnuAddItems(2)=Line | mnuAddItems(3)=Circle | mnuAddItems(4)=Arc | "
+        "mnuAddItems(5)=Label | mnuAddItems(6)=Bezier | mnuAddItems(7)=Shape | "
+        "mnuAddItems(8)=Brace} | -mnuGridBar1 | mnuGrideSizeTitle=Grid Size{mnuGridSize(0)=10x10 | "
+        "mnuGridSize(1)=15x15 | mnuGridSize(2)=20x20 | mnuGridSize(3)=25x25 | "
+        "mnuGridSize(4)=30x30} | mnuEditGrid=Edit Grid... | mnuGraph=Graph... | "
+        "mnuTransforms=Transform... | -mnuGridBar2 | mnuGridVisible=Grid Visible[ ]",
+        "mnuFormatTitle/mnuFormatTitle F&ormat: mnuEditObject=Edit...(off)(hidden) | "
+        "mnuReverseArrow=Reverse Direction(off)(hidden) | mnuRotateArrow=Rotate...(off)(hidden) | "
+        "mnuArrowStyleTitle=Arrow Style(off)(hidden){mnuArrowStyle(0)=Fancy Arrow[ ] | "
+        "mnuArrowStyle(1)=Simple Arrow[ ] | mnuArrowStyle(2)=Perpendicular Line[ ] | "
+        "mnuArrowStyle(3)=Square[ ] | mnuArrowStyle(4)=Diamond[ ] | "
+        "mnuArrowStyle(5)=Line Arrow[ ]} | "
+        "mnuAngleStyleTitle=Angle Style(off)(hidden){mnuAngleStyle(0)=Default[ ] | "
+        "mnuAngleStyle(1)=Tick Marks[ ] | mnuAngleStyle(2)=Arcs[ ] | "
+        "mnuAngleStyle(3)=Right Angle[ ]} | "
+        "mnuAngleNumberTitle=Angle Number(off)(hidden){mnuAngleNumber(0)=1[ ] | "
+        "mnuAngleNumber(1)=2[ ] | mnuAngleNumber(2)=3[ ] | mnuAngleNumber(3)=4[ ] | "
+        "mnuAngleNumber(4)=5[ ]} | mnuRadiusSize=Size...(off)(hidden) | "
+        "mnuPenStyleTitle=Line Style(off)(hidden){mnuPenStyle(0)=Solid[ ] | "
+        "mnuPenStyle(1)=Dashes[ ] | mnuPenStyle(2)=Dots[ ]} | "
+        "mnuPenWidth=Line Width...(off)(hidden) | mnuPenColor=Color...(off)(hidden) | "
+        "mnuFillStyleTitle=Shading Style(off)(hidden){mnuFillStyle(0)=None[ ] | "
+        "mnuFillStyle(1)=Solid[ ] | mnuFillStyle(2)=Horizontal Lines[ ] | "
+        "mnuFillStyle(3)=Vertical Lines[ ] | mnuFillStyle(4)=Downward Diagonal[ ] | "
+        "mnuFillStyle(5)=Upward Diagonal[ ] | mnuFillStyle(6)=Cross Hatch[ ]} | "
+        "mnuFillColor=Shading Color...(off)(hidden) | -mnuFormatBar1 | "
+        "mnuBringToFront=Bring to Front | mnuSendToBack=Send to Back | -mnuFormatBar2 | "
+        "mnuAligned=Aligned[x](off)(hidden) | mnuVisible=Visible[x] | -mnuFormatBar3 | "
+        "mnuDetach=Detach(off)(hidden) | mnuDelete=Delete",
+        "mnuTitleHelp/ &Help: mnuHelp=Figure Help...<F1!> | mnuAbout=About Figure...",
+    };
+    std::vector<std::string> menus;
+    for (const QAction* title : window->menuBar()->actions())
+        menus.push_back(title->menu()->objectName().toStdString() + "/" + title->objectName().toStdString() + " " +
+                        title->text().toStdString() + ": " + Layout(*title->menu()));
+    ASSERT_EQ(menus.size(), std::size(expected));
+    for (size_t i = 0; i < menus.size(); ++i) EXPECT_EQ(menus[i], expected[i]);
+}
 
 TEST_F(FigureEditorTest, TheFormatMenuFitsTheCurrentObject) {
     for (const MenuCase& c : kMenuCases) {
@@ -380,7 +450,7 @@ TEST_F(FigureEditorTest, ValueCommandsTakeTheValueBoxsAnswerWithinTheirRange) {
 }
 
 // A square library shape of side 80 centred on (x, y), on the page.
-std::shared_ptr<cPath> PutSquare(fPage& page, int32_t x, int32_t y) {
+std::shared_ptr<cPath> PutSquare(cFigureDocument& page, int32_t x, int32_t y) {
     const auto square = std::dynamic_pointer_cast<cPath>(ShapeFactory::Instance().Make("cPath"));
     if (!square) return nullptr;
     square->ShapeName = "Square";

@@ -56,7 +56,7 @@ bool ReadStar(cPath& path, QTemporaryDir& dir) {
 }
 
 void MakeTheFigure(fMDI& window, QTemporaryDir& dir) {
-    fPage& page = window.Page();
+    cFigureDocument& page = window.Page();
     // A 15 by 15 grid, shown.
     window.Command(QStringLiteral("mnuGridSize(1)"))->trigger();
     const std::shared_ptr<cGrid> grid = page.CurrentGrid();

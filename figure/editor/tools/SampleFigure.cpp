@@ -7,12 +7,12 @@
 #include "cAngle.h"
 #include "cBinaryFile.h"
 #include "cCircle.h"
+#include "cFigureDocument.h"
 #include "cGrid.h"
 #include "cLabel.h"
 #include "cLine.h"
 #include "cPoint.h"
 #include "cPolygon.h"
-#include "fPage.h"
 #include "mGlobals.h"
 #include "mMain.h"
 
@@ -43,7 +43,7 @@ const plat::ColorRef kCircleColour = plat::Rgb(30, 80, 200);
 const plat::ColorRef kAngleColour = plat::Rgb(200, 30, 30);
 
 // A label centred on (x, y), in front of the figure.
-void Label(fPage& page, double x, double y, const char* text, plat::ColorRef colour) {
+void Label(cFigureDocument& page, double x, double y, const char* text, plat::ColorRef colour) {
     auto label = Make<cLabel>("Label");
     label->FontItalic = 1;
     label->FontSize = 18;
@@ -57,7 +57,7 @@ void Label(fPage& page, double x, double y, const char* text, plat::ColorRef col
 
 // The mark of the angle at vertex between the rays to a and c, and its text on the bisector
 // just outside the mark.
-void MarkAngle(fPage& page, const std::shared_ptr<cPoint>& a, const std::shared_ptr<cPoint>& vertex,
+void MarkAngle(cFigureDocument& page, const std::shared_ptr<cPoint>& a, const std::shared_ptr<cPoint>& vertex,
                const std::shared_ptr<cPoint>& c, int32_t radius, const char* text) {
     auto angle = Make<cAngle>("Angle");
     angle->Create(a, vertex, c, Name("Arc"));
@@ -83,7 +83,7 @@ void MarkAngle(fPage& page, const std::shared_ptr<cPoint>& a, const std::shared_
 
 }  // namespace
 
-void AddInscribedAngle(fPage& page, int32_t centreX, int32_t centreY, int32_t radius) {
+void AddInscribedAngle(cFigureDocument& page, int32_t centreX, int32_t centreY, int32_t radius) {
     auto centre = AsPoint(page.CreateScreenObject("Point", centreX, centreY, false));
     if (!centre) throw std::runtime_error("the page made no centre point");
     auto circle = Make<cCircle>("Circle");
@@ -141,7 +141,7 @@ void AddInscribedAngle(fPage& page, int32_t centreX, int32_t centreY, int32_t ra
 
 std::string InscribedAngleData(int32_t scale) {
     Scale = scale;
-    fPage page;
+    cFigureDocument page;
     page.Display();
     page.NewPage();
     // A page of a 15 by 15 grid (hidden) holds the circle and its labels with room to spare.

@@ -11,13 +11,13 @@
 
 namespace figure {
 
-class fPage;
+class cFigureDocument;
 
 namespace sample {
 
 // Adds the figure to page, its circle about (centreX, centreY) with radius pixels, in front
 // of what the page already holds. The page must be the drawing page (Display was called).
-void AddInscribedAngle(fPage& page, int32_t centreX, int32_t centreY, int32_t radius);
+void AddInscribedAngle(cFigureDocument& page, int32_t centreX, int32_t centreY, int32_t radius);
 
 // The figure alone on a new page, its grid hidden, as a figure data string. Sets the program's
 // Scale (HIMETRIC per pixel) to scale, which the string's lengths are kept in.

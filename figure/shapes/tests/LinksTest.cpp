@@ -22,10 +22,10 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 struct Figure {
-    explicit Figure(TestPage& page) {
+    explicit Figure(FakeFigurePage& page) {
         a = page.NewPoint(0, 0);
         b = page.NewPoint(100, 0, 1);
         line = page.Add(std::make_shared<cLine>());
@@ -78,41 +78,41 @@ struct Figure {
 };
 
 // A free point dropped onto a target merges into it, the dropped point surviving.
-void Merge(TestPage& page, const std::shared_ptr<cPoint>& target) {
+void Merge(FakeFigurePage& page, const std::shared_ptr<cPoint>& target) {
     const auto dropped = page.NewPoint(target->Left + 2, target->Top + 2);
     target->AddPoint(dropped);
 }
 
 TEST(Links, KeptOnBothSidesThroughEveryOperation) {
-    using Step = std::function<void(TestPage&, Figure&)>;
+    using Step = std::function<void(FakeFigurePage&, Figure&)>;
     const std::vector<std::pair<const char*, Step>> steps = {
-        {"built", [](TestPage&, Figure&) {}},
-        {"merge onto a shared end", [](TestPage& p, Figure& f) { Merge(p, f.a); }},
-        {"merge onto the vertex of three shapes", [](TestPage& p, Figure& f) { Merge(p, f.b); }},
-        {"merge onto an attached point", [](TestPage& p, Figure& f) { Merge(p, f.onLine); }},
-        {"merge onto a centre", [](TestPage& p, Figure& f) { Merge(p, f.o); }},
-        {"merge onto an arc end", [](TestPage& p, Figure& f) { Merge(p, f.s); }},
-        {"merge onto an anchored point", [](TestPage& p, Figure& f) { Merge(p, f.onPath); }},
-        {"detach a shared end", [](TestPage&, Figure& f) { f.b->DetachPoint(); }},
-        {"detach an attached point", [](TestPage&, Figure& f) { f.onCircle->DetachPoint(); }},
-        {"detach an arc end", [](TestPage&, Figure& f) { f.e->DetachPoint(); }},
-        {"release from the circle", [](TestPage&, Figure& f) { f.circle->RemovePoint(f.onCircle); }},
-        {"delete an attached point", [](TestPage&, Figure& f) { f.onArc->Delete(); }},
-        {"delete a point in use", [](TestPage&, Figure& f) { f.a->Delete(); }},
-        {"delete the line", [](TestPage&, Figure& f) { f.line->Delete(); }},
-        {"delete the circle", [](TestPage&, Figure& f) { f.circle->Delete(); }},
-        {"delete the arc", [](TestPage&, Figure& f) { f.arc->Delete(); }},
-        {"delete the angle", [](TestPage&, Figure& f) { f.angle->Delete(); }},
-        {"delete the polygon", [](TestPage&, Figure& f) { f.polygon->Delete(); }},
-        {"delete the curve", [](TestPage&, Figure& f) { f.curve->Delete(); }},
-        {"delete the library shape", [](TestPage&, Figure& f) { f.path->Delete(); }},
-        {"drag the circle's centre onto the line", [](TestPage&, Figure& f) {
+        {"built", [](FakeFigurePage&, Figure&) {}},
+        {"merge onto a shared end", [](FakeFigurePage& p, Figure& f) { Merge(p, f.a); }},
+        {"merge onto the vertex of three shapes", [](FakeFigurePage& p, Figure& f) { Merge(p, f.b); }},
+        {"merge onto an attached point", [](FakeFigurePage& p, Figure& f) { Merge(p, f.onLine); }},
+        {"merge onto a centre", [](FakeFigurePage& p, Figure& f) { Merge(p, f.o); }},
+        {"merge onto an arc end", [](FakeFigurePage& p, Figure& f) { Merge(p, f.s); }},
+        {"merge onto an anchored point", [](FakeFigurePage& p, Figure& f) { Merge(p, f.onPath); }},
+        {"detach a shared end", [](FakeFigurePage&, Figure& f) { f.b->DetachPoint(); }},
+        {"detach an attached point", [](FakeFigurePage&, Figure& f) { f.onCircle->DetachPoint(); }},
+        {"detach an arc end", [](FakeFigurePage&, Figure& f) { f.e->DetachPoint(); }},
+        {"release from the circle", [](FakeFigurePage&, Figure& f) { f.circle->RemovePoint(f.onCircle); }},
+        {"delete an attached point", [](FakeFigurePage&, Figure& f) { f.onArc->Delete(); }},
+        {"delete a point in use", [](FakeFigurePage&, Figure& f) { f.a->Delete(); }},
+        {"delete the line", [](FakeFigurePage&, Figure& f) { f.line->Delete(); }},
+        {"delete the circle", [](FakeFigurePage&, Figure& f) { f.circle->Delete(); }},
+        {"delete the arc", [](FakeFigurePage&, Figure& f) { f.arc->Delete(); }},
+        {"delete the angle", [](FakeFigurePage&, Figure& f) { f.angle->Delete(); }},
+        {"delete the polygon", [](FakeFigurePage&, Figure& f) { f.polygon->Delete(); }},
+        {"delete the curve", [](FakeFigurePage&, Figure& f) { f.curve->Delete(); }},
+        {"delete the library shape", [](FakeFigurePage&, Figure& f) { f.path->Delete(); }},
+        {"drag the circle's centre onto the line", [](FakeFigurePage&, Figure& f) {
              f.line->AddPoint(f.o);
              f.o->MoveRelative(3, 3);
          }},
     };
     for (const auto& [what, step] : steps) {
-        TestPage page;
+        FakeFigurePage page;
         Figure f(page);
         step(page, f);
         testing::ExpectLinksKept(page.objects, what);
@@ -125,7 +125,7 @@ TEST(Links, KeptOnBothSidesThroughEveryOperation) {
 
 // Deleting every shape in turn takes along each point once nothing uses it any more.
 TEST(Links, DeletingEveryShapeLeavesAnEmptyPage) {
-    TestPage page;
+    FakeFigurePage page;
     Figure f(page);
     for (const std::shared_ptr<FigureShape>& shape : std::vector<std::shared_ptr<FigureShape>>{
              f.line, f.circle, f.arc, f.angle, f.polygon, f.curve, f.path}) {
@@ -141,13 +141,13 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
     struct Drop {
         const char* what;
         // Builds the figure; answers the target, the dropped point and where it is let go.
-        std::function<std::tuple<std::shared_ptr<FigureShape>, std::shared_ptr<cPoint>, plat::Point>(TestPage&)> build;
+        std::function<std::tuple<std::shared_ptr<FigureShape>, std::shared_ptr<cPoint>, plat::Point>(FakeFigurePage&)> build;
         bool taken;
         std::string_view reason;
     };
     // A right triangle A (100,200), B (300,200), C (200,100) on the circle round O (200,200):
     // its circumcentre O lies on the hypotenuse AB, and O moves the circle, which moves A and B.
-    const auto triangle = [](TestPage& page) {
+    const auto triangle = [](FakeFigurePage& page) {
         auto o = page.NewPoint(200, 200);
         auto circle = page.Add(std::make_shared<cCircle>());
         circle->Create(o, 100, "Circle40");
@@ -164,7 +164,7 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
         std::shared_ptr<cLine> first, second;
         std::shared_ptr<cPoint> p, q, far;
     };
-    const auto lines = [](TestPage& page) {
+    const auto lines = [](FakeFigurePage& page) {
         Lines l;
         l.p = page.NewPoint(0, 0);
         l.first = page.Add(std::make_shared<cLine>());
@@ -179,19 +179,19 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
     using Result = std::tuple<std::shared_ptr<FigureShape>, std::shared_ptr<cPoint>, plat::Point>;
     const Drop drops[] = {
         {"circumcentre onto the hypotenuse",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              auto [ab, o] = triangle(page);
              return Result(ab, o, {200, 200});
          },
          false, links::kAttachLoop},
         {"a line's end onto the line hanging from it",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              Lines l = lines(page);
              return Result(l.second, l.p, {100, 100});
          },
          false, links::kAttachLoop},
         {"a circle's centre onto a circle built on a point of its own ring",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              auto o = page.NewPoint(0, 0);
              auto ring = page.Add(std::make_shared<cCircle>());
              ring->Create(o, 50, "Circle46");
@@ -203,7 +203,7 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
          },
          false, links::kAttachLoop},
         {"a line's end merged into a point sliding on the line hanging from it",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              Lines l = lines(page);
              auto target = page.NewPoint(100, 100);
              l.second->AddPoint(target);
@@ -211,19 +211,19 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
          },
          false, links::kMergeLoop},
         {"a free point onto the hypotenuse",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              auto [ab, o] = triangle(page);
              return Result(ab, page.NewPoint(150, 250), {150, 200});
          },
          true, ""},
         {"the hanging line's far end onto the line it hangs from",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              Lines l = lines(page);
              return Result(l.first, l.far, {150, 0});
          },
          true, ""},
         {"a line's end merged into a point of the line it does not move",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              Lines l = lines(page);
              auto other = page.NewPoint(300, 300);
              page.Add(std::make_shared<cLine>())->Create(other, page.NewPoint(400, 300), "Line48");
@@ -233,7 +233,7 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
          },
          true, ""},
         {"a free point merged into an arc's end",
-         [&](TestPage& page) {
+         [&](FakeFigurePage& page) {
              auto centre = page.NewPoint(0, 0), end = page.NewPoint(0, -30);
              page.Add(std::make_shared<cArc>())->Create(centre, page.NewPoint(0, 30), end, 30, "Arc49");
              return Result(end, page.NewPoint(50, 50), {0, -30});
@@ -242,7 +242,7 @@ TEST(Links, DropsThatWouldMakeAPointMoveItselfAreRefused) {
     };
     for (const Drop& d : drops) {
         SCOPED_TRACE(d.what);
-        TestPage page;
+        FakeFigurePage page;
         const auto [target, point, at] = d.build(page);
         EXPECT_EQ(target->CheckDrop(at.x, at.y, point), d.taken);
         EXPECT_EQ(target->DropRefusal(), d.reason);
@@ -273,7 +273,7 @@ TEST(Links, AttachedPointsStayOnTheirShapesThroughRandomEditing) {
         return 0;
     };
     for (int run = 0; run < 20; ++run) {
-        TestPage page;
+        FakeFigurePage page;
         std::vector<std::shared_ptr<FigureShape>> shapes;
         for (int i = 0; i < 4; ++i) {
             auto line = page.Add(std::make_shared<cLine>());

@@ -13,7 +13,7 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 // Record types of the picture format.
 constexpr uint32_t kEllipse = 42, kBeginPath = 59, kEndPath = 60, kStrokeAndFillPath = 63, kCreateFont = 82,
@@ -48,7 +48,7 @@ std::vector<uint32_t> Types(const std::vector<plat::test::EmfRecord>& records) {
 }
 
 TEST(Picture, CircleIsOneEllipseOneWiderAndHigher) {
-    TestPage page;
+    FakeFigurePage page;
     const auto centre = page.NewPoint(100, 80);
     const auto circle = page.Add(std::make_shared<cCircle>());
     circle->Create(centre, 30, "Circle2");
@@ -63,7 +63,7 @@ TEST(Picture, CircleIsOneEllipseOneWiderAndHigher) {
 }
 
 TEST(Picture, BraceIsOneSevenPointBezier) {
-    TestPage page;
+    FakeFigurePage page;
     cBracket brace;
     brace.Create(100, 100, 100, 140, "Brace1");
     Recording rec;
@@ -77,7 +77,7 @@ TEST(Picture, BraceIsOneSevenPointBezier) {
 }
 
 TEST(Picture, UpwardLabelUsesAFontTurnedBy900Tenths) {
-    TestPage page;
+    FakeFigurePage page;
     Recording rec;
     cLabel label;
     label.Rotation = 90;
@@ -92,7 +92,7 @@ TEST(Picture, UpwardLabelUsesAFontTurnedBy900Tenths) {
 }
 
 TEST(Picture, FilledLibraryShapeIsOnePathStrokedAndFilled) {
-    TestPage page;
+    FakeFigurePage page;
     cPath p;
     p.AddMoveTo(0, -1);
     p.AddBezierTo(1, -1, 1, 1, 0, 1);
@@ -116,7 +116,7 @@ TEST(Picture, FilledLibraryShapeIsOnePathStrokedAndFilled) {
 }
 
 TEST(Picture, CurveLeavesItsMidHandleOffThePicture) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = page.NewPoint(10, 10), b = page.NewPoint(10, 80);
     const auto curve = page.Add(std::make_shared<cBezier>());
     curve->Create(a, b, "Bezier3");

@@ -19,7 +19,7 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 struct Built {
     std::shared_ptr<FigureShape> shape;
@@ -27,42 +27,42 @@ struct Built {
 };
 
 // Each shape built on points 1.. of the page (points made first, shape last).
-using Builder = std::function<Built(TestPage&)>;
+using Builder = std::function<Built(FakeFigurePage&)>;
 
 const std::vector<std::pair<const char*, Builder>>& Builders() {
     static const std::vector<std::pair<const char*, Builder>> builders = {
         {"line",
-         [](TestPage& page) {
+         [](FakeFigurePage& page) {
              auto s = page.Add(std::make_shared<cLine>());
              s->Create(page.NewPoint(0, 0), page.NewPoint(50, 0), "Line9");
              return Built{s, [] { return std::make_shared<cLine>(); }};
          }},
         {"circle",
-         [](TestPage& page) {
+         [](FakeFigurePage& page) {
              auto s = page.Add(std::make_shared<cCircle>());
              s->Create(page.NewPoint(0, 0), 30, "Circle9");
              return Built{s, [] { return std::make_shared<cCircle>(); }};
          }},
         {"arc",
-         [](TestPage& page) {
+         [](FakeFigurePage& page) {
              auto s = page.Add(std::make_shared<cArc>());
              s->Create(page.NewPoint(0, 0), page.NewPoint(0, 30), page.NewPoint(0, -30), 30, "Arc9");
              return Built{s, [] { return std::make_shared<cArc>(); }};
          }},
         {"angle",
-         [](TestPage& page) {
+         [](FakeFigurePage& page) {
              auto s = page.Add(std::make_shared<cAngle>());
              s->Create(page.NewPoint(50, 0), page.NewPoint(0, 0), page.NewPoint(0, -50), "Arc9");
              return Built{s, [] { return std::make_shared<cAngle>(); }};
          }},
         {"Bezier curve",
-         [](TestPage& page) {
+         [](FakeFigurePage& page) {
              auto s = page.Add(std::make_shared<cBezier>());
              s->Create(page.NewPoint(0, 0), page.NewPoint(0, 70), "Bezier9");
              return Built{s, [] { return std::make_shared<cBezier>(); }};
          }},
         {"polygon",
-         [](TestPage& page) {
+         [](FakeFigurePage& page) {
              auto s = page.Add(std::make_shared<cPolygon>());
              s->Create("Polygon9");
              for (const plat::Point v : {plat::Point{0, 0}, plat::Point{50, 0}, plat::Point{0, 50}})
@@ -75,7 +75,7 @@ const std::vector<std::pair<const char*, Builder>>& Builders() {
 
 TEST(ShapeRecord, MissingOrWrongKindDefiningPointsRefuseTheRecord) {
     for (const auto& [kind, build] : Builders()) {
-        TestPage page;
+        FakeFigurePage page;
         const Built b = build(page);
         storage::cBinaryFile file;
         b.shape->Save(file);
@@ -115,7 +115,7 @@ TEST(ShapeRecord, MissingOrWrongKindDefiningPointsRefuseTheRecord) {
 }
 
 TEST(ShapeRecord, OptionalLinksToShapesThatAreGoneResolveToNothing) {
-    TestPage page;
+    FakeFigurePage page;
     const auto start = page.NewPoint(0, 0), end = page.NewPoint(100, 0), on = page.NewPoint(40, 0);
     const auto line = page.Add(std::make_shared<cLine>());
     line->Create(start, end, "Line4");
@@ -142,7 +142,7 @@ TEST(ShapeRecord, OptionalLinksToShapesThatAreGoneResolveToNothing) {
 
 // A byte only the record carries comes back as it was read, whatever its value.
 TEST(ShapeRecord, ReservedBytesTravelAsRead) {
-    TestPage page;
+    FakeFigurePage page;
     const auto p = page.NewPoint(10, 20);
     storage::cBinaryFile file;
     p->Save(file);
@@ -161,7 +161,7 @@ TEST(ShapeRecord, ReservedBytesTravelAsRead) {
 
 // The shared opening fields: one order for every record, each group where the class has it.
 TEST(ShapeRecord, SharedFieldsAreWrittenInTheirOneOrder) {
-    TestPage page;  // Scale 26
+    FakeFigurePage page;  // Scale 26
     cLine shape;
     shape.ObjName = "Ab";
     shape.Left = 2;

@@ -12,14 +12,14 @@ namespace figure {
 namespace {
 
 using testing::ArcLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 struct Marked {
     std::shared_ptr<cPoint> a, b, c;
     std::shared_ptr<cAngle> angle;
 };
 
-Marked MakeAngle(TestPage& page, plat::Point a, plat::Point b, plat::Point c) {
+Marked MakeAngle(FakeFigurePage& page, plat::Point a, plat::Point b, plat::Point c) {
     Marked m{page.NewPoint(a.x, a.y), page.NewPoint(b.x, b.y), page.NewPoint(c.x, c.y), nullptr};
     m.angle = page.Add(std::make_shared<cAngle>());
     m.angle->Create(m.a, m.b, m.c, "Angle" + std::to_string(++page.counter));
@@ -27,7 +27,7 @@ Marked MakeAngle(TestPage& page, plat::Point a, plat::Point b, plat::Point c) {
 }
 
 TEST(Angle, MarksTheSmallerAngleWhicheverWayRound) {
-    TestPage page;
+    FakeFigurePage page;
     struct Case {
         plat::Point a, b, c;
         double start, theta;
@@ -59,7 +59,7 @@ TEST(Angle, MarksTheSmallerAngleWhicheverWayRound) {
 }
 
 TEST(Angle, CoincidingRaysDrawNothingAndAreNeverHit) {
-    TestPage page;
+    FakeFigurePage page;
     const Marked m = MakeAngle(page, {40, 0}, {0, 0}, {90, 0});
     ASSERT_EQ(m.angle->Theta(), 0);
     for (int32_t style : {cAngle::kAutomatic, cAngle::kTicks, cAngle::kArcs, cAngle::kSquare}) {
@@ -77,7 +77,7 @@ TEST(Angle, CoincidingRaysDrawNothingAndAreNeverHit) {
 }
 
 TEST(Angle, RightAngleDrawsTheSquareUnderTheAutomaticStyle) {
-    TestPage page;
+    FakeFigurePage page;
     const Marked m = MakeAngle(page, {100, 0}, {0, 0}, {0, -100});
     EXPECT_EQ(m.angle->EffectiveStyle(), cAngle::kSquare);
     ArcLog log;
@@ -94,7 +94,7 @@ TEST(Angle, RightAngleDrawsTheSquareUnderTheAutomaticStyle) {
 }
 
 TEST(Angle, TicksSpreadOverANarrowAngle) {
-    TestPage page;
+    FakeFigurePage page;
     const Marked m = MakeAngle(page, {1000, 0}, {0, 0}, {955, -296});
     m.angle->Style = cAngle::kTicks;
     m.angle->AngleNumber = 3;
@@ -118,7 +118,7 @@ TEST(Angle, TicksSpreadOverANarrowAngle) {
 }
 
 TEST(Angle, ConcentricArcsAndHitTest) {
-    TestPage page;
+    FakeFigurePage page;
     const Marked m = MakeAngle(page, {100, 0}, {0, 0}, {0, -100});
     m.angle->Style = cAngle::kArcs;
     m.angle->AngleNumber = 3;
@@ -144,7 +144,7 @@ TEST(Angle, ConcentricArcsAndHitTest) {
 }
 
 TEST(Angle, DeleteLeavesItsPointsOnThePage) {
-    TestPage page;
+    FakeFigurePage page;
     const Marked m = MakeAngle(page, {100, 0}, {0, 0}, {0, -100});
     m.angle->Delete();
     EXPECT_FALSE(page.Holds(m.angle->ObjName));
@@ -162,7 +162,7 @@ TEST(Angle, DeleteLeavesItsPointsOnThePage) {
 }
 
 TEST(Angle, RecordRoundTripsAndDamagedRecordsAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     const Marked m = MakeAngle(page, {100, 0}, {0, 0}, {0, -100});
     cAngle& g = *m.angle;
     g.LockLevel = 1;

@@ -13,10 +13,10 @@ namespace figure {
 namespace {
 
 using testing::ArcLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 // The arc the page makes: a half circle on the right of the centre.
-std::shared_ptr<cArc> MakeArc(TestPage& page, int32_t x, int32_t y, int32_t radius = 30) {
+std::shared_ptr<cArc> MakeArc(FakeFigurePage& page, int32_t x, int32_t y, int32_t radius = 30) {
     const auto centre = page.NewPoint(x, y);
     const auto start = page.NewPoint(x, y + radius);
     const auto end = page.NewPoint(x, y - radius);
@@ -26,7 +26,7 @@ std::shared_ptr<cArc> MakeArc(TestPage& page, int32_t x, int32_t y, int32_t radi
 }
 
 TEST(Arc, CreateAttachesItsEndPointsAndPlacesTheHandle) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto s = a->StartPoint(), e = a->EndPoint();
     ASSERT_TRUE(s && e && a->Center());
@@ -47,7 +47,7 @@ TEST(Arc, CreateAttachesItsEndPointsAndPlacesTheHandle) {
 }
 
 TEST(Arc, HitTestFollowsTheAngularRange) {
-    TestPage page;
+    FakeFigurePage page;
     // Start at 240 degrees, end at 60 degrees about the centre (y up): the arc passes angle 0.
     const auto centre = page.NewPoint(200, 200);
     const auto start = page.NewPoint(175, 243);
@@ -82,7 +82,7 @@ TEST(Arc, HitTestFollowsTheAngularRange) {
 }
 
 TEST(Arc, DraggedEndPointSlidesOnTheCircleAlone) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto s = a->StartPoint(), e = a->EndPoint();
     s->MoveRelative(40, 0);  // towards (140, 130): distance 50
@@ -103,7 +103,7 @@ TEST(Arc, DraggedEndPointSlidesOnTheCircleAlone) {
 }
 
 TEST(Arc, PointDroppedOnAnEndPointTakesItsPlace) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto e = a->EndPoint();
     const auto q = page.NewPoint(0, 0);
@@ -119,7 +119,7 @@ TEST(Arc, PointDroppedOnAnEndPointTakesItsPlace) {
 }
 
 TEST(Arc, ResizeAndMoveCarryEveryPoint) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto p = page.NewPoint(60, 100);
     a->AddPoint(p);
@@ -153,7 +153,7 @@ TEST(Arc, ResizeAndMoveCarryEveryPoint) {
 }
 
 TEST(Arc, CentreHungOnItsOwnArcIsFreedInsteadOfLooping) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto centre = a->Center();
     const auto end = page.NewPoint(200, 200);
@@ -169,7 +169,7 @@ TEST(Arc, CentreHungOnItsOwnArcIsFreedInsteadOfLooping) {
 }
 
 TEST(Arc, RedrawsArcOrPieCounterClockwise) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     a->PenColor = 0x00FF00;
     ArcLog log;
@@ -199,7 +199,7 @@ TEST(Arc, RedrawsArcOrPieCounterClockwise) {
 }
 
 TEST(Arc, DeleteReleasesItsPointsUnlessUsedElsewhere) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100);
     const auto centre = a->Center(), s = a->StartPoint(), e = a->EndPoint();
     const auto p = page.NewPoint(60, 100);
@@ -219,7 +219,7 @@ TEST(Arc, DeleteReleasesItsPointsUnlessUsedElsewhere) {
 }
 
 TEST(Arc, RecordRoundTripsAndDamagedRecordsAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     const auto a = MakeArc(page, 100, 100, 31);
     const auto p = page.NewPoint(60, 100);
     a->AddPoint(p);

@@ -10,7 +10,7 @@ namespace figure {
 namespace {
 
 using testing::DrawLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 struct Curve {
     std::shared_ptr<cPoint> start, end;
@@ -18,7 +18,7 @@ struct Curve {
 };
 
 // The page's new curve: points at (x, y) and (x, y + 70), the start an arrow head.
-Curve MakeCurve(TestPage& page, int32_t x = 100, int32_t y = 100) {
+Curve MakeCurve(FakeFigurePage& page, int32_t x = 100, int32_t y = 100) {
     Curve c;
     c.start = page.NewPoint(x, y, 1);
     c.end = page.NewPoint(x, y + 70);
@@ -37,7 +37,7 @@ private:
 };
 
 TEST(Bezier, NewCurveControlsMidHandleAndTangents) {
-    TestPage page;
+    FakeFigurePage page;
     const Curve c = MakeCurve(page);
     EXPECT_EQ(c.curve->FirstControl(), (plat::Point{80, 110}));
     EXPECT_EQ(c.curve->SecondControl(), (plat::Point{120, 160}));
@@ -52,7 +52,7 @@ TEST(Bezier, NewCurveControlsMidHandleAndTangents) {
 }
 
 TEST(Bezier, AnEndCarriesOnlyItsOwnControlPoint) {
-    TestPage page;
+    FakeFigurePage page;
     const Curve c = MakeCurve(page);
     c.start->MoveRelative(10, 5);
     EXPECT_EQ(c.curve->FirstControl(), (plat::Point{90, 115}));
@@ -73,7 +73,7 @@ TEST(Bezier, AnEndCarriesOnlyItsOwnControlPoint) {
 }
 
 TEST(Bezier, HandlesAreHotWithinEightPixelsAndControlsOnlyWhenDrawnSelected) {
-    TestPage page;
+    FakeFigurePage page;
     const Curve c = MakeCurve(page);
     DrawLog log;
     c.curve->Redraw();
@@ -94,7 +94,7 @@ TEST(Bezier, HandlesAreHotWithinEightPixelsAndControlsOnlyWhenDrawnSelected) {
 }
 
 TEST(Bezier, DragsMoveTheCurveOrOneControlPoint) {
-    TestPage page;
+    FakeFigurePage page;
     const Curve c = MakeCurve(page);
     c.curve->IsSelected = true;
     DrawLog log;
@@ -117,7 +117,7 @@ TEST(Bezier, DragsMoveTheCurveOrOneControlPoint) {
 }
 
 TEST(Bezier, RedrawsTheCurveWithItsHandlesOnlyOnTheScreen) {
-    TestPage page;
+    FakeFigurePage page;
     const Curve c = MakeCurve(page);
     {
         DrawLog log;
@@ -139,7 +139,7 @@ TEST(Bezier, RedrawsTheCurveWithItsHandlesOnlyOnTheScreen) {
 }
 
 TEST(Bezier, MergeDeleteAndRecord) {
-    TestPage page;
+    FakeFigurePage page;
     const Curve c = MakeCurve(page);
     const auto dropped = page.NewPoint(300, 300);
     c.end->AddPoint(dropped);

@@ -9,7 +9,7 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 class BezierLog : public testing::DrawLog {
 protected:
@@ -18,14 +18,14 @@ protected:
     }
 };
 
-std::shared_ptr<cBracket> MakeBrace(TestPage& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+std::shared_ptr<cBracket> MakeBrace(FakeFigurePage& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     auto b = page.Add(std::make_shared<cBracket>());
     b->Create(x1, y1, x2, y2, "Bracket" + std::to_string(++page.counter));
     return b;
 }
 
 TEST(Bracket, CurveBulgesLeftOfADownwardChord) {
-    TestPage page;
+    FakeFigurePage page;
     const auto b = MakeBrace(page, 100, 100, 100, 140);
     EXPECT_FLOAT_EQ(b->NormalX(), -1);
     EXPECT_FLOAT_EQ(b->NormalY(), 0);
@@ -42,7 +42,7 @@ TEST(Bracket, CurveBulgesLeftOfADownwardChord) {
 }
 
 TEST(Bracket, OnlyHandlesAreHitAndDragByTheHandleFound) {
-    TestPage page;
+    FakeFigurePage page;
     const auto b = MakeBrace(page, 100, 100, 100, 140);
     struct Case {
         int32_t x, y;
@@ -79,7 +79,7 @@ TEST(Bracket, OnlyHandlesAreHitAndDragByTheHandleFound) {
 }
 
 TEST(Bracket, RedrawsTheCurveAndHandlesWhenSelected) {
-    TestPage page;
+    FakeFigurePage page;
     const auto b = MakeBrace(page, 100, 100, 100, 140);
     b->PenColor = 0x00FF00;
     b->PenWidth = 2;
@@ -116,7 +116,7 @@ TEST(Bracket, RedrawsTheCurveAndHandlesWhenSelected) {
 }
 
 TEST(Bracket, RecordKeepsDepthInPixelsAndConvertsEnds) {
-    TestPage page;
+    FakeFigurePage page;
     const auto b = MakeBrace(page, 100, 100, 100, 140);
     b->LockLevel = 1;
     b->IsVisible = false;

@@ -12,9 +12,9 @@ namespace figure {
 namespace {
 
 using testing::DrawLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
-std::shared_ptr<cCircle> MakeCircle(TestPage& page, int32_t x, int32_t y, int32_t radius = 30) {
+std::shared_ptr<cCircle> MakeCircle(FakeFigurePage& page, int32_t x, int32_t y, int32_t radius = 30) {
     const auto centre = page.NewPoint(x, y);
     const auto circle = page.Add(std::make_shared<cCircle>());
     circle->Create(centre, radius, "Circle" + std::to_string(++page.counter));
@@ -22,7 +22,7 @@ std::shared_ptr<cCircle> MakeCircle(TestPage& page, int32_t x, int32_t y, int32_
 }
 
 TEST(Circle, CreateRegistersWithTheCentreOnly) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 80);
     const auto centre = c->Center();
     ASSERT_TRUE(centre);
@@ -34,7 +34,7 @@ TEST(Circle, CreateRegistersWithTheCentreOnly) {
 }
 
 TEST(Circle, HitTestPrefersTheHandleThenTheRing) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100);  // handle at (130, 100)
     struct Case {
         int32_t x, y;
@@ -57,7 +57,7 @@ TEST(Circle, HitTestPrefersTheHandleThenTheRing) {
 }
 
 TEST(Circle, ResizeKeepsAttachedPointsOnTheirRaysAndStopsAtTen) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100);
     const auto top = page.NewPoint(100, 50);
     const auto diagonal = page.NewPoint(130, 130);
@@ -89,7 +89,7 @@ TEST(Circle, ResizeKeepsAttachedPointsOnTheirRaysAndStopsAtTen) {
 }
 
 TEST(Circle, RingDragMovesTheCentreUnlessItIsAlignedOrSelected) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100);
     const auto p = page.NewPoint(100, 130);
     c->AddPoint(p);
@@ -114,7 +114,7 @@ TEST(Circle, RingDragMovesTheCentreUnlessItIsAlignedOrSelected) {
 }
 
 TEST(Circle, DraggedAttachedPointSlidesAlongTheRing) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 0, 0, 50);
     const auto p = page.NewPoint(50, 0);
     c->AddPoint(p);
@@ -129,7 +129,7 @@ TEST(Circle, DraggedAttachedPointSlidesAlongTheRing) {
 }
 
 TEST(Circle, RefusesItsOwnCentreAndFreesACentreHungOnItself) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100);
     const auto centre = c->Center();
     // Its own centre is no drop target and is not taken: the centre stays the centre.
@@ -162,7 +162,7 @@ TEST(Circle, RefusesItsOwnCentreAndFreesACentreHungOnItself) {
 }
 
 TEST(Circle, TangentRunsClockwiseOnTheScreen) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100);
     struct Case {
         int32_t x, y;
@@ -174,7 +174,7 @@ TEST(Circle, TangentRunsClockwiseOnTheScreen) {
 }
 
 TEST(Circle, RedrawsRingFillAndHandle) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 50, 40, 20);
     c->PenColor = 0x00FF00;
     c->PenWidth = 2;
@@ -205,7 +205,7 @@ TEST(Circle, RedrawsRingFillAndHandle) {
 }
 
 TEST(Circle, DeleteReleasesCentreAndAttachedPoints) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100);
     const auto centre = c->Center();
     const auto p = page.NewPoint(100, 130);
@@ -226,7 +226,7 @@ TEST(Circle, DeleteReleasesCentreAndAttachedPoints) {
 }
 
 TEST(Circle, RecordRoundTripsAndDamagedRecordsAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     const auto c = MakeCircle(page, 100, 100, 31);
     const auto p = page.NewPoint(100, 130);
     c->AddPoint(p);

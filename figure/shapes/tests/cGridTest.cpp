@@ -11,7 +11,7 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 class ScaleIs {
 public:
@@ -95,7 +95,7 @@ TEST(Grid, SnapsToTheNearerLineAndTiesGoBack) {
 
 TEST(Grid, ShowsTheMouseInCellsWhateverTheIncrements) {
     ScaleIs scale(25);
-    TestPage page;
+    FakeFigurePage page;
     Scale = 25;
     cGrid g;
     g.IncrementX = 5;

@@ -10,10 +10,10 @@ namespace figure {
 namespace {
 
 using testing::DrawLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 TEST(Label, DefaultsAndTheBoxOfATurnedText) {
-    TestPage page;  // Scale 26
+    FakeFigurePage page;  // Scale 26
     DrawLog dc;
     cLabel label;
     EXPECT_EQ(label.FontSize, 16);  // 12 points
@@ -31,7 +31,7 @@ TEST(Label, DefaultsAndTheBoxOfATurnedText) {
 }
 
 TEST(Label, HitOnlyStrictlyInsideTheBox) {
-    TestPage page;
+    FakeFigurePage page;
     DrawLog dc;
     cLabel label;
     label.Create(40, 50, "Text", "Label1");
@@ -49,7 +49,7 @@ TEST(Label, HitOnlyStrictlyInsideTheBox) {
 }
 
 TEST(Label, ATinyLabelIsHitAroundItsBoxAndOneOfNoSizeWritesAtTheDefaultHeight) {
-    TestPage page;
+    FakeFigurePage page;
     DrawLog dc;
     cLabel tiny;
     tiny.FontSize = 1;  // as labels were saved from a size typed as 1 point
@@ -70,7 +70,7 @@ TEST(Label, ATinyLabelIsHitAroundItsBoxAndOneOfNoSizeWritesAtTheDefaultHeight) {
 }
 
 TEST(Label, SizeAndTextsStayWithinTheirFields) {
-    TestPage page;  // Scale 26: 1 point is 1 pixel, 1000 points 1357
+    FakeFigurePage page;  // Scale 26: 1 point is 1 pixel, 1000 points 1357
     DrawLog dc;
     struct Case {
         int32_t fontSize, kept;
@@ -91,7 +91,7 @@ TEST(Label, SizeAndTextsStayWithinTheirFields) {
 }
 
 TEST(Label, HoldsOneFontAtATime) {
-    TestPage page;
+    FakeFigurePage page;
     DrawLog dc;
     cLabel label;
     label.Create(0, 0, "a", "Label1");
@@ -104,7 +104,7 @@ TEST(Label, HoldsOneFontAtATime) {
 }
 
 TEST(Label, RecordKeepsLongTextsAndTheReservedByte) {
-    TestPage page;
+    FakeFigurePage page;
     DrawLog dc;
     cLabel label;
     label.Create(10, 20, std::string(300, 'w') + "!", "Label7");

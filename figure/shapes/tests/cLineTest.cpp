@@ -14,14 +14,14 @@ namespace figure {
 namespace {
 
 using testing::DrawLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 struct LineOn {
     std::shared_ptr<cPoint> start, end;
     std::shared_ptr<cLine> line;
 };
 
-LineOn MakeLine(TestPage& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t endStyle = 0) {
+LineOn MakeLine(FakeFigurePage& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t endStyle = 0) {
     LineOn l;
     l.start = page.NewPoint(x1, y1);
     l.end = page.NewPoint(x2, y2, endStyle);
@@ -31,7 +31,7 @@ LineOn MakeLine(TestPage& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 }
 
 TEST(Line, CreateLinksBothEndsAndMeasures) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 30, 40);
     EXPECT_DOUBLE_EQ(l.line->Length(), 50);
     EXPECT_EQ(l.line->Left, 0);
@@ -51,7 +51,7 @@ TEST(Line, CreateLinksBothEndsAndMeasures) {
 }
 
 TEST(Line, HitTestWidthComesFromWholePixelDistances) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 100, 0);
     const auto free = page.NewPoint(500, 500);
     struct Case {
@@ -71,7 +71,7 @@ TEST(Line, HitTestWidthComesFromWholePixelDistances) {
 }
 
 TEST(Line, AttachedPointsKeepTheirFractionAndStayOnTheSegment) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 100, 0);
     const auto p = page.NewPoint(30, 10);
     p->IsSelected = true;
@@ -116,7 +116,7 @@ TEST(Line, AttachedPointsKeepTheirFractionAndStayOnTheSegment) {
 }
 
 TEST(Line, DragMovesOnlyEndsNotAlignedOrSelected) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 10, 10, 50, 10);
     l.start->IsAligned = true;
     l.line->MoveRelative(5, 7);
@@ -151,13 +151,13 @@ TEST(Line, EndMarkersTurnAlongTheLine) {
         {0, 0, 100, 100, 0.7853982f},
     };
     for (const Case& c : cases) {
-        TestPage page;
+        FakeFigurePage page;
         const LineOn l = MakeLine(page, c.x1, c.y1, c.x2, c.y2, 2);
         EXPECT_NEAR(l.line->GetTangent(0, 0).value_or(99), c.angle, 1e-6);
         EXPECT_NEAR(l.end->Rotation, c.angle, 1e-6);
     }
     // Drawn right to left, the arrow head's base lies to the right of its tip.
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 100, 0, 0, 0, 2);
     const auto marker = l.end->Marker();
     ASSERT_EQ(marker.size(), 4u);
@@ -166,7 +166,7 @@ TEST(Line, EndMarkersTurnAlongTheLine) {
 }
 
 TEST(Line, DeleteTakesAlongOnlyPointsNothingElseUses) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn a = MakeLine(page, 0, 0, 100, 0);
     const auto b = page.Add(std::make_shared<cLine>());
     const auto far = page.NewPoint(100, 100);
@@ -184,7 +184,7 @@ TEST(Line, DeleteTakesAlongOnlyPointsNothingElseUses) {
 }
 
 TEST(Line, DroppedPointReplacesAnEndAndAnAttachedPoint) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 100, 0);
     const auto dropped = page.NewPoint(3, 4);
     ASSERT_TRUE(l.start->CheckDrop(0, 0, dropped));
@@ -210,7 +210,7 @@ TEST(Line, DroppedPointReplacesAnEndAndAnAttachedPoint) {
 // own line included, whatever the target's shapes do when they take it over.
 TEST(Line, MergedEndCarriesItsOwnLineToTheTarget) {
     for (const bool targetHasAngle : {false, true}) {
-        TestPage page;
+        FakeFigurePage page;
         const LineOn l = MakeLine(page, 0, 0, 96, 96);
         ASSERT_DOUBLE_EQ(l.line->Length(), 136);
         const auto target = page.NewPoint(100, 100);
@@ -232,7 +232,7 @@ TEST(Line, MergedEndCarriesItsOwnLineToTheTarget) {
 
 // Ends that meet give no direction: the line and its arrow heads keep the one they had.
 TEST(Line, CoincidingEndsKeepThePreviousTangent) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 0, -50, 2);
     ASSERT_NEAR(l.end->Rotation, -1.5707964f, 1e-6);
     l.end->Move(0, 0, nullptr);
@@ -243,7 +243,7 @@ TEST(Line, CoincidingEndsKeepThePreviousTangent) {
 }
 
 TEST(Line, DetachedSharedEndGivesEachLineItsOwnPoint) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn a = MakeLine(page, 0, 0, 100, 0);
     const auto b = page.Add(std::make_shared<cLine>());
     b->Create(a.end, page.NewPoint(100, 100), "Line9");
@@ -261,7 +261,7 @@ TEST(Line, DetachedSharedEndGivesEachLineItsOwnPoint) {
 }
 
 TEST(Line, RedrawsOneSegmentWithItsPen) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 10, 20, 110, 20);
     l.line->PenColor = 0x00FF00;
     l.line->PenWidth = 3;
@@ -284,14 +284,14 @@ TEST(Line, RedrawsOneSegmentWithItsPen) {
 }
 
 TEST(Line, MouseOverGivesTheLengthInCentimetres) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 0, 100);
     l.line->MouseOver();
     EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Line (Length = 2.6 cm)"}));
 }
 
 TEST(Line, RecordRoundTripsAndDamagedRecordsAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 100, 0);
     const auto p = page.NewPoint(20, 0);
     const auto q = page.NewPoint(70, 0);

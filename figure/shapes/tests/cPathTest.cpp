@@ -12,10 +12,10 @@ namespace figure {
 namespace {
 
 using testing::DrawLog;
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 // A square of side 2 about the origin with anchors at two corners and a draw element.
-std::shared_ptr<cPath> MakeSquare(TestPage& page, int32_t x = 200, int32_t y = 200, int32_t size = 60) {
+std::shared_ptr<cPath> MakeSquare(FakeFigurePage& page, int32_t x = 200, int32_t y = 200, int32_t size = 60) {
     auto p = page.Add(std::make_shared<cPath>());
     p->AddMoveTo(-1, -1);
     p->AddLineTo(1, -1);
@@ -49,7 +49,7 @@ TEST(Path, EllipseCountsItsControlPointsWhenNormalised) {
 }
 
 TEST(Path, HandlesAndPixelsFollowSizeTurnAndMirror) {
-    TestPage page;
+    FakeFigurePage page;
     const auto p = MakeSquare(page);
     // Corners at +-0.7071 of 60 pixels, the box 14 pixels further out.
     EXPECT_EQ(p->Elements()[0].px, -42);
@@ -74,7 +74,7 @@ TEST(Path, HandlesAndPixelsFollowSizeTurnAndMirror) {
 }
 
 TEST(Path, RotateHandleTurnsTheShapeOnceToThePointer) {
-    TestPage page;
+    FakeFigurePage page;
     const auto p = MakeSquare(page);
     ASSERT_TRUE(p->HotOrNot(200, 144));
     // Dragged round to the right of the reference point in many small moves.
@@ -99,7 +99,7 @@ TEST(Path, RotateHandleTurnsTheShapeOnceToThePointer) {
 }
 
 TEST(Path, ResizeShrinksBothSizesByWholePixelsNeverBelowTen) {
-    TestPage page;
+    FakeFigurePage page;
     const auto p = MakeSquare(page);
     ASSERT_TRUE(p->HotOrNot(256, 200));
     p->MoveRelative(-10, 0);  // 10 pixels nearer the reference point
@@ -111,7 +111,7 @@ TEST(Path, ResizeShrinksBothSizesByWholePixelsNeverBelowTen) {
 }
 
 TEST(Path, PointsAttachAtAnchorsWithinFourPixels) {
-    TestPage page;
+    FakeFigurePage page;
     const auto p = MakeSquare(page);  // anchor 0 at (242, 158)
     const auto near = page.NewPoint(0, 0), far = page.NewPoint(0, 0);
     struct Case {
@@ -144,7 +144,7 @@ TEST(Path, PointsAttachAtAnchorsWithinFourPixels) {
 }
 
 TEST(Path, DrawsEachDrawElementAndAnOpenPathAtTheEnd) {
-    TestPage page;
+    FakeFigurePage page;
     struct Case {
         double pen, fill;
         int32_t fillStyle;
@@ -175,7 +175,7 @@ TEST(Path, DrawsEachDrawElementAndAnOpenPathAtTheEnd) {
 }
 
 TEST(Path, RecordRoundTripsAndKeepsItsAnchoredPoints) {
-    TestPage page;
+    FakeFigurePage page;
     const auto p = MakeSquare(page);
     p->ShapeName = "Square";
     p->FillStyle = 3;
@@ -231,7 +231,7 @@ std::string Record(const std::vector<std::pair<int, std::vector<float>>>& elemen
 }
 
 TEST(Path, StoredEllipseLoadsWithTheDefaultsAndIsNormalisedAgain) {
-    TestPage page;  // Scale 26
+    FakeFigurePage page;  // Scale 26
     storage::cBinaryFile in;
     in.LoadFromString(Record({{4, {-1, -1, 1, 1}}, {10, {1, 1}}}));
     cPath p;
@@ -247,7 +247,7 @@ TEST(Path, StoredEllipseLoadsWithTheDefaultsAndIsNormalisedAgain) {
 }
 
 TEST(Path, RecordsOfNoShapeAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     struct Case {
         const char* what;
         std::string bytes;

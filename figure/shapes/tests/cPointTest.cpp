@@ -1,5 +1,6 @@
 #include "cPoint.h"
 
+#include "FakeFigurePage.h"
 #include "LineCircleFixture.h"
 #include "LinkInvariant.h"
 #include "cCircle.h"
@@ -57,56 +58,15 @@ public:
     bool Load(storage::cBinaryFile&) override { return true; }
 };
 
-// The page's collection and callbacks, installed as the shapes' page while it lives.
-class FakePage : public FigurePage {
-public:
-    FakePage() : previous_(Page) { Page = this; }
-    ~FakePage() override { Page = previous_; }
+using testing::FakeFigurePage;
 
-    std::vector<std::shared_ptr<FigureShape>> objects;
-    std::vector<std::string> status = {"", ""};
-    int counter = 0;
-
-    std::shared_ptr<cPoint> AddPoint(int32_t x, int32_t y, int32_t style = 0) {
-        auto p = std::make_shared<cPoint>();
-        p->Create(x, y, style, "Point" + std::to_string(++counter));
-        objects.push_back(p);
-        return p;
-    }
-    template <class Shape>
-    std::shared_ptr<Shape> Add(std::shared_ptr<Shape> shape) {
-        objects.push_back(shape);
-        return shape;
-    }
-    std::shared_ptr<FakeShape> AddShape(const std::string& name) {
-        auto s = std::make_shared<FakeShape>();
-        s->ObjName = name;
-        objects.push_back(s);
-        return s;
-    }
-    bool Holds(const std::string& name) { return GetGeometricObject(name) != nullptr; }
-
-    std::shared_ptr<FigureShape> GetGeometricObject(std::string_view ObjName) override {
-        for (const auto& o : objects)
-            if (SameKey(o->ObjName, ObjName)) return o;
-        return nullptr;
-    }
-    void RemoveScreenObject(std::string_view ObjName) override {
-        std::erase_if(objects, [&](const auto& o) { return SameKey(o->ObjName, ObjName); });
-    }
-    std::shared_ptr<FigureShape> CreateScreenObject(std::string_view ObjType, int32_t PosX, int32_t PosY,
-                                                    bool) override {
-        if (ObjType != "Point") return nullptr;
-        return AddPoint(PosX, PosY);
-    }
-    void SetStatusText(std::string_view Text, int32_t Panel) override {
-        if (Panel >= 1 && Panel <= 2) status[static_cast<size_t>(Panel - 1)] = std::string(Text);
-    }
-    bool ShowEditDialog(FigureShape&) override { return false; }
-
-private:
-    FigurePage* previous_;
-};
+// A stand-in shape of that name on the page.
+std::shared_ptr<FakeShape> AddShape(FakeFigurePage& page, const std::string& name) {
+    auto s = std::make_shared<FakeShape>();
+    s->ObjName = name;
+    page.objects.push_back(s);
+    return s;
+}
 
 class ScaleIs {
 public:
@@ -143,9 +103,9 @@ TEST(Point, CreateSizesDotsAndMarkersByScale) {
 
 TEST(Point, HitsOnlyStrictlyInsideRadiusPlusFive) {
     ScaleIs scale(26);
-    FakePage page;
-    const auto target = page.AddPoint(100, 100);  // radius 3: reach 8
-    const auto dropped = page.AddPoint(0, 0);
+    FakeFigurePage page;
+    const auto target = page.NewPoint(100, 100);  // radius 3: reach 8
+    const auto dropped = page.NewPoint(0, 0);
     struct Case {
         int32_t x, y;
         bool hit;
@@ -160,10 +120,10 @@ TEST(Point, HitsOnlyStrictlyInsideRadiusPlusFive) {
 
 TEST(Point, CheckDropRefusesMergesThatWouldBreakLinks) {
     ScaleIs scale(26);
-    FakePage page;
-    const auto target = page.AddPoint(100, 100);
-    const auto dropped = page.AddPoint(0, 0);
-    const auto shared = page.AddShape("Line9");
+    FakeFigurePage page;
+    const auto target = page.NewPoint(100, 100);
+    const auto dropped = page.NewPoint(0, 0);
+    const auto shared = AddShape(page, "Line9");
     EXPECT_TRUE(target->CheckDrop(100, 100, dropped));
     EXPECT_FALSE(target->CheckDrop(100, 100, target));
     EXPECT_FALSE(target->CheckDrop(100, 100, nullptr));
@@ -210,8 +170,8 @@ TEST(Point, MarkersAreBuiltBehindTheTipAndTurnWithTheTangent) {
         {9, std::nullopt, false, 0, V{}, false},
     };
     for (const Case& c : cases) {
-        FakePage page;
-        const auto shape = page.AddShape("Line1");
+        FakeFigurePage page;
+        const auto shape = AddShape(page, "Line1");
         shape->tangent = c.tangent;
         auto p = std::make_shared<cPoint>();
         p->Create(100, 100, 1, "Arrow1");
@@ -229,10 +189,10 @@ TEST(Point, MarkersAreBuiltBehindTheTipAndTurnWithTheTangent) {
 
 TEST(Point, MoveUpdatesDependantsAndProjectsAttachedPoints) {
     ScaleIs scale(26);
-    FakePage page;
-    const auto p = page.AddPoint(10, 20);
-    const auto rail = page.AddShape("Line5");
-    const auto dependant = page.AddShape("Circle6");
+    FakeFigurePage page;
+    const auto p = page.NewPoint(10, 20);
+    const auto rail = AddShape(page, "Line5");
+    const auto dependant = AddShape(page, "Circle6");
     p->UpdateObjects.Add(dependant->ObjName, dependant);
 
     p->MoveRelative(5, -3);
@@ -262,10 +222,10 @@ TEST(Point, MoveUpdatesDependantsAndProjectsAttachedPoints) {
 
 TEST(Point, DroppedPointTakesThePlaceAndShapesOfTheTarget) {
     ScaleIs scale(26);
-    FakePage page;
-    const auto target = page.AddPoint(100, 100);
-    const auto dropped = page.AddPoint(90, 95);
-    const auto railStart = page.AddPoint(0, 100), railEnd = page.AddPoint(200, 100), far = page.AddPoint(100, 300);
+    FakeFigurePage page;
+    const auto target = page.NewPoint(100, 100);
+    const auto dropped = page.NewPoint(90, 95);
+    const auto railStart = page.NewPoint(0, 100), railEnd = page.NewPoint(200, 100), far = page.NewPoint(100, 300);
     const auto rail = page.Add(std::make_shared<cLine>());
     rail->Create(railStart, railEnd, "Line3");
     const auto line = page.Add(std::make_shared<cLine>());
@@ -289,13 +249,13 @@ TEST(Point, DroppedPointTakesThePlaceAndShapesOfTheTarget) {
 
 TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
     ScaleIs scale(26);
-    FakePage page;
-    const auto p = page.AddPoint(40, 60);
-    const auto centre = page.AddPoint(40, 100);
+    FakeFigurePage page;
+    const auto p = page.NewPoint(40, 60);
+    const auto centre = page.NewPoint(40, 100);
     const auto rail = page.Add(std::make_shared<cCircle>());
     rail->Create(centre, 40, "Circle2");
     rail->AddPoint(p);
-    const auto a = page.AddPoint(0, 0), b = page.AddPoint(90, 0);
+    const auto a = page.NewPoint(0, 0), b = page.NewPoint(90, 0);
     const auto first = page.Add(std::make_shared<cLine>());
     first->Create(p, a, "Line7");
     const auto ring = page.Add(std::make_shared<cCircle>());
@@ -321,7 +281,7 @@ TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
     testing::ExpectLinksKept(page.objects);
 
     // Without dependants it is only freed from its shape.
-    const auto lone = page.AddPoint(5, 5);
+    const auto lone = page.NewPoint(5, 5);
     rail->AddPoint(lone);
     lone->DetachPoint();
     EXPECT_TRUE(page.Holds(lone->ObjName));
@@ -331,10 +291,10 @@ TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
 
 TEST(Point, DeleteRefusesWhileShapesAreBuiltOnThePoint) {
     ScaleIs scale(26);
-    FakePage page;
-    const auto p = page.AddPoint(1, 2);
-    const auto line = page.AddShape("Line2");
-    const auto rail = page.AddShape("Line3");
+    FakeFigurePage page;
+    const auto p = page.NewPoint(1, 2);
+    const auto line = AddShape(page, "Line2");
+    const auto rail = AddShape(page, "Line3");
     p->UpdateObjects.Add(line->ObjName, line);
     p->ConstraintObject = rail;
     p->Delete();
@@ -349,10 +309,10 @@ TEST(Point, DeleteRefusesWhileShapesAreBuiltOnThePoint) {
 
 TEST(Point, MouseOverNamesPointsAndArrows) {
     ScaleIs scale(26);
-    FakePage page;
-    page.AddPoint(0, 0, 0)->MouseOver();
+    FakeFigurePage page;
+    page.NewPoint(0, 0, 0)->MouseOver();
     EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Point"}));
-    page.AddPoint(0, 0, 3)->MouseOver();
+    page.NewPoint(0, 0, 3)->MouseOver();
     EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Arrow"}));
 }
 
@@ -424,11 +384,11 @@ TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
 constexpr int32_t kCountAt = (1 + 6) + 8 + 3 + 18 + 12 + (1 + 5) + (1 + 7);
 
 // A point with every field set and every link pointing at a page shape.
-std::shared_ptr<cPoint> RichPoint(FakePage& page) {
-    const auto p = page.AddPoint(100, 200, 2);
-    const auto rail = page.AddShape("Line7");
-    const auto a = page.AddShape("Circle8");
-    const auto b = page.AddShape("Arc9");
+std::shared_ptr<cPoint> RichPoint(FakeFigurePage& page) {
+    const auto p = page.NewPoint(100, 200, 2);
+    const auto rail = AddShape(page, "Line7");
+    const auto a = AddShape(page, "Circle8");
+    const auto b = AddShape(page, "Arc9");
     p->IsAligned = true;
     p->IsVisible = false;
     p->PenStyle = 2;
@@ -450,7 +410,7 @@ std::shared_ptr<cPoint> RichPoint(FakePage& page) {
 
 TEST(Point, RecordStoresPixelsAsHimetricAndKeepsEveryLink) {
     ScaleIs scale(26);
-    FakePage page;
+    FakeFigurePage page;
     const auto p = RichPoint(page);
     storage::cBinaryFile file;
     p->Save(file);
@@ -500,7 +460,7 @@ TEST(Point, RecordStoresPixelsAsHimetricAndKeepsEveryLink) {
 }
 
 TEST(Point, RecordReadsUnderAnotherScaleAndDropsUnknownNames) {
-    FakePage page;
+    FakeFigurePage page;
     storage::cBinaryFile file;
     {
         ScaleIs scale(26);
@@ -535,7 +495,7 @@ TEST(Point, RecordReadsUnderAnotherScaleAndDropsUnknownNames) {
     storage::cBinaryFile deps;
     cPoint r;
     r.ObjName = "Point5";
-    const auto known = page.AddShape("Line1");
+    const auto known = AddShape(page, "Line1");
     r.UpdateObjects.Add("Line1", known);
     r.Save(deps);
     page.objects.clear();
@@ -559,7 +519,7 @@ TEST(Point, SavedPixelsSaturateInsteadOfOverflowing) {
 
 TEST(Point, DamagedRecordsAreRefusedAndLeaveThePointAsItWas) {
     ScaleIs scale(26);
-    FakePage page;
+    FakeFigurePage page;
     const auto full = RichPoint(page);
     storage::cBinaryFile good;
     full->Save(good);

@@ -9,7 +9,7 @@
 namespace figure {
 namespace {
 
-using testing::TestPage;
+using testing::FakeFigurePage;
 
 class PolygonLog : public testing::DrawLog {
 protected:
@@ -23,7 +23,7 @@ struct PolygonOn {
     std::shared_ptr<cPolygon> polygon;
 };
 
-PolygonOn MakePolygon(TestPage& page, std::vector<plat::Point> at) {
+PolygonOn MakePolygon(FakeFigurePage& page, std::vector<plat::Point> at) {
     PolygonOn p;
     p.polygon = page.Add(std::make_shared<cPolygon>());
     p.polygon->Create("Polygon" + std::to_string(++page.counter));
@@ -35,7 +35,7 @@ PolygonOn MakePolygon(TestPage& page, std::vector<plat::Point> at) {
 }
 
 TEST(Polygon, FollowsEveryVertexAndDrawsClosedAndFilled) {
-    TestPage page;
+    FakeFigurePage page;
     const PolygonOn p = MakePolygon(page, {{0, 0}, {100, 0}, {0, 100}});
     for (const auto& v : p.points) EXPECT_EQ(v->UpdateObjects.Item(p.polygon->ObjName), p.polygon);
     // A vertex dragged: the drawing array follows it.
@@ -70,7 +70,7 @@ TEST(Polygon, FollowsEveryVertexAndDrawsClosedAndFilled) {
 }
 
 TEST(Polygon, HitOnEdgesOnlyNotInside) {
-    TestPage page;
+    FakeFigurePage page;
     const PolygonOn p = MakePolygon(page, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     p.polygon->FillStyle = 1;
     struct Case {
@@ -87,7 +87,7 @@ TEST(Polygon, HitOnEdgesOnlyNotInside) {
 }
 
 TEST(Polygon, DragMovesUnselectedVerticesAndClearsSnapping) {
-    TestPage page;
+    FakeFigurePage page;
     const PolygonOn p = MakePolygon(page, {{0, 0}, {100, 0}, {0, 100}});
     for (const auto& v : p.points) v->IsAligned = true;
     p.points[1]->IsSelected = true;
@@ -102,7 +102,7 @@ TEST(Polygon, DragMovesUnselectedVerticesAndClearsSnapping) {
 }
 
 TEST(Polygon, MergedVertexKeepsItsPlaceInTheOrder) {
-    TestPage page;
+    FakeFigurePage page;
     const PolygonOn p = MakePolygon(page, {{0, 0}, {100, 0}, {0, 100}});
     const auto dropped = page.NewPoint(90, 10);
     ASSERT_TRUE(p.points[1]->CheckDrop(100, 0, dropped));
@@ -118,7 +118,7 @@ TEST(Polygon, MergedVertexKeepsItsPlaceInTheOrder) {
 }
 
 TEST(Polygon, DeleteKeepsVerticesOtherShapesUse) {
-    TestPage page;
+    FakeFigurePage page;
     const PolygonOn a = MakePolygon(page, {{0, 0}, {100, 0}, {0, 100}});
     const auto b = page.Add(std::make_shared<cPolygon>());
     b->Create("Shared");
@@ -132,7 +132,7 @@ TEST(Polygon, DeleteKeepsVerticesOtherShapesUse) {
 }
 
 TEST(Polygon, RecordRoundTripsAndDamagedRecordsAreRefused) {
-    TestPage page;
+    FakeFigurePage page;
     const PolygonOn p = MakePolygon(page, {{0, 0}, {100, 0}, {0, 100}});
     p.polygon->LockLevel = 2;
     p.polygon->IsVisible = false;
