@@ -180,15 +180,17 @@ Scan ScanNumber(std::string_view text, size_t pos) {
     return scan;
 }
 
-// The value to 15 significant digits: the digits and the decimal exponent of the first one.
-void Decimal15(double magnitude, std::string& digits, int& exponent) {
+// The value to `significant` significant digits (1 to 17): the digits and the decimal exponent
+// of the first one.
+void DecimalDigits(double magnitude, int significant, std::string& digits, int& exponent) {
     char buffer[40];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                      significant - 1);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
     const size_t e = text.find('e');
     digits.assign(1, text[0]);
-    digits.append(text.substr(2, e - 2));
+    // One digit is written without a point ("1e+02").
+    if (e > 1) digits.append(text.substr(2, e - 2));
     exponent = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
 }
@@ -225,7 +227,7 @@ std::string FormatFixed(double value, int decimals) {
     if (value != 0) {
         std::string digits;
         int exponent = 0;
-        Decimal15(std::fabs(value), digits, exponent);
+        DecimalDigits(std::fabs(value), 15, digits, exponent);
         const int keep = exponent + decimals + 1;  // digits at or above the last decimal place
         const int count = static_cast<int>(digits.size());
         if (keep <= 0) {
@@ -288,12 +290,12 @@ std::string DecimalText(bool negative, const std::string& digits, int exponent) 
     return text;
 }
 
-std::string NumberToText(double value) {
+std::string NumberToText(double value, int significant) {
     if (auto special = NotFiniteText(value)) return *special;
     if (value == 0) return "0";
     std::string digits;
     int exponent = 0;
-    Decimal15(std::fabs(value), digits, exponent);
+    DecimalDigits(std::fabs(value), std::clamp(significant, 1, 17), digits, exponent);
     digits.erase(digits.find_last_not_of('0') + 1);
     return DecimalText(value < 0, digits, exponent);
 }

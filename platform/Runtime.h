@@ -99,8 +99,10 @@ std::string FormatFixed(double value, int decimals);
 // A number as text: rounded to 15 significant digits, no trailing zeros or trailing point,
 // "0.5" (a leading zero), "-2", no "-0". Plain notation for decimal exponents from -5 to 14,
 // otherwise scientific with a signed exponent of at least two digits ("1E+20", "1.5E-07").
-// Not-finite values give "NaN", "Inf" or "-Inf".
-std::string NumberToText(double value);
+// Not-finite values give "NaN", "Inf" or "-Inf". `significant` asks for another number of
+// digits, from 1 to 17 (enough for any double to read back), rounded to the nearest (halves of
+// the exact binary value to even).
+std::string NumberToText(double value, int significant = 15);
 // Significant digits (no trailing zeros, at least one) and the exponent of the first, laid out as
 // NumberToText lays out its own: plain from 1E-05 to below 1E+15, else in E notation.
 std::string DecimalText(bool negative, const std::string& digits, int exponent);

@@ -1,8 +1,8 @@
 // A set of curves drawn one after another, each with its own pen.
 #pragma once
 
+#include "ItemList.h"
 #include "cEquation.h"
-#include "cGraphSet.h"
 
 #include <memory>
 #include <string_view>
@@ -28,8 +28,7 @@ public:
     void Load(storage::cBinaryFile& BinFile) override;
 
 private:
-    int32_t itemCounter_ = 0;
-    ItemNumbers numbers_{"Equation"};
+    ItemList<cEquation> items_{"Equation", "curves"};
 };
 
 }  // namespace graph

@@ -5,9 +5,7 @@
 #include "mGraphics.h"
 #include "mNumbers.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace graph {
@@ -17,15 +15,9 @@ namespace {
 }  // namespace
 
 cEquation* cInequalitySet::CreateItem() {
-    do {
-        itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
-    } while (numbers_.Uses(Equations, itemCounter_));
-    auto curve = std::make_unique<cEquation>();
-    curve->Name = "Equation" + std::to_string(itemCounter_);
+    cEquation* curve = items_.Create(Equations);
     curve->Operator = -2;
-    Equations.push_back(std::move(curve));
-    numbers_.Appended(Equations, itemCounter_);
-    return Equations.back().get();
+    return curve;
 }
 
 void cInequalitySet::DeleteItem(std::string_view Name) {
@@ -150,7 +142,7 @@ void cInequalitySet::FillInterval(double x1, double x2) {
 }
 
 void cInequalitySet::Save(storage::cBinaryFile& BinFile) const {
-    BinFile.PutInt(itemCounter_, 4);
+    BinFile.PutInt(items_.Counter(), 4);
     BinFile.PutString(Name, 1);
     BinFile.PutString(Label, 1);
     // An end that is not the set's own follows the space and is written here by each drawing.
@@ -169,9 +161,7 @@ void cInequalitySet::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutInt(ShadeStyle, 1);
     BinFile.PutInt(static_cast<int32_t>(ShadeColor), 4);
     BinFile.PutInt(static_cast<int32_t>(ShadeColor2), 4);
-    PutItemCount(BinFile, Equations.size(), "the inequality set \"" + Name + "\"");
-    for (const auto& curve : Equations) curve->Save(BinFile);
-    BinFile.ReserveBytes(20);
+    ItemList<cEquation>::Save(BinFile, Equations, "the inequality set \"" + Name + "\"");
 }
 
 void cInequalitySet::Load(storage::cBinaryFile& BinFile) {
@@ -187,22 +177,8 @@ void cInequalitySet::Load(storage::cBinaryFile& BinFile) {
     const int32_t style = BinFile.GetInt(1);
     const auto color = static_cast<plat::ColorRef>(BinFile.GetInt(4));
     const auto color2 = static_cast<plat::ColorRef>(BinFile.GetInt(4));
-    const int32_t count = BinFile.GetInt(2);
-    std::vector<std::unique_ptr<cEquation>> curves;
-    curves.reserve(static_cast<size_t>(std::max(count, 0)));
-    // The names of the items read (which stay where they are as the list grows), looked up
-    // by hash, so that a large record is not read in quadratic time.
-    NameSet names(curves.capacity());
-    for (int32_t i = 0; i < count; ++i) {
-        auto curve = std::make_unique<cEquation>();
-        curve->Load(BinFile);
-        if (!names.Insert(curve->Name))
-            throw storage::BinaryFileError("Two inequalities of the set \"" + name + "\" are named \"" +
-                                               curve->Name + "\".");
-        curves.push_back(std::move(curve));
-    }
-    BinFile.SkipBytes(20);
-    itemCounter_ = counter < 0 ? 0 : counter;
+    std::vector<std::unique_ptr<cEquation>> curves = items_.Load(BinFile, name);
+    items_.SetCounter(counter);
     Name = std::move(name);
     Label = std::move(label);
     HasMinX = hasMin;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "GdiTypes.h"
+#include "ItemList.h"
 #include "cEquation.h"
-#include "cGraphSet.h"
 
 #include <memory>
 #include <string_view>
@@ -61,8 +61,7 @@ private:
     void ShadeRegion();
     void FillInterval(double x1, double x2);
 
-    int32_t itemCounter_ = 0;
-    ItemNumbers numbers_{"Equation"};
+    ItemList<cEquation> items_{"Equation", "inequalities"};
     double fineStep_ = 0;
     double coarseStep_ = 0;
     std::vector<cExpression*> lessThan_;

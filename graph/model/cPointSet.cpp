@@ -3,24 +3,14 @@
 #include "mGlobals.h"
 #include "mPlot.h"
 #include "mGraphics.h"
-#include "mNumbers.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace graph {
 
 cPoint* cPointSet::CreateItem() {
-    do {
-        itemCounter_ = itemCounter_ == std::numeric_limits<int32_t>::max() ? 1 : itemCounter_ + 1;
-    } while (numbers_.Uses(Points, itemCounter_));
-    auto point = std::make_unique<cPoint>();
-    point->Name = "Point" + std::to_string(itemCounter_);
-    Points.push_back(std::move(point));
-    numbers_.Appended(Points, itemCounter_);
-    return Points.back().get();
+    return items_.Create(Points);
 }
 
 void cPointSet::DeleteItem(std::string_view Name) {
@@ -90,7 +80,7 @@ void cPointSet::DrawRegressionLine() {
 }
 
 void cPointSet::Save(storage::cBinaryFile& BinFile) const {
-    BinFile.PutInt(itemCounter_, 4);
+    BinFile.PutInt(items_.Counter(), 4);
     BinFile.PutString(Name, 1);
     BinFile.PutString(Label, 1);
     BinFile.PutInt(IsVisible ? 255 : 0, 1);
@@ -99,9 +89,7 @@ void cPointSet::Save(storage::cBinaryFile& BinFile) const {
     BinFile.PutInt(LineWidth, 1);
     BinFile.PutInt(static_cast<int32_t>(LineColor), 4);
     BinFile.PutString(LineLabel, 1);
-    PutItemCount(BinFile, Points.size(), "the point set \"" + Name + "\"");
-    for (const auto& point : Points) point->Save(BinFile);
-    BinFile.ReserveBytes(20);
+    ItemList<cPoint>::Save(BinFile, Points, "the point set \"" + Name + "\"");
 }
 
 void cPointSet::Load(storage::cBinaryFile& BinFile) {
@@ -114,22 +102,8 @@ void cPointSet::Load(storage::cBinaryFile& BinFile) {
     const int32_t lineWidth = BinFile.GetInt(1);
     const auto lineColor = static_cast<plat::ColorRef>(BinFile.GetInt(4));
     std::string lineLabel = BinFile.GetString(1);
-    const int32_t count = BinFile.GetInt(2);
-    std::vector<std::unique_ptr<cPoint>> points;
-    points.reserve(static_cast<size_t>(std::max(count, 0)));
-    // The names of the items read (which stay where they are as the list grows), looked up
-    // by hash, so that a large record is not read in quadratic time.
-    NameSet names(points.capacity());
-    for (int32_t i = 0; i < count; ++i) {
-        auto point = std::make_unique<cPoint>();
-        point->Load(BinFile);
-        if (!names.Insert(point->Name))
-            throw storage::BinaryFileError("Two points of the set \"" + name + "\" are named \"" +
-                                               point->Name + "\".");
-        points.push_back(std::move(point));
-    }
-    BinFile.SkipBytes(20);
-    itemCounter_ = counter < 0 ? 0 : counter;
+    std::vector<std::unique_ptr<cPoint>> points = items_.Load(BinFile, name);
+    items_.SetCounter(counter);
     Name = std::move(name);
     Label = std::move(label);
     IsVisible = visible;

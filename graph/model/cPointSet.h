@@ -2,7 +2,7 @@
 #pragma once
 
 #include "GdiTypes.h"
-#include "cGraphSet.h"
+#include "ItemList.h"
 #include "cPoint.h"
 
 #include <memory>
@@ -45,8 +45,7 @@ private:
     // No points, or all at one x, draw no line: the slope is undefined.
     void DrawRegressionLine();
 
-    int32_t itemCounter_ = 0;
-    ItemNumbers numbers_{"Point"};
+    ItemList<cPoint> items_{"Point", "points"};
 };
 
 }  // namespace graph

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -59,26 +58,23 @@ void PutItemCount(storage::cBinaryFile& BinFile, size_t count, const std::string
 }
 
 std::string ShortestFloatText(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-    if (value == 0) return "0";
+    // Not finite, or zero of either sign: the platform's text ("NaN", "Inf", "-Inf", "0").
+    if (!std::isfinite(value) || value == 0) return plat::NumberToText(value);
+    // The shortest digits that read back as this float, which the platform does not give: its
+    // 15 digits show 0.1f as "0.100000001490116", not as it was typed. Only their layout is the
+    // platform's.
     const bool negative = value < 0;
-    const float magnitude = std::fabs(value);
     char buffer[64];
-    // The shortest digits that read back as a float; read back through a double instead (as
-    // the dialogs read), they could in principle fall on the other side of a halfway point,
-    // so more digits are taken until the text holds.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     std::string digits;
     int exponent = 0;
     SplitScientific(std::string(buffer, result.ptr), digits, exponent);
     std::string text = plat::DecimalText(negative, digits, exponent);
-    for (int precision = static_cast<int>(digits.size()) + 1; !ReadsBackAs(text, value) && precision <= 17;
-         ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(magnitude));
-        SplitScientific(buffer, digits, exponent);
-        text = plat::DecimalText(negative, digits, exponent);
-    }
+    // Read back through a double instead (as the dialogs read), those digits could in principle
+    // fall on the other side of a halfway point, so more digits are taken until the text holds.
+    for (int significant = static_cast<int>(digits.size()) + 1; !ReadsBackAs(text, value) && significant <= 17;
+         ++significant)
+        text = plat::NumberToText(value, significant);
     return text;
 }
 

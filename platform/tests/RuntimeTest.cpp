@@ -163,6 +163,35 @@ TEST(Runtime, NumberToTextUsesFifteenSignificantDigits) {
     for (const auto& c : cases) EXPECT_EQ(NumberToText(c.value), c.text) << c.value;
 }
 
+struct DigitsCase {
+    double value;
+    int significant;
+    const char* text;
+};
+
+TEST(Runtime, NumberToTextRoundsToTheDigitsAsked) {
+    const DigitsCase cases[] = {
+        {0.1, 17, "0.10000000000000001"},
+        {static_cast<double>(0.1f), 9, "0.100000001"},
+        {1.0 / 3, 15, "0.333333333333333"},
+        {2.0 / 3, 4, "0.6667"},
+        {123456, 2, "120000"},
+        {-0.000123456, 3, "-0.000123"},
+        {1.5e22, 2, "1.5E+22"},
+        {1.5e22, 1, "2E+22"},
+        // A half of the exact binary value rounds to even; 0.125 is exact.
+        {2.5, 1, "2"},
+        {0.125, 2, "0.12"},
+        {99.96, 3, "100"},
+        // Outside 1 to 17: the nearest end.
+        {1234, 0, "1000"},
+        {0.1, 40, "0.10000000000000001"},
+        {0, 3, "0"},
+        {-kInf, 3, "-Inf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberToText(c.value, c.significant), c.text) << c.value << " " << c.significant;
+}
+
 TEST(Runtime, NumberTextReadsBackThroughVal) {
     for (double v : {1.5, -2.0, 0.1, 1.0 / 3, 12345.678, 1e20, 1.5e-7, -4.25e-12}) {
         EXPECT_TRUE(IsNumeric(NumberToText(v))) << v;
