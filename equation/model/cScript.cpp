@@ -1,13 +1,12 @@
 #include "cScript.h"
 
+#include "EquationWindow.h"
 #include "Runtime.h"
 #include "mFont.h"
 
 #include <algorithm>
 
 namespace equation {
-
-std::function<int32_t(int32_t)> ScriptPlacementDialog;
 
 namespace {
 
@@ -85,7 +84,7 @@ void cScript::Redraw(int32_t PosX, int32_t PosY) {
 
 void cScript::FindItem(int32_t PosX, int32_t PosY, int32_t Reason) {
     if (Reason == 6) {
-        if (ScriptPlacementDialog) ScriptSide = ScriptPlacementDialog(ScriptSide);
+        ScriptSide = Window().ScriptPlacementDialog(ScriptSide);
         return;
     }
     EquationStructure::FindItem(PosX, PosY, Reason);

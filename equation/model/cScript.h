@@ -7,13 +7,8 @@
 #include "cLine.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace equation {
-
-// The placement dialog: shown with the current side, answers the side chosen. Set by the
-// editor; while it is unset a Ctrl+double-click leaves the side as it is.
-extern std::function<int32_t(int32_t)> ScriptPlacementDialog;
 
 // How far a script of scriptHeight overlaps a base of baseHeight.
 int32_t ScriptOffset(int32_t baseHeight, int32_t scriptHeight);

@@ -1,13 +1,12 @@
 #include "cTable.h"
 
+#include "EquationWindow.h"
 #include "mFont.h"
 #include "mGraphics.h"
 
 #include <algorithm>
 
 namespace equation {
-
-std::function<bool(cTable&)> TableDialog;
 
 namespace {
 
@@ -48,7 +47,7 @@ bool cTable::Define(int32_t OType, float, const std::string& DefaultBuffer) {
     rows_ = cols_ = 0;
     PrevRowCount = 0;
     PrevColCount = 0;
-    const bool confirmed = TableDialog ? TableDialog(*this) : true;
+    const bool confirmed = Window().TableDialog(*this);
     if (!confirmed) return false;
     // A grid that does not match the counts would write a record its reader cannot follow.
     if (lines_.empty() || PrevRowCount != RowCount || PrevColCount != ColCount)
@@ -149,7 +148,7 @@ void cTable::Redraw(int32_t PosX, int32_t PosY) {
 
 void cTable::FindItem(int32_t PosX, int32_t PosY, int32_t Reason) {
     if (Reason == 5) {
-        if (TableDialog) TableDialog(*this);
+        Window().TableDialog(*this);
         return;
     }
     EquationStructure::FindItem(PosX, PosY, Reason);

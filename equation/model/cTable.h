@@ -7,17 +7,9 @@
 #include "cLine.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace equation {
-
-class cTable;
-
-// The table properties dialog: shown on a table, answers True when the user confirmed (the
-// dialog has then rebuilt the grid through DefineTable). Set by the editor; while it is unset
-// a new table takes its current size and a double-click does nothing.
-extern std::function<bool(cTable&)> TableDialog;
 
 // The largest number of rows or columns (the table dialog accepts up to 99.5, which rounds to
 // 100).

@@ -1,5 +1,6 @@
 #include "mCursor.h"
 
+#include "EquationWindow.h"
 #include "mFont.h"
 #include "mGraphics.h"
 
@@ -9,9 +10,6 @@ int32_t CaretX = 0;
 int32_t CaretY = 0;
 int32_t CaretHeight = 0;
 
-std::function<void(const plat::Rect&)> InvalidateArea;
-std::function<void(int32_t, void (*)())> StartWindowTimer;
-
 void SetCaret(int32_t X, int32_t Y, int32_t Height) {
     CaretX = X;
     CaretY = Y;
@@ -19,7 +17,7 @@ void SetCaret(int32_t X, int32_t Y, int32_t Height) {
 }
 
 void StartCaretBlink() {
-    if (StartWindowTimer) StartWindowTimer(kCaretBlinkMs, &CaretTimerProc);
+    Window().StartWindowTimer(kCaretBlinkMs, &CaretTimerProc);
 }
 
 void CaretTimerProc() {
@@ -28,7 +26,7 @@ void CaretTimerProc() {
     DrawDC->SetROP2(plat::kR2Not);
     storage::mGraphics::DrawLine(*DrawDC, CaretX, CaretY, CaretX, CaretY + CaretHeight);
     DrawDC->SetROP2(plat::kR2CopyPen);
-    if (InvalidateArea) InvalidateArea({CaretX, CaretY, CaretX + 1, CaretY + CaretHeight});
+    Window().InvalidateArea({CaretX, CaretY, CaretX + 1, CaretY + CaretHeight});
 }
 
 }  // namespace equation

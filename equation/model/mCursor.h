@@ -5,7 +5,6 @@
 #include "GdiTypes.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace equation {
 
@@ -14,11 +13,6 @@ extern int32_t CaretY;
 extern int32_t CaretHeight;
 
 inline constexpr int32_t kCaretBlinkMs = 400;
-
-// Set by the editor window: makes an area of the window show what was drawn into its context.
-extern std::function<void(const plat::Rect&)> InvalidateArea;
-// Set by the editor window: starts a repeating timer of that period that calls the callback.
-extern std::function<void(int32_t, void (*)())> StartWindowTimer;
 
 void SetCaret(int32_t X, int32_t Y, int32_t Height);
 // Starts the blink timer on the editor window; it is never stopped.

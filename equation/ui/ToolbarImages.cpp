@@ -1,5 +1,6 @@
 #include "ToolbarImages.h"
 
+#include "EquationWindow.h"
 #include "FontEngine.h"
 #include "PainterDC.h"
 #include "cBinaryFile.h"
@@ -47,7 +48,7 @@ public:
           caretX_(CaretX),
           caretY_(CaretY),
           caretHeight_(CaretHeight),
-          tableDialog_(std::move(TableDialog)) {
+          window_(InstalledWindow()) {
         SaveFontTable(tables_);
         SaveColorTable(tables_);
     }
@@ -60,7 +61,7 @@ public:
         ApplyCurrentFormat = applyFormat_;
         CurrentFormat = format_;
         SetCaret(caretX_, caretY_, caretHeight_);
-        TableDialog = std::move(tableDialog_);
+        SetWindow(window_);
         try {
             tables_.Reset();
             LoadFontTable(tables_);
@@ -79,8 +80,23 @@ private:
     bool applyFormat_;
     TextFormat format_;
     int32_t caretX_, caretY_, caretHeight_;
-    std::function<bool(cTable&)> tableDialog_;
+    EquationWindow* window_;
     storage::cBinaryFile tables_;
+};
+
+// The window as drawing a button sees it: a new table is a small one of two by two empty cells,
+// its lines thick enough to survive the shrinking that its fixed cell margins need.
+class ButtonWindow : public EquationWindow {
+public:
+    explicit ButtonWindow(int scale) : scale_(scale) {}
+    bool TableDialog(cTable& table) override {
+        table.DefineTable(2, 2);
+        table.BorderWidth = 2 * scale_;
+        return true;
+    }
+
+private:
+    int scale_;
 };
 
 // White to transparent: each pixel as the colour that, laid over white, gives it. The model
@@ -204,7 +220,9 @@ void FillLines(EquationStructure& s) {
 QImage DrawStructure(int32_t code, int side, int32_t size) {
     const int scale = std::max(side / kButtonSide, 1);
     plat::RasterDC canvas(side * 6, side * 6, false);
+    ButtonWindow buttons(scale);
     ModelStateScope keep;
+    SetWindow(&buttons);
     InstallStructureFactory();
     InitFontTable();
     DrawDC = &canvas;
@@ -213,13 +231,6 @@ QImage DrawStructure(int32_t code, int side, int32_t size) {
     CurrentFormat = TextFormat{};
     CurrentFormat.FontIndex = 1;
     CurrentFormat.Size = size;
-    // A small table of two by two empty cells, its lines thick enough to survive the
-    // shrinking that its fixed cell margins need.
-    TableDialog = [scale](cTable& table) {
-        table.DefineTable(2, 2);
-        table.BorderWidth = 2 * scale;
-        return true;
-    };
     cLine line;
     RootLine = &line;
     ActiveLine = &line;

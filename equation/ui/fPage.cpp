@@ -12,6 +12,7 @@
 #include "HostSend.h"
 #include "Clipboard.h"
 #include "DialogService.h"
+#include "EquationWindow.h"
 #include "FontEngine.h"
 #include "GdiObjects.h"
 #include "PainterDC.h"
@@ -84,10 +85,35 @@ QString SymbolKey(int32_t code) { return QStringLiteral("S%1").arg(code, 3, 10, 
 
 void ClearFontCache() { SelectFont(-1, 0, 0, 0, 0, 0, 0); }
 
-// The window whose dialogs, timer and repaints the model's hooks reach.
-fPage* hookOwner = nullptr;
-
 }  // namespace
+
+class fPage::ModelWindow : public EquationWindow {
+public:
+    explicit ModelWindow(fPage& page) : page_(page) {}
+
+    bool TableDialog(cTable& table) override {
+        fTable dialog(&page_);
+        return dialog.Display(table);
+    }
+    int32_t ScriptPlacementDialog(int32_t side) override {
+        fScript dialog(&page_);
+        return dialog.Display(side);
+    }
+    void StartWindowTimer(int32_t period, void (*callback)()) override {
+        QTimer& timer = page_.caretTimer_;
+        timer.stop();
+        timer.disconnect();
+        timer.setInterval(period);
+        QObject::connect(&timer, &QTimer::timeout, &page_, [callback] { callback(); });
+        timer.start();
+    }
+    void InvalidateArea(const plat::Rect& area) override {
+        page_.canvas_->update(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)));
+    }
+
+private:
+    fPage& page_;
+};
 
 // ---- Load ----------------------------------------------------------------------------------
 
@@ -108,26 +134,9 @@ fPage::fPage(QWidget* parent)
     SetButtonIcons(qApp->devicePixelRatio() > 1 ? IconSizes::SmallAndLarge : IconSizes::Small);
     whiteBrush_ = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
 
-    // The model's ways to this window: its dialogs, the caret's timer and repaints.
-    hookOwner = this;
-    TableDialog = [this](cTable& table) {
-        fTable dialog(this);
-        return dialog.Display(table);
-    };
-    ScriptPlacementDialog = [this](int32_t side) {
-        fScript dialog(this);
-        return dialog.Display(side);
-    };
-    StartWindowTimer = [this](int32_t period, void (*callback)()) {
-        caretTimer_.stop();
-        caretTimer_.disconnect();
-        caretTimer_.setInterval(period);
-        connect(&caretTimer_, &QTimer::timeout, this, [callback] { callback(); });
-        caretTimer_.start();
-    };
-    InvalidateArea = [this](const plat::Rect& area) {
-        canvas_->update(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)));
-    };
+    // The model's way to this window: its dialogs, the caret's timer and repaints.
+    modelWindow_ = std::make_unique<ModelWindow>(*this);
+    SetWindow(modelWindow_.get());
 
     // A scale the editor cannot work with (not finite, out of range) leaves the one it has.
     editor_ = std::make_unique<plat::AddInEditor>(*this, *this, [](double scale) { ApplyHostScale(scale); });
@@ -140,13 +149,7 @@ fPage::fPage(QWidget* parent)
 }
 
 fPage::~fPage() {
-    if (hookOwner == this) {
-        hookOwner = nullptr;
-        TableDialog = nullptr;
-        ScriptPlacementDialog = nullptr;
-        StartWindowTimer = nullptr;
-        InvalidateArea = nullptr;
-    }
+    if (InstalledWindow() == modelWindow_.get()) SetWindow(nullptr);
     if (DrawDC == dc_.get()) DrawDC = nullptr;
     // The equation goes before the globals that name its lines are left dangling.
     root_.reset();

@@ -210,6 +210,10 @@ private:
     std::unique_ptr<cLine> root_;
     plat::GdiHandle whiteBrush_ = 0;
     std::unique_ptr<plat::AddInEditor> editor_;
+    // The model's way to this window (its EquationWindow): the dialogs, the caret's timer and
+    // repaints. Installed while the window lives.
+    class ModelWindow;
+    std::unique_ptr<ModelWindow> modelWindow_;
     QTimer caretTimer_;
     bool caretStarted_ = false;
     bool redrawing_ = false;

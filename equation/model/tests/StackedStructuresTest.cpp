@@ -63,7 +63,7 @@ protected:
         ApplyCurrentFormat = false;
         ActiveLine = nullptr;
         StructureFactoryHook = &MakeStacked;
-        ScriptPlacementDialog = nullptr;
+        window.scriptPlacementDialog = nullptr;
     }
     static void Type(cLine& line, const std::string& text) {
         for (unsigned char c : text) line.AddItem(1, c);
@@ -216,7 +216,7 @@ TEST_F(StackedFixture, CtrlDoubleClickAsksForThePlacementInsteadOfMovingTheCaret
     s.Update();
     s.Redraw(0, 0);
     std::vector<int32_t> shown;
-    ScriptPlacementDialog = [&](int32_t side) {
+    window.scriptPlacementDialog = [&](int32_t side) {
         shown.push_back(side);
         return side == 0 ? 1 : 0;
     };
@@ -236,7 +236,7 @@ TEST_F(StackedFixture, CtrlDoubleClickAsksForThePlacementInsteadOfMovingTheCaret
     EXPECT_EQ(ActiveLine, &s.Base());
 
     // Without a dialog the side stays.
-    ScriptPlacementDialog = nullptr;
+    window.scriptPlacementDialog = nullptr;
     s.FindItem(2, 8, 6);
     EXPECT_EQ(s.ScriptSide, 0);
 }

@@ -46,7 +46,7 @@ protected:
         ApplyCurrentFormat = false;
         ActiveLine = nullptr;
         StructureFactoryHook = &MakeLocal;
-        TableDialog = nullptr;
+        window.tableDialog = nullptr;
     }
     static void Type(cLine& line, const std::string& text) {
         for (unsigned char c : text) line.AddItem(1, c);
@@ -59,7 +59,7 @@ TEST_F(TableFenceMarkFixture, NewTableAsksTheDialogAndCancelInsertsNothing) {
     cTable table;
     int shown = 0;
     cTable* seen = nullptr;
-    TableDialog = [&](cTable& t) {
+    window.tableDialog = [&](cTable& t) {
         ++shown;
         seen = &t;
         EXPECT_EQ(t.RowCount, 3);
@@ -81,7 +81,7 @@ TEST_F(TableFenceMarkFixture, NewTableAsksTheDialogAndCancelInsertsNothing) {
     EXPECT_EQ(line.ItemCount, 0);
 
     // Confirmed: the dialog builds the grid; the caret stays in the receiving line.
-    TableDialog = [](cTable& t) { t.DefineTable(2, 4); return true; };
+    window.tableDialog = [](cTable& t) { t.DefineTable(2, 4); return true; };
     line.AddItem(50, 0);
     ASSERT_EQ(line.ItemCount, 1);
     auto* t = dynamic_cast<cTable*>(line.Item(1).Structure.get());
@@ -118,7 +118,7 @@ TEST_F(TableFenceMarkFixture, ATableInsertedOverASelectionTakesItOrGivesItAllBac
     cLine line;
     ActiveLine = &line;
     SelectBC(line);
-    TableDialog = [](cTable& t) { t.DefineTable(2, 2); return true; };
+    window.tableDialog = [](cTable& t) { t.DefineTable(2, 2); return true; };
     line.AddItem(50, 0);
     ASSERT_EQ(line.ItemCount, 5);
     auto* t = dynamic_cast<cTable*>(line.Item(2).Structure.get());
@@ -133,7 +133,7 @@ TEST_F(TableFenceMarkFixture, ATableInsertedOverASelectionTakesItOrGivesItAllBac
     ActiveLine = &other;
     SelectBC(other);
     other.EditKey(37);  // caret left of the selection, which stays
-    TableDialog = [](cTable&) { return false; };
+    window.tableDialog = [](cTable&) { return false; };
     other.AddItem(50, 0);
     EXPECT_EQ(Text(other), "abcdef");
     EXPECT_EQ(other.SelectionStatus, 2);
@@ -272,7 +272,7 @@ TEST_F(TableFenceMarkFixture, TableHitsGoToTheCellAndDoubleClickOpensTheDialog) 
     table.Update();
     table.Redraw(0, 0);
     int shown = 0;
-    TableDialog = [&](cTable&) { ++shown; return true; };
+    window.tableDialog = [&](cTable&) { ++shown; return true; };
     cLine* target = table.Cell(1, 1);
     ActiveLine = nullptr;
     table.FindItem(target->Left + 1, target->Top + 1, 5);

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         DrawDC = &dc_;
         EditDecorations = true;
-        InvalidateArea = [this](const plat::Rect& r) { invalidated_.push_back(r); };
+        window.invalidateArea = [this](const plat::Rect& r) { invalidated_.push_back(r); };
         // Half black, half white, so the inversion shows both ways.
         dc_.FillRect({0, 0, 20, 40}, plat::GetStockObject(plat::kBlackBrush));
     }
@@ -64,7 +64,7 @@ using CaretBlink = testing::ModelTest;
 TEST_F(CaretBlink, StartsARepeatingTimerOfFourHundredMilliseconds) {
     int32_t period = 0;
     void (*callback)() = nullptr;
-    StartWindowTimer = [&](int32_t ms, void (*cb)()) {
+    window.startWindowTimer = [&](int32_t ms, void (*cb)()) {
         period = ms;
         callback = cb;
     };

@@ -6,6 +6,7 @@
 
 #include "StoredPictures.h"
 
+#include "EquationWindow.h"
 #include "GlyphInk.h"
 #include "PainterDC.h"
 #include "cLine.h"
@@ -275,7 +276,7 @@ TEST(ToolbarImages, DrawingAStructuresPictureLeavesTheEquationBeingEditedAlone) 
     EXPECT_EQ(CaretX, 5);
     EXPECT_EQ(CaretHeight, 7);
     EXPECT_TRUE(EditDecorations);
-    EXPECT_FALSE(TableDialog) << "no dialog hook left behind";
+    EXPECT_EQ(InstalledWindow(), nullptr) << "no dialog hook left behind";
     EXPECT_EQ(root->ItemCount, 1);
     root.reset();
     DrawDC = nullptr;
