@@ -1,5 +1,6 @@
 #include "cEquation.h"
 
+#include "GraphWindow.h"
 #include "mGlobals.h"
 #include "mGraphics.h"
 #include "mNumbers.h"
@@ -10,7 +11,7 @@
 namespace graph {
 
 void cEquation::Edit() {
-    if (EditHandler) EditHandler(*this);
+    Window().EditCurve(*this);
 }
 
 std::string cEquation::ToString() const {

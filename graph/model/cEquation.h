@@ -36,9 +36,6 @@ public:
     bool HasArrows = false;
     cExpression Expression;
 
-    // Opens the equation dialog on this curve; the editor installs it. Without one, nothing.
-    inline static void (*EditHandler)(cEquation&) = nullptr;
-
     // No curve is sampled at more points than this: a wider domain takes a coarser step, so
     // a hostile range or step cannot make a drawing endless.
     static constexpr int32_t kMaxSamples = 100000;

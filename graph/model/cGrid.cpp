@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
+#include "GraphWindow.h"
 #include "Runtime.h"
 #include "mGlobals.h"
 #include "mGraphics.h"
@@ -72,8 +73,6 @@ int32_t CountTicks(cIncrement& increment, int32_t cap) {
 
 }  // namespace
 
-std::function<void(cGrid&)> cGrid::Editor;
-
 cGrid::cGrid() : GridFont(std::make_shared<cFont>()) {
     IncrementX.AlignX = 1;
     IncrementX.AlignY = 0;
@@ -85,7 +84,7 @@ cGrid::cGrid() : GridFont(std::make_shared<cFont>()) {
 }
 
 void cGrid::Edit() {
-    if (Editor) Editor(*this);
+    Window().EditGrid(*this);
 }
 
 int32_t cGrid::GetBorderSize() const { return Clamp32(2 * static_cast<int64_t>(border_)); }

@@ -64,9 +64,7 @@ public:
     // Margins and tick lengths read from a record are held within this many pixels.
     static constexpr int32_t kMaxMargin = 1000;
 
-    // The grid dialog, installed by the editor's user interface; Edit does nothing without it.
-    static std::function<void(cGrid&)> Editor;
-
+    // Opens the grid dialog (GraphWindow) on this grid.
     void Edit();
     // The graph's margin left of and above the visible range.
     int32_t GetBorderSize() const;

@@ -1,5 +1,6 @@
 #include "cInequalitySet.h"
 
+#include "GraphWindow.h"
 #include "mGlobals.h"
 #include "mPlot.h"
 #include "mGraphics.h"
@@ -29,7 +30,7 @@ cEquation* cInequalitySet::Find(std::string_view Name) const {
 }
 
 void cInequalitySet::Edit() {
-    if (EditHandler) EditHandler(*this);
+    Window().EditInequalitySet(*this);
 }
 
 void cInequalitySet::Draw() {

@@ -32,9 +32,6 @@ public:
     // above, > 0 from below, 0 takes no part in the shading.
     std::vector<std::unique_ptr<cEquation>> Equations;
 
-    // Opens the inequality set dialog on this set; the editor installs it. Without one, nothing.
-    inline static void (*EditHandler)(cInequalitySet&) = nullptr;
-
     // The shading scans at most this many pixel columns: a wider domain takes a coarser
     // column, so a hostile range cannot make a drawing endless.
     static constexpr int32_t kMaxColumns = 20000;

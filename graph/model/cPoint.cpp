@@ -1,5 +1,6 @@
 #include "cPoint.h"
 
+#include "GraphWindow.h"
 #include "Runtime.h"
 #include "mGlobals.h"
 #include "mGraphics.h"
@@ -32,7 +33,7 @@ void cPoint::SetPoint(const std::string& XValue, const std::string& YValue) {
 }
 
 void cPoint::Edit() {
-    if (EditHandler) EditHandler(*this);
+    Window().EditPoint(*this);
 }
 
 void cPoint::Draw() {

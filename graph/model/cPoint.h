@@ -29,9 +29,6 @@ public:
     // Not part of the record.
     cFont LabelFont;
 
-    // Opens the point dialog on this point; the editor installs it. Without one, nothing.
-    inline static void (*EditHandler)(cPoint&) = nullptr;
-
     // Each coordinate is the leading number of its text ("" gives 0); the point has
     // coordinates only when both texts are whole numbers.
     void SetPoint(const std::string& XValue, const std::string& YValue);

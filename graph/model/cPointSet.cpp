@@ -1,5 +1,6 @@
 #include "cPointSet.h"
 
+#include "GraphWindow.h"
 #include "mGlobals.h"
 #include "mPlot.h"
 #include "mGraphics.h"
@@ -24,7 +25,7 @@ cPoint* cPointSet::Find(std::string_view Name) const {
 void cPointSet::ClearPoints() { Points.clear(); }
 
 void cPointSet::Edit() {
-    if (EditHandler) EditHandler(*this);
+    Window().EditPointSet(*this);
 }
 
 void cPointSet::Draw() {

@@ -23,9 +23,6 @@ public:
     // Stored only.
     std::string LineLabel;
 
-    // Opens the point set dialog on this set; the editor installs it. Without one, nothing.
-    inline static void (*EditHandler)(cPointSet&) = nullptr;
-
     const char* ClassName() const override { return "cPointSet"; }
     // "Point" followed by the raised item counter; a name still in use is skipped.
     cPoint* CreateItem() override;

@@ -1,7 +1,9 @@
 #include "cGrid.h"
 
 #include "DrawLogDC.h"
+#include "GraphWindow.h"
 #include "PainterDC.h"
+#include "ScopedValue.h"
 #include "cBinaryFile.h"
 #include "mGlobals.h"
 #include "PrefixSweep.h"
@@ -794,11 +796,15 @@ TEST_F(GridTest, EditGoesToTheInstalledDialog) {
     cGrid grid;
     EXPECT_EQ(grid.ToString(), "Grid");
     grid.Edit();  // nothing installed: nothing happens
-    cGrid* edited = nullptr;
-    cGrid::Editor = [&](cGrid& g) { edited = &g; };
-    grid.Edit();
-    cGrid::Editor = nullptr;
-    EXPECT_EQ(edited, &grid);
+    struct GridDialog : GraphWindow {
+        cGrid* edited = nullptr;
+        void EditGrid(cGrid& g) override { edited = &g; }
+    } dialog;
+    {
+        const plat::test::ScopedService<GraphWindow> installed(SetWindow, dialog);
+        grid.Edit();
+    }
+    EXPECT_EQ(dialog.edited, &grid);
 }
 
 }  // namespace

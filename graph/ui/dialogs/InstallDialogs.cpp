@@ -1,5 +1,6 @@
 #include "InstallDialogs.h"
 
+#include "GraphWindow.h"
 #include "cEquation.h"
 #include "cGrid.h"
 #include "cInequalitySet.h"
@@ -48,30 +49,38 @@ bool Available(Dialog& dialog) {
     return !dialog.isVisible();
 }
 
-void EditCurve(cEquation& curve) {
-    fGraph& dialog = DialogOf(State().graph);
-    if (Available(dialog)) dialog.Display(curve);
-}
+class DialogWindow : public GraphWindow {
+public:
+    void EditCurve(cEquation& curve) override {
+        fGraph& dialog = DialogOf(State().graph);
+        if (Available(dialog)) dialog.Display(curve);
+    }
 
-void EditPoint(cPoint& point) {
-    fPoint& dialog = DialogOf(State().point);
-    if (Available(dialog)) dialog.Display(point);
-}
+    void EditPoint(cPoint& point) override {
+        fPoint& dialog = DialogOf(State().point);
+        if (Available(dialog)) dialog.Display(point);
+    }
 
-void EditInequalitySet(cInequalitySet& set) {
-    fInequalitySet& dialog = DialogOf(State().inequalitySet);
-    if (Available(dialog)) dialog.Display(set);
-}
+    void EditInequalitySet(cInequalitySet& set) override {
+        fInequalitySet& dialog = DialogOf(State().inequalitySet);
+        if (Available(dialog)) dialog.Display(set);
+    }
 
-void EditPointSet(cPointSet& set) {
-    fPointSet& dialog = DialogOf(State().pointSet);
-    if (Available(dialog)) dialog.Display(set);
-}
+    void EditPointSet(cPointSet& set) override {
+        fPointSet& dialog = DialogOf(State().pointSet);
+        if (Available(dialog)) dialog.Display(set);
+    }
 
-void EditGrid(cGrid& grid) {
-    fGrid& dialog = DialogOf(State().grid);
-    dialog.Redraw = State().redraw;
-    if (Available(dialog)) dialog.Display(grid);
+    void EditGrid(cGrid& grid) override {
+        fGrid& dialog = DialogOf(State().grid);
+        dialog.Redraw = State().redraw;
+        if (Available(dialog)) dialog.Display(grid);
+    }
+};
+
+DialogWindow& Dialogs() {
+    static DialogWindow dialogs;
+    return dialogs;
 }
 
 template <class Dialog>
@@ -86,20 +95,12 @@ void InstallDialogs(QWidget* parent, std::function<void()> Redraw) {
     Installed& state = State();
     state.parent = parent;
     state.redraw = std::move(Redraw);
-    cEquation::EditHandler = EditCurve;
-    cPoint::EditHandler = EditPoint;
-    cInequalitySet::EditHandler = EditInequalitySet;
-    cPointSet::EditHandler = EditPointSet;
-    cGrid::Editor = EditGrid;
+    SetWindow(&Dialogs());
 }
 
 void RemoveDialogs() {
     Installed& state = State();
-    if (cEquation::EditHandler == EditCurve) cEquation::EditHandler = nullptr;
-    if (cPoint::EditHandler == EditPoint) cPoint::EditHandler = nullptr;
-    if (cInequalitySet::EditHandler == EditInequalitySet) cInequalitySet::EditHandler = nullptr;
-    if (cPointSet::EditHandler == EditPointSet) cPointSet::EditHandler = nullptr;
-    if (auto* editor = cGrid::Editor.target<void (*)(cGrid&)>(); editor && *editor == EditGrid) cGrid::Editor = nullptr;
+    if (InstalledWindow() == &Dialogs()) SetWindow(nullptr);
     Delete(state.graph);
     Delete(state.point);
     Delete(state.inequalitySet);

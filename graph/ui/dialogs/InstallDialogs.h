@@ -1,6 +1,6 @@
-// The graph editor's dialogs behind the model's Edit: installing them points the Edit hooks of
-// the curve (cEquation), the point (cPoint), the inequality set, the point set and the grid at
-// their dialogs. Each dialog is made on its first use and kept for later uses; the grid dialog
+// The graph editor's dialogs behind the model's Edit: installing them makes them the model's
+// GraphWindow, so the Edit of the curve (cEquation), the point (cPoint), the inequality set, the
+// point set and the grid opens its dialog. Each dialog is made on its first use and kept for later uses; the grid dialog
 // is only ever hidden, so it keeps its selected tab for the whole run.
 #pragma once
 
@@ -16,7 +16,8 @@ namespace graph {
 // from then on and keeps the dialogs already made.
 void InstallDialogs(QWidget* parent, std::function<void()> Redraw = {});
 
-// Clears the hooks that InstallDialogs set and deletes the dialogs made so far.
+// Uninstalls the window that InstallDialogs installed (when it still is) and deletes the dialogs
+// made so far.
 void RemoveDialogs();
 
 }  // namespace graph

@@ -7,6 +7,8 @@
 #include "SurfaceChecks.h"
 
 #include "DialogsTesting.h"
+#include "GraphWindow.h"
+#include "ScopedValue.h"
 #include "Shell.h"
 #include "cEquation.h"
 #include "cPoint.h"
@@ -35,15 +37,12 @@ namespace {
 using plat::test::ModalDriver;
 
 // Stands in for the curve and point dialogs: an Edit that gives the item a text (OK) or
-// leaves it as it was (Cancel). Restores the installed dialogs when it ends.
-class FakeItemDialogs {
+// leaves it as it was (Cancel); the other dialogs stay the window's. Restores the installed
+// dialogs when it ends.
+class FakeItemDialogs : public GraphWindow {
 public:
-    FakeItemDialogs()
-        : equation_(std::exchange(cEquation::EditHandler, &EditEquation)),
-          point_(std::exchange(cPoint::EditHandler, &EditPoint)) {}
-    ~FakeItemDialogs() {
-        cEquation::EditHandler = equation_;
-        cPoint::EditHandler = point_;
+    FakeItemDialogs() : window_(Window()), installed_(SetWindow, *this) {}
+    ~FakeItemDialogs() override {
         text.clear();
         edits = 0;
     }
@@ -52,18 +51,22 @@ public:
     static inline int edits = 0;
     static inline bool fail = false;
 
-private:
-    static void EditEquation(cEquation& curve) {
+    void EditCurve(cEquation& curve) override {
         ++edits;
         if (fail) throw std::runtime_error("the dialog failed");
         if (!text.empty()) curve.Expression.Submit(text);
     }
-    static void EditPoint(cPoint& point) {
+    void EditPoint(cPoint& point) override {
         ++edits;
         if (!text.empty()) point.SetPoint(text.substr(0, text.find(',')), text.substr(text.find(',') + 1));
     }
-    void (*equation_)(cEquation&);
-    void (*point_)(cPoint&);
+    void EditInequalitySet(cInequalitySet& set) override { window_.EditInequalitySet(set); }
+    void EditPointSet(cPointSet& set) override { window_.EditPointSet(set); }
+    void EditGrid(cGrid& grid) override { window_.EditGrid(grid); }
+
+private:
+    GraphWindow& window_;
+    plat::test::ScopedService<GraphWindow> installed_;
 };
 
 class WindowTest : public GraphEditorTest {};

@@ -5,6 +5,7 @@
 
 #include "ColorSwatch.h"
 #include "DialogsTesting.h"
+#include "GraphWindow.h"
 #include "InstallDialogs.h"
 #include "TabFrames.h"
 #include "cBinaryFile.h"
@@ -533,9 +534,7 @@ TEST_F(InstalledDialogs, EachHookOpensItsDialogAndRemovingThemClearsTheHooks) {
     }
     EXPECT_EQ(set.ShadeStyle, 1);
     RemoveDialogs();
-    EXPECT_EQ(cEquation::EditHandler, nullptr);
-    EXPECT_EQ(cPoint::EditHandler, nullptr);
-    EXPECT_EQ(cInequalitySet::EditHandler, nullptr);
+    EXPECT_EQ(InstalledWindow(), nullptr);
 }
 
 }  // namespace

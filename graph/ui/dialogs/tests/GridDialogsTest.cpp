@@ -6,6 +6,7 @@
 
 #include "ColorSwatch.h"
 #include "DialogsTesting.h"
+#include "GraphWindow.h"
 #include "InstallDialogs.h"
 #include "TabFrames.h"
 #include "cBinaryFile.h"
@@ -593,7 +594,7 @@ TEST_F(GridDialogTest, TheInstalledGridDialogIsKeptWithItsTabBetweenUses) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(tab, 2);
     EXPECT_EQ(redraws, 1);
-    EXPECT_FALSE(cGrid::Editor);
+    EXPECT_EQ(InstalledWindow(), nullptr);
 }
 
 }  // namespace

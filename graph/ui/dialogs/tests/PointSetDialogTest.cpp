@@ -6,6 +6,7 @@
 
 #include "ColorSwatch.h"
 #include "DialogsTesting.h"
+#include "GraphWindow.h"
 #include "InstallDialogs.h"
 #include "PointTable.h"
 #include "cBinaryFile.h"
@@ -222,16 +223,20 @@ TEST_F(PointSetDialogTest, EditAndApplyStyleAreOfferedOnlyOnRowsHoldingTwoNumber
 }
 
 // The point dialog as a test stands in for it: the point is given a look and a label.
-void RestylePoint(cPoint& point) {
-    point.Style = 4;
-    point.Radius = 11;
-    point.Label = "P";
-    point.x += 1;
-}
+class RestylePoint : public GraphWindow {
+public:
+    void EditPoint(cPoint& point) override {
+        point.Style = 4;
+        point.Radius = 11;
+        point.Label = "P";
+        point.x += 1;
+    }
+};
 
 TEST_F(PointSetDialogTest, EditPointChangesThePointAtOnceAndAnEditedTypedRowKeepsItsLookOnOk) {
     AddPoint("1", "1", 5);
-    const plat::test::ScopedValue handler(cPoint::EditHandler, decltype(cPoint::EditHandler)(RestylePoint));
+    RestylePoint restyle;
+    const plat::test::ScopedService<GraphWindow> handler(SetWindow, restyle);
     QString x1, label1, x2;
     Run([&](fPointSet* d) {
         PointTable* grid = d->Grid;
@@ -324,7 +329,7 @@ TEST_F(PointSetDialogTest, TheInstalledDialogsEditASetAndItsPoints) {
     RemoveDialogs();
     ASSERT_EQ(set.Points.size(), 1u);
     EXPECT_EQ(set.Points[0]->Label, "Q");
-    EXPECT_EQ(cPointSet::EditHandler, nullptr);
+    EXPECT_EQ(InstalledWindow(), nullptr);
 }
 
 // ---- What the set could not keep ----
