@@ -142,6 +142,11 @@ void BM_LinearRead(benchmark::State& state) {
             points.push_back(std::move(p));
         }
         benchmark::DoNotOptimize(points.data());
+        // A read that lost its place would be fast and wrong.
+        if (points.back().name != "Point" + std::to_string(n)) {
+            state.SkipWithError("the linear read did not end on the last point");
+            break;
+        }
     }
 }
 BENCHMARK(BM_LinearRead)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
