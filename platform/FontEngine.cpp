@@ -631,6 +631,12 @@ QString FontEngine::MapFace(std::string_view windowsFace, uint8_t charSet) {
     return charSet == kSymbolCharset ? kDejaVu : MapFaceFull(windowsFace, charSet, 0);
 }
 
+QFont FontEngine::DialogFont() {
+    QFont font(MapFace("Tahoma", 0));
+    font.setPointSizeF(8);
+    return font;
+}
+
 TextMetrics FontEngine::Metrics(const LogFont& font) const { return Resolve(font)->metrics; }
 
 double FontEngine::Advance(const LogFont& font, const QString& display) const {

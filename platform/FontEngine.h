@@ -91,6 +91,9 @@ public:
     // charset, whose face Qt cannot draw standard characters with; that stays DejaVu Sans
     // (draw symbol codes with ModelTextRuns to get the symbol face).
     static QString MapFace(std::string_view windowsFace, uint8_t charSet);
+    // The font of the suite's dialogs and tool bar boxes: Tahoma at 8 points, drawn with the
+    // installed face it maps to.
+    static QFont DialogFont();
     TextMetrics Metrics(const LogFont& font) const;
     // Advance width of the display text in pixels (unrounded).
     double Advance(const LogFont& font, const QString& display) const;

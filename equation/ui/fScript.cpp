@@ -1,6 +1,6 @@
 #include "fScript.h"
 
-#include "DialogFont.h"
+#include "FontEngine.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -15,7 +15,7 @@ fScript::fScript(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fScript"));
     setWindowTitle(QStringLiteral("Script Properties"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Frame1 = new QGroupBox(QStringLiteral("Script Placement"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -1,6 +1,5 @@
 #include "fSymbols.h"
 
-#include "DialogFont.h"
 #include "FontEngine.h"
 #include "Runtime.h"
 #include "ToolbarImages.h"
@@ -105,7 +104,7 @@ fSymbols::fSymbols(AddSymbolFn addSymbol, AddTextFn addText, QWidget* parent, In
     setObjectName(QStringLiteral("fSymbols"));
     setWindowTitle(QStringLiteral("Symbols"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Label1 = new QLabel(QStringLiteral("Symbol Sets:"), this);
     lstSets = new QListWidget(this);

@@ -1,6 +1,6 @@
 #include "fTable.h"
 
-#include "DialogFont.h"
+#include "FontEngine.h"
 #include "Runtime.h"
 #include "cTable.h"
 
@@ -37,7 +37,7 @@ fTable::fTable(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fTable"));
     setWindowTitle(QStringLiteral("Table Properties"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Frame1 = new QGroupBox(QStringLiteral("General"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

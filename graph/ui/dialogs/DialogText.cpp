@@ -21,12 +21,6 @@ bool IsSingle(double value) {
 
 }  // namespace
 
-QFont DialogFont() {
-    QFont font(plat::FontEngine::MapFace("Tahoma", 0));
-    font.setPointSizeF(8);
-    return font;
-}
-
 QString ModelToText(std::string_view bytes) { return plat::AnsiToUnicode(bytes); }
 
 std::string TextToModel(const QString& text) { return plat::UnicodeToAnsi(text); }

@@ -1,17 +1,13 @@
-// Text in the graph editor's dialogs: their font, model strings (Windows-1252 bytes) to and
+// Text in the graph editor's dialogs: model strings (Windows-1252 bytes) to and
 // from what the controls show, and numbers shown and read the way the model reads them.
 #pragma once
 
-#include <QFont>
 #include <QString>
 
 #include <string>
 #include <string_view>
 
 namespace graph {
-
-// Tahoma, as the suite's dialogs use it (drawn with the interface face it maps to).
-QFont DialogFont();
 
 // Free texts stored with a 1-byte length hold at most this many characters; the boxes where
 // they are typed take no more, so a save never cuts what the user sees.

@@ -3,6 +3,7 @@
 #include "ColorSwatch.h"
 #include "DialogText.h"
 #include "DomainFrame.h"
+#include "FontEngine.h"
 #include "LineImages.h"
 #include "TabFrames.h"
 #include "cEquation.h"
@@ -35,7 +36,7 @@ fGraph::fGraph(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fGraph"));
     setWindowTitle(QStringLiteral("Equation"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Tabs = new TabFrames(this);
 

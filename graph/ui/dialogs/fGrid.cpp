@@ -81,7 +81,7 @@ fGrid::fGrid(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fGrid"));
     setWindowTitle(QStringLiteral("Grid Properties"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Tabs = new TabFrames(this);
     frmGeneral = MakeGeneral();

@@ -59,7 +59,7 @@ fGridType::fGridType(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fGridType"));
     setWindowTitle(QStringLiteral("Custom Grid Type"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     cboSystem = new QComboBox(this);
     cboSystem->setObjectName(QStringLiteral("cboSystem"));

@@ -3,6 +3,7 @@
 #include "ColorSwatch.h"
 #include "DialogText.h"
 #include "DomainFrame.h"
+#include "FontEngine.h"
 #include "LineImages.h"
 #include "TabFrames.h"
 #include "cInequalitySet.h"
@@ -22,7 +23,7 @@ fInequalitySet::fInequalitySet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fInequalitySet"));
     setWindowTitle(QStringLiteral("Inequality Set"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Tabs = new TabFrames(this);
 

@@ -3,9 +3,10 @@
 #include "ColorSwatch.h"
 #include "DialogService.h"
 #include "DialogText.h"
+#include "FontEngine.h"
 #include "GridChecks.h"
-#include "Runtime.h"
 #include "LineImages.h"
+#include "Runtime.h"
 #include "TabFrames.h"
 #include "cPoint.h"
 
@@ -26,7 +27,7 @@ fPoint::fPoint(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fPoint"));
     setWindowTitle(QStringLiteral("Point"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Tabs = new TabFrames(this);
 

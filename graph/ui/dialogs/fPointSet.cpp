@@ -3,6 +3,7 @@
 #include "ColorSwatch.h"
 #include "DialogService.h"
 #include "DialogText.h"
+#include "FontEngine.h"
 #include "GridChecks.h"
 #include "LineImages.h"
 #include "PointTable.h"
@@ -37,7 +38,7 @@ fPointSet::fPointSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fPointSet"));
     setWindowTitle(QStringLiteral("Point Set"));
     setModal(true);
-    setFont(DialogFont());
+    setFont(plat::FontEngine::DialogFont());
 
     Tabs = new TabFrames(this);
 
