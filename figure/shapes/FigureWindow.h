@@ -6,6 +6,8 @@
 // install plat::ScriptedDialogs for the message boxes.
 #pragma once
 
+#include "ServiceSlot.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -42,10 +44,10 @@ public:
 };
 
 // The installed window, else one that does nothing.
-FigureWindow& Window();
+inline FigureWindow& Window() { return plat::ServiceSlot<FigureWindow>::Get(); }
 // The installed window; null when there is none.
-FigureWindow* InstalledWindow();
+inline FigureWindow* InstalledWindow() { return plat::ServiceSlot<FigureWindow>::Installed(); }
 // Installs a window (not owned; null: none) and returns the one installed before.
-FigureWindow* SetWindow(FigureWindow* NewWindow);
+inline FigureWindow* SetWindow(FigureWindow* NewWindow) { return plat::ServiceSlot<FigureWindow>::Set(NewWindow); }
 
 }  // namespace figure
