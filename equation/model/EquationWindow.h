@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GdiTypes.h"
+#include "ServiceSlot.h"
 
 #include <cstdint>
 
@@ -29,10 +30,10 @@ public:
 };
 
 // The installed window, else one that does nothing.
-EquationWindow& Window();
+inline EquationWindow& Window() { return plat::ServiceSlot<EquationWindow>::Get(); }
 // The installed window; null when there is none.
-EquationWindow* InstalledWindow();
+inline EquationWindow* InstalledWindow() { return plat::ServiceSlot<EquationWindow>::Installed(); }
 // Installs a window (not owned; null: none) and returns the one installed before.
-EquationWindow* SetWindow(EquationWindow* NewWindow);
+inline EquationWindow* SetWindow(EquationWindow* NewWindow) { return plat::ServiceSlot<EquationWindow>::Set(NewWindow); }
 
 }  // namespace equation

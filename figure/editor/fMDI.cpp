@@ -184,7 +184,8 @@ void ApplyFlags(QAction* action, unsigned flags) {
 fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMDI"));
     setWindowTitle(QString::fromLatin1(kCaption));
-    page_ = std::make_unique<cFigureDocument>(this);
+    SetWindow(this);
+    page_ = std::make_unique<cFigureDocument>();
 
     scroller_ = new QScrollArea(this);
     scroller_->setObjectName(QStringLiteral("PageArea"));
@@ -221,8 +222,8 @@ fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
 }
 
 fMDI::~fMDI() {
-    // The page goes first: its shapes may still call back into the window while they go.
-    page_->SetHost(nullptr);
+    // The page goes first: its shapes may still call back while they go, and find no window.
+    if (InstalledWindow() == this) SetWindow(nullptr);
     page_.reset();
 }
 

@@ -3,7 +3,7 @@
 // the two-panel status bar. Every command works on the page's current object, selection or
 // grid and then redraws the page; the Grid and Format menus are also the page's popups, and
 // UpdateMenus fits the Format menu to the current object (FitFormatMenu). The window is the
-// page's PageHost: it opens the dialogs the shapes ask for.
+// figure model's FigureWindow while it lives: it opens the dialogs the shapes and the page ask for.
 //
 // The add-in's side of an edit (the host's calls, sending back, Close and the close box, unsent
 // changes) is every add-in's plat::AddInEditor; this window fills in its document, the page. One
@@ -12,7 +12,7 @@
 
 #include "AddInEditor.h"
 #include "FormatMenu.h"
-#include "PageHost.h"
+#include "FigureWindow.h"
 #include "cFigureDocument.h"
 
 #include <QMainWindow>
@@ -41,7 +41,7 @@ class PageView;
 
 using SendResult = plat::SendResult;
 
-class fMDI : public QMainWindow, public PageHost, public plat::AddInDocument {
+class fMDI : public QMainWindow, public FigureWindow, public plat::AddInDocument {
 public:
     explicit fMDI(QWidget* parent = nullptr);
     ~fMDI() override;
@@ -56,7 +56,7 @@ public:
     // What UpdateMenus applied last.
     const FormatMenuState& MenuState() const { return menuState_; }
 
-    // ---- The page's host ----
+    // ---- The model's window (FigureWindow) ----
     void SetStatusText(std::string_view Text, int32_t Panel) override;
     void ShowFormatMenu(int32_t X, int32_t Y) override;
     void ShowGridMenu(int32_t X, int32_t Y) override;

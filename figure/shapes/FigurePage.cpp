@@ -21,13 +21,5 @@ std::shared_ptr<FigureShape> CreateScreenObject(std::string_view ObjType, int32_
     return Page ? Page->CreateScreenObject(ObjType, PosX, PosY, UseCurrentLocation) : nullptr;
 }
 
-void SetStatusText(std::string_view Text, int32_t Panel) {
-    if (Page) Page->SetStatusText(Text, Panel);
-}
-
-bool ShowEditDialog(FigureShape& Shape) { return Page ? Page->ShowEditDialog(Shape) : false; }
-
-bool ShowShapeLibrary(cPath& NewPath) { return Page ? Page->ShowShapeLibrary(NewPath) : false; }
-
 }  // namespace page
 }  // namespace figure

@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -151,8 +152,8 @@ void cAngle::Delete() {
 }
 
 void cAngle::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText("Angle (" + plat::FormatFixed(double(theta_) * 180 / kPi, 1) + " deg)", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText("Angle (" + plat::FormatFixed(double(theta_) * 180 / kPi, 1) + " deg)", 2);
 }
 
 void cAngle::Save(storage::cBinaryFile& BinFile) {

@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -246,8 +247,8 @@ void cArc::Redraw() {
 }
 
 void cArc::MouseOver() {
-    page::SetStatusText(dragMode_ == kDragResize ? "Resize" : "Select", 1);
-    page::SetStatusText("Arc (Radius = " + plat::FormatFixed(double(Radius) * Scale / 1000, 1) + " cm)", 2);
+    Window().SetStatusText(dragMode_ == kDragResize ? "Resize" : "Select", 1);
+    Window().SetStatusText("Arc (Radius = " + plat::FormatFixed(double(Radius) * Scale / 1000, 1) + " cm)", 2);
 }
 
 void cArc::Save(storage::cBinaryFile& BinFile) {

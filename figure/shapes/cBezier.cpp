@@ -5,6 +5,7 @@
 #include "DeviceContext.h"
 #include "FigureGraphics.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
 
@@ -176,8 +177,8 @@ void cBezier::MoveRelative(int32_t DiffX, int32_t DiffY) {
 }
 
 void cBezier::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText("Bezier Curve", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText("Bezier Curve", 2);
 }
 
 std::vector<std::shared_ptr<cPoint>> cBezier::DefiningPoints() const {

@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -96,8 +97,8 @@ void cBracket::MoveRelative(int32_t DiffX, int32_t DiffY) {
 void cBracket::Delete() { page::RemoveScreenObject(ObjName); }
 
 void cBracket::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText("Curly Brace", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText("Curly Brace", 2);
 }
 
 void cBracket::Save(storage::cBinaryFile& BinFile) {

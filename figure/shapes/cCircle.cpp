@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "GdiObjects.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
@@ -183,8 +184,8 @@ void cCircle::Redraw() {
 }
 
 void cCircle::MouseOver() {
-    page::SetStatusText(dragMode_ == kDragResize ? "Resize" : "Select", 1);
-    page::SetStatusText("Circle (Radius = " + plat::FormatFixed(double(Radius) * Scale / 1000, 1) + " cm)", 2);
+    Window().SetStatusText(dragMode_ == kDragResize ? "Resize" : "Select", 1);
+    Window().SetStatusText("Circle (Radius = " + plat::FormatFixed(double(Radius) * Scale / 1000, 1) + " cm)", 2);
 }
 
 void cCircle::Save(storage::cBinaryFile& BinFile) {

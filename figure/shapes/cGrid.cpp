@@ -4,7 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigureGraphics.h"
-#include "FigurePage.h"
+#include "FigureWindow.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -182,10 +182,10 @@ void cGrid::ConstrainPoint(int32_t& PosX, int32_t& PosY) {
 void cGrid::DisplayCoord(float PosX, float PosY) {
     const double x = (double(PosX) - OriginPixelsX) / std::max(SizeX, kMinCell);
     const double y = (double(OriginPixelsY) - PosY) / std::max(SizeY, kMinCell);
-    page::SetStatusText("(" + plat::FormatFixed(x, 1) + "," + plat::FormatFixed(y, 1) + ")", 1);
+    Window().SetStatusText("(" + plat::FormatFixed(x, 1) + "," + plat::FormatFixed(y, 1) + ")", 1);
 }
 
-void cGrid::Edit() { page::ShowEditDialog(*this); }
+void cGrid::Edit() { Window().ShowEditDialog(*this); }
 
 std::string cGrid::FormatNumber(double Value, std::string_view Pattern) {
     // The number as its text first: 15 significant digits.

@@ -5,6 +5,7 @@
 #include "DeviceContext.h"
 #include "FigureGraphics.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "GdiObjects.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -110,11 +111,11 @@ bool cLabel::HotOrNot(int32_t PosX, int32_t PosY) {
 void cLabel::Delete() { page::RemoveScreenObject(ObjName); }
 
 void cLabel::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText("Label", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText("Label", 2);
 }
 
-void cLabel::Edit() { page::ShowEditDialog(*this); }
+void cLabel::Edit() { Window().ShowEditDialog(*this); }
 
 void cLabel::Save(storage::cBinaryFile& BinFile) {
     record::PutOpening(BinFile, *this, record::kPosition);

@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -182,8 +183,8 @@ bool cLine::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>&
 }
 
 void cLine::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText("Line (Length = " + plat::FormatFixed(length_ * Scale / 1000, 1) + " cm)", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText("Line (Length = " + plat::FormatFixed(length_ * Scale / 1000, 1) + " cm)", 2);
 }
 
 void cLine::Save(storage::cBinaryFile& BinFile) {

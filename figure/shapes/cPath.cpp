@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "FigureGraphics.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "PointLinks.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
@@ -34,7 +35,7 @@ double Distance(double x1, double y1, double x2, double y2) { return std::hypot(
 bool cPath::Create(int32_t PosX, int32_t PosY, int32_t Size, std::string_view Name, bool ShowOpen) {
     bool chosen = true;
     if (ShowOpen) {
-        chosen = page::ShowShapeLibrary(*this);
+        chosen = Window().ShowShapeLibrary(*this);
         preview_ = false;
     } else {
         preview_ = true;
@@ -410,13 +411,13 @@ std::vector<std::shared_ptr<cPoint>> cPath::AttachedPoints() const {
 }
 
 void cPath::MouseOver() {
-    page::SetStatusText("Shape (" + ShapeName + ")", 2);
-    if (dragMode_ == kDragResize) page::SetStatusText("Resize", 1);
-    else if (dragMode_ == kDragRotate) page::SetStatusText("Rotate", 1);
-    else if (dragMode_ == kDragMove) page::SetStatusText("Move", 1);
+    Window().SetStatusText("Shape (" + ShapeName + ")", 2);
+    if (dragMode_ == kDragResize) Window().SetStatusText("Resize", 1);
+    else if (dragMode_ == kDragRotate) Window().SetStatusText("Rotate", 1);
+    else if (dragMode_ == kDragMove) Window().SetStatusText("Move", 1);
 }
 
-void cPath::Edit() { page::ShowEditDialog(*this); }
+void cPath::Edit() { Window().ShowEditDialog(*this); }
 
 bool cPath::WholeSegments(const std::vector<Element>& Elements) {
     for (size_t i = 0; i < Elements.size(); ++i) {

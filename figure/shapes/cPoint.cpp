@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "PointLinks.h"
 #include "Runtime.h"
 #include "ShapeRecord.h"
@@ -235,8 +236,8 @@ void cPoint::Delete() {
 }
 
 void cPoint::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText(Style != 0 ? "Arrow" : "Point", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText(Style != 0 ? "Arrow" : "Point", 2);
 }
 
 void cPoint::Save(storage::cBinaryFile& BinFile) {

@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "FigurePage.h"
+#include "FigureWindow.h"
 #include "ShapeRecord.h"
 #include "mGlobals.h"
 #include "FigureGraphics.h"
@@ -88,8 +89,8 @@ void cPolygon::Delete() {
 }
 
 void cPolygon::MouseOver() {
-    page::SetStatusText("Select", 1);
-    page::SetStatusText("Polygon", 2);
+    Window().SetStatusText("Select", 1);
+    Window().SetStatusText("Polygon", 2);
 }
 
 void cPolygon::Save(storage::cBinaryFile& BinFile) {

@@ -4,6 +4,8 @@
 // they install plat::ScriptedDialogs for the message boxes and the font dialog.
 #pragma once
 
+#include "ServiceSlot.h"
+
 namespace graph {
 
 class cEquation;
@@ -24,10 +26,10 @@ public:
 };
 
 // The installed window, else one that does nothing.
-GraphWindow& Window();
+inline GraphWindow& Window() { return plat::ServiceSlot<GraphWindow>::Get(); }
 // The installed window; null when there is none.
-GraphWindow* InstalledWindow();
+inline GraphWindow* InstalledWindow() { return plat::ServiceSlot<GraphWindow>::Installed(); }
 // Installs a window (not owned; null: none) and returns the one installed before.
-GraphWindow* SetWindow(GraphWindow* NewWindow);
+inline GraphWindow* SetWindow(GraphWindow* NewWindow) { return plat::ServiceSlot<GraphWindow>::Set(NewWindow); }
 
 }  // namespace graph

@@ -10,7 +10,6 @@
 #include "cIncrement.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 

@@ -1,6 +1,6 @@
 // The figure page's window surface: shows the page's backing image and hands the mouse and the
 // page's keys to the page, whose handlers do the work. Coordinates are the widget's own pixels,
-// the page's. The program calls PageChanged and PageResized from its PageHost.
+// the page's. The program calls PageChanged and PageResized from its FigureWindow.
 #pragma once
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The page itself: its surface, its collection of objects and its drawing.
 #include "cFigureDocument.h"
 
-#include "PageHost.h"
+#include "FigureWindow.h"
 #include "ShapeFactory.h"
 #include "ShapeMath.h"
 
@@ -22,7 +22,7 @@ namespace figure {
 
 // ---- The page and its window's surface ----
 
-cFigureDocument::cFigureDocument(PageHost* Host) : host_(Host), previousPage_(Page) {
+cFigureDocument::cFigureDocument() : previousPage_(Page) {
     RegisterFigureShapes();
     Page = this;
     whiteBrush_ = plat::CreateSolidBrush(0xFFFFFF);
@@ -40,8 +40,6 @@ cFigureDocument::~cFigureDocument() {
     GraphItems.clear();
     plat::DeleteObject(whiteBrush_);
 }
-
-void cFigureDocument::SetHost(PageHost* Host) { host_ = Host; }
 
 std::shared_ptr<FigureShape> cFigureDocument::CurrentItem() const {
     if (currentItem_) return currentItem_;
@@ -110,21 +108,11 @@ void cFigureDocument::ResizePage(int32_t PageWidth, int32_t PageHeight) {
     pageRect_ = plat::Rect{0, 0, std::max(PageWidth, 0), std::max(PageHeight, 0)};
     MakeBackingImage();
     for (const std::shared_ptr<cGraph>& graph : std::vector(GraphItems)) graph->Update();
-    if (host_) host_->PageResized(pageRect_.right, pageRect_.bottom);
+    Window().PageResized(pageRect_.right, pageRect_.bottom);
     Redraw();
 }
 
-void cFigureDocument::UpdateMenus() {
-    if (host_) host_->UpdateMenus();
-}
-
-void cFigureDocument::SetStatusText(std::string_view Text, int32_t Panel) {
-    if (host_) host_->SetStatusText(Text, Panel);
-}
-
-bool cFigureDocument::ShowEditDialog(FigureShape& Shape) { return host_ ? host_->ShowEditDialog(Shape) : false; }
-
-bool cFigureDocument::ShowShapeLibrary(cPath& NewPath) { return host_ ? host_->ShowShapeLibrary(NewPath) : false; }
+void cFigureDocument::UpdateMenus() { Window().UpdateMenus(); }
 
 // ---- The collection ----
 
@@ -213,7 +201,7 @@ void cFigureDocument::Redraw() {
     dc->SelectObject(plat::GetStockObject(plat::kNullBrush));
     dc->FillRect(pageRect_, whiteBrush_);
     DrawAll();
-    if (host_) host_->PageChanged();
+    Window().PageChanged();
 }
 
 void cFigureDocument::DrawMetaFile(storage::cMetaFile& MF) {

@@ -4,8 +4,8 @@
 // points and the making of shapes; draws the figure into its persistent backing image; applies
 // the free-point transforms; records the figure as a picture; and reads and writes the figure
 // data string (which the editor window sends to the host). The shapes reach it through the
-// FigurePage seam, the program around it through PageHost; a thin widget shows BackingImage()
-// and forwards its input here.
+// FigurePage seam; it and the shapes reach the program around them through FigureWindow; a thin
+// widget shows BackingImage() and forwards its input here.
 //
 // One document is the shapes' page (figure::Page) at a time: the one made last, until it is
 // destroyed. Coordinates are page pixels.
@@ -37,7 +37,6 @@ class cMetaFile;
 
 namespace figure {
 
-class PageHost;
 class cGraph;
 class cGrid;
 class cPath;
@@ -55,7 +54,7 @@ enum class PageLoadResult {
 
 class cFigureDocument : public FigurePage {
 public:
-    explicit cFigureDocument(PageHost* Host = nullptr);
+    cFigureDocument();
     ~cFigureDocument() override;
     cFigureDocument(const cFigureDocument&) = delete;
     cFigureDocument& operator=(const cFigureDocument&) = delete;
@@ -128,9 +127,6 @@ public:
     void RemoveScreenObject(std::string_view ObjName) override;
     std::shared_ptr<FigureShape> CreateScreenObject(std::string_view ObjType, int32_t PosX, int32_t PosY,
                                                     bool UseCurrentLocation) override;
-    void SetStatusText(std::string_view Text, int32_t Panel) override;
-    bool ShowEditDialog(FigureShape& Shape) override;
-    bool ShowShapeLibrary(cPath& NewPath) override;
 
     // ---- Input (the widget, or a test) ----
     void MouseDown(MouseButton Button, int32_t X, int32_t Y);
@@ -161,8 +157,6 @@ public:
     // on (whole numbers; see plat::SurfacePixelRatio). A change remakes the image and redraws.
     void SetPixelRatio(double Ratio);
     double PixelRatio() const { return pixelRatio_; }
-    PageHost* Host() const { return host_; }
-    void SetHost(PageHost* Host);
 
 private:
 
@@ -190,7 +184,6 @@ private:
     void MakeBackingImage();
     PageLoadResult Refuse(PageLoadResult Result, std::string_view Text, std::string Reason);
 
-    PageHost* host_ = nullptr;
     FigurePage* previousPage_ = nullptr;
     std::unique_ptr<plat::RasterDC> dc_;
     double pixelRatio_ = 1;

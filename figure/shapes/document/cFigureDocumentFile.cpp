@@ -1,7 +1,6 @@
 // The figure data string (the page file).
 #include "cFigureDocument.h"
 
-#include "PageHost.h"
 #include "ShapeFactory.h"
 #include "ShapeMath.h"
 #include "ShapeRecord.h"

@@ -1,7 +1,7 @@
 // The page's input: click selection, drags, dropping a point on a shape, hovering, keys.
 #include "cFigureDocument.h"
 
-#include "PageHost.h"
+#include "FigureWindow.h"
 #include "ShapeMath.h"
 
 #include "Runtime.h"
@@ -86,9 +86,9 @@ void cFigureDocument::ShowContextMenu() {
     dragging_ = false;
     if (currentType_ != "cGrid") {
         UpdateMenus();
-        if (host_) host_->ShowFormatMenu(mouseX_, mouseY_);
-    } else if (host_) {
-        host_->ShowGridMenu(mouseX_, mouseY_);
+        Window().ShowFormatMenu(mouseX_, mouseY_);
+    } else {
+        Window().ShowGridMenu(mouseX_, mouseY_);
     }
 }
 
@@ -101,16 +101,16 @@ void cFigureDocument::MouseMove(int32_t X, int32_t Y) {
         DragSelection();
         CheckDrop();
         Redraw();
-        if (attachPending_) SetStatusText("Attach", 1);
-        if (!dropRefusal_.empty()) SetStatusText(dropRefusal_, 2);
-        else if (refusalShown_) SetStatusText("", 2);
+        if (attachPending_) Window().SetStatusText("Attach", 1);
+        if (!dropRefusal_.empty()) Window().SetStatusText(dropRefusal_, 2);
+        else if (refusalShown_) Window().SetStatusText("", 2);
         refusalShown_ = !dropRefusal_.empty();
     } else {
         // Hovering writes both panels, a refusal shown after the last drag included.
         refusalShown_ = false;
         if (!MouseOver()) {
-            SetStatusText("", 1);
-            SetStatusText("", 2);
+            Window().SetStatusText("", 1);
+            Window().SetStatusText("", 2);
         }
     }
     plat::DoEvents();

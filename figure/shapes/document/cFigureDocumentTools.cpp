@@ -1,7 +1,7 @@
 // Making objects by tool and kind, deleting the selection, and the free-point transforms.
 #include "cFigureDocument.h"
 
-#include "PageHost.h"
+#include "FigureWindow.h"
 #include "ShapeFactory.h"
 #include "ShapeMath.h"
 #include "mMain.h"
@@ -157,7 +157,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          const auto l = std::dynamic_pointer_cast<cLabel>(m.made);
          if (!l) return nullptr;
          l->Create(m.x, m.y, "", d.NewName("Label"));
-         d.ShowEditDialog(*l);
+         Window().ShowEditDialog(*l);
          // A label left without text is not made; its number stays used.
          if (l->Text.empty()) return nullptr;
          return l;
@@ -183,11 +183,10 @@ std::shared_ptr<FigureShape> cFigureDocument::MakeObject(std::string_view ObjTyp
         if (ObjType != r.tool && (r.alias.empty() || ObjType != r.alias)) continue;
         const int32_t points = CountSelectedPoints();
         if (points < r.fewestPoints || points > r.mostPoints) {
-            if (host_)
-                host_->ShowHelp(r.need,
-                                "To select the points hold down the CTRL key, click on each point, and then "
-                                "release the CTRL key",
-                                r.title, r.topic);
+            Window().ShowHelp(r.need,
+                              "To select the points hold down the CTRL key, click on each point, and then "
+                              "release the CTRL key",
+                              r.title, r.topic);
             return nullptr;
         }
         const std::shared_ptr<FigureShape> made = ShapeFactory::Instance().Make(r.kind.empty() ? ObjType : r.kind);

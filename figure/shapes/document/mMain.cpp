@@ -1,6 +1,6 @@
 #include "mMain.h"
 
-#include "FigurePage.h"
+#include "FigureWindow.h"
 #include "Runtime.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@ namespace figure {
 
 int32_t ObjectCounter = 0;
 
-void SetStatusText(std::string_view Text, int32_t Panel) { page::SetStatusText(Text, Panel); }
+void SetStatusText(std::string_view Text, int32_t Panel) { Window().SetStatusText(Text, Panel); }
 
 namespace {
 

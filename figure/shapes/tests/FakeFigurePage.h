@@ -1,9 +1,11 @@
 // The shapes' page in tests: it holds the shapes a test makes, names new points Point1, Point2,
-// ... and keeps the status bar's two panels. While it lives it is the shapes' page, at a scale
-// of 26; both are restored when it goes.
+// ... and keeps the status bar's two panels. While it lives it is the shapes' page and their
+// window (FigureWindow), at a scale of 26; all are restored when it goes.
 #pragma once
 
 #include "FigurePage.h"
+#include "FigureWindow.h"
+#include "ScopedValue.h"
 #include "cPoint.h"
 #include "mGlobals.h"
 
@@ -16,7 +18,7 @@
 
 namespace figure::testing {
 
-class FakeFigurePage : public FigurePage {
+class FakeFigurePage : public FigurePage, public FigureWindow {
 public:
     FakeFigurePage() : previous_(Page), previousScale_(Scale) {
         Page = this;
@@ -64,6 +66,7 @@ public:
 private:
     FigurePage* previous_;
     int32_t previousScale_;
+    plat::test::ScopedService<FigureWindow> window_{SetWindow, *this};
 };
 
 }  // namespace figure::testing

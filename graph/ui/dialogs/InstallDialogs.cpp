@@ -49,32 +49,22 @@ bool Available(Dialog& dialog) {
     return !dialog.isVisible();
 }
 
+// Shows the dialog of that kind on an item, unless it is on screen already.
+template <class Dialog, class Item>
+void Open(QPointer<Dialog>& slot, Item& item) {
+    Dialog& dialog = DialogOf(slot);
+    if (Available(dialog)) dialog.Display(item);
+}
+
 class DialogWindow : public GraphWindow {
 public:
-    void EditCurve(cEquation& curve) override {
-        fGraph& dialog = DialogOf(State().graph);
-        if (Available(dialog)) dialog.Display(curve);
-    }
-
-    void EditPoint(cPoint& point) override {
-        fPoint& dialog = DialogOf(State().point);
-        if (Available(dialog)) dialog.Display(point);
-    }
-
-    void EditInequalitySet(cInequalitySet& set) override {
-        fInequalitySet& dialog = DialogOf(State().inequalitySet);
-        if (Available(dialog)) dialog.Display(set);
-    }
-
-    void EditPointSet(cPointSet& set) override {
-        fPointSet& dialog = DialogOf(State().pointSet);
-        if (Available(dialog)) dialog.Display(set);
-    }
-
+    void EditCurve(cEquation& curve) override { Open(State().graph, curve); }
+    void EditPoint(cPoint& point) override { Open(State().point, point); }
+    void EditInequalitySet(cInequalitySet& set) override { Open(State().inequalitySet, set); }
+    void EditPointSet(cPointSet& set) override { Open(State().pointSet, set); }
     void EditGrid(cGrid& grid) override {
-        fGrid& dialog = DialogOf(State().grid);
-        dialog.Redraw = State().redraw;
-        if (Available(dialog)) dialog.Display(grid);
+        DialogOf(State().grid).Redraw = State().redraw;
+        Open(State().grid, grid);
     }
 };
 

@@ -1,7 +1,7 @@
 // The widget hands the page its mouse and keys and shows what the page drew.
 #include "PageView.h"
 
-#include "PageHost.h"
+#include "FigureWindow.h"
 #include "ScopedValue.h"
 #include "SurfaceChecks.h"
 #include "cFigureDocument.h"
@@ -18,7 +18,7 @@
 namespace figure {
 namespace {
 
-class ViewHost : public PageHost {
+class ViewHost : public FigureWindow {
 public:
     PageView* view = nullptr;
     void PageChanged() override {
@@ -38,7 +38,8 @@ TEST(PageView, DragsWithTheMouseDeletesWithTheKeyAndShowsThePage) {
     const plat::test::ScopedValue scale(Scale, 26);
     const plat::test::ScopedValue counter(ObjectCounter, ObjectCounter);
     ViewHost host;
-    cFigureDocument page(&host);
+    const plat::test::ScopedService<FigureWindow> window(SetWindow, host);
+    cFigureDocument page;
     PageView view(page);
     host.view = &view;
     page.Display();
@@ -68,7 +69,8 @@ TEST(PageView, ThePageIsDrawnAtTheScreensDevicePixels) {
     const plat::test::ScopedValue scale(Scale, 26);
     const plat::test::ScopedValue counter(ObjectCounter, ObjectCounter);
     ViewHost host;
-    cFigureDocument page(&host);
+    const plat::test::ScopedService<FigureWindow> window(SetWindow, host);
+    cFigureDocument page;
     PageView view(page);
     host.view = &view;
     page.Display();

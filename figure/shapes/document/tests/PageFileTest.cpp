@@ -178,7 +178,7 @@ TEST_F(PageTest, AWholeFigureRoundTripsByteForByteAndKeepsEveryLink) {
     EXPECT_EQ(page->GraphItems[1]->CurrentGrid, page->CurrentGrid());
     figure::testing::ExpectLinksKept(page->ScreenObjects(), "loaded");
     EXPECT_TRUE(SameBytes(Saved(*page), first));
-    cFigureDocument second(&host);
+    cFigureDocument second;
     ASSERT_EQ(LoadString(second, Saved(*page)), PageLoadResult::Loaded);
     EXPECT_TRUE(SameBytes(Saved(second), first));
     EXPECT_EQ(Links(second), links);
@@ -367,7 +367,7 @@ TEST_F(PageTest, AStoredLoopOfAttachedPointsLoadsUnchanged) {
         return text;
     };
 
-    cFigureDocument loaded(&host);
+    cFigureDocument loaded;
     ASSERT_EQ(LoadString(loaded, saved), PageLoadResult::Loaded);
     EXPECT_EQ(withoutPositions(Links(loaded)), withoutPositions(links));
     figure::testing::ExpectLinksKept(loaded.ScreenObjects());

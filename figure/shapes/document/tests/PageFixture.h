@@ -1,11 +1,13 @@
 // A page driven as its window would drive it, with the program around it recorded: the fixture
 // sets the program-wide values a page uses (scale 26, a fresh object counter, the drawing
-// context) and a scripted dialog service, and restores them all when it ends.
+// context), a scripted dialog service and the recording window, and restores them all when it
+// ends.
 #pragma once
 
 #include "DialogService.h"
 #include "FigureShape.h"
-#include "PageHost.h"
+#include "FigureWindow.h"
+#include "ScopedValue.h"
 #include "ShapeMath.h"
 #include "cFigureDocument.h"
 #include "cPoint.h"
@@ -24,7 +26,7 @@
 
 namespace figure::testing {
 
-class RecordingHost : public PageHost {
+class RecordingHost : public FigureWindow {
 public:
     std::vector<std::string> calls;
     std::array<std::string, 2> status;
@@ -69,7 +71,7 @@ public:
           screenDrawing_(ScreenDrawing) {
         Scale = 26;
         ObjectCounter = 0;
-        page = std::make_unique<cFigureDocument>(&host);
+        page = std::make_unique<cFigureDocument>();
         page->Display();
         page->NewPage();
     }
@@ -131,6 +133,7 @@ private:
     int32_t counter_;
     plat::DeviceContext* drawingDC_;
     bool screenDrawing_;
+    plat::test::ScopedService<FigureWindow> window_{SetWindow, host};
 };
 
 }  // namespace figure::testing

@@ -1,8 +1,12 @@
-// What the figure page asks of the program around it: the main window's menus and status bar,
-// the popup menus, the dialogs, and the window that shows the page's picture. The program
-// implements it; tests record the calls. Every member does nothing by default, so a page works
-// headless without one.
+// The figure model's one way to the editor's windows and dialogs: the main window's menus and
+// status bar, the popup menus, the shapes' dialogs and the shape library, the help box, and the
+// window that shows the page's picture. The editor window installs itself (SetWindow) when it
+// is made; the shapes and the page ask Window(), which without it does nothing (and a dialog
+// answers Cancel), so both work headless. Tests install a stand-in for a scope, as they
+// install plat::ScriptedDialogs for the message boxes.
 #pragma once
+
+#include "ServiceSlot.h"
 
 #include <cstdint>
 #include <string_view>
@@ -12,9 +16,9 @@ namespace figure {
 class FigureShape;
 class cPath;
 
-class PageHost {
+class FigureWindow {
 public:
-    virtual ~PageHost() = default;
+    virtual ~FigureWindow() = default;
 
     // Fits the Format menu to the page's current object and selection.
     virtual void UpdateMenus() {}
@@ -26,7 +30,8 @@ public:
     // Opens the dialog that edits a shape (a label, a library shape, the grid), as the shape's
     // Edit asks; true when it was closed with OK.
     virtual bool ShowEditDialog(FigureShape& /*Shape*/) { return false; }
-    // The shape library on a library shape being made; true when an entry was read into it.
+    // The shape library on a library shape being made, which the chosen entry fills; true when
+    // an entry was read into it.
     virtual bool ShowShapeLibrary(cPath& /*NewPath*/) { return false; }
     // The help dialog with its two texts, title and help topic (a tool that needs a selection
     // it did not get).
@@ -37,5 +42,12 @@ public:
     // The page took a new size in pixels.
     virtual void PageResized(int32_t /*Width*/, int32_t /*Height*/) {}
 };
+
+// The installed window, else one that does nothing.
+inline FigureWindow& Window() { return plat::ServiceSlot<FigureWindow>::Get(); }
+// The installed window; null when there is none.
+inline FigureWindow* InstalledWindow() { return plat::ServiceSlot<FigureWindow>::Installed(); }
+// Installs a window (not owned; null: none) and returns the one installed before.
+inline FigureWindow* SetWindow(FigureWindow* NewWindow) { return plat::ServiceSlot<FigureWindow>::Set(NewWindow); }
 
 }  // namespace figure

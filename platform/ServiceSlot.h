@@ -1,0 +1,29 @@
+// Where a program keeps the one window (or other service) its model calls and its user
+// interface installs: the installed one, else a default-made one that answers as no window
+// would. Each program's model declares its interface with do-nothing defaults and its
+// Window / InstalledWindow / SetWindow over a slot of this kind, so every program installs
+// and replaces its window the same way.
+#pragma once
+
+#include <utility>
+
+namespace plat {
+
+template <class Service>
+class ServiceSlot {
+public:
+    // The installed service, else the default one.
+    static Service& Get() {
+        static Service none;
+        return installed_ ? *installed_ : none;
+    }
+    // The installed service; null when there is none.
+    static Service* Installed() { return installed_; }
+    // Installs a service (not owned; null: none) and returns the one installed before.
+    static Service* Set(Service* service) { return std::exchange(installed_, service); }
+
+private:
+    inline static Service* installed_ = nullptr;
+};
+
+}  // namespace plat
