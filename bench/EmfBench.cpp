@@ -1,9 +1,9 @@
 // The metafile road (record, serialise, parse, play) against drawing the same primitives
 // straight into an image with QPainter.
-#include "EmfPlayer.h"
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <QGuiApplication>
 #include <QPainter>

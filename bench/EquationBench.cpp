@@ -9,12 +9,12 @@
 //     image.
 // Printed after the runs: the 8000/2000 time ratio (4 is linear growth) and each road at each
 // size against its peer. Run by hand: build/bin/equation_bench
-#include "EquationSample.h"
+#include "bench/EquationSample.h"
 
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "mFont.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "equation/model/mFont.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -26,7 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

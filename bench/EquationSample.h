@@ -4,13 +4,13 @@
 // Beside it the peers: QPainter drawing as many text runs, on a fixed grid or laid out.
 #pragma once
 
-#include "cFraction.h"
-#include "cLine.h"
-#include "cRadical.h"
-#include "cScript.h"
-#include "cTable.h"
-#include "mFont.h"
-#include "mMain.h"
+#include "equation/model/cFraction.h"
+#include "equation/model/cLine.h"
+#include "equation/model/cRadical.h"
+#include "equation/model/cScript.h"
+#include "equation/model/cTable.h"
+#include "equation/model/mFont.h"
+#include "equation/model/mMain.h"
 
 #include <QFont>
 #include <QFontMetricsF>

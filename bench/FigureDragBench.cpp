@@ -7,12 +7,12 @@
 // its peer: QPainter drawing, into an image of the page's size after clearing it, the very
 // lines and dots the page draws for that figure (taken from the built figure: for 2000 chained
 // lines that is 2,000 lines and 3,801 dots, for 2000 direct ones 2,000 lines and 2,001 dots).
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cLine.h"
-#include "cPoint.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (EvaluateRescanning, the reference the program matches), and for muparser, which also parses
 // once and evaluates per sample. Printed after the runs: each text's time against muparser's
 // (the goal is at most 1) and against the re-reading evaluator.
-#include "cEvaluate.h"
+#include "figure/shapes/cEvaluate.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 //
 // Printed after the runs: each time against muparser's (1 or less is the goal). Run by hand:
 // build/bin/graph_expr_bench
-#include "EmfRecorder.h"
-#include "ExprReference.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "cEquation.h"
-#include "cExpression.h"
-#include "mGlobals.h"
+#include "platform/EmfRecorder.h"
+#include "graph/model/ExprReference.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "graph/model/cEquation.h"
+#include "graph/model/cExpression.h"
+#include "graph/model/mGlobals.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -33,7 +33,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

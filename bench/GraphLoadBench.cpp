@@ -16,19 +16,19 @@
 //
 // Printed after the runs: each time against its peer. Run by hand (a minute or so):
 // build/bin/graph_load_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-#include "cBinaryFile.h"
-#include "cMetaFile.h"
-#include "cPointSet.h"
-#include "cProject.h"
-#include "GraphIcons.h"
-#include "fPage.h"
-#include "PointTable.h"
-#include "fPointSet.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
+#include "storage/cBinaryFile.h"
+#include "storage/cMetaFile.h"
+#include "graph/model/cPointSet.h"
+#include "graph/model/cProject.h"
+#include "graph/ui/GraphIcons.h"
+#include "graph/ui/fPage.h"
+#include "graph/ui/dialogs/PointTable.h"
+#include "graph/ui/dialogs/fPointSet.h"
+#include "graph/model/mGlobals.h"
+#include "storage/mGraphics.h"
 
-#include "FontEngine.h"
-#include "PainterDC.h"
+#include "platform/FontEngine.h"
+#include "platform/PainterDC.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,7 +45,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 // QPicture of the same box, circle and diagonal, the moved one last with its selection frame
 // and handles. Printed after
 // the runs: the drag step against the peer. Run by hand: build/bin/host_drag_bench
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "fPage.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/ui/fPage.h"
+#include "host/model/mMain.h"
+#include "host/ui/mStartup.h"
 
-#include "GdiObjects.h"
+#include "platform/GdiObjects.h"
 
 #include <QApplication>
 #include <QImage>
@@ -29,7 +29,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 // 2000 by 2000 pixels, once on a fixed grid (drawing alone) and once laid out (each character
 // measured and placed after the one before, as the equation's are). Printed after the runs:
 // each keystroke against both peers. Run by hand: build/bin/keystroke_bench
-#include "EquationSample.h"
+#include "bench/EquationSample.h"
 
-#include "cBinaryFile.h"
-#include "fPage.h"
-#include "mFont.h"
+#include "storage/cBinaryFile.h"
+#include "equation/ui/fPage.h"
+#include "equation/model/mFont.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,7 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

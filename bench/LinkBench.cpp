@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Automation.h"
-#include "BenchRatios.h"
+#include "platform/automation/Automation.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

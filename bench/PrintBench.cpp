@@ -7,15 +7,15 @@
 // its place, the drawings' shapes and text), 200 sheets, its pictures kept lossless as ours
 // are. Printed after the runs: our printing against the peer.
 // Run by hand: build/bin/print_bench
-#include "HostWindow.h"
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/HostWindow.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "GdiObjects.h"
-#include "Runtime.h"
+#include "platform/GdiObjects.h"
+#include "platform/Runtime.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -32,7 +32,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

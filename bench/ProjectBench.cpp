@@ -2,13 +2,13 @@
 // set against writing the same bytes the safe way (temporary file, fsync, rename, folder
 // fsync), a load against copying the file. At the end the ratios and the growth from 100 to
 // 1000 pages are printed (linear growth gives a factor near 10).
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "GdiObjects.h"
+#include "platform/GdiObjects.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -26,7 +26,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // hundred thousand pixels past it, which the context cuts down to what shows. And a point set
 // of 1,000 and 10,000 points joined in order, as the graph editor draws it, against QPainter
 // drawing the same segments with the same 2-pixel pen.
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,15 +2,15 @@
 // clipboard and pasted onto a page, as Paste does. Pasted items are drawn and pictured; copied
 // again and pasted onto another page at the same insert point, they must copy to the very same
 // stream. Pictures, drawing objects and clipboard memory blocks must all be released again.
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "Clipboard.h"
-#include "cClipboard.h"
-#include "EnhMetaFile.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/Clipboard.h"
+#include "host/model/cClipboard.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <QGuiApplication>
 

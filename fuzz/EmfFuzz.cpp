@@ -1,10 +1,10 @@
 // Fuzz entry for the metafile reader: parse, then play into a small raster (plainly, stretched
 // and mirrored), into a page-sized one and into a recording, whose result must be a sound
 // picture again.
-#include "EmfPlayer.h"
-#include "EmfRecorder.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EmfRecorder.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
 
 #include <QGuiApplication>
 

@@ -5,14 +5,14 @@
 // lines no deeper than the limit), must save, and the saved string must load whole again to
 // the very same bytes. Then the editor works on it where it is deepest (a structure typed in,
 // the whole equation pasted, a format applied): whatever it builds must load again.
-#include "EquationStructure.h"
-#include "cLine.h"
-#include "cTable.h"
-#include "mFont.h"
-#include "mMain.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
+#include "equation/model/cTable.h"
+#include "equation/model/mFont.h"
+#include "equation/model/mMain.h"
 
-#include "PainterDC.h"
-#include "cBinaryFile.h"
+#include "platform/PainterDC.h"
+#include "storage/cBinaryFile.h"
 
 #include <QGuiApplication>
 

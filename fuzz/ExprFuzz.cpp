@@ -10,8 +10,8 @@
 #include <limits>
 #include <string_view>
 
-#include "ExprReference.h"
-#include "cExpression.h"
+#include "graph/model/ExprReference.h"
+#include "graph/model/cExpression.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;

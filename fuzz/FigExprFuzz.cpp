@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cEvaluate.h"
+#include "figure/shapes/cEvaluate.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;

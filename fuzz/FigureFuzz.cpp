@@ -4,17 +4,17 @@
 // save, and the saved string must load whole again to the very same bytes. Then the page works
 // on it as a user would (objects pressed and dragged, a free point dropped on the others,
 // Delete, the transforms): whatever it builds must load again, and settle.
-#include "FigureShape.h"
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cGrid.h"
-#include "cPoint.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
-#include "DialogService.h"
-#include "cBinaryFile.h"
-#include "cMetaFile.h"
+#include "platform/DialogService.h"
+#include "storage/cBinaryFile.h"
+#include "storage/cMetaFile.h"
 
 #include <QGuiApplication>
 

@@ -4,11 +4,11 @@
 // names unique, the current set one of them), must save, and the saved string must load whole
 // again to the very same bytes. It is then drawn as the editor draws it, and worked on as a
 // user would (a set added, the current set deleted), after which it must still save and load.
-#include "cProject.h"
-#include "mGlobals.h"
+#include "graph/model/cProject.h"
+#include "graph/model/mGlobals.h"
 
-#include "PainterDC.h"
-#include "cBinaryFile.h"
+#include "platform/PainterDC.h"
+#include "storage/cBinaryFile.h"
 
 #include <QGuiApplication>
 

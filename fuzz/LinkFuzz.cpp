@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "LinkMessage.h"
+#include "platform/automation/LinkMessage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;

@@ -3,13 +3,13 @@
 // viewer file among them) must be refused. A file that loads is drawn, pictured, saved, and
 // the saved file must load again and save to the very same bytes. Every picture and drawing
 // object made on the way must be released again.
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "EnhMetaFile.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

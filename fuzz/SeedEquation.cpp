@@ -3,13 +3,13 @@
 // them. (Hand-built hostile strings are kept in fuzz/regressions/equation as hostile-*.eqn.) Not
 // built by default; run when the format changes, then merge as fuzz/CMakeLists.txt shows:
 //   cmake --build <dir> --target fuzz_seeds_equation && <dir>/bin/fuzz_seeds_equation SEEDS
-#include "SeedWriter.h"
+#include "fuzz/SeedWriter.h"
 
-#include "cLine.h"
-#include "mFont.h"
-#include "mMain.h"
+#include "equation/model/cLine.h"
+#include "equation/model/mFont.h"
+#include "equation/model/mMain.h"
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <QGuiApplication>
 

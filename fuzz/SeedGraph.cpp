@@ -5,12 +5,12 @@
 // format changes:
 //   cmake --build <dir> --target fuzz_seeds_graph && <dir>/bin/fuzz_seeds_graph SEEDS
 // (then merged as fuzz/CMakeLists.txt shows).
-#include "SeedWriter.h"
+#include "fuzz/SeedWriter.h"
 
-#include "cProject.h"
-#include "mGlobals.h"
+#include "graph/model/cProject.h"
+#include "graph/model/mGlobals.h"
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <QGuiApplication>
 

@@ -4,16 +4,16 @@
 //   cmake --build <dir> --target fuzz_seeds_host && <dir>/bin/fuzz_seeds_host SEEDS
 // The whole files go into the corpus folders under their names; the truncations are merged in
 // (see fuzz/CMakeLists.txt), so only those that reach code of their own are kept.
-#include "SeedWriter.h"
+#include "fuzz/SeedWriter.h"
 
-#include "cItem.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "GdiObjects.h"
-#include "WmfTestBuilder.h"
-#include "cMetaFile.h"
+#include "platform/GdiObjects.h"
+#include "platform/tests/WmfTestBuilder.h"
+#include "storage/cMetaFile.h"
 
 #include <QGuiApplication>
 

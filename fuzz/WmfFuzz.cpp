@@ -1,8 +1,8 @@
 // Fuzz entry for the Windows-metafile converter behind Insert Picture: whatever it accepts
 // must be a sound enhanced metafile that plays without leaving state behind.
-#include "EmfPlayer.h"
-#include "PainterDC.h"
-#include "WmfConverter.h"
+#include "platform/EmfPlayer.h"
+#include "platform/PainterDC.h"
+#include "platform/WmfConverter.h"
 
 #include <QGuiApplication>
 

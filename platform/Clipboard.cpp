@@ -1,10 +1,10 @@
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
-#include "EmfPlayer.h"
-#include "EnhMetaFile.h"
-#include "FontEngine.h"
-#include "PainterDC.h"
-#include "Runtime.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/FontEngine.h"
+#include "platform/PainterDC.h"
+#include "platform/Runtime.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -15,7 +15,7 @@
 //   registered name N   <-> application/x-<N in lower case>
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <optional>

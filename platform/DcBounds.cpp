@@ -9,7 +9,7 @@
 //    leaves out its end pixel (LineTo does not paint the point it moves to); open curves
 //    cover the pixels of their extremes.
 // The pen widens stroked figures by half its width beyond the one-pixel centre line.
-#include "DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 #include <algorithm>
 #include <cmath>

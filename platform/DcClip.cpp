@@ -1,4 +1,4 @@
-#include "DcClip.h"
+#include "platform/DcClip.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "DcGeometry.h"
+#include "platform/DcGeometry.h"
 
 #include <algorithm>
 #include <cmath>

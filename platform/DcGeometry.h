@@ -3,7 +3,7 @@
 // Shared by the path bracket, bounds accumulation and the painter backend.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -1,7 +1,7 @@
-#include "DeviceContext.h"
+#include "platform/DeviceContext.h"
 
-#include "DcGeometry.h"
-#include "FontEngine.h"
+#include "platform/DcGeometry.h"
+#include "platform/FontEngine.h"
 
 #include <QPainterPathStroker>
 #include <QPolygonF>

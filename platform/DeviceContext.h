@@ -8,8 +8,8 @@
 // nothing while a path is open (InPath()): the base has already added the figure to the path.
 #pragma once
 
-#include "GdiObjects.h"
-#include "GdiTypes.h"
+#include "platform/GdiObjects.h"
+#include "platform/GdiTypes.h"
 
 #include <QPainterPath>
 #include <QRegion>

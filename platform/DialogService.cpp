@@ -1,6 +1,6 @@
-#include "DialogService.h"
+#include "platform/DialogService.h"
 
-#include "FontEngine.h"
+#include "platform/FontEngine.h"
 
 #include <algorithm>
 #include <cctype>

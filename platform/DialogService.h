@@ -4,7 +4,7 @@
 // records every call and answers from a queue, so no test ever waits on a modal window.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Playing a metafile: checking the image and its records, the picture mapping, and the
 // dispatch of each record to its family.
-#include "EmfPlayerInternal.h"
+#include "platform/EmfPlayerInternal.h"
 
 #include <algorithm>
 #include <cmath>

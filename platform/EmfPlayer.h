@@ -4,8 +4,8 @@
 // Unknown records are skipped; damaged records stop the playback cleanly.
 #pragma once
 
-#include "DeviceContext.h"
-#include "EnhMetaFile.h"
+#include "platform/DeviceContext.h"
+#include "platform/EnhMetaFile.h"
 
 namespace plat {
 

@@ -1,5 +1,5 @@
 // Metafile playback of bitmap records, and the decoding of their device-independent bitmaps.
-#include "EmfPlayerInternal.h"
+#include "platform/EmfPlayerInternal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Metafile playback of drawing records: lines, curves, figures and region fills.
-#include "EmfPlayerInternal.h"
+#include "platform/EmfPlayerInternal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // reader, the limits applied to damaged pictures, and the player itself.
 #pragma once
 
-#include "EmfPlayer.h"
+#include "platform/EmfPlayer.h"
 
-#include "EmfFormat.h"
+#include "platform/EmfFormat.h"
 
 #include <QImage>
 #include <QRegion>

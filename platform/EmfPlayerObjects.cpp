@@ -1,7 +1,7 @@
 // Metafile playback of state and object records: the object table, pens, brushes and fonts,
 // save levels, and clip regions.
-#include "EmfPlayerInternal.h"
-#include "FontEngine.h"
+#include "platform/EmfPlayerInternal.h"
+#include "platform/FontEngine.h"
 
 #include <QPainterPath>
 

@@ -1,6 +1,6 @@
 // Metafile playback of text records.
-#include "EmfPlayerInternal.h"
-#include "FontEngine.h"
+#include "platform/EmfPlayerInternal.h"
+#include "platform/FontEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "EmfRecorder.h"
+#include "platform/EmfRecorder.h"
 
-#include "EmfFormat.h"
-#include "FontEngine.h"
+#include "platform/EmfFormat.h"
+#include "platform/FontEngine.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // without one the frame comes from the bounds of what was drawn.
 #pragma once
 
-#include "DeviceContext.h"
-#include "EnhMetaFile.h"
+#include "platform/DeviceContext.h"
+#include "platform/EnhMetaFile.h"
 
 #include <memory>
 #include <optional>

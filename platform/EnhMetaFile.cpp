@@ -1,6 +1,6 @@
-#include "EnhMetaFile.h"
+#include "platform/EnhMetaFile.h"
 
-#include "EmfFormat.h"
+#include "platform/EmfFormat.h"
 
 #include <cstring>
 #include <mutex>

@@ -2,7 +2,7 @@
 // drawing model uses them (record, copy, get and set the bytes, read the header, delete).
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <memory>

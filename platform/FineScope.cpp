@@ -1,7 +1,7 @@
-#include "FineScope.h"
+#include "platform/FineScope.h"
 
-#include "GdiObjects.h"
-#include "Runtime.h"
+#include "platform/GdiObjects.h"
+#include "platform/Runtime.h"
 
 #include <algorithm>
 #include <limits>

@@ -23,8 +23,8 @@
 // pixels).
 #pragma once
 
-#include "DeviceContext.h"
-#include "GdiTypes.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "FontEngine.h"
+#include "platform/FontEngine.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

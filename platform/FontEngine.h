@@ -3,8 +3,8 @@
 // All sizes are in reference-device pixels (96 per inch), so they never depend on the display.
 #pragma once
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -1,4 +1,4 @@
-#include "GdiObjects.h"
+#include "platform/GdiObjects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // object that is still selected somewhere is harmless: the object lives until it is deselected.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <QImage>
 #include <QRegion>

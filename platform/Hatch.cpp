@@ -1,6 +1,6 @@
-#include "Hatch.h"
+#include "platform/Hatch.h"
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The painter context: drawing on a Qt paint device, its setup, and the preparation every
 // drawing call shares.
-#include "PainterDCInternal.h"
+#include "platform/PainterDCInternal.h"
 
-#include "DcClip.h"
-#include "DcGeometry.h"
-#include "FontEngine.h"
-#include "Hatch.h"
+#include "platform/DcClip.h"
+#include "platform/DcGeometry.h"
+#include "platform/FontEngine.h"
+#include "platform/Hatch.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>

@@ -3,7 +3,7 @@
 // on images only; drawing with them is never antialiased.
 #pragma once
 
-#include "DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,11 +1,11 @@
 // Bitmaps on the painter context: pattern and bitmap blits, gradient shading, and the raster
 // context that draws into an image.
-#include "PainterDCInternal.h"
+#include "platform/PainterDCInternal.h"
 
-#include "DcClip.h"
-#include "DcGeometry.h"
-#include "FontEngine.h"
-#include "Hatch.h"
+#include "platform/DcClip.h"
+#include "platform/DcGeometry.h"
+#include "platform/FontEngine.h"
+#include "platform/Hatch.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>

@@ -1,11 +1,11 @@
 // Figures on the painter context: the figure context that fills and strokes with the selected
 // pen and brush, and the lines, curves and shapes drawn through it.
-#include "PainterDCInternal.h"
+#include "platform/PainterDCInternal.h"
 
-#include "DcClip.h"
-#include "DcGeometry.h"
-#include "FontEngine.h"
-#include "Hatch.h"
+#include "platform/DcClip.h"
+#include "platform/DcGeometry.h"
+#include "platform/FontEngine.h"
+#include "platform/Hatch.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>

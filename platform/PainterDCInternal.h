@@ -2,7 +2,7 @@
 // state (PainterDC::Impl), pen shapes and the helpers every drawing call uses.
 #pragma once
 
-#include "PainterDC.h"
+#include "platform/PainterDC.h"
 
 #include <QBrush>
 #include <QImage>

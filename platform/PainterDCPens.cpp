@@ -1,11 +1,11 @@
 // Pens and brushes of the painter context: raster operations, hatches, dash patterns and pen
 // shapes.
-#include "PainterDCInternal.h"
+#include "platform/PainterDCInternal.h"
 
-#include "DcClip.h"
-#include "DcGeometry.h"
-#include "FontEngine.h"
-#include "Hatch.h"
+#include "platform/DcClip.h"
+#include "platform/DcGeometry.h"
+#include "platform/FontEngine.h"
+#include "platform/Hatch.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>

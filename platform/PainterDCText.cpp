@@ -1,10 +1,10 @@
 // Text on the painter context.
-#include "PainterDCInternal.h"
+#include "platform/PainterDCInternal.h"
 
-#include "DcClip.h"
-#include "DcGeometry.h"
-#include "FontEngine.h"
-#include "Hatch.h"
+#include "platform/DcClip.h"
+#include "platform/DcGeometry.h"
+#include "platform/FontEngine.h"
+#include "platform/Hatch.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>

@@ -1,7 +1,7 @@
-#include "WmfConverter.h"
+#include "platform/WmfConverter.h"
 
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // like the EMF parser does: a truncated or malformed file is refused, never read out of bounds.
 #pragma once
 
-#include "EnhMetaFile.h"
+#include "platform/EnhMetaFile.h"
 
 #include <cstdint>
 #include <optional>

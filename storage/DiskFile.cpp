@@ -1,4 +1,4 @@
-#include "DiskFile.h"
+#include "storage/DiskFile.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
-#include "DiskFile.h"
+#include "storage/DiskFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "cMetaFile.h"
+#include "storage/cMetaFile.h"
 
-#include "DiskFile.h"
+#include "storage/DiskFile.h"
 
-#include "Clipboard.h"
-#include "EmfPlayer.h"
-#include "Runtime.h"
+#include "platform/Clipboard.h"
+#include "platform/EmfPlayer.h"
+#include "platform/Runtime.h"
 
 #include <limits>
 #include <vector>

@@ -3,9 +3,9 @@
 // into a byte string (the image plus one zero byte) and back.
 #pragma once
 
-#include "DeviceContext.h"
-#include "EmfRecorder.h"
-#include "EnhMetaFile.h"
+#include "platform/DeviceContext.h"
+#include "platform/EmfRecorder.h"
+#include "platform/EnhMetaFile.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-#include "fAbout.h"
+#include "storage/fAbout.h"
 
-#include "Dialogs.h"
-#include "FontEngine.h"
-#include "Runtime.h"
-#include "Shell.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "platform/qt/Shell.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "mGraphics.h"
+#include "storage/mGraphics.h"
 
 namespace storage::mGraphics {
 

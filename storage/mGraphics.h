@@ -4,7 +4,7 @@
 // one has replaced it in the context.
 #pragma once
 
-#include "DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 namespace storage::mGraphics {
 

@@ -1,9 +1,9 @@
 // emfplay: plays an enhanced metafile into a PNG, for visual checks and debugging.
 //   emfplay IN.emf OUT.png [WIDTH HEIGHT]
 // Without a size the picture is drawn at its natural size: its frame at 96 pixels per inch.
-#include "EmfPlayer.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
 
 #include <QFile>
 #include <QGuiApplication>

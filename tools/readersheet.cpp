@@ -7,9 +7,9 @@
 // scale (default 2), framed in grey. A program that is missing or fails leaves its column
 // saying so. LibreOffice puts the picture in the middle of a page of its own; its column is
 // that middle part, or, for a picture bigger than the page (which it shrinks), its ink.
-#include "EmfPlayer.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "EquationStructure.h"
+#include "equation/model/EquationStructure.h"
 
-#include "cLine.h"
-#include "mFont.h"
+#include "equation/model/cLine.h"
+#include "equation/model/mFont.h"
 
 namespace equation {
 

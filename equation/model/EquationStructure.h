@@ -8,7 +8,7 @@
 // nesting depth, and giving the lines a new format. The classes keep their layout and drawing.
 #pragma once
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <algorithm>
 #include <cstdint>

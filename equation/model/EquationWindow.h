@@ -5,8 +5,8 @@
 // for the message boxes.
 #pragma once
 
-#include "GdiTypes.h"
-#include "ServiceSlot.h"
+#include "platform/GdiTypes.h"
+#include "platform/ServiceSlot.h"
 
 #include <cstdint>
 

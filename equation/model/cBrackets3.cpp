@@ -1,7 +1,7 @@
-#include "cBrackets3.h"
+#include "equation/model/cBrackets3.h"
 
-#include "Runtime.h"
-#include "mFont.h"
+#include "platform/Runtime.h"
+#include "equation/model/mFont.h"
 
 #include <string_view>
 

@@ -3,8 +3,8 @@
 // height; around a taller one each side is stacked from three Symbol-face pieces.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "cFraction.h"
+#include "equation/model/cFraction.h"
 
-#include "mFont.h"
-#include "mGraphics.h"
+#include "equation/model/mFont.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 

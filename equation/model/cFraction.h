@@ -2,8 +2,8 @@
 // (a seventh of its height over the baseline), so a fraction lines up with "=" beside it.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "cLine.h"
+#include "equation/model/cLine.h"
 
-#include "DialogService.h"
-#include "GdiObjects.h"
-#include "Runtime.h"
-#include "mCursor.h"
-#include "mFont.h"
-#include "mGraphics.h"
+#include "platform/DialogService.h"
+#include "platform/GdiObjects.h"
+#include "platform/Runtime.h"
+#include "equation/model/mCursor.h"
+#include "equation/model/mFont.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 // then FindItem, which hit-tests against what the last Redraw placed.
 #pragma once
 
-#include "EquationStructure.h"
-#include "GdiTypes.h"
-#include "cBinaryFile.h"
+#include "equation/model/EquationStructure.h"
+#include "platform/GdiTypes.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "cLongDiv.h"
+#include "equation/model/cLongDiv.h"
 
-#include "mFont.h"
-#include "mGraphics.h"
+#include "equation/model/mFont.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // quotient over the bar, both right-aligned. The baseline is the divisor's.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "cOverBelow.h"
+#include "equation/model/cOverBelow.h"
 
-#include "mFont.h"
+#include "equation/model/mFont.h"
 
 #include <algorithm>
 

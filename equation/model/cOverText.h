@@ -2,8 +2,8 @@
 // left (142) or right (143), an arc (144) or a brace (145, twice as high as the others).
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "cRadical.h"
+#include "equation/model/cRadical.h"
 
-#include "Runtime.h"
-#include "mFont.h"
-#include "mGraphics.h"
+#include "platform/Runtime.h"
+#include "equation/model/mFont.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 

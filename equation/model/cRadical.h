@@ -2,8 +2,8 @@
 // (111). The index line is always kept, empty for a square root; it never widens the sign.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "cScript.h"
+#include "equation/model/cScript.h"
 
-#include "EquationWindow.h"
-#include "Runtime.h"
-#include "mFont.h"
+#include "equation/model/EquationWindow.h"
+#include "platform/Runtime.h"
+#include "equation/model/mFont.h"
 
 #include <algorithm>
 

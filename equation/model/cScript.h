@@ -3,8 +3,8 @@
 // ScriptOffset. Draws no strokes; its record keeps the side where the others keep a colour.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <cstdint>
 

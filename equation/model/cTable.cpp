@@ -1,8 +1,8 @@
-#include "cTable.h"
+#include "equation/model/cTable.h"
 
-#include "EquationWindow.h"
-#include "mFont.h"
-#include "mGraphics.h"
+#include "equation/model/EquationWindow.h"
+#include "equation/model/mFont.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // its child lines, row by row.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cLine.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/cLine.h"
 
 #include <cstdint>
 #include <vector>

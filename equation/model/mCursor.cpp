@@ -1,8 +1,8 @@
-#include "mCursor.h"
+#include "equation/model/mCursor.h"
 
-#include "EquationWindow.h"
-#include "mFont.h"
-#include "mGraphics.h"
+#include "equation/model/EquationWindow.h"
+#include "equation/model/mFont.h"
+#include "storage/mGraphics.h"
 
 namespace equation {
 

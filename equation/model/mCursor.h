@@ -2,7 +2,7 @@
 // goes as they are drawn; a window timer calls CaretTimerProc every 400 ms.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 

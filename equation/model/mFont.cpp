@@ -1,7 +1,7 @@
-#include "mFont.h"
+#include "equation/model/mFont.h"
 
-#include "DialogService.h"
-#include "GdiObjects.h"
+#include "platform/DialogService.h"
+#include "platform/GdiObjects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // always share a format and creating a font per character was the editor's hottest path.
 #pragma once
 
-#include "DeviceContext.h"
-#include "GdiTypes.h"
-#include "cBinaryFile.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiTypes.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <string>

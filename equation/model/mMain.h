@@ -2,8 +2,8 @@
 // host keeps for an equation item without looking inside.
 #pragma once
 
-#include "EquationStructure.h"
-#include "cBinaryFile.h"
+#include "equation/model/EquationStructure.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <memory>

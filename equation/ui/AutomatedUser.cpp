@@ -1,13 +1,13 @@
-#include "AutomatedUser.h"
+#include "equation/ui/AutomatedUser.h"
 
-#include "AddInUser.h"
-#include "Automation.h"
-#include "FontEngine.h"
-#include "cBinaryFile.h"
-#include "cLine.h"
-#include "fPage.h"
-#include "mFont.h"
-#include "mStartup.h"
+#include "platform/addin/AddInUser.h"
+#include "platform/automation/Automation.h"
+#include "platform/FontEngine.h"
+#include "storage/cBinaryFile.h"
+#include "equation/model/cLine.h"
+#include "equation/ui/fPage.h"
+#include "equation/model/mFont.h"
+#include "equation/ui/mStartup.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -9,7 +9,7 @@
 // selection=0 update=0 item=S1 sender=Orvanel".
 #pragma once
 
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <functional>
 #include <string>

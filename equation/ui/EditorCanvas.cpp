@@ -1,7 +1,7 @@
-#include "EditorCanvas.h"
+#include "equation/ui/EditorCanvas.h"
 
-#include "PainterDC.h"
-#include "fPage.h"
+#include "platform/PainterDC.h"
+#include "equation/ui/fPage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "KeyCodes.h"
+#include "equation/ui/KeyCodes.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-#include "StoredPictures.h"
-#include "ToolbarImages.h"
+#include "platform/qt/StoredPictures.h"
+#include "equation/ui/ToolbarImages.h"
 
 namespace equation {
 

@@ -12,10 +12,10 @@
 // changes) is every add-in's plat::AddInEditor; this window fills in its document.
 #pragma once
 
-#include "AddInEditor.h"
-#include "GdiTypes.h"
-#include "ToolbarImages.h"
-#include "mMain.h"
+#include "platform/addin/AddInEditor.h"
+#include "platform/GdiTypes.h"
+#include "equation/ui/ToolbarImages.h"
+#include "equation/model/mMain.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
-#include "fScript.h"
+#include "equation/ui/fScript.h"
 
-#include "FontEngine.h"
+#include "platform/FontEngine.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "fSymbols.h"
+#include "equation/ui/fSymbols.h"
 
-#include "FontEngine.h"
-#include "Runtime.h"
-#include "ToolbarImages.h"
-#include "mFont.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "equation/ui/ToolbarImages.h"
+#include "equation/model/mFont.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "fTable.h"
+#include "equation/ui/fTable.h"
 
-#include "FontEngine.h"
-#include "Runtime.h"
-#include "cTable.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "equation/model/cTable.h"
 
 #include <QComboBox>
 #include <QFormLayout>

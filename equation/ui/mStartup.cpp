@@ -1,8 +1,8 @@
-#include "mStartup.h"
+#include "equation/ui/mStartup.h"
 
-#include "AddInEditorProgram.h"
-#include "fPage.h"
-#include "mFont.h"
+#include "platform/addin/AddInEditorProgram.h"
+#include "equation/ui/fPage.h"
+#include "equation/model/mFont.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 // the three editors (plat::AddInEditorProgram); this file holds what is Sumbrel's own.
 #pragma once
 
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
-#include "AutomatedUser.h"
+#include "figure/editor/AutomatedUser.h"
 
-#include "AddInUser.h"
-#include "Automation.h"
-#include "cBinaryFile.h"
-#include "cGrid.h"
-#include "fMDI.h"
-#include "mGlobals.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "platform/addin/AddInUser.h"
+#include "platform/automation/Automation.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/editor/fMDI.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
+#include "figure/editor/mStartup.h"
 
 #include <QAction>
 #include <QTimer>

@@ -8,7 +8,7 @@
 // update=0 item=F1 sender=Orvanel".
 #pragma once
 
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <string>
 

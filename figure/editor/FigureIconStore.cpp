@@ -1,5 +1,5 @@
-#include "FigureIcons.h"
-#include "StoredPictures.h"
+#include "figure/editor/FigureIcons.h"
+#include "platform/qt/StoredPictures.h"
 
 namespace figure {
 

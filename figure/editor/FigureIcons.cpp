@@ -1,4 +1,4 @@
-#include "FigureIcons.h"
+#include "figure/editor/FigureIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
-#include "FormatMenu.h"
+#include "figure/editor/FormatMenu.h"
 
-#include "ShapeMath.h"
-#include "cAngle.h"
-#include "cFigureDocument.h"
-#include "cGrid.h"
-#include "cPoint.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cPoint.h"
 
 namespace figure {
 

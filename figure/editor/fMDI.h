@@ -10,10 +10,10 @@
 // per process (mStartup makes it on first use).
 #pragma once
 
-#include "AddInEditor.h"
-#include "FormatMenu.h"
-#include "FigureWindow.h"
-#include "cFigureDocument.h"
+#include "platform/addin/AddInEditor.h"
+#include "figure/editor/FormatMenu.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/document/cFigureDocument.h"
 
 #include <QMainWindow>
 

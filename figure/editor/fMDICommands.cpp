@@ -1,16 +1,16 @@
 // The commands of the menus and the tool bar: each works on the page's current object,
 // selection or grid, then redraws the page.
-#include "fMDI.h"
+#include "figure/editor/fMDI.h"
 
-#include "FigureDialogs.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
 
-#include "DialogService.h"
-#include "ShapeMath.h"
-#include "Shell.h"
-#include "cAngle.h"
-#include "cGrid.h"
-#include "cPoint.h"
-#include "fAbout.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/ShapeMath.h"
+#include "platform/qt/Shell.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cPoint.h"
+#include "storage/fAbout.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "mStartup.h"
+#include "figure/editor/mStartup.h"
 
-#include "AddInEditorProgram.h"
-#include "fMDI.h"
-#include "mGlobals.h"
+#include "platform/addin/AddInEditorProgram.h"
+#include "figure/editor/fMDI.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <cstdint>
 #include <utility>

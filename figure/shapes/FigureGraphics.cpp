@@ -1,6 +1,6 @@
-#include "FigureGraphics.h"
+#include "figure/shapes/FigureGraphics.h"
 
-#include "DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 // passed (the figure's current one, DrawingDC).
 #pragma once
 
-#include "mGraphics.h"
+#include "storage/mGraphics.h"
 
 #include <QImage>
 

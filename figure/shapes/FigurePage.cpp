@@ -1,6 +1,6 @@
-#include "FigurePage.h"
+#include "figure/shapes/FigurePage.h"
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 namespace figure {
 

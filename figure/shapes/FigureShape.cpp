@@ -1,4 +1,4 @@
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <algorithm>
 

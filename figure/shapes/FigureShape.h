@@ -7,8 +7,8 @@
 // shapes are weak: a link to a shape that has left the page resolves to nothing.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cBinaryFile.h"
+#include "platform/GdiTypes.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 // install plat::ScriptedDialogs for the message boxes.
 #pragma once
 
-#include "ServiceSlot.h"
+#include "platform/ServiceSlot.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "PointLinks.h"
+#include "figure/shapes/PointLinks.h"
 
-#include "cPoint.h"
+#include "figure/shapes/cPoint.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -7,7 +7,7 @@
 // A shape's tangent link is one-sided; a shape only ever clears a tangent that names itself.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <memory>
 #include <string_view>

@@ -1,9 +1,9 @@
 // Reading the shape library's index and shape files.
-#include "ShapeLibrary.h"
+#include "figure/shapes/ShapeLibrary.h"
 
-#include "DialogService.h"
-#include "Runtime.h"
-#include "cPath.h"
+#include "platform/DialogService.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/cPath.h"
 
 #include <algorithm>
 #include <cctype>

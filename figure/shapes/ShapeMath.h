@@ -2,10 +2,10 @@
 // direction of a vector, and the colour of a selected shape.
 #pragma once
 
-#include "FigureShape.h"
-#include "GdiTypes.h"
-#include "Runtime.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "platform/GdiTypes.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/cPoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "ShapeRecord.h"
+#include "figure/shapes/ShapeRecord.h"
 
-#include "FigurePage.h"
-#include "FigureShape.h"
-#include "Runtime.h"
-#include "cPoint.h"
-#include "mGlobals.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureShape.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <cmath>

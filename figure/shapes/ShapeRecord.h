@@ -4,8 +4,8 @@
 // reads its whole record inside one try and refuses it as a unit.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cBinaryFile.h"
+#include "platform/GdiTypes.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,9 +3,9 @@
 // marks the angle of at most a half turn, and is never dragged on its own.
 #pragma once
 
-#include "FigureShape.h"
-#include "PointLinks.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/PointLinks.h"
+#include "figure/shapes/cPoint.h"
 
 namespace figure {
 

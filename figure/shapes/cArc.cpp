@@ -1,14 +1,14 @@
-#include "cArc.h"
+#include "figure/shapes/cArc.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "FigurePage.h"
-#include "FigureWindow.h"
-#include "Runtime.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
-#include "FigureGraphics.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>

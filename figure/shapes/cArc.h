@@ -4,9 +4,9 @@
 // Its resize handle sits on the circle opposite the chord.
 #pragma once
 
-#include "FigureShape.h"
-#include "PointLinks.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/PointLinks.h"
+#include "figure/shapes/cPoint.h"
 
 namespace figure {
 

@@ -1,13 +1,13 @@
-#include "cBezier.h"
+#include "figure/shapes/cBezier.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "FigureGraphics.h"
-#include "FigurePage.h"
-#include "FigureWindow.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/FigureGraphics.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // whole curve. End markers follow the curve's tangent. Nothing attaches to it.
 #pragma once
 
-#include "FigureShape.h"
-#include "PointLinks.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/PointLinks.h"
+#include "figure/shapes/cPoint.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // Its ends are coordinates, not figure points, so it takes part in no dependency.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 // they ride along when the circle moves or grows; the resize handle is the rightmost point.
 #pragma once
 
-#include "FigureShape.h"
-#include "PointLinks.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/PointLinks.h"
+#include "figure/shapes/cPoint.h"
 
 namespace figure {
 

@@ -1,6 +1,6 @@
-#include "cEvaluate.h"
+#include "figure/shapes/cEvaluate.h"
 
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 #include <cctype>
 #include <cmath>

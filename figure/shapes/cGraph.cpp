@@ -1,14 +1,14 @@
-#include "cGraph.h"
+#include "figure/shapes/cGraph.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "DialogService.h"
-#include "FigureGraphics.h"
-#include "FineScope.h"
-#include "GdiObjects.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/FigureGraphics.h"
+#include "platform/FineScope.h"
+#include "platform/GdiObjects.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <cmath>

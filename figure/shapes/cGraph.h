@@ -6,9 +6,9 @@
 // The page holds its graphs apart from its shapes: drawn after the grid, never hit or dragged.
 #pragma once
 
-#include "FigureShape.h"
-#include "cEvaluate.h"
-#include "cGrid.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/cEvaluate.h"
+#include "figure/shapes/cGrid.h"
 
 #include <memory>
 #include <string>

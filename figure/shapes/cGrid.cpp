@@ -1,13 +1,13 @@
-#include "cGrid.h"
+#include "figure/shapes/cGrid.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "FigureGraphics.h"
-#include "FigureWindow.h"
-#include "Runtime.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/FigureGraphics.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <cmath>

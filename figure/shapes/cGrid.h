@@ -4,7 +4,7 @@
 // graphs their coordinates. The page owns exactly one and calls it directly.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <string>
 

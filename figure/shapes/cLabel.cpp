@@ -1,14 +1,14 @@
-#include "cLabel.h"
+#include "figure/shapes/cLabel.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "FigureGraphics.h"
-#include "FigurePage.h"
-#include "FigureWindow.h"
-#include "GdiObjects.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/FigureGraphics.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/GdiObjects.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // and calls Update after each Apply.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
-#include "cPath.h"
+#include "figure/shapes/cPath.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "DialogService.h"
-#include "FigureGraphics.h"
-#include "FigurePage.h"
-#include "FigureWindow.h"
-#include "PointLinks.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/FigureGraphics.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/PointLinks.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <cmath>

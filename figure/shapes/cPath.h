@@ -4,8 +4,8 @@
 // and is resized, rotated and moved by three handles.
 #pragma once
 
-#include "FigureShape.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/cPoint.h"
 
 #include <array>
 #include <string>

@@ -1,15 +1,15 @@
-#include "cPoint.h"
+#include "figure/shapes/cPoint.h"
 
-#include "ShapeMath.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "FigurePage.h"
-#include "FigureWindow.h"
-#include "PointLinks.h"
-#include "Runtime.h"
-#include "ShapeRecord.h"
-#include "mGlobals.h"
-#include "FigureGraphics.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/PointLinks.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/FigureGraphics.h"
 
 #include <algorithm>
 #include <cmath>

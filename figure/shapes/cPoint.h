@@ -3,7 +3,7 @@
 // shape built on it, which in turn moves the points attached to those shapes.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <array>
 #include <span>

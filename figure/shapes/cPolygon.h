@@ -2,9 +2,9 @@
 // of its own: it is a dependant of its vertices and is redrawn from them.
 #pragma once
 
-#include "FigureShape.h"
-#include "PointLinks.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/PointLinks.h"
+#include "figure/shapes/cPoint.h"
 
 #include <vector>
 

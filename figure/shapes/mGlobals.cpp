@@ -1,4 +1,4 @@
-#include "mGlobals.h"
+#include "figure/shapes/mGlobals.h"
 
 namespace figure {
 

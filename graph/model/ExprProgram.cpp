@@ -1,6 +1,6 @@
-#include "ExprProgram.h"
+#include "graph/model/ExprProgram.h"
 
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 #include <bit>
 #include <cmath>

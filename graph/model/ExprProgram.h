@@ -8,7 +8,7 @@
 // shared one of ExprRules.
 #pragma once
 
-#include "ExprRules.h"
+#include "graph/model/ExprRules.h"
 
 #include <cstdint>
 #include <string>

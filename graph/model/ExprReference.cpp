@@ -1,7 +1,7 @@
-#include "ExprReference.h"
+#include "graph/model/ExprReference.h"
 
-#include "ExprRules.h"
-#include "Runtime.h"
+#include "graph/model/ExprRules.h"
+#include "platform/Runtime.h"
 
 namespace graph {
 

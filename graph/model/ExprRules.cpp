@@ -1,4 +1,4 @@
-#include "ExprRules.h"
+#include "graph/model/ExprRules.h"
 
 namespace graph::expr {
 

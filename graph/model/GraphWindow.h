@@ -4,7 +4,7 @@
 // they install plat::ScriptedDialogs for the message boxes and the font dialog.
 #pragma once
 
-#include "ServiceSlot.h"
+#include "platform/ServiceSlot.h"
 
 namespace graph {
 

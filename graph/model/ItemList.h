@@ -5,9 +5,9 @@
 // directly; each set keeps its own record fields and what it sets on a new item.
 #pragma once
 
-#include "cBinaryFile.h"
-#include "cGraphSet.h"
-#include "mNumbers.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cGraphSet.h"
+#include "graph/model/mNumbers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "cArrow.h"
+#include "graph/model/cArrow.h"
 
-#include "DeviceContext.h"
-#include "Runtime.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
+#include "platform/DeviceContext.h"
+#include "platform/Runtime.h"
+#include "graph/model/mGlobals.h"
+#include "storage/mGraphics.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // one at each end of its axes.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "cEquation.h"
+#include "graph/model/cEquation.h"
 
-#include "GraphWindow.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
-#include "mNumbers.h"
-#include "mPlot.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/model/mGlobals.h"
+#include "storage/mGraphics.h"
+#include "graph/model/mNumbers.h"
+#include "graph/model/mPlot.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 // where a non-zero Operator makes it one side of the shaded region.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cExpression.h"
-#include "mPlot.h"
-#include "cGraphSet.h"
+#include "platform/GdiTypes.h"
+#include "graph/model/cExpression.h"
+#include "graph/model/mPlot.h"
+#include "graph/model/cGraphSet.h"
 
 #include <cstdint>
 #include <string>

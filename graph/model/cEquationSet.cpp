@@ -1,4 +1,4 @@
-#include "cEquationSet.h"
+#include "graph/model/cEquationSet.h"
 
 #include <string>
 

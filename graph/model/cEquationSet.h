@@ -1,8 +1,8 @@
 // A set of curves drawn one after another, each with its own pen.
 #pragma once
 
-#include "ItemList.h"
-#include "cEquation.h"
+#include "graph/model/ItemList.h"
+#include "graph/model/cEquation.h"
 
 #include <memory>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "cExpression.h"
+#include "graph/model/cExpression.h"
 
 namespace graph {
 

@@ -3,8 +3,8 @@
 // value and flags, with the recursive reading of the text that ExprReference keeps for tests.
 #pragma once
 
-#include "ExprProgram.h"
-#include "ExprRules.h"
+#include "graph/model/ExprProgram.h"
+#include "graph/model/ExprRules.h"
 
 #include <cstddef>
 #include <cstdint>

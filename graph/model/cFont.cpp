@@ -1,11 +1,11 @@
-#include "cFont.h"
+#include "graph/model/cFont.h"
 
-#include "DeviceContext.h"
-#include "DialogService.h"
-#include "FontEngine.h"
-#include "GdiObjects.h"
-#include "Runtime.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "platform/DialogService.h"
+#include "platform/FontEngine.h"
+#include "platform/GdiObjects.h"
+#include "platform/Runtime.h"
+#include "graph/model/mGlobals.h"
 
 #include <cmath>
 #include <limits>

@@ -3,8 +3,8 @@
 // Drawing and measuring go to the program's drawing context (DrawDC).
 #pragma once
 
-#include "GdiTypes.h"
-#include "cBinaryFile.h"
+#include "platform/GdiTypes.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "cGraphSet.h"
+#include "graph/model/cGraphSet.h"
 
 #include <bit>
 #include <charconv>

@@ -3,7 +3,7 @@
 // before the set's own record, to make an empty set of that kind when it reads it back.
 #pragma once
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "cGrid.h"
+#include "graph/model/cGrid.h"
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
-#include "GraphWindow.h"
-#include "Runtime.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
-#include "mNumbers.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "graph/model/GraphWindow.h"
+#include "platform/Runtime.h"
+#include "graph/model/mGlobals.h"
+#include "storage/mGraphics.h"
+#include "graph/model/mNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 // each drawing it sets GraphSpace's pixels per unit from its tick spacing and the two axes' steps.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cArrow.h"
-#include "cBinaryFile.h"
-#include "cFont.h"
-#include "cIncrement.h"
+#include "platform/GdiTypes.h"
+#include "graph/model/cArrow.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cFont.h"
+#include "graph/model/cIncrement.h"
 
 #include <cstdint>
 #include <memory>

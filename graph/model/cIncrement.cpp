@@ -1,7 +1,7 @@
-#include "cIncrement.h"
+#include "graph/model/cIncrement.h"
 
-#include "Runtime.h"
-#include "mNumbers.h"
+#include "platform/Runtime.h"
+#include "graph/model/mNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // come the tick indices in view and each tick's label, with the constant's symbol if asked.
 #pragma once
 
-#include "cBinaryFile.h"
-#include "cFont.h"
-#include "cRational.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cFont.h"
+#include "graph/model/cRational.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "cInequalitySet.h"
+#include "graph/model/cInequalitySet.h"
 
-#include "GraphWindow.h"
-#include "mGlobals.h"
-#include "mPlot.h"
-#include "mGraphics.h"
-#include "mNumbers.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/model/mGlobals.h"
+#include "graph/model/mPlot.h"
+#include "storage/mGraphics.h"
+#include "graph/model/mNumbers.h"
 
 #include <cmath>
 #include <string>

@@ -2,9 +2,9 @@
 // is shaded, column by column, and every curve is then drawn over it with its own pen.
 #pragma once
 
-#include "GdiTypes.h"
-#include "ItemList.h"
-#include "cEquation.h"
+#include "platform/GdiTypes.h"
+#include "graph/model/ItemList.h"
+#include "graph/model/cEquation.h"
 
 #include <memory>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "cPoint.h"
+#include "graph/model/cPoint.h"
 
-#include "GraphWindow.h"
-#include "Runtime.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
-#include "mNumbers.h"
+#include "graph/model/GraphWindow.h"
+#include "platform/Runtime.h"
+#include "graph/model/mGlobals.h"
+#include "storage/mGraphics.h"
+#include "graph/model/mNumbers.h"
 
 #include <algorithm>
 #include <cmath>

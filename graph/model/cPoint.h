@@ -1,9 +1,9 @@
 // A point of a point set, in graph units, with its marker and optional label.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cFont.h"
-#include "cGraphSet.h"
+#include "platform/GdiTypes.h"
+#include "graph/model/cFont.h"
+#include "graph/model/cGraphSet.h"
 
 #include <array>
 #include <cstdint>

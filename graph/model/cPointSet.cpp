@@ -1,9 +1,9 @@
-#include "cPointSet.h"
+#include "graph/model/cPointSet.h"
 
-#include "GraphWindow.h"
-#include "mGlobals.h"
-#include "mPlot.h"
-#include "mGraphics.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/model/mGlobals.h"
+#include "graph/model/mPlot.h"
+#include "storage/mGraphics.h"
 
 #include <cmath>
 #include <string>

@@ -1,9 +1,9 @@
 // A set of points, optionally joined in order or underlaid with their least-squares line.
 #pragma once
 
-#include "GdiTypes.h"
-#include "ItemList.h"
-#include "cPoint.h"
+#include "platform/GdiTypes.h"
+#include "graph/model/ItemList.h"
+#include "graph/model/cPoint.h"
 
 #include <memory>
 #include <string>

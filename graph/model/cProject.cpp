@@ -1,11 +1,11 @@
-#include "cProject.h"
+#include "graph/model/cProject.h"
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
-#include "Runtime.h"
-#include "mGlobals.h"
-#include "mPlot.h"
-#include "mNumbers.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "platform/Runtime.h"
+#include "graph/model/mGlobals.h"
+#include "graph/model/mPlot.h"
+#include "graph/model/mNumbers.h"
 
 #include <QRect>
 #include <QRegion>

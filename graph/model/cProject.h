@@ -4,12 +4,12 @@
 // an axis that no longer passes the grid's check is reset and told through LoadNotice.
 #pragma once
 
-#include "cBinaryFile.h"
-#include "cEquationSet.h"
-#include "cGraphSet.h"
-#include "cGrid.h"
-#include "cInequalitySet.h"
-#include "cPointSet.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cEquationSet.h"
+#include "graph/model/cGraphSet.h"
+#include "graph/model/cGrid.h"
+#include "graph/model/cInequalitySet.h"
+#include "graph/model/cPointSet.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "cRational.h"
+#include "graph/model/cRational.h"
 
-#include "DeviceContext.h"
-#include "Runtime.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
+#include "platform/DeviceContext.h"
+#include "platform/Runtime.h"
+#include "graph/model/mGlobals.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 #include <cstdlib>

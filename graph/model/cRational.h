@@ -2,7 +2,7 @@
 // then measured and drawn as a stacked fraction (a whole number centred in the same height).
 #pragma once
 
-#include "cFont.h"
+#include "graph/model/cFont.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "cSpace.h"
+#include "graph/model/cSpace.h"
 
-#include "Runtime.h"
-#include "mNumbers.h"
+#include "platform/Runtime.h"
+#include "graph/model/mNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // once. Pixels grow right and down, graph units right and up.
 #pragma once
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <algorithm>
 #include <cstdint>

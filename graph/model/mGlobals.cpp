@@ -1,6 +1,6 @@
-#include "mGlobals.h"
+#include "graph/model/mGlobals.h"
 
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 namespace graph {
 

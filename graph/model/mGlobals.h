@@ -3,9 +3,9 @@
 // space. The start-up and link side set them.
 #pragma once
 
-#include "DeviceContext.h"
-#include "Runtime.h"
-#include "cSpace.h"
+#include "platform/DeviceContext.h"
+#include "platform/Runtime.h"
+#include "graph/model/cSpace.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "mNumbers.h"
+#include "graph/model/mNumbers.h"
 
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 // untouched dialog then stores exactly what it showed.
 #pragma once
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "mPlot.h"
+#include "graph/model/mPlot.h"
 
-#include "FineScope.h"
-#include "GdiObjects.h"
-#include "GdiTypes.h"
-#include "Hatch.h"
-#include "mGraphics.h"
+#include "platform/FineScope.h"
+#include "platform/GdiObjects.h"
+#include "platform/GdiTypes.h"
+#include "platform/Hatch.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // a high resolution is smooth rather than a staircase of whole screen pixels.
 #pragma once
 
-#include "DeviceContext.h"
-#include "FineScope.h"
+#include "platform/DeviceContext.h"
+#include "platform/FineScope.h"
 
 #include <cstdint>
 #include <vector>

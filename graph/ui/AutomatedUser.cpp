@@ -1,12 +1,12 @@
-#include "AutomatedUser.h"
+#include "graph/ui/AutomatedUser.h"
 
-#include "AddInUser.h"
-#include "Automation.h"
-#include "FontEngine.h"
-#include "cBinaryFile.h"
-#include "fPage.h"
-#include "mGlobals.h"
-#include "mStartup.h"
+#include "platform/addin/AddInUser.h"
+#include "platform/automation/Automation.h"
+#include "platform/FontEngine.h"
+#include "storage/cBinaryFile.h"
+#include "graph/ui/fPage.h"
+#include "graph/model/mGlobals.h"
+#include "graph/ui/mStartup.h"
 
 #include <QListWidget>
 #include <QTabBar>

@@ -9,7 +9,7 @@
 // current=Equations items=0 update=0 item=G1 sender=Orvanel".
 #pragma once
 
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
-#include "GraphIcons.h"
-#include "StoredPictures.h"
+#include "graph/ui/GraphIcons.h"
+#include "platform/qt/StoredPictures.h"
 
 namespace graph {
 

@@ -1,4 +1,4 @@
-#include "GraphIcons.h"
+#include "graph/ui/GraphIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

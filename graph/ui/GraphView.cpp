@@ -1,7 +1,7 @@
-#include "GraphView.h"
+#include "graph/ui/GraphView.h"
 
-#include "PainterDC.h"
-#include "fPage.h"
+#include "platform/PainterDC.h"
+#include "graph/ui/fPage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -10,9 +10,9 @@
 // changes) is every add-in's plat::AddInEditor; this window fills in its document.
 #pragma once
 
-#include "AddInEditor.h"
-#include "cMetaFile.h"
-#include "cProject.h"
+#include "platform/addin/AddInEditor.h"
+#include "storage/cMetaFile.h"
+#include "graph/model/cProject.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
-#include "mStartup.h"
+#include "graph/ui/mStartup.h"
 
-#include "AddInEditorProgram.h"
-#include "fPage.h"
-#include "mGlobals.h"
+#include "platform/addin/AddInEditorProgram.h"
+#include "graph/ui/fPage.h"
+#include "graph/model/mGlobals.h"
 
 #include <cstdint>
 #include <utility>

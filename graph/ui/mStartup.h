@@ -5,7 +5,7 @@
 // editors (plat::AddInEditorProgram); this file holds what is Curvane's own.
 #pragma once
 
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // The forms implement it; tests install a recording fake, so the model runs headless.
 #pragma once
 
-#include "DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 #include <cstdint>
 

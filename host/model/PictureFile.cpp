@@ -1,6 +1,6 @@
-#include "PictureFile.h"
+#include "host/model/PictureFile.h"
 
-#include "WmfConverter.h"
+#include "platform/WmfConverter.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,7 +3,7 @@
 // the window so that the refusals can be tested on bytes alone.
 #pragma once
 
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "cAddIn.h"
+#include "host/model/cAddIn.h"
 
-#include "DialogService.h"
-#include "FontEngine.h"
-#include "Runtime.h"
-#include "cItem.h"
-#include "cPage.h"
-#include "cProject.h"
+#include "platform/DialogService.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,9 +4,9 @@
 // cLink). It can also tell which editors still serve their link, for the exit question.
 #pragma once
 
-#include "mMain.h"
+#include "host/model/mMain.h"
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <cstdint>
 #include <memory>

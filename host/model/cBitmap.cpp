@@ -1,7 +1,7 @@
-#include "cBitmap.h"
+#include "host/model/cBitmap.h"
 
-#include "Clipboard.h"
-#include "GdiObjects.h"
+#include "platform/Clipboard.h"
+#include "platform/GdiObjects.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 // A bitmap taken from the clipboard and drawn into a context (pictures made from pasted bitmaps).
 #pragma once
 
-#include "DeviceContext.h"
-#include "GdiTypes.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "cClipboard.h"
+#include "host/model/cClipboard.h"
 
 #include <map>
 #include <mutex>

@@ -2,7 +2,7 @@
 // paste expect them (the private stream of copied items).
 #pragma once
 
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "cItem.h"
+#include "host/model/cItem.h"
 
-#include "Clipboard.h"
-#include "cBitmap.h"
-#include "mMain.h"
+#include "platform/Clipboard.h"
+#include "host/model/cBitmap.h"
+#include "host/model/mMain.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,9 +4,9 @@
 // they are written back as read, and the item shows a crossed box at its recorded size.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cBinaryFile.h"
-#include "cMetaFile.h"
+#include "platform/GdiTypes.h"
+#include "storage/cBinaryFile.h"
+#include "storage/cMetaFile.h"
 
 #include <cstdint>
 #include <optional>

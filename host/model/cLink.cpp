@@ -1,10 +1,10 @@
-#include "cLink.h"
+#include "host/model/cLink.h"
 
-#include "cAddIn.h"
-#include "cItem.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cAddIn.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -9,7 +9,7 @@
 // item of the sender's kind on the current page; no item is ever looked up by name alone.
 #pragma once
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <functional>
 #include <string>

@@ -1,16 +1,16 @@
-#include "cPage.h"
+#include "host/model/cPage.h"
 
-#include "cBinaryFile.h"
-#include "cClipboard.h"
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "storage/cBinaryFile.h"
+#include "host/model/cClipboard.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "Clipboard.h"
-#include "DeviceContext.h"
-#include "EnhMetaFile.h"
-#include "Runtime.h"
+#include "platform/Clipboard.h"
+#include "platform/DeviceContext.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/Runtime.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // enhanced metafile for every other program).
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <memory>

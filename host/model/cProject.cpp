@@ -1,15 +1,15 @@
-#include "cProject.h"
+#include "host/model/cProject.h"
 
-#include "cBinaryFile.h"
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cPage.h"
-#include "mMain.h"
+#include "storage/cBinaryFile.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cPage.h"
+#include "host/model/mMain.h"
 
-#include "DialogService.h"
-#include "FontEngine.h"
-#include "PainterDC.h"
-#include "Runtime.h"
+#include "platform/DialogService.h"
+#include "platform/FontEngine.h"
+#include "platform/PainterDC.h"
+#include "platform/Runtime.h"
 
 #include <QDateTime>
 #include <QFile>

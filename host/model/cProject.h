@@ -3,7 +3,7 @@
 // running item numbers, so that two items of one project never share a name.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "mMain.h"
+#include "host/model/mMain.h"
 
-#include "GdiObjects.h"
-#include "Runtime.h"
-#include "cProject.h"
+#include "platform/GdiObjects.h"
+#include "platform/Runtime.h"
+#include "host/model/cProject.h"
 
 #include <cmath>
 #include <limits>

@@ -9,10 +9,10 @@
 // (platform/qt/DialogsTesting.h) to answer and record the boxes.
 #pragma once
 
-#include "Clipboard.h"
-#include "DeviceContext.h"
-#include "GdiTypes.h"
-#include "HostWindow.h"
+#include "platform/Clipboard.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiTypes.h"
+#include "host/model/HostWindow.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,16 +1,16 @@
-#include "AutomatedHost.h"
+#include "host/ui/AutomatedHost.h"
 
-#include "Automation.h"
-#include "DialogService.h"
-#include "PrintDialog.h"
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "fMDI.h"
-#include "fPage.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "platform/automation/Automation.h"
+#include "platform/DialogService.h"
+#include "host/ui/PrintDialog.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/ui/fMDI.h"
+#include "host/ui/fPage.h"
+#include "host/model/mMain.h"
+#include "host/ui/mStartup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "HostImages.h"
-#include "StoredPictures.h"
+#include "host/ui/HostImages.h"
+#include "platform/qt/StoredPictures.h"
 
 namespace host {
 

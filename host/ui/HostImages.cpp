@@ -1,4 +1,4 @@
-#include "HostImages.h"
+#include "host/ui/HostImages.h"
 
 #include <QPainter>
 #include <QPainterPath>

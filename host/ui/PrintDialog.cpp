@@ -1,10 +1,10 @@
-#include "PrintDialog.h"
+#include "host/ui/PrintDialog.h"
 
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "DialogService.h"
-#include "PainterDC.h"
+#include "platform/DialogService.h"
+#include "platform/PainterDC.h"
 
 #include <QDir>
 #include <QFile>

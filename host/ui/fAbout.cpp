@@ -1,8 +1,8 @@
-#include "fAbout.h"
+#include "host/ui/fAbout.h"
 
-#include "DialogService.h"
-#include "Runtime.h"
-#include "Shell.h"
+#include "platform/DialogService.h"
+#include "platform/Runtime.h"
+#include "platform/qt/Shell.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // through MainWindowSide.
 #pragma once
 
-#include "fPage.h"
+#include "host/ui/fPage.h"
 
 #include <QKeySequence>
 #include <QMainWindow>

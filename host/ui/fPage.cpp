@@ -1,11 +1,11 @@
-#include "fPage.h"
+#include "host/ui/fPage.h"
 
-#include "PainterDC.h"
-#include "Runtime.h"
-#include "cItem.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "platform/PainterDC.h"
+#include "platform/Runtime.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

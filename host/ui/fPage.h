@@ -6,7 +6,7 @@
 // (pointer, menus, centring) is passed on to the main window it is given.
 #pragma once
 
-#include "HostWindow.h"
+#include "host/model/HostWindow.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,13 +1,13 @@
-#include "fPagePreview.h"
+#include "host/ui/fPagePreview.h"
 
-#include "cPage.h"
-#include "mMain.h"
+#include "host/model/cPage.h"
+#include "host/model/mMain.h"
 
-#include "cMetaFile.h"
+#include "storage/cMetaFile.h"
 
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "Runtime.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "platform/Runtime.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // resized. Alt+F12 puts the picture on the clipboard.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "fPageSetup.h"
+#include "host/ui/fPageSetup.h"
 
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "fSamples.h"
+#include "host/ui/fSamples.h"
 
-#include "cPage.h"
-#include "mMain.h"
+#include "host/model/cPage.h"
+#include "host/model/mMain.h"
 
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "fSplash.h"
+#include "host/ui/fSplash.h"
 
-#include "Runtime.h"
-#include "fAbout.h"
+#include "platform/Runtime.h"
+#include "host/ui/fAbout.h"
 
 #include <QEventLoop>
 #include <QLabel>

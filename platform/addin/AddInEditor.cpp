@@ -1,9 +1,9 @@
-#include "AddInEditor.h"
+#include "platform/addin/AddInEditor.h"
 
-#include "DialogService.h"
-#include "FontEngine.h"
-#include "HostSend.h"
-#include "Runtime.h"
+#include "platform/DialogService.h"
+#include "platform/FontEngine.h"
+#include "platform/addin/HostSend.h"
+#include "platform/Runtime.h"
 
 #include <QAction>
 #include <QCloseEvent>

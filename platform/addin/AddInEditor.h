@@ -20,10 +20,10 @@
 // as there is nowhere its changes could be kept.
 #pragma once
 
-#include "AddInPendingCalls.h"
-#include "Automation.h"
-#include "DialogService.h"  // WithReason, for the editors' messages
-#include "Runtime.h"
+#include "platform/addin/AddInPendingCalls.h"
+#include "platform/automation/Automation.h"
+#include "platform/DialogService.h"  // WithReason, for the editors' messages
+#include "platform/Runtime.h"
 
 #include <QObject>
 #include <QString>

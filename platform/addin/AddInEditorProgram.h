@@ -3,8 +3,8 @@
 // (AddInProgram); a program gives only its own texts and its stand-alone start.
 #pragma once
 
-#include "AddInProgram.h"
-#include "AddInWindow.h"
+#include "platform/addin/AddInProgram.h"
+#include "platform/addin/AddInWindow.h"
 
 #include <QString>
 

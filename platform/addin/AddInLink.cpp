@@ -1,4 +1,4 @@
-#include "AddInLink.h"
+#include "platform/addin/AddInLink.h"
 
 namespace plat {
 

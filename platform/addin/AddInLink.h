@@ -7,8 +7,8 @@
 // to the host but a call with arguments of the wrong kind.
 #pragma once
 
-#include "Automation.h"
-#include "HostSend.h"
+#include "platform/automation/Automation.h"
+#include "platform/addin/HostSend.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "AddInPendingCalls.h"
+#include "platform/addin/AddInPendingCalls.h"
 
 #include <QApplication>
 

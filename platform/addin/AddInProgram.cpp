@@ -1,9 +1,9 @@
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
-#include "DialogService.h"
-#include "QtClipboard.h"
-#include "Runtime.h"
-#include "SlowCallWindow.h"
+#include "platform/DialogService.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/Runtime.h"
+#include "platform/qt/SlowCallWindow.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -10,7 +10,7 @@
 // calls itself (LinkSetScale and LinkUpdate, held there while a dialog is open).
 #pragma once
 
-#include "AddInLink.h"
+#include "platform/addin/AddInLink.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "AddInUser.h"
+#include "platform/addin/AddInUser.h"
 
-#include "Automation.h"
-#include "SlowCallWindow.h"
+#include "platform/automation/Automation.h"
+#include "platform/qt/SlowCallWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

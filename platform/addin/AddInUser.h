@@ -17,7 +17,7 @@
 // Each add-in adds members of its own beside these (typing, drawing).
 #pragma once
 
-#include "AddInProgram.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "HostSend.h"
+#include "platform/addin/HostSend.h"
 
 #include <utility>
 

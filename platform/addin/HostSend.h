@@ -4,7 +4,7 @@
 // same road for every add-in; each decides what it sends and what it says when this fails.
 #pragma once
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <cstdint>
 #include <string>

@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
-#include "LinkMessage.h"
-#include "Variant.h"
+#include "platform/automation/LinkMessage.h"
+#include "platform/automation/Variant.h"
 
 namespace plat {
 

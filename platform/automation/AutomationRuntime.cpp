@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
-#include "Automation.h"
-#include "LinkChannel.h"
+#include "platform/automation/Automation.h"
+#include "platform/automation/LinkChannel.h"
 
 namespace plat {
 

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <new>
 
-#include "Automation.h"
-#include "LinkChannel.h"
+#include "platform/automation/Automation.h"
+#include "platform/automation/LinkChannel.h"
 
 namespace plat {
 

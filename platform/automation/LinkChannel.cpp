@@ -1,4 +1,4 @@
-#include "LinkChannel.h"
+#include "platform/automation/LinkChannel.h"
 
 #include <fcntl.h>
 #include <poll.h>

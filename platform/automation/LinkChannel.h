@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "LinkMessage.h"
+#include "platform/automation/LinkMessage.h"
 
 class QSocketNotifier;
 

@@ -1,4 +1,4 @@
-#include "LinkMessage.h"
+#include "platform/automation/LinkMessage.h"
 
 #include <algorithm>
 #include <cstdlib>

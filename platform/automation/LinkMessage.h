@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Variant.h"
+#include "platform/automation/Variant.h"
 
 namespace plat {
 

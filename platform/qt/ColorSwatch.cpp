@@ -1,6 +1,6 @@
-#include "ColorSwatch.h"
+#include "platform/qt/ColorSwatch.h"
 
-#include "DialogService.h"
+#include "platform/DialogService.h"
 
 #include <QMouseEvent>
 #include <QPalette>

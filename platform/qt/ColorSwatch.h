@@ -4,7 +4,7 @@
 // can be told when a choice has been made.
 #pragma once
 
-#include "GdiTypes.h"
+#include "platform/GdiTypes.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "platform/qt/Dialogs.h"
 
-#include "FontEngine.h"
+#include "platform/FontEngine.h"
 
 #include <QApplication>
 #include <QBoxLayout>

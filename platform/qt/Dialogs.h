@@ -3,7 +3,7 @@
 // DialogService.h (no Qt Widgets); linking platform_qt makes these dialogs the default service.
 #pragma once
 
-#include "DialogService.h"
+#include "platform/DialogService.h"
 
 class QWidget;
 

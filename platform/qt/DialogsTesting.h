@@ -3,8 +3,8 @@
 // fails the running test.
 #pragma once
 
-#include "Dialogs.h"
-#include "Shell.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/Shell.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "QtClipboard.h"
+#include "platform/qt/QtClipboard.h"
 
-#include "FontEngine.h"
+#include "platform/FontEngine.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

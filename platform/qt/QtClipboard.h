@@ -5,7 +5,7 @@
 // metafile is made there when a program first asks for it.
 #pragma once
 
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <QClipboard>
 

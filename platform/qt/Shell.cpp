@@ -1,7 +1,7 @@
-#include "Shell.h"
+#include "platform/qt/Shell.h"
 
-#include "DialogService.h"
-#include "Runtime.h"
+#include "platform/DialogService.h"
+#include "platform/Runtime.h"
 
 #include <QDesktopServices>
 #include <QDir>

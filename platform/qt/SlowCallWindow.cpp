@@ -1,4 +1,4 @@
-#include "SlowCallWindow.h"
+#include "platform/qt/SlowCallWindow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 class QLabel;
 class QPushButton;

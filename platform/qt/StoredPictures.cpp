@@ -1,4 +1,4 @@
-#include "StoredPictures.h"
+#include "platform/qt/StoredPictures.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -79,7 +79,7 @@ int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nam
     }
     std::fprintf(out,
                  "// Written by %s at build time.\n"
-                 "#include \"StoredPictures.h\"\n\n"
+                 "#include \"platform/qt/StoredPictures.h\"\n\n"
                  "namespace %s {\n\n"
                  "const plat::StoredPictures& StoredPictureTable();\n\n"
                  "namespace {\n\n"

@@ -4,7 +4,7 @@
 // log. The test program links the host and starts it itself; this part knows nothing of it.
 #pragma once
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

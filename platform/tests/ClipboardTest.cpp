@@ -1,8 +1,8 @@
 // The clipboard layer: the open/close rules every backend shares, format registration, the
 // MIME mapping, and the bitmap a metafile offers beside itself.
-#include "Clipboard.h"
-#include "SamplePicture.h"
-#include "TestImages.h"
+#include "platform/Clipboard.h"
+#include "platform/tests/SamplePicture.h"
+#include "platform/tests/TestImages.h"
 
 #include <QImage>
 

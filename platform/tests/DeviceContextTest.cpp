@@ -1,7 +1,7 @@
 // The device context's own bookkeeping: objects, saved states, coordinate spaces, clipping,
 // paths and the order in which backends see calls.
-#include "DeviceContext.h"
-#include "GdiObjects.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
 
 #include <gtest/gtest.h>
 

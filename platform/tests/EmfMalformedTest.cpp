@@ -1,10 +1,10 @@
 // Damaged and hostile pictures: each is refused by the parser or played into a raster without
 // a crash, a hang, a leak or a change to the caller's state. The same cases live as files in
 // testdata/emf/malformed (with any fuzzing finds), which the fuzz corpus replay also runs.
-#include "EmfPlayer.h"
-#include "EmfTestBuilder.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/tests/EmfTestBuilder.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Playback of enhanced metafiles: mapping into a destination box, the caller's state, foreign
 // coordinate spaces, objects, clipping, text and bitmaps; the picture handle table.
-#include "EmfPlayer.h"
-#include "EmfRecordReader.h"
-#include "EmfRecorder.h"
-#include "EmfTestBuilder.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
-#include "TestImages.h"
+#include "platform/EmfPlayer.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/EmfRecorder.h"
+#include "platform/tests/EmfTestBuilder.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
+#include "platform/tests/TestImages.h"
 
 #include <gtest/gtest.h>
 

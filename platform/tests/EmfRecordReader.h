@@ -1,7 +1,7 @@
 // Reads the records of a metafile image back, for tests that check what was recorded.
 #pragma once
 
-#include "EnhMetaFile.h"
+#include "platform/EnhMetaFile.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,15 +1,15 @@
 // Metafile recording: the records written for each operation, the header, the natural size
 // of frameless pictures, and that independent readers accept what we write.
-#include "EmfFormat.h"
-#include "EmfPlayer.h"
-#include "EmfRecorder.h"
-#include "EnhMetaFile.h"
-#include "FontEngine.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/EmfFormat.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EmfRecorder.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/FontEngine.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
-#include "EmfTestBuilder.h"
-#include "TestImages.h"
+#include "platform/tests/EmfTestBuilder.h"
+#include "platform/tests/TestImages.h"
 
 #include <gtest/gtest.h>
 

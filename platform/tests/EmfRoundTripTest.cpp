@@ -1,10 +1,10 @@
 // Every drawing is made twice: straight into an image, and recorded as a metafile that is then
 // played into an image of the same size. The two must agree, allowing for antialiasing at edges.
-#include "EmfPlayer.h"
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "TestImages.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "platform/tests/TestImages.h"
 
 #include <gtest/gtest.h>
 

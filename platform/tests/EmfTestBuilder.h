@@ -2,8 +2,8 @@
 // hand-made damaged files of the malformed-image tests.
 #pragma once
 
-#include "EmfFormat.h"
-#include "GdiTypes.h"
+#include "platform/EmfFormat.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <cstring>

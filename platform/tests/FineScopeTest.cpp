@@ -1,6 +1,6 @@
-#include "FineScope.h"
+#include "platform/FineScope.h"
 
-#include "GdiObjects.h"
+#include "platform/GdiObjects.h"
 
 #include <gtest/gtest.h>
 

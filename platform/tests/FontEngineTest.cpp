@@ -1,8 +1,8 @@
 // Font resolution, metrics and the text conversions of model strings.
-#include "FontEngine.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "TestImages.h"
+#include "platform/FontEngine.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "platform/tests/TestImages.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "GoldenFiles.h"
+#include "platform/tests/GoldenFiles.h"
 
 #include <gtest/gtest.h>
 

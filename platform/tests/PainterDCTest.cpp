@@ -1,12 +1,12 @@
 // The painter backend's pixels: GDI rules for lines, boxes, hatches, styled pens, raster
 // operations, clipping, arcs and text. Pixel-exact checks draw without antialiasing.
-#include "PainterDC.h"
-#include "EmfPlayer.h"
-#include "EmfTestBuilder.h"
-#include "EnhMetaFile.h"
-#include "FontEngine.h"
-#include "GdiObjects.h"
-#include "TestImages.h"
+#include "platform/PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/tests/EmfTestBuilder.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/FontEngine.h"
+#include "platform/GdiObjects.h"
+#include "platform/tests/TestImages.h"
 
 #include <QFile>
 #include <QPaintEngine>

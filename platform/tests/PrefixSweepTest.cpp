@@ -1,6 +1,6 @@
 // The prefix sweep is the check of many loaders' refusals: it must give every cut it promises,
 // and fail the test for a cut the loader took.
-#include "PrefixSweep.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

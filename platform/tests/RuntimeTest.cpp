@@ -1,5 +1,5 @@
 // Runtime services: rounding, number text, version, re-entry guard, pending events.
-#include "Runtime.h"
+#include "platform/Runtime.h"
 
 #include <QCoreApplication>
 #include <QTimer>

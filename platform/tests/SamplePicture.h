@@ -2,8 +2,8 @@
 // left half filled red, its right half left empty.
 #pragma once
 
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
 
 #include <string>
 

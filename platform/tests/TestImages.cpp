@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "platform/tests/TestImages.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // Helpers for comparing drawn images in tests.
 #pragma once
 
-#include "GdiObjects.h"
+#include "platform/GdiObjects.h"
 
 #include <QImage>
 #include <QString>

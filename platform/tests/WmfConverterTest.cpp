@@ -1,10 +1,10 @@
 // Windows metafiles converted into enhanced metafiles: a small placeable picture plays with
 // its shapes, colours and frame; a plain one takes its window as frame; broken files are refused.
-#include "EmfPlayer.h"
-#include "PainterDC.h"
-#include "TestImages.h"
-#include "WmfConverter.h"
-#include "WmfTestBuilder.h"
+#include "platform/EmfPlayer.h"
+#include "platform/PainterDC.h"
+#include "platform/tests/TestImages.h"
+#include "platform/WmfConverter.h"
+#include "platform/tests/WmfTestBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Saving and opening documents on disk: a document is replaced only by a complete new copy,
 // refusals keep the old file and say why, killed saves never tear a file and leave nothing
 // behind for long, and only regular files are written or read.
-#include "DiskFile.h"
-#include "FifoWatchdog.h"
-#include "cBinaryFile.h"
+#include "storage/DiskFile.h"
+#include "platform/tests/FifoWatchdog.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

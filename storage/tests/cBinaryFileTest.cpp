@@ -1,4 +1,4 @@
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

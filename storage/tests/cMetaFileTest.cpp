@@ -1,12 +1,12 @@
-#include "cMetaFile.h"
+#include "storage/cMetaFile.h"
 
-#include "Clipboard.h"
-#include "EmfFormat.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
+#include "platform/Clipboard.h"
+#include "platform/EmfFormat.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
 
-#include "DiskFile.h"
-#include "FifoWatchdog.h"
+#include "storage/DiskFile.h"
+#include "platform/tests/FifoWatchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The add-ins' About box: its controls and texts, the help link, the hidden message and the
 // modal run, with the dialog service scripted and the box closed from a timer.
-#include "DialogsTesting.h"
-#include "FontEngine.h"
-#include "ModalDriver.h"
-#include "Runtime.h"
-#include "Shell.h"
-#include "fAbout.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/FontEngine.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "platform/Runtime.h"
+#include "platform/qt/Shell.h"
+#include "storage/fAbout.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

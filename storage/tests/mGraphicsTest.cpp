@@ -1,9 +1,9 @@
-#include "mGraphics.h"
+#include "storage/mGraphics.h"
 
-#include "EmfFormat.h"
-#include "EmfRecordReader.h"
-#include "EmfRecorder.h"
-#include "PainterDC.h"
+#include "platform/EmfFormat.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/EmfRecorder.h"
+#include "platform/PainterDC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "EditorDriver.h"
+#include "tests/addins/EditorDriver.h"
 
-#include "fPage.h"
-#include "mGlobals.h"
-#include "mStartup.h"
+#include "graph/ui/fPage.h"
+#include "graph/model/mGlobals.h"
+#include "graph/ui/mStartup.h"
 
 namespace addins::test {
 namespace {

@@ -3,14 +3,14 @@
 // handshake, sending back, the close box, File > Close, a failed send and recovering from it,
 // refused data, the host's calls while a dialog is open, and the host's Update that must not
 // throw away unsent changes. What only one add-in does stays in that add-in's own tests.
-#include "EditorDriver.h"
-#include "ModalDriver.h"
+#include "tests/addins/EditorDriver.h"
+#include "platform/qt/tests/ModalDriver.h"
 
-#include "AddInLink.h"
-#include "AddInRecordingHost.h"
-#include "DialogsTesting.h"
-#include "cMetaFile.h"
-#include "fAbout.h"
+#include "platform/addin/AddInLink.h"
+#include "platform/addin/tests/AddInRecordingHost.h"
+#include "platform/qt/DialogsTesting.h"
+#include "storage/cMetaFile.h"
+#include "storage/fAbout.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -4,9 +4,9 @@
 // tests see only this.
 #pragma once
 
-#include "AddInEditor.h"
-#include "AddInLink.h"
-#include "AddInProgram.h"
+#include "platform/addin/AddInEditor.h"
+#include "platform/addin/AddInLink.h"
+#include "platform/addin/AddInProgram.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "EditorDriver.h"
+#include "tests/addins/EditorDriver.h"
 
-#include "fPage.h"
-#include "mFont.h"
-#include "mStartup.h"
+#include "equation/ui/fPage.h"
+#include "equation/model/mFont.h"
+#include "equation/ui/mStartup.h"
 
 namespace addins::test {
 namespace {

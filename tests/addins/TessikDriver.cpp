@@ -1,9 +1,9 @@
-#include "EditorDriver.h"
+#include "tests/addins/EditorDriver.h"
 
-#include "fMDI.h"
-#include "mGlobals.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "figure/editor/fMDI.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
+#include "figure/editor/mStartup.h"
 
 namespace addins::test {
 namespace {

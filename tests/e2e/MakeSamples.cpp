@@ -6,18 +6,18 @@
 //                                       each page as OUT_DIR/<name>-page<n>.png
 //   e2e_make_samples --look FILE.tqe DIR   opens a project in the host, lists its items and
 //                                       draws its pages into DIR
-#include "SuiteRun.h"
+#include "tests/e2e/SuiteRun.h"
 
-#include "SampleFigure.h"
-#include "SampleGraph.h"
+#include "figure/editor/tools/SampleFigure.h"
+#include "graph/ui/tools/SampleGraph.h"
 
-#include "cBinaryFile.h"
-#include "cEquation.h"
-#include "cMetaFile.h"
-#include "cPoint.h"
-#include "cProject.h"
-#include "GdiObjects.h"
-#include "mGlobals.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cEquation.h"
+#include "storage/cMetaFile.h"
+#include "graph/model/cPoint.h"
+#include "graph/model/cProject.h"
+#include "platform/GdiObjects.h"
+#include "graph/model/mGlobals.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "PdfFile.h"
+#include "tests/e2e/PdfFile.h"
 
 #include <QByteArray>
 

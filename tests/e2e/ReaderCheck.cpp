@@ -1,11 +1,11 @@
-#include "ReaderCheck.h"
+#include "tests/e2e/ReaderCheck.h"
 
-#include "SuiteRun.h"
+#include "tests/e2e/SuiteRun.h"
 
-#include "EmfPlayer.h"
-#include "EnhMetaFile.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 // The reader comparison itself, on pictures recorded here: one that the reader draws as we do
 // passes, and the faults it is there to catch (a text run moved, ink past the frame's content,
 // a run lost) are reported. Needs emf2svg-conv, not a display.
-#include "ReaderCheck.h"
-#include "SuiteRun.h"
+#include "tests/e2e/ReaderCheck.h"
+#include "tests/e2e/SuiteRun.h"
 
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "SuiteRun.h"
+#include "tests/e2e/SuiteRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -4,7 +4,7 @@
 // the suite writes goes through.
 #pragma once
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

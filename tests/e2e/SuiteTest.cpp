@@ -5,9 +5,9 @@
 // sent back, saved, the host closed and opened again on the file, the item edited again (the
 // add-in gets the very data string), printed to PDF and exported to a viewer file. Every
 // picture the suite writes is read by an independent EMF reader.
-#include "PdfFile.h"
-#include "ReaderCheck.h"
-#include "SuiteRun.h"
+#include "tests/e2e/PdfFile.h"
+#include "tests/e2e/ReaderCheck.h"
+#include "tests/e2e/SuiteRun.h"
 
 #include <QDir>
 #include <QFile>

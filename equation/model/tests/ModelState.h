@@ -5,14 +5,14 @@
 // first member.
 #pragma once
 
-#include "DialogService.h"
-#include "EquationStructure.h"
-#include "EquationWindow.h"
-#include "ScopedValue.h"
-#include "cScript.h"
-#include "cTable.h"
-#include "mCursor.h"
-#include "mFont.h"
+#include "platform/DialogService.h"
+#include "equation/model/EquationStructure.h"
+#include "equation/model/EquationWindow.h"
+#include "platform/tests/ScopedValue.h"
+#include "equation/model/cScript.h"
+#include "equation/model/cTable.h"
+#include "equation/model/mCursor.h"
+#include "equation/model/mFont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The fonts of a recorded picture, for tests that check which font an item was drawn in.
 #pragma once
 
-#include "EmfRecordReader.h"
+#include "platform/tests/EmfRecordReader.h"
 
 #include <cstdint>
 #include <cstring>

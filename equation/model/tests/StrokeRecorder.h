@@ -2,8 +2,8 @@
 // segment with the pen it was drawn with, arcs, curves, and where each text went in which face.
 #pragma once
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
 
 #include <string>
 #include <variant>

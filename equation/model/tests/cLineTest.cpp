@@ -1,11 +1,11 @@
-#include "cLine.h"
+#include "equation/model/cLine.h"
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
-#include "cBinaryFile.h"
-#include "mCursor.h"
-#include "mFont.h"
-#include "ModelState.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "storage/cBinaryFile.h"
+#include "equation/model/mCursor.h"
+#include "equation/model/mFont.h"
+#include "equation/model/tests/ModelState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "mCursor.h"
+#include "equation/model/mCursor.h"
 
-#include "PainterDC.h"
-#include "mFont.h"
-#include "ModelState.h"
+#include "platform/PainterDC.h"
+#include "equation/model/mFont.h"
+#include "equation/model/tests/ModelState.h"
 
 #include <gtest/gtest.h>
 

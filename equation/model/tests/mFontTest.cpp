@@ -1,11 +1,11 @@
-#include "mFont.h"
+#include "equation/model/mFont.h"
 
-#include "RecordedFonts.h"
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
-#include "ModelState.h"
-#include "cBinaryFile.h"
-#include "PrefixSweep.h"
+#include "equation/model/tests/RecordedFonts.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
+#include "equation/model/tests/ModelState.h"
+#include "storage/cBinaryFile.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,24 @@
-#include "mMain.h"
+#include "equation/model/mMain.h"
 
-#include "DialogService.h"
-#include "GoldenFiles.h"
-#include "PrefixSweep.h"
-#include "cBrackets3.h"
-#include "cFraction.h"
-#include "cLine.h"
-#include "cLongDiv.h"
-#include "cOverBelow.h"
-#include "cOverText.h"
-#include "cRadical.h"
-#include "cScript.h"
-#include "cTable.h"
-#include "EquationBytes.h"
-#include "mFont.h"
-#include "ModelState.h"
+#include "platform/DialogService.h"
+#include "platform/tests/GoldenFiles.h"
+#include "platform/tests/PrefixSweep.h"
+#include "equation/model/cBrackets3.h"
+#include "equation/model/cFraction.h"
+#include "equation/model/cLine.h"
+#include "equation/model/cLongDiv.h"
+#include "equation/model/cOverBelow.h"
+#include "equation/model/cOverText.h"
+#include "equation/model/cRadical.h"
+#include "equation/model/cScript.h"
+#include "equation/model/cTable.h"
+#include "equation/model/tests/EquationBytes.h"
+#include "equation/model/mFont.h"
+#include "equation/model/tests/ModelState.h"
 
 #include <gtest/gtest.h>
 
-#include "PainterDC.h"
+#include "platform/PainterDC.h"
 
 #include <fstream>
 #include <limits>

@@ -1,14 +1,14 @@
 // The table, script and symbol dialogs on their own, each shown modally and driven from a timer
 // as a person would fill it in.
-#include "GlyphInk.h"
-#include "ModalDriver.h"
-#include "ToolbarImages.h"
+#include "equation/ui/tests/GlyphInk.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "equation/ui/ToolbarImages.h"
 
-#include "cTable.h"
-#include "fScript.h"
-#include "fSymbols.h"
-#include "fTable.h"
-#include "mFont.h"
+#include "equation/model/cTable.h"
+#include "equation/ui/fScript.h"
+#include "equation/ui/fSymbols.h"
+#include "equation/ui/fTable.h"
+#include "equation/model/mFont.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,16 +4,16 @@
 // back out of a saved equation, and send key and mouse events to the window.
 #pragma once
 
-#include "RecordBytes.h"
+#include "equation/ui/tests/RecordBytes.h"
 
-#include "AddInRecordingHost.h"
-#include "Clipboard.h"
-#include "EditorCanvas.h"
-#include "cBinaryFile.h"
-#include "cLine.h"
-#include "fPage.h"
-#include "mFont.h"
-#include "mMain.h"
+#include "platform/addin/tests/AddInRecordingHost.h"
+#include "platform/Clipboard.h"
+#include "equation/ui/EditorCanvas.h"
+#include "storage/cBinaryFile.h"
+#include "equation/model/cLine.h"
+#include "equation/ui/fPage.h"
+#include "equation/model/mFont.h"
+#include "equation/model/mMain.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // glyph runs the equation is drawn with, and against another face's.
 #pragma once
 
-#include "FontEngine.h"
+#include "platform/FontEngine.h"
 
 #include <QFont>
 #include <QImage>

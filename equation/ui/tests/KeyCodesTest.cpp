@@ -1,6 +1,6 @@
 // Keys as the editor reads them: the virtual-key code is decided from the key, never from Qt's
 // bare number, which for several characters equals the code of a navigation key.
-#include "KeyCodes.h"
+#include "equation/ui/KeyCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // `sumbrel_driven` (the real `sumbrel` with its automated user built in) is started by the host's
 // insert road. The person at the add-in's keyboard is the program's automated user
 // (ORV_SUMBREL_TEST_LOG): the test types and clicks through its test members and reads its log.
-#include "HostedAddInTest.h"
+#include "host/ui/tests/HostedAddInTest.h"
 
-#include "PictureRecords.h"
-#include "RecordBytes.h"
+#include "equation/ui/tests/PictureRecords.h"
+#include "equation/ui/tests/RecordBytes.h"
 
-#include "EnhMetaFile.h"
-#include "cItem.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "fMDI.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "platform/EnhMetaFile.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/ui/fMDI.h"
+#include "host/model/mMain.h"
+#include "host/ui/mStartup.h"
 
 #include <QThread>
 

@@ -4,9 +4,9 @@
 // active and the empty lines).
 #pragma once
 
-#include "EmfFormat.h"
-#include "EmfRecordReader.h"
-#include "GdiTypes.h"
+#include "platform/EmfFormat.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // item records read back out of a whole data string.
 #pragma once
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <cstdint>
 #include <string>

@@ -2,18 +2,18 @@
 // inside the button; the structure buttons can be told apart and show the parts of what they
 // insert; and drawing a structure's picture with the model leaves the equation being edited as
 // it was.
-#include "ToolbarImages.h"
+#include "equation/ui/ToolbarImages.h"
 
-#include "StoredPictures.h"
+#include "platform/qt/StoredPictures.h"
 
-#include "EquationWindow.h"
-#include "GlyphInk.h"
-#include "PainterDC.h"
-#include "cLine.h"
-#include "cTable.h"
-#include "mCursor.h"
-#include "mFont.h"
-#include "mMain.h"
+#include "equation/model/EquationWindow.h"
+#include "equation/ui/tests/GlyphInk.h"
+#include "platform/PainterDC.h"
+#include "equation/model/cLine.h"
+#include "equation/model/cTable.h"
+#include "equation/model/mCursor.h"
+#include "equation/model/mFont.h"
+#include "equation/model/mMain.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,11 +1,11 @@
 // The equation editor's own part of an edit for the host, in-process: what it sends, what
 // counts as a change to send, and start-up by hand and "/debug".
-#include "EditorFixture.h"
+#include "equation/ui/tests/EditorFixture.h"
 
-#include "AddInLink.h"
-#include "AddInStartChecks.h"
-#include "DialogsTesting.h"
-#include "mStartup.h"
+#include "platform/addin/AddInLink.h"
+#include "platform/addin/tests/AddInStartChecks.h"
+#include "platform/qt/DialogsTesting.h"
+#include "equation/ui/mStartup.h"
 
 namespace equation::test {
 namespace {

@@ -1,24 +1,24 @@
 // The editor window driven as a person drives it, offscreen: key presses, clicks, drags and the
 // toolbar buttons on the real window, each scenario checked by the exact bytes of the root
 // line's items in the saved equation.
-#include "EditorFixture.h"
-#include "MenuUser.h"
-#include "ModalDriver.h"
-#include "PictureRecords.h"
-#include "SurfaceChecks.h"
-#include "ToolbarImages.h"
+#include "equation/ui/tests/EditorFixture.h"
+#include "platform/qt/tests/MenuUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "equation/ui/tests/PictureRecords.h"
+#include "platform/qt/tests/SurfaceChecks.h"
+#include "equation/ui/ToolbarImages.h"
 
-#include "DialogsTesting.h"
-#include "EnhMetaFile.h"
-#include "cMetaFile.h"
-#include "Shell.h"
-#include "cScript.h"
-#include "cTable.h"
-#include "fAbout.h"
-#include "fScript.h"
-#include "fSymbols.h"
-#include "fTable.h"
-#include "mCursor.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/EnhMetaFile.h"
+#include "storage/cMetaFile.h"
+#include "platform/qt/Shell.h"
+#include "equation/model/cScript.h"
+#include "equation/model/cTable.h"
+#include "storage/fAbout.h"
+#include "equation/ui/fScript.h"
+#include "equation/ui/fSymbols.h"
+#include "equation/ui/fTable.h"
+#include "equation/model/mCursor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,16 +3,16 @@
 // the reviewers' screenshot script. Not installed with the programs.
 //   equation_scene out.png     saves a picture of the window and ends
 //   equation_scene             leaves the window open (for a screen grab)
-#include "DialogService.h"
-#include "EditorCanvas.h"
-#include "cFraction.h"
-#include "cLine.h"
-#include "cRadical.h"
-#include "cScript.h"
-#include "cTable.h"
-#include "fPage.h"
-#include "fTable.h"
-#include "mFont.h"
+#include "platform/DialogService.h"
+#include "equation/ui/EditorCanvas.h"
+#include "equation/model/cFraction.h"
+#include "equation/model/cLine.h"
+#include "equation/model/cRadical.h"
+#include "equation/model/cScript.h"
+#include "equation/model/cTable.h"
+#include "equation/ui/fPage.h"
+#include "equation/ui/fTable.h"
+#include "equation/model/mFont.h"
 
 #include <QAction>
 #include <QApplication>

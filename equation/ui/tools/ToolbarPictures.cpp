@@ -2,9 +2,9 @@
 // C++ source file that the editor is built with, so that it shows them without drawing them at
 // each start. Run by the build (offscreen):
 //   equation_toolbar_pictures StoredToolbarPictures.cpp
-#include "StoredPictures.h"
-#include "ToolbarImages.h"
-#include "mMain.h"
+#include "platform/qt/StoredPictures.h"
+#include "equation/ui/ToolbarImages.h"
+#include "equation/model/mMain.h"
 
 #include <QGuiApplication>
 #include <QHash>

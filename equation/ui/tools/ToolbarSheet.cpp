@@ -5,9 +5,9 @@
 //   equation_toolbar_sheet out.png --symbols   the symbol bar's buttons and the palette button
 //   equation_toolbar_sheet out.png --palette   the symbol palette's sets, at one and two device
 //                                              pixels to the pixel
-#include "ToolbarImages.h"
-#include "fSymbols.h"
-#include "mMain.h"
+#include "equation/ui/ToolbarImages.h"
+#include "equation/ui/fSymbols.h"
+#include "equation/model/mMain.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,9 +1,9 @@
-#include "DialogText.h"
+#include "figure/editor/dialogs/DialogText.h"
 
-#include "FontEngine.h"
-#include "Runtime.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
 namespace figure::dialogs {
 

@@ -1,16 +1,16 @@
 // The entry points of the figure editor's dialogs: each makes its dialog on the parent, shows
 // it modally and lets it go when it closes.
-#include "FigureDialogs.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
 
-#include "DialogText.h"
-#include "cFigureDocument.h"
-#include "fGraph.h"
-#include "fGrid.h"
-#include "fHelp.h"
-#include "fLabel.h"
-#include "fShape.h"
-#include "fSizeInput.h"
-#include "fTransforms.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/dialogs/fGraph.h"
+#include "figure/editor/dialogs/fGrid.h"
+#include "figure/editor/dialogs/fHelp.h"
+#include "figure/editor/dialogs/fLabel.h"
+#include "figure/editor/dialogs/fShape.h"
+#include "figure/editor/dialogs/fSizeInput.h"
+#include "figure/editor/dialogs/fTransforms.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "TransformCheck.h"
+#include "figure/editor/dialogs/TransformCheck.h"
 
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cGrid.h"
-#include "cPoint.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cPoint.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "fGraph.h"
+#include "figure/editor/dialogs/fGraph.h"
 
-#include "ColorSwatch.h"
-#include "DialogText.h"
-#include "cFigureDocument.h"
-#include "cGraph.h"
-#include "cGrid.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/cGrid.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,11 +1,11 @@
-#include "fGrid.h"
+#include "figure/editor/dialogs/fGrid.h"
 
-#include "ColorSwatch.h"
-#include "DialogService.h"
-#include "DialogText.h"
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cGrid.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/DialogService.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

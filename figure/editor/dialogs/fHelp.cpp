@@ -1,6 +1,6 @@
-#include "fHelp.h"
+#include "figure/editor/dialogs/fHelp.h"
 
-#include "Shell.h"
+#include "platform/qt/Shell.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

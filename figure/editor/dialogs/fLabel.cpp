@@ -1,13 +1,13 @@
-#include "fLabel.h"
+#include "figure/editor/dialogs/fLabel.h"
 
-#include "ColorSwatch.h"
-#include "DialogText.h"
-#include "FontEngine.h"
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cLabel.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "platform/FontEngine.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cLabel.h"
 
-#include "DialogService.h"
+#include "platform/DialogService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "fShape.h"
+#include "figure/editor/dialogs/fShape.h"
 
-#include "ColorSwatch.h"
-#include "DialogText.h"
-#include "Runtime.h"
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cPath.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cPath.h"
 
 #include <QComboBox>
 #include <QFormLayout>

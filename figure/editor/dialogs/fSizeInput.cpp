@@ -1,7 +1,7 @@
-#include "fSizeInput.h"
+#include "figure/editor/dialogs/fSizeInput.h"
 
-#include "DialogText.h"
-#include "Runtime.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "platform/Runtime.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "fTransforms.h"
+#include "figure/editor/dialogs/fTransforms.h"
 
-#include "DialogService.h"
-#include "DialogText.h"
-#include "ShapeMath.h"
-#include "TransformCheck.h"
-#include "cFigureDocument.h"
-#include "mGlobals.h"
+#include "platform/DialogService.h"
+#include "figure/editor/dialogs/DialogText.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/editor/dialogs/TransformCheck.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

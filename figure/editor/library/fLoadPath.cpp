@@ -1,10 +1,10 @@
-#include "fLoadPath.h"
+#include "figure/editor/library/fLoadPath.h"
 
-#include "DialogService.h"
-#include "PainterDC.h"
-#include "ShapeLibrary.h"
-#include "cPath.h"
-#include "mGlobals.h"
+#include "platform/DialogService.h"
+#include "platform/PainterDC.h"
+#include "figure/shapes/ShapeLibrary.h"
+#include "figure/shapes/cPath.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "PageView.h"
+#include "figure/editor/page/PageView.h"
 
-#include "PainterDC.h"
-#include "cFigureDocument.h"
+#include "platform/PainterDC.h"
+#include "figure/shapes/document/cFigureDocument.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,15 +3,15 @@
 // the page and find where a shape can be clicked.
 #pragma once
 
-#include "AddInRecordingHost.h"
-#include "DialogsTesting.h"
-#include "ShapeFactory.h"
-#include "ShapeMath.h"
-#include "cBinaryFile.h"
-#include "cPoint.h"
-#include "fMDI.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "platform/addin/tests/AddInRecordingHost.h"
+#include "platform/qt/DialogsTesting.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeMath.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/editor/fMDI.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 // The figure editor's own part of an edit for the host, in-process: what counts as a figure to
 // send, and start-up by hand and "/debug". What every add-in's editor does is the editor
 // contract's test (tests/addins).
-#include "EditorFixture.h"
+#include "figure/editor/tests/EditorFixture.h"
 
-#include "AddInLink.h"
-#include "AddInStartChecks.h"
-#include "Automation.h"
-#include "cGrid.h"
-#include "mStartup.h"
+#include "platform/addin/AddInLink.h"
+#include "platform/addin/tests/AddInStartChecks.h"
+#include "platform/automation/Automation.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/editor/mStartup.h"
 
 namespace figure::test {
 namespace {

@@ -1,18 +1,18 @@
 // The main window: the Format menu fitted to each kind of current object, the tool bar, the
 // Grid menu's commands and the Format commands that need no dialog.
-#include "EditorFixture.h"
+#include "figure/editor/tests/EditorFixture.h"
 
-#include "FigureIcons.h"
-#include "MenuUser.h"
-#include "PageView.h"
-#include "ShapeFactory.h"
-#include "DialogsTesting.h"
-#include "Shell.h"
-#include "cAngle.h"
-#include "cCircle.h"
-#include "cGrid.h"
-#include "cLabel.h"
-#include "cPath.h"
+#include "figure/editor/FigureIcons.h"
+#include "platform/qt/tests/MenuUser.h"
+#include "figure/editor/page/PageView.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/qt/Shell.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cPath.h"
 
 #include <QApplication>
 #include <QDialog>

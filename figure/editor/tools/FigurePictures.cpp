@@ -1,8 +1,8 @@
 // Draws every tool bar picture of the figure editor at 16 and 32 pixels and writes them as a C++
 // source file that the editor is built with. Run by the build (offscreen):
 //   figure_toolbar_pictures StoredFigurePictures.cpp
-#include "FigureIcons.h"
-#include "StoredPictures.h"
+#include "figure/editor/FigureIcons.h"
+#include "platform/qt/StoredPictures.h"
 
 #include <QGuiApplication>
 

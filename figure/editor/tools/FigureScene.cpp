@@ -5,18 +5,18 @@
 //   figure_scene             leaves the window open (for a screen grab)
 // The library shape comes from the shape library beside the program; without one, from a
 // shape file the tool writes itself.
-#include "SampleFigure.h"
-#include "ShapeFactory.h"
-#include "ShapeLibrary.h"
-#include "ShapeMath.h"
-#include "cGraph.h"
-#include "cGrid.h"
-#include "cPath.h"
-#include "fMDI.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "figure/editor/tools/SampleFigure.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeLibrary.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cPath.h"
+#include "figure/editor/fMDI.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
-#include "DialogService.h"
+#include "platform/DialogService.h"
 
 #include <QAction>
 #include <QApplication>

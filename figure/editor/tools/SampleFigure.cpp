@@ -1,20 +1,20 @@
 // The sample figure, built as the editor builds one: points made by the page, the vertices
 // dropped onto the circle (so they stay on it when dragged), the rest made on those points.
-#include "SampleFigure.h"
+#include "figure/editor/tools/SampleFigure.h"
 
-#include "ShapeFactory.h"
-#include "ShapeMath.h"
-#include "cAngle.h"
-#include "cBinaryFile.h"
-#include "cCircle.h"
-#include "cFigureDocument.h"
-#include "cGrid.h"
-#include "cLabel.h"
-#include "cLine.h"
-#include "cPoint.h"
-#include "cPolygon.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/cAngle.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/cPolygon.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,16 +1,16 @@
 // The built-in shape classes and the tool words that make them.
-#include "ShapeFactory.h"
+#include "figure/shapes/document/ShapeFactory.h"
 
-#include "cAngle.h"
-#include "cArc.h"
-#include "cBezier.h"
-#include "cBracket.h"
-#include "cCircle.h"
-#include "cLabel.h"
-#include "cLine.h"
-#include "cPath.h"
-#include "cPoint.h"
-#include "cPolygon.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cArc.h"
+#include "figure/shapes/cBezier.h"
+#include "figure/shapes/cBracket.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPath.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/cPolygon.h"
 
 namespace figure {
 

@@ -1,4 +1,4 @@
-#include "ScreenObjectList.h"
+#include "figure/shapes/document/ScreenObjectList.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // shapes resolving references while a large figure loads or moves stay linear.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <cstddef>
 #include <memory>

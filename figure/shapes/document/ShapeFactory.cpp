@@ -1,7 +1,7 @@
-#include "ShapeFactory.h"
+#include "figure/shapes/document/ShapeFactory.h"
 
-#include "DialogService.h"
-#include "mMain.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/document/mMain.h"
 
 namespace figure {
 

@@ -3,7 +3,7 @@
 // once (RegisterFigureShapes lists the built-in ones), so a new class needs no change here.
 #pragma once
 
-#include "FigureShape.h"
+#include "figure/shapes/FigureShape.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,20 +1,20 @@
 // The page itself: its surface, its collection of objects and its drawing.
-#include "cFigureDocument.h"
+#include "figure/shapes/document/cFigureDocument.h"
 
-#include "FigureWindow.h"
-#include "ShapeFactory.h"
-#include "ShapeMath.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "Runtime.h"
-#include "cGraph.h"
-#include "cGrid.h"
-#include "cMetaFile.h"
-#include "cPoint.h"
-#include "mGlobals.h"
-#include "mGraphics.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/cGrid.h"
+#include "storage/cMetaFile.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
+#include "storage/mGraphics.h"
 
 #include <algorithm>
 

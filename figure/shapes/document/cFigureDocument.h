@@ -11,10 +11,10 @@
 // destroyed. Coordinates are page pixels.
 #pragma once
 
-#include "FigurePage.h"
-#include "FigureShape.h"
-#include "GdiTypes.h"
-#include "ScreenObjectList.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureShape.h"
+#include "platform/GdiTypes.h"
+#include "figure/shapes/document/ScreenObjectList.h"
 
 #include <QImage>
 

@@ -1,19 +1,19 @@
 // The figure data string (the page file).
-#include "cFigureDocument.h"
+#include "figure/shapes/document/cFigureDocument.h"
 
-#include "ShapeFactory.h"
-#include "ShapeMath.h"
-#include "ShapeRecord.h"
-#include "mMain.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "figure/shapes/document/mMain.h"
 
-#include "DialogService.h"
-#include "Runtime.h"
-#include "cBinaryFile.h"
-#include "cGraph.h"
-#include "cGrid.h"
-#include "cMetaFile.h"
-#include "cPoint.h"
-#include "mGlobals.h"
+#include "platform/DialogService.h"
+#include "platform/Runtime.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/cGrid.h"
+#include "storage/cMetaFile.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <functional>

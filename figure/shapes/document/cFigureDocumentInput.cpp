@@ -1,13 +1,13 @@
 // The page's input: click selection, drags, dropping a point on a shape, hovering, keys.
-#include "cFigureDocument.h"
+#include "figure/shapes/document/cFigureDocument.h"
 
-#include "FigureWindow.h"
-#include "ShapeMath.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/ShapeMath.h"
 
-#include "Runtime.h"
-#include "cGrid.h"
-#include "cLabel.h"
-#include "cPoint.h"
+#include "platform/Runtime.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cPoint.h"
 
 #include <algorithm>
 

@@ -1,22 +1,22 @@
 // Making objects by tool and kind, deleting the selection, and the free-point transforms.
-#include "cFigureDocument.h"
+#include "figure/shapes/document/cFigureDocument.h"
 
-#include "FigureWindow.h"
-#include "ShapeFactory.h"
-#include "ShapeMath.h"
-#include "mMain.h"
+#include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/mMain.h"
 
-#include "cAngle.h"
-#include "cArc.h"
-#include "cBezier.h"
-#include "cBracket.h"
-#include "cCircle.h"
-#include "cGrid.h"
-#include "cLabel.h"
-#include "cLine.h"
-#include "cPath.h"
-#include "cPoint.h"
-#include "cPolygon.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cArc.h"
+#include "figure/shapes/cBezier.h"
+#include "figure/shapes/cBracket.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPath.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/cPolygon.h"
 
 #include <cmath>
 #include <limits>

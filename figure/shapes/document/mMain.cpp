@@ -1,7 +1,7 @@
-#include "mMain.h"
+#include "figure/shapes/document/mMain.h"
 
-#include "FigureWindow.h"
-#include "Runtime.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/Runtime.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The line and circle drawing log, also logging arcs and pies with their radial points.
 #pragma once
 
-#include "LineCircleFixture.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
 
 namespace figure::testing {
 

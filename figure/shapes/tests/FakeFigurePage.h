@@ -3,11 +3,11 @@
 // window (FigureWindow), at a scale of 26; all are restored when it goes.
 #pragma once
 
-#include "FigurePage.h"
-#include "FigureWindow.h"
-#include "ScopedValue.h"
-#include "cPoint.h"
-#include "mGlobals.h"
+#include "figure/shapes/FigurePage.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/tests/ScopedValue.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "FigureGraphics.h"
+#include "figure/shapes/FigureGraphics.h"
 
-#include "EmfFormat.h"
-#include "EmfRecorder.h"
-#include "EmfRecordReader.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/EmfFormat.h"
+#include "platform/EmfRecorder.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The shapes' page and a drawing log, for the line and circle tests and their kin.
 #pragma once
 
-#include "DeviceContext.h"
-#include "FakeFigurePage.h"
-#include "GdiObjects.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/tests/FakeFigurePage.h"
+#include "platform/GdiObjects.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,8 +5,8 @@
 //  - a point's tangent shape is on the page.
 #pragma once
 
-#include "FigureShape.h"
-#include "cPoint.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/cPoint.h"
 
 #include <gtest/gtest.h>
 

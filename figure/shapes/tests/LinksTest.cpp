@@ -1,15 +1,15 @@
 // Every operation that changes links between points and shapes, on a figure holding every kind
 // of shape: after each, both sides of every link agree and no link leads off the page.
-#include "LineCircleFixture.h"
-#include "LinkInvariant.h"
-#include "ShapeMath.h"
-#include "cAngle.h"
-#include "cArc.h"
-#include "cBezier.h"
-#include "cCircle.h"
-#include "cLine.h"
-#include "cPath.h"
-#include "cPolygon.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/tests/LinkInvariant.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cArc.h"
+#include "figure/shapes/cBezier.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPath.h"
+#include "figure/shapes/cPolygon.h"
 
 #include <gtest/gtest.h>
 

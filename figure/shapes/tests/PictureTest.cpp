@@ -1,12 +1,12 @@
 // What the shapes record into the page's picture: the records a reader of the picture sees.
-#include "EmfRecordReader.h"
-#include "EmfRecorder.h"
-#include "LineCircleFixture.h"
-#include "cBezier.h"
-#include "cBracket.h"
-#include "cCircle.h"
-#include "cLabel.h"
-#include "cPath.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/EmfRecorder.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/cBezier.h"
+#include "figure/shapes/cBracket.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cPath.h"
 
 #include <gtest/gtest.h>
 

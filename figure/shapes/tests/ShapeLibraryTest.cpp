@@ -1,8 +1,8 @@
-#include "ShapeLibrary.h"
+#include "figure/shapes/ShapeLibrary.h"
 
-#include "DialogService.h"
-#include "LineCircleFixture.h"
-#include "cPath.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/cPath.h"
 
 #include <gtest/gtest.h>
 

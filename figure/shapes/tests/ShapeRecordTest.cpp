@@ -1,16 +1,16 @@
 // What a shape record may name: the points a shape is built on must be points of the page, or
 // the record is refused with its reason; optional links to shapes that are gone resolve to
 // nothing, so figures written before stay readable.
-#include "ShapeRecord.h"
+#include "figure/shapes/ShapeRecord.h"
 
-#include "LineCircleFixture.h"
-#include "cAngle.h"
-#include "cArc.h"
-#include "cBezier.h"
-#include "cBracket.h"
-#include "cCircle.h"
-#include "cLine.h"
-#include "cPolygon.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cArc.h"
+#include "figure/shapes/cBezier.h"
+#include "figure/shapes/cBracket.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPolygon.h"
 
 #include <gtest/gtest.h>
 

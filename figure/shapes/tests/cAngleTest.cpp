@@ -1,8 +1,8 @@
-#include "cAngle.h"
+#include "figure/shapes/cAngle.h"
 
-#include "ArcLog.h"
-#include "cBinaryFile.h"
-#include "PrefixSweep.h"
+#include "figure/shapes/tests/ArcLog.h"
+#include "storage/cBinaryFile.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

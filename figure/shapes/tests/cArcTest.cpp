@@ -1,9 +1,9 @@
-#include "cArc.h"
+#include "figure/shapes/cArc.h"
 
-#include "ArcLog.h"
-#include "cBinaryFile.h"
-#include "cLine.h"
-#include "PrefixSweep.h"
+#include "figure/shapes/tests/ArcLog.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cLine.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

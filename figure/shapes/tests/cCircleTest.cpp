@@ -1,10 +1,10 @@
-#include "cCircle.h"
+#include "figure/shapes/cCircle.h"
 
-#include "LineCircleFixture.h"
-#include "LinkInvariant.h"
-#include "cBinaryFile.h"
-#include "cLine.h"
-#include "PrefixSweep.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/tests/LinkInvariant.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cLine.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cEvaluate.h"
+#include "figure/shapes/cEvaluate.h"
 
 #include <gtest/gtest.h>
 

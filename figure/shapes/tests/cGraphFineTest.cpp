@@ -1,14 +1,14 @@
 // The function graph drawn at sub-pixel precision: what its picture records, that the picture's
 // bounds stay those of the whole-pixel curve, and how it prints at 600 dpi.
-#include "cGraph.h"
+#include "figure/shapes/cGraph.h"
 
-#include "EmfRecordReader.h"
-#include "EmfRecorder.h"
-#include "FigureGraphics.h"
-#include "ScopedValue.h"
-#include "FineScope.h"
-#include "PainterDC.h"
-#include "mGlobals.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/EmfRecorder.h"
+#include "figure/shapes/FigureGraphics.h"
+#include "platform/tests/ScopedValue.h"
+#include "platform/FineScope.h"
+#include "platform/PainterDC.h"
+#include "figure/shapes/mGlobals.h"
 
 #include <gtest/gtest.h>
 

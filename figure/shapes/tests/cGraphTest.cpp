@@ -1,8 +1,8 @@
-#include "cGraph.h"
+#include "figure/shapes/cGraph.h"
 
-#include "DialogService.h"
-#include "LineCircleFixture.h"
-#include "cBinaryFile.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

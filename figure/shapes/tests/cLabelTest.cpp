@@ -1,8 +1,8 @@
-#include "cLabel.h"
+#include "figure/shapes/cLabel.h"
 
-#include "GdiObjects.h"
-#include "LineCircleFixture.h"
-#include "cBinaryFile.h"
+#include "platform/GdiObjects.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

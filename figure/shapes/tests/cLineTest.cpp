@@ -1,10 +1,10 @@
-#include "cLine.h"
+#include "figure/shapes/cLine.h"
 
-#include "LineCircleFixture.h"
-#include "LinkInvariant.h"
-#include "cAngle.h"
-#include "cBinaryFile.h"
-#include "PrefixSweep.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/tests/LinkInvariant.h"
+#include "figure/shapes/cAngle.h"
+#include "storage/cBinaryFile.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "cPath.h"
+#include "figure/shapes/cPath.h"
 
-#include "LineCircleFixture.h"
-#include "LinkInvariant.h"
-#include "cBinaryFile.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/tests/LinkInvariant.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

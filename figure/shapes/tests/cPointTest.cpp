@@ -1,18 +1,18 @@
-#include "cPoint.h"
+#include "figure/shapes/cPoint.h"
 
-#include "FakeFigurePage.h"
-#include "LineCircleFixture.h"
-#include "LinkInvariant.h"
-#include "cCircle.h"
-#include "cLine.h"
+#include "figure/shapes/tests/FakeFigurePage.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "figure/shapes/tests/LinkInvariant.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cLine.h"
 
-#include "DeviceContext.h"
-#include "FigurePage.h"
-#include "GdiObjects.h"
-#include "ShapeRecord.h"
-#include "cBinaryFile.h"
-#include "mGlobals.h"
-#include "PrefixSweep.h"
+#include "platform/DeviceContext.h"
+#include "figure/shapes/FigurePage.h"
+#include "platform/GdiObjects.h"
+#include "figure/shapes/ShapeRecord.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/mGlobals.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "cPolygon.h"
+#include "figure/shapes/cPolygon.h"
 
-#include "LineCircleFixture.h"
-#include "cBinaryFile.h"
-#include "PrefixSweep.h"
+#include "figure/shapes/tests/LineCircleFixture.h"
+#include "storage/cBinaryFile.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

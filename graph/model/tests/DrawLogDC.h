@@ -3,9 +3,9 @@
 // Lines and polygons are logged in device pixels (rounded), whatever mapping drew them.
 #pragma once
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
-#include "mGlobals.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "graph/model/mGlobals.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The compiled evaluator against the re-scanning one: for every text and every sample value the
 // two give the same bits and the same flags.
-#include "ExprReference.h"
-#include "cExpression.h"
+#include "graph/model/ExprReference.h"
+#include "graph/model/cExpression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ItemList.h"
+#include "graph/model/ItemList.h"
 
-#include "cBinaryFile.h"
-#include "cEquationSet.h"
-#include "cInequalitySet.h"
-#include "cPointSet.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cEquationSet.h"
+#include "graph/model/cInequalitySet.h"
+#include "graph/model/cPointSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "cArrow.h"
+#include "graph/model/cArrow.h"
 
-#include "DrawLogDC.h"
-#include "PainterDC.h"
-#include "mGlobals.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "platform/PainterDC.h"
+#include "graph/model/mGlobals.h"
 
 #include <gtest/gtest.h>
 

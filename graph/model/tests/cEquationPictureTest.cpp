@@ -1,12 +1,12 @@
 // A curve drawn as a picture: recorded into a metafile (as a page copied to the clipboard
 // is) and played back into an image, and drawn straight into an image. Where the curve lifts
 // its pen (at the asymptotes of tan x) nothing may join its branches.
-#include "cEquation.h"
+#include "graph/model/cEquation.h"
 
-#include "EmfPlayer.h"
-#include "EmfRecorder.h"
-#include "PainterDC.h"
-#include "mGlobals.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EmfRecorder.h"
+#include "platform/PainterDC.h"
+#include "graph/model/mGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "cEquation.h"
-#include "cEquationSet.h"
+#include "graph/model/cEquation.h"
+#include "graph/model/cEquationSet.h"
 
-#include "DrawLogDC.h"
-#include "cBinaryFile.h"
-#include "mGlobals.h"
-#include "PrefixSweep.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/mGlobals.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "cFont.h"
+#include "graph/model/cFont.h"
 
-#include "DialogService.h"
-#include "DrawLogDC.h"
-#include "ScopedValue.h"
-#include "GdiObjects.h"
-#include "cBinaryFile.h"
-#include "mGlobals.h"
+#include "platform/DialogService.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "platform/tests/ScopedValue.h"
+#include "platform/GdiObjects.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/mGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "cGrid.h"
+#include "graph/model/cGrid.h"
 
-#include "DrawLogDC.h"
-#include "GraphWindow.h"
-#include "PainterDC.h"
-#include "ScopedValue.h"
-#include "cBinaryFile.h"
-#include "mGlobals.h"
-#include "PrefixSweep.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "graph/model/GraphWindow.h"
+#include "platform/PainterDC.h"
+#include "platform/tests/ScopedValue.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/mGlobals.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "cIncrement.h"
+#include "graph/model/cIncrement.h"
 
-#include "DrawLogDC.h"
-#include "cBinaryFile.h"
-#include "cRational.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cRational.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "cInequalitySet.h"
+#include "graph/model/cInequalitySet.h"
 
-#include "DrawLogDC.h"
-#include "GdiObjects.h"
-#include "cBinaryFile.h"
-#include "mGlobals.h"
-#include "PrefixSweep.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "platform/GdiObjects.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/mGlobals.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

@@ -1,11 +1,11 @@
-#include "cPoint.h"
-#include "cPointSet.h"
+#include "graph/model/cPoint.h"
+#include "graph/model/cPointSet.h"
 
-#include "DrawLogDC.h"
-#include "PainterDC.h"
-#include "cBinaryFile.h"
-#include "mGlobals.h"
-#include "PrefixSweep.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "platform/PainterDC.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/mGlobals.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The graph document: its default sets, creating and deleting sets, the graph data string
 // (against a golden string with every byte named), refusals of damaged
 // strings, and the whole picture: grid and sets, the sets clipped to the visible range.
-#include "cProject.h"
+#include "graph/model/cProject.h"
 
-#include "DrawLogDC.h"
-#include "GoldenFiles.h"
-#include "cBinaryFile.h"
-#include "cMetaFile.h"
-#include "mGlobals.h"
+#include "graph/model/tests/DrawLogDC.h"
+#include "platform/tests/GoldenFiles.h"
+#include "storage/cBinaryFile.h"
+#include "storage/cMetaFile.h"
+#include "graph/model/mGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "cSpace.h"
+#include "graph/model/cSpace.h"
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mGlobals.h"
+#include "graph/model/mGlobals.h"
 
 #include <gtest/gtest.h>
 

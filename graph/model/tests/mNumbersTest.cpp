@@ -1,7 +1,7 @@
-#include "mNumbers.h"
+#include "graph/model/mNumbers.h"
 
-#include "Runtime.h"
-#include "cBinaryFile.h"
+#include "platform/Runtime.h"
+#include "storage/cBinaryFile.h"
 
 #include <gtest/gtest.h>
 

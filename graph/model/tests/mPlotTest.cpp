@@ -1,17 +1,17 @@
 // Curves and shaded outlines cut to the plot area and recorded finer than a pixel: the cutting
 // itself, and the recorded picture as a reader that ignores clip regions would show it.
-#include "mPlot.h"
+#include "graph/model/mPlot.h"
 
-#include "EmfFormat.h"
-#include "EmfPlayer.h"
-#include "EnhMetaFile.h"
-#include "PainterDC.h"
-#include "cEquationSet.h"
-#include "cInequalitySet.h"
-#include "cMetaFile.h"
-#include "cPointSet.h"
-#include "cProject.h"
-#include "mGlobals.h"
+#include "platform/EmfFormat.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/PainterDC.h"
+#include "graph/model/cEquationSet.h"
+#include "graph/model/cInequalitySet.h"
+#include "storage/cMetaFile.h"
+#include "graph/model/cPointSet.h"
+#include "graph/model/cProject.h"
+#include "graph/model/mGlobals.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
-#include "DialogText.h"
+#include "graph/ui/dialogs/DialogText.h"
 
-#include "FontEngine.h"
-#include "Runtime.h"
-#include "mNumbers.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "graph/model/mNumbers.h"
 
 #include <cmath>
 #include <cstdio>

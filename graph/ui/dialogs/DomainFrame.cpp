@@ -1,9 +1,9 @@
-#include "DomainFrame.h"
+#include "graph/ui/dialogs/DomainFrame.h"
 
-#include "DialogService.h"
-#include "DialogText.h"
-#include "GridChecks.h"
-#include "TabFrames.h"
+#include "platform/DialogService.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "graph/ui/dialogs/GridChecks.h"
+#include "graph/ui/dialogs/TabFrames.h"
 
 #include <QFrame>
 #include <QGridLayout>

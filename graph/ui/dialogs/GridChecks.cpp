@@ -1,9 +1,9 @@
-#include "GridChecks.h"
+#include "graph/ui/dialogs/GridChecks.h"
 
-#include "Runtime.h"
-#include "cIncrement.h"
-#include "mGlobals.h"
-#include "mNumbers.h"
+#include "platform/Runtime.h"
+#include "graph/model/cIncrement.h"
+#include "graph/model/mGlobals.h"
+#include "graph/model/mNumbers.h"
 
 #include <cmath>
 #include <limits>

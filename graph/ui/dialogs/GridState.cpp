@@ -1,7 +1,7 @@
-#include "GridState.h"
+#include "graph/ui/dialogs/GridState.h"
 
-#include "cGrid.h"
-#include "mGlobals.h"
+#include "graph/model/cGrid.h"
+#include "graph/model/mGlobals.h"
 
 namespace graph {
 

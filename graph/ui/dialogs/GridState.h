@@ -4,8 +4,8 @@
 // appearance, arrows, and the visible ranges.
 #pragma once
 
-#include "GdiTypes.h"
-#include "cFont.h"
+#include "platform/GdiTypes.h"
+#include "graph/model/cFont.h"
 
 #include <cstdint>
 #include <string>

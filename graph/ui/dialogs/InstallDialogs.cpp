@@ -1,16 +1,16 @@
-#include "InstallDialogs.h"
+#include "graph/ui/dialogs/InstallDialogs.h"
 
-#include "GraphWindow.h"
-#include "cEquation.h"
-#include "cGrid.h"
-#include "cInequalitySet.h"
-#include "cPoint.h"
-#include "cPointSet.h"
-#include "fGraph.h"
-#include "fGrid.h"
-#include "fInequalitySet.h"
-#include "fPoint.h"
-#include "fPointSet.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/model/cEquation.h"
+#include "graph/model/cGrid.h"
+#include "graph/model/cInequalitySet.h"
+#include "graph/model/cPoint.h"
+#include "graph/model/cPointSet.h"
+#include "graph/ui/dialogs/fGraph.h"
+#include "graph/ui/dialogs/fGrid.h"
+#include "graph/ui/dialogs/fInequalitySet.h"
+#include "graph/ui/dialogs/fPoint.h"
+#include "graph/ui/dialogs/fPointSet.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "LineImages.h"
+#include "graph/ui/dialogs/LineImages.h"
 
 #include <QComboBox>
 #include <QPainter>

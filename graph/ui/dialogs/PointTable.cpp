@@ -1,6 +1,6 @@
-#include "PointTable.h"
+#include "graph/ui/dialogs/PointTable.h"
 
-#include "DialogText.h"
+#include "graph/ui/dialogs/DialogText.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "TabFrames.h"
+#include "graph/ui/dialogs/TabFrames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

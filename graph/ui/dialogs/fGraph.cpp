@@ -1,12 +1,12 @@
-#include "fGraph.h"
+#include "graph/ui/dialogs/fGraph.h"
 
-#include "ColorSwatch.h"
-#include "DialogText.h"
-#include "DomainFrame.h"
-#include "FontEngine.h"
-#include "LineImages.h"
-#include "TabFrames.h"
-#include "cEquation.h"
+#include "platform/qt/ColorSwatch.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "graph/ui/dialogs/DomainFrame.h"
+#include "platform/FontEngine.h"
+#include "graph/ui/dialogs/LineImages.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "graph/model/cEquation.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

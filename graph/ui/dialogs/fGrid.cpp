@@ -1,16 +1,16 @@
-#include "fGrid.h"
+#include "graph/ui/dialogs/fGrid.h"
 
-#include "ColorSwatch.h"
-#include "DialogService.h"
-#include "DialogText.h"
-#include "FontEngine.h"
-#include "GridChecks.h"
-#include "LineImages.h"
-#include "Runtime.h"
-#include "TabFrames.h"
-#include "cGrid.h"
-#include "fGridType.h"
-#include "mGlobals.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/DialogService.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "platform/FontEngine.h"
+#include "graph/ui/dialogs/GridChecks.h"
+#include "graph/ui/dialogs/LineImages.h"
+#include "platform/Runtime.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "graph/model/cGrid.h"
+#include "graph/ui/dialogs/fGridType.h"
+#include "graph/model/mGlobals.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 // dialog and the font take effect at once but are undone with the rest.
 #pragma once
 
-#include "GridState.h"
+#include "graph/ui/dialogs/GridState.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
-#include "fGridType.h"
+#include "graph/ui/dialogs/fGridType.h"
 
-#include "DialogService.h"
-#include "DialogText.h"
-#include "FontEngine.h"
-#include "GridChecks.h"
-#include "Runtime.h"
-#include "cGrid.h"
+#include "platform/DialogService.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "platform/FontEngine.h"
+#include "graph/ui/dialogs/GridChecks.h"
+#include "platform/Runtime.h"
+#include "graph/model/cGrid.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

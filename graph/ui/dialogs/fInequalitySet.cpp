@@ -1,12 +1,12 @@
-#include "fInequalitySet.h"
+#include "graph/ui/dialogs/fInequalitySet.h"
 
-#include "ColorSwatch.h"
-#include "DialogText.h"
-#include "DomainFrame.h"
-#include "FontEngine.h"
-#include "LineImages.h"
-#include "TabFrames.h"
-#include "cInequalitySet.h"
+#include "platform/qt/ColorSwatch.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "graph/ui/dialogs/DomainFrame.h"
+#include "platform/FontEngine.h"
+#include "graph/ui/dialogs/LineImages.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "graph/model/cInequalitySet.h"
 
 #include <QComboBox>
 #include <QFormLayout>

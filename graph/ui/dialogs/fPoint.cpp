@@ -1,14 +1,14 @@
-#include "fPoint.h"
+#include "graph/ui/dialogs/fPoint.h"
 
-#include "ColorSwatch.h"
-#include "DialogService.h"
-#include "DialogText.h"
-#include "FontEngine.h"
-#include "GridChecks.h"
-#include "LineImages.h"
-#include "Runtime.h"
-#include "TabFrames.h"
-#include "cPoint.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/DialogService.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "platform/FontEngine.h"
+#include "graph/ui/dialogs/GridChecks.h"
+#include "graph/ui/dialogs/LineImages.h"
+#include "platform/Runtime.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "graph/model/cPoint.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,15 +1,15 @@
-#include "fPointSet.h"
+#include "graph/ui/dialogs/fPointSet.h"
 
-#include "ColorSwatch.h"
-#include "DialogService.h"
-#include "DialogText.h"
-#include "FontEngine.h"
-#include "GridChecks.h"
-#include "LineImages.h"
-#include "PointTable.h"
-#include "TabFrames.h"
-#include "cPointSet.h"
-#include "mNumbers.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/DialogService.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "platform/FontEngine.h"
+#include "graph/ui/dialogs/GridChecks.h"
+#include "graph/ui/dialogs/LineImages.h"
+#include "graph/ui/dialogs/PointTable.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "graph/model/cPointSet.h"
+#include "graph/model/mNumbers.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,11 +3,11 @@
 // find where the picture lies in it.
 #pragma once
 
-#include "AddInRecordingHost.h"
-#include "GraphView.h"
-#include "cBinaryFile.h"
-#include "fPage.h"
-#include "mGlobals.h"
+#include "platform/addin/tests/AddInRecordingHost.h"
+#include "graph/ui/GraphView.h"
+#include "storage/cBinaryFile.h"
+#include "graph/ui/fPage.h"
+#include "graph/model/mGlobals.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

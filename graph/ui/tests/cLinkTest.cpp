@@ -1,13 +1,13 @@
 // The graph editor's own part of an edit for the host, in-process: the graph a new item or
 // refused data leaves, the picture it sends, a graph that cannot be saved, and start-up by hand
 // and "/debug". What every add-in's editor does is the editor contract's test (tests/addins).
-#include "GraphEditorFixture.h"
+#include "graph/ui/tests/GraphEditorFixture.h"
 
-#include "AddInLink.h"
-#include "AddInStartChecks.h"
-#include "DialogsTesting.h"
-#include "cMetaFile.h"
-#include "mStartup.h"
+#include "platform/addin/AddInLink.h"
+#include "platform/addin/tests/AddInStartChecks.h"
+#include "platform/qt/DialogsTesting.h"
+#include "storage/cMetaFile.h"
+#include "graph/ui/mStartup.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,21 +1,21 @@
 // The graph editor window in-process: tabs and the item list follow the graph, the rules of
 // adding items and adding and deleting sets, the popups, editing an entry, panning from the
 // cached picture, help and About.
-#include "GraphEditorFixture.h"
-#include "GraphIcons.h"
-#include "ModalDriver.h"
-#include "SurfaceChecks.h"
+#include "graph/ui/tests/GraphEditorFixture.h"
+#include "graph/ui/GraphIcons.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "platform/qt/tests/SurfaceChecks.h"
 
-#include "DialogsTesting.h"
-#include "GraphWindow.h"
-#include "ScopedValue.h"
-#include "Shell.h"
-#include "cEquation.h"
-#include "cPoint.h"
-#include "cPointSet.h"
-#include "fAbout.h"
-#include "fGraph.h"
-#include "fGrid.h"
+#include "platform/qt/DialogsTesting.h"
+#include "graph/model/GraphWindow.h"
+#include "platform/tests/ScopedValue.h"
+#include "platform/qt/Shell.h"
+#include "graph/model/cEquation.h"
+#include "graph/model/cPoint.h"
+#include "graph/model/cPointSet.h"
+#include "storage/fAbout.h"
+#include "graph/ui/dialogs/fGraph.h"
+#include "graph/ui/dialogs/fGrid.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Draws every picture of the graph editor's window at 16 and 32 pixels and writes them as a C++
 // source file that the editor is built with. Run by the build (offscreen):
 //   graph_button_pictures StoredGraphPictures.cpp
-#include "GraphIcons.h"
-#include "StoredPictures.h"
+#include "graph/ui/GraphIcons.h"
+#include "platform/qt/StoredPictures.h"
 
 #include <QGuiApplication>
 

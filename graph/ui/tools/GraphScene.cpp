@@ -7,12 +7,12 @@
 //                           into picture.png
 //   graph_scene --emf out.emf   saves the graph's picture, as sent to the host, and ends
 //   graph_scene             leaves the window open (for a screen grab)
-#include "PainterDC.h"
-#include "SampleGraph.h"
-#include "cMetaFile.h"
-#include "cEquation.h"
-#include "fPage.h"
-#include "mGlobals.h"
+#include "platform/PainterDC.h"
+#include "graph/ui/tools/SampleGraph.h"
+#include "storage/cMetaFile.h"
+#include "graph/model/cEquation.h"
+#include "graph/ui/fPage.h"
+#include "graph/model/mGlobals.h"
 
 #include <QApplication>
 #include <QListWidget>

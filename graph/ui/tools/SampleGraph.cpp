@@ -1,8 +1,8 @@
-#include "SampleGraph.h"
+#include "graph/ui/tools/SampleGraph.h"
 
-#include "cEquation.h"
-#include "cPoint.h"
-#include "cProject.h"
+#include "graph/model/cEquation.h"
+#include "graph/model/cPoint.h"
+#include "graph/model/cProject.h"
 
 namespace graph {
 

@@ -3,7 +3,7 @@
 // bytes:\"Orvanel\"", ...) and fail on request at a chosen step.
 #pragma once
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <memory>
 #include <string>

@@ -2,12 +2,12 @@
 // add-in list that records the items opened, and small pictures.
 #pragma once
 
-#include "HostWindow.h"
-#include "cMetaFile.h"
-#include "mMain.h"
+#include "host/model/HostWindow.h"
+#include "storage/cMetaFile.h"
+#include "host/model/mMain.h"
 
-#include "Clipboard.h"
-#include "GdiObjects.h"
+#include "platform/Clipboard.h"
+#include "platform/GdiObjects.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,12 +1,12 @@
 // The road of one edit across real processes: this test program is the host (it serves
 // "Orvanel.cLink" with the host's link object) and the stand-in add-in plays the equation
 // add-in, registered in a private registry under its ProgID.
-#include "ModelFixture.h"
-#include "cAddIn.h"
-#include "cLink.h"
+#include "host/model/tests/ModelFixture.h"
+#include "host/model/cAddIn.h"
+#include "host/model/cLink.h"
 
-#include "Automation.h"
-#include "DialogsTesting.h"
+#include "platform/automation/Automation.h"
+#include "platform/qt/DialogsTesting.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

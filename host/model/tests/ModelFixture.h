@@ -2,16 +2,16 @@
 // clipboard, the shared brushes and pen, and a fresh project made as the program makes one.
 #pragma once
 
-#include "HostWindow.h"
-#include "cItem.h"
-#include "cMetaFile.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/HostWindow.h"
+#include "host/model/cItem.h"
+#include "storage/cMetaFile.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "Clipboard.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
+#include "platform/Clipboard.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
 
 #include <gtest/gtest.h>
 

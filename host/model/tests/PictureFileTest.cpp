@@ -1,10 +1,10 @@
 // What Insert Picture makes of a file's bytes: kept as a metafile, converted, stored as PNG, or
 // refused with the sentence the person reads.
-#include "PictureFile.h"
+#include "host/model/PictureFile.h"
 
-#include "EmfRecorder.h"
-#include "GdiObjects.h"
-#include "WmfTestBuilder.h"
+#include "platform/EmfRecorder.h"
+#include "platform/GdiObjects.h"
+#include "platform/tests/WmfTestBuilder.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "FakeLinkFactory.h"
-#include "ModelFixture.h"
-#include "cAddIn.h"
+#include "host/model/tests/FakeLinkFactory.h"
+#include "host/model/tests/ModelFixture.h"
+#include "host/model/cAddIn.h"
 
-#include "DialogsTesting.h"
+#include "platform/qt/DialogsTesting.h"
 
 #include <gtest/gtest.h>
 

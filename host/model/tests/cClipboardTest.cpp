@@ -1,9 +1,9 @@
-#include "HostTestSupport.h"
-#include "cBitmap.h"
-#include "cClipboard.h"
+#include "host/model/tests/HostTestSupport.h"
+#include "host/model/cBitmap.h"
+#include "host/model/cClipboard.h"
 
-#include "Clipboard.h"
-#include "PainterDC.h"
+#include "platform/Clipboard.h"
+#include "platform/PainterDC.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,15 +1,15 @@
-#include "HostTestSupport.h"
-#include "ModelFixture.h"
-#include "cBitmap.h"
-#include "cItem.h"
-#include "mMain.h"
+#include "host/model/tests/HostTestSupport.h"
+#include "host/model/tests/ModelFixture.h"
+#include "host/model/cBitmap.h"
+#include "host/model/cItem.h"
+#include "host/model/mMain.h"
 
-#include "Clipboard.h"
-#include "EmfPlayer.h"
-#include "PainterDC.h"
-#include "TestImages.h"
-#include "cBinaryFile.h"
-#include "PrefixSweep.h"
+#include "platform/Clipboard.h"
+#include "platform/EmfPlayer.h"
+#include "platform/PainterDC.h"
+#include "platform/tests/TestImages.h"
+#include "storage/cBinaryFile.h"
+#include "platform/tests/PrefixSweep.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "FakeLinkFactory.h"
-#include "ModelFixture.h"
-#include "cAddIn.h"
-#include "cLink.h"
+#include "host/model/tests/FakeLinkFactory.h"
+#include "host/model/tests/ModelFixture.h"
+#include "host/model/cAddIn.h"
+#include "host/model/cLink.h"
 
-#include "DialogsTesting.h"
+#include "platform/qt/DialogsTesting.h"
 
 #include <gtest/gtest.h>
 

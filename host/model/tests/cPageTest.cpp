@@ -1,10 +1,10 @@
-#include "ModelFixture.h"
+#include "host/model/tests/ModelFixture.h"
 
-#include "cBinaryFile.h"
+#include "storage/cBinaryFile.h"
 
-#include "EmfPlayer.h"
-#include "EnhMetaFile.h"
-#include "TestImages.h"
+#include "platform/EmfPlayer.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/tests/TestImages.h"
 
 #include <QBuffer>
 #include <QImage>

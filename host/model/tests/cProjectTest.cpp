@@ -1,11 +1,11 @@
-#include "ModelFixture.h"
+#include "host/model/tests/ModelFixture.h"
 
-#include "DiskFile.h"
-#include "cBinaryFile.h"
+#include "storage/DiskFile.h"
+#include "storage/cBinaryFile.h"
 
-#include "DialogsTesting.h"
-#include "EnhMetaFile.h"
-#include "FifoWatchdog.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/tests/FifoWatchdog.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
-#include "HostTestSupport.h"
-#include "cItem.h"
-#include "cProject.h"
-#include "mMain.h"
+#include "host/model/tests/HostTestSupport.h"
+#include "host/model/cItem.h"
+#include "host/model/cProject.h"
+#include "host/model/mMain.h"
 
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "Runtime.h"
-#include "cMetaFile.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "platform/Runtime.h"
+#include "storage/cMetaFile.h"
 
 #include <QImage>
 

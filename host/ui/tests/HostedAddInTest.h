@@ -4,13 +4,13 @@
 // derives from it with its program's description.
 #pragma once
 
-#include "AddInProcessHarness.h"
+#include "platform/tests/AddInProcessHarness.h"
 
-#include "cItem.h"
-#include "cPage.h"
-#include "fMDI.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/ui/fMDI.h"
+#include "host/model/mMain.h"
+#include "host/ui/mStartup.h"
 
 #include <gtest/gtest.h>
 

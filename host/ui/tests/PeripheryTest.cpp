@@ -1,17 +1,17 @@
 // Printing through the print dialog, the page preview, page setup, the sample projects window,
 // the About box, and the shipped sample project.
-#include "PrintDialog.h"
-#include "fAbout.h"
-#include "fPagePreview.h"
-#include "fPageSetup.h"
-#include "fSamples.h"
+#include "host/ui/PrintDialog.h"
+#include "host/ui/fAbout.h"
+#include "host/ui/fPagePreview.h"
+#include "host/ui/fPageSetup.h"
+#include "host/ui/fSamples.h"
 
-#include "../../model/tests/ModelFixture.h"
+#include "host/model/tests/ModelFixture.h"
 
-#include "DialogsTesting.h"
-#include "Runtime.h"
-#include "Shell.h"
-#include "ModalDriver.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/Runtime.h"
+#include "platform/qt/Shell.h"
+#include "platform/qt/tests/ModalDriver.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // The page window's mouse handling: grid-snapped dragging, clamping to the page, group drags,
 // the rubber band, the context menu and double-click editing.
-#include "cItem.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "fPage.h"
-#include "mMain.h"
-#include "mStartup.h"
-#include "PainterDC.h"
-#include "cMetaFile.h"
-#include "GdiObjects.h"
-#include "SurfaceChecks.h"
+#include "host/model/cItem.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/ui/fPage.h"
+#include "host/model/mMain.h"
+#include "host/ui/mStartup.h"
+#include "platform/PainterDC.h"
+#include "storage/cMetaFile.h"
+#include "platform/GdiObjects.h"
+#include "platform/qt/tests/SurfaceChecks.h"
 
 #include <gtest/gtest.h>
 

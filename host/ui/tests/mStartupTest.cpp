@@ -1,19 +1,19 @@
 // Start-up and the project list: the command line, a second instance, a document that cannot
 // be loaded, untitled names, the project bar and caption, closing and switching, the splash.
-#include "Automation.h"
-#include "DialogsTesting.h"
-#include "ModalDriver.h"
-#include "SlowCallWindow.h"
-#include "cItem.h"
-#include "cLink.h"
-#include "cPage.h"
-#include "cProject.h"
-#include "fMDI.h"
-#include "fPage.h"
-#include "fAbout.h"
-#include "fSplash.h"
-#include "mMain.h"
-#include "mStartup.h"
+#include "platform/automation/Automation.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "platform/qt/SlowCallWindow.h"
+#include "host/model/cItem.h"
+#include "host/model/cLink.h"
+#include "host/model/cPage.h"
+#include "host/model/cProject.h"
+#include "host/ui/fMDI.h"
+#include "host/ui/fPage.h"
+#include "host/ui/fAbout.h"
+#include "host/ui/fSplash.h"
+#include "host/model/mMain.h"
+#include "host/ui/mStartup.h"
 
 #include <gtest/gtest.h>
 

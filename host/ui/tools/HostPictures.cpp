@@ -2,8 +2,8 @@
 // the host is built with, so that it shows them without drawing them at each start. Run by the
 // build (offscreen):
 //   host_button_pictures StoredHostPictures.cpp
-#include "HostImages.h"
-#include "StoredPictures.h"
+#include "host/ui/HostImages.h"
+#include "platform/qt/StoredPictures.h"
 
 #include <QGuiApplication>
 

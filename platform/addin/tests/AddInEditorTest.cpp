@@ -1,10 +1,10 @@
 // The parts of the add-in editors' contract that no add-in shows yet or that are plain rules:
 // the whole-unit scale, the reason as a second sentence, and a document read with a notice.
 // The contract on the three real editors is tests/addins.
-#include "AddInEditor.h"
+#include "platform/addin/AddInEditor.h"
 
-#include "AddInRecordingHost.h"
-#include "DialogsTesting.h"
+#include "platform/addin/tests/AddInRecordingHost.h"
+#include "platform/qt/DialogsTesting.h"
 
 #include <QDir>
 #include <QMainWindow>

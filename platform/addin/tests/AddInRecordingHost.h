@@ -3,7 +3,7 @@
 // calls on the add-in's link object when it opens an item, in the host's order.
 #pragma once
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 #include <map>
 #include <memory>

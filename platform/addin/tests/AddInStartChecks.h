@@ -3,8 +3,8 @@
 // icon, OK only), ends the start and makes no editor window.
 #pragma once
 
-#include "AddInProgram.h"
-#include "DialogsTesting.h"
+#include "platform/addin/AddInProgram.h"
+#include "platform/qt/DialogsTesting.h"
 
 #include <QString>
 

@@ -14,10 +14,10 @@
 #include <functional>
 #include <limits>
 
-#include "Automation.h"
-#include "EnhMetaFile.h"
-#include "LinkFixture.h"
-#include "MalformedPayloads.h"
+#include "platform/automation/Automation.h"
+#include "platform/EnhMetaFile.h"
+#include "platform/automation/tests/LinkFixture.h"
+#include "platform/automation/tests/MalformedPayloads.h"
 
 namespace plat {
 namespace {

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "Automation.h"
-#include "LinkFixture.h"
+#include "platform/automation/Automation.h"
+#include "platform/automation/tests/LinkFixture.h"
 
 namespace plat {
 namespace {

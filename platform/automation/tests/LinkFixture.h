@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Automation.h"
+#include "platform/automation/Automation.h"
 
 namespace plat::testing {
 

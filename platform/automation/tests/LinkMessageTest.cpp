@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "LinkMessage.h"
-#include "MalformedPayloads.h"
+#include "platform/automation/LinkMessage.h"
+#include "platform/automation/tests/MalformedPayloads.h"
 
 namespace plat {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "Automation.h"
-#include "LinkFixture.h"
+#include "platform/automation/Automation.h"
+#include "platform/automation/tests/LinkFixture.h"
 
 namespace plat {
 namespace {

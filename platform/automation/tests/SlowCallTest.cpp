@@ -11,8 +11,8 @@
 #include <fstream>
 #include <optional>
 
-#include "Automation.h"
-#include "LinkFixture.h"
+#include "platform/automation/Automation.h"
+#include "platform/automation/tests/LinkFixture.h"
 
 namespace plat {
 namespace {

@@ -37,8 +37,8 @@
 #include <fstream>
 #include <string>
 
-#include "Automation.h"
-#include "cMetaFile.h"
+#include "platform/automation/Automation.h"
+#include "storage/cMetaFile.h"
 
 namespace {
 

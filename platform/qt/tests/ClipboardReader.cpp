@@ -2,7 +2,7 @@
 // Usage: clipboard_reader <out-dir> [registered-name]
 // For each of text, bitmap, metafile and the registered format that the clipboard offers, it
 // writes the bytes to <out-dir>/<format id>.bin and prints "<id> <size>". Exit 0 on success.
-#include "QtClipboard.h"
+#include "platform/qt/QtClipboard.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // The dialog service: classic style values, the scripted double's rules, and the Qt dialogs
 // themselves, each closed from a timer so that nothing waits for a person; the colour swatch.
-#include "ColorSwatch.h"
-#include "Dialogs.h"
-#include "DialogUser.h"
-#include "DialogsTesting.h"
-#include "FontEngine.h"
-#include "ModalDriver.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/FontEngine.h"
+#include "platform/qt/tests/ModalDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>

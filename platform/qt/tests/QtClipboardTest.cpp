@@ -1,7 +1,7 @@
 // The system clipboard backend: what it publishes as MIME data, what it reads back from other
 // programs' offers, and (under X11) what a second process receives while this one serves.
-#include "QtClipboard.h"
-#include "SamplePicture.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/tests/SamplePicture.h"
 
 #include <QClipboard>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // Opening help pages: when nothing can be started to show a page, the person is told which page
 // it was instead of seeing nothing happen.
-#include "DialogsTesting.h"
-#include "Shell.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/qt/Shell.h"
 
 #include <QDir>
 #include <QUrl>

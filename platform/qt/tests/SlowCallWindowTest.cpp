@@ -1,9 +1,9 @@
 // The "not responding" window: its text names the peer, each way of ending it gives its
 // answer, it goes away by itself when the call ends, and the installed handler shows the busy
 // cursor around it.
-#include "SlowCallWindow.h"
+#include "platform/qt/SlowCallWindow.h"
 
-#include "ModalDriver.h"
+#include "platform/qt/tests/ModalDriver.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // The tests that use them hold at any density; CTest runs them again with QT_SCALE_FACTOR=2.
 #pragma once
 
-#include "PainterDC.h"
+#include "platform/PainterDC.h"
 
 #include <QImage>
 #include <QPixmap>

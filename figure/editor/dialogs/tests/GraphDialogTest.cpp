@@ -1,13 +1,13 @@
 // The function-graph dialog: the list's names, the fields of the chosen graph, adding,
 // deleting and hiding graphs, and resampling with one message per wrong function.
-#include "ModalDriver.h"
-#include "PageFixture.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "ColorSwatch.h"
-#include "FigureDialogs.h"
-#include "cGraph.h"
-#include "cGrid.h"
-#include "fGraph.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/editor/dialogs/fGraph.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,13 +1,13 @@
 // The grid dialog: what it shows of the grid in centimetres and cells, what Apply and OK write
 // back (bounded, and shown as written), the origin sliders, the font dialog, and Close.
-#include "DialogUser.h"
-#include "ModalDriver.h"
-#include "PageFixture.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "ColorSwatch.h"
-#include "FigureDialogs.h"
-#include "cGrid.h"
-#include "fGrid.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/editor/dialogs/fGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The label dialog: what it shows of a label, what Apply and OK write into it, the symbols,
 // Enter as OK, and a turn it does not offer.
-#include "DialogUser.h"
-#include "ModalDriver.h"
-#include "PageFixture.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "ColorSwatch.h"
-#include "FigureDialogs.h"
-#include "cLabel.h"
-#include "fLabel.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/editor/dialogs/fLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

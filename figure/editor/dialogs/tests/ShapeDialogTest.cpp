@@ -1,13 +1,13 @@
 // The shape dialog: a library shape's turn, unit sizes, pen and fill as shown and as written
 // back, the mirrors, and Close.
-#include "DialogUser.h"
-#include "ModalDriver.h"
-#include "PageFixture.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "ColorSwatch.h"
-#include "FigureDialogs.h"
-#include "cPath.h"
-#include "fShape.h"
+#include "platform/qt/ColorSwatch.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
+#include "figure/shapes/cPath.h"
+#include "figure/editor/dialogs/fShape.h"
 
 #include <QComboBox>
 #include <QLineEdit>

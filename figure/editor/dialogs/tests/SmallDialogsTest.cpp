@@ -1,16 +1,16 @@
 // The value box, the help box and the transform dialog, each shown modally and driven from a
 // timer as a person would use it.
-#include "DialogUser.h"
-#include "ModalDriver.h"
-#include "PageFixture.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "FigureDialogs.h"
-#include "TransformCheck.h"
-#include "Shell.h"
-#include "cGrid.h"
-#include "fHelp.h"
-#include "fSizeInput.h"
-#include "fTransforms.h"
+#include "figure/editor/dialogs/FigureDialogs.h"
+#include "figure/editor/dialogs/TransformCheck.h"
+#include "platform/qt/Shell.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/editor/dialogs/fHelp.h"
+#include "figure/editor/dialogs/fSizeInput.h"
+#include "figure/editor/dialogs/fTransforms.h"
 
 #include <QLabel>
 #include <QLineEdit>

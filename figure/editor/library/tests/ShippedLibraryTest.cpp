@@ -1,8 +1,8 @@
 // The library that ships: every entry of its index reads without a message into a shape of
 // positive size.
-#include "DialogsTesting.h"
-#include "ShapeLibrary.h"
-#include "cPath.h"
+#include "platform/qt/DialogsTesting.h"
+#include "figure/shapes/ShapeLibrary.h"
+#include "figure/shapes/cPath.h"
 
 #include <gtest/gtest.h>
 

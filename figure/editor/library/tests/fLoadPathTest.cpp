@@ -1,10 +1,10 @@
 // The shape library dialog, shown modally and driven from a timer: the tree from the index,
 // previews, Insert, double clicks and Close, and reads that fail.
-#include "DialogsTesting.h"
-#include "ModalDriver.h"
-#include "ShapeLibrary.h"
-#include "cPath.h"
-#include "fLoadPath.h"
+#include "platform/qt/DialogsTesting.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "figure/shapes/ShapeLibrary.h"
+#include "figure/shapes/cPath.h"
+#include "figure/editor/library/fLoadPath.h"
 
 #include <QLabel>
 #include <QPushButton>

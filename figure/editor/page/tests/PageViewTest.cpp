@@ -1,13 +1,13 @@
 // The widget hands the page its mouse and keys and shows what the page drew.
-#include "PageView.h"
+#include "figure/editor/page/PageView.h"
 
-#include "FigureWindow.h"
-#include "ScopedValue.h"
-#include "SurfaceChecks.h"
-#include "cFigureDocument.h"
-#include "cPoint.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/tests/ScopedValue.h"
+#include "platform/qt/tests/SurfaceChecks.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

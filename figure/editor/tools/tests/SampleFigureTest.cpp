@@ -1,14 +1,14 @@
 // The sample figure as the editor reads it back: whole, inside its page, and true to what the
 // worksheet says of it (the angle at the centre twice the angle at the circle), also after a
 // person drags a vertex along the circle.
-#include "PageFixture.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "SampleFigure.h"
+#include "figure/editor/tools/SampleFigure.h"
 
-#include "cAngle.h"
-#include "cBinaryFile.h"
-#include "cCircle.h"
-#include "cLabel.h"
+#include "figure/shapes/cAngle.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cLabel.h"
 
 #include <algorithm>
 #include <cmath>

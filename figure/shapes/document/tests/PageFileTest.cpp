@@ -1,18 +1,18 @@
 // The figure data string: the empty page byte for byte, whole figures saved and loaded again
 // byte for byte with every link, the page size, and damaged strings refused without a trace.
-#include "PageFixture.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "LinkInvariant.h"
-#include "GoldenFiles.h"
+#include "figure/shapes/tests/LinkInvariant.h"
+#include "platform/tests/GoldenFiles.h"
 
-#include "cBinaryFile.h"
-#include "cBracket.h"
-#include "cCircle.h"
-#include "cGraph.h"
-#include "cGrid.h"
-#include "cLabel.h"
-#include "cLine.h"
-#include "cPath.h"
+#include "storage/cBinaryFile.h"
+#include "figure/shapes/cBracket.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPath.h"
 
 #include <cctype>
 #include <cstdio>

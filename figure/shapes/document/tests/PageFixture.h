@@ -4,15 +4,15 @@
 // ends.
 #pragma once
 
-#include "DialogService.h"
-#include "FigureShape.h"
-#include "FigureWindow.h"
-#include "ScopedValue.h"
-#include "ShapeMath.h"
-#include "cFigureDocument.h"
-#include "cPoint.h"
-#include "mGlobals.h"
-#include "mMain.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/FigureShape.h"
+#include "figure/shapes/FigureWindow.h"
+#include "platform/tests/ScopedValue.h"
+#include "figure/shapes/ShapeMath.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/cPoint.h"
+#include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/mMain.h"
 
 #include <gtest/gtest.h>
 

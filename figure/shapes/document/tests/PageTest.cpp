@@ -1,24 +1,24 @@
 // The page as its window drives it: making shapes by tool, z-order, selection, dragging,
 // dropping and merging, deleting, snapping, the transforms and what the page sends.
-#include "PageFixture.h"
+#include "figure/shapes/document/tests/PageFixture.h"
 
-#include "LinkInvariant.h"
+#include "figure/shapes/tests/LinkInvariant.h"
 
-#include "cAngle.h"
-#include "cArc.h"
-#include "cBracket.h"
-#include "cCircle.h"
-#include "cGrid.h"
-#include "cLabel.h"
-#include "cLine.h"
-#include "cPath.h"
-#include "cPolygon.h"
+#include "figure/shapes/cAngle.h"
+#include "figure/shapes/cArc.h"
+#include "figure/shapes/cBracket.h"
+#include "figure/shapes/cCircle.h"
+#include "figure/shapes/cGrid.h"
+#include "figure/shapes/cLabel.h"
+#include "figure/shapes/cLine.h"
+#include "figure/shapes/cPath.h"
+#include "figure/shapes/cPolygon.h"
 
-#include "Automation.h"
-#include "EmfRecordReader.h"
-#include "GdiObjects.h"
-#include "PainterDC.h"
-#include "cMetaFile.h"
+#include "platform/automation/Automation.h"
+#include "platform/tests/EmfRecordReader.h"
+#include "platform/GdiObjects.h"
+#include "platform/PainterDC.h"
+#include "storage/cMetaFile.h"
 
 #include <cmath>
 #include <functional>

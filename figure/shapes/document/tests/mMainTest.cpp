@@ -1,8 +1,8 @@
-#include "mMain.h"
+#include "figure/shapes/document/mMain.h"
 
-#include "DialogService.h"
-#include "ShapeFactory.h"
-#include "ShapeMath.h"
+#include "platform/DialogService.h"
+#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/shapes/ShapeMath.h"
 
 #include <gtest/gtest.h>
 

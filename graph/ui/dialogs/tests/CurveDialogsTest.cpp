@@ -1,21 +1,21 @@
 // The curve, point and inequality set dialogs, each shown modally and driven from a timer as a
 // person would fill it in; and adding an item through the installed hooks as the editor
 // window does.
-#include "ModalDriver.h"
+#include "platform/qt/tests/ModalDriver.h"
 
-#include "ColorSwatch.h"
-#include "DialogsTesting.h"
-#include "GraphWindow.h"
-#include "InstallDialogs.h"
-#include "TabFrames.h"
-#include "cBinaryFile.h"
-#include "cEquation.h"
-#include "cEquationSet.h"
-#include "cInequalitySet.h"
-#include "cPoint.h"
-#include "fGraph.h"
-#include "fInequalitySet.h"
-#include "fPoint.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/DialogsTesting.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/ui/dialogs/InstallDialogs.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cEquation.h"
+#include "graph/model/cEquationSet.h"
+#include "graph/model/cInequalitySet.h"
+#include "graph/model/cPoint.h"
+#include "graph/ui/dialogs/fGraph.h"
+#include "graph/ui/dialogs/fInequalitySet.h"
+#include "graph/ui/dialogs/fPoint.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The parts every graph dialog shares: numbers shown as the model will read them back and the
 // image combos.
-#include "DialogText.h"
-#include "DialogsTesting.h"
-#include "InstallDialogs.h"
-#include "LineImages.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "platform/qt/DialogsTesting.h"
+#include "graph/ui/dialogs/InstallDialogs.h"
+#include "graph/ui/dialogs/LineImages.h"
 
 #include <QComboBox>
 

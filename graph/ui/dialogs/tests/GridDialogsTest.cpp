@@ -1,19 +1,19 @@
 // The grid properties and custom grid type dialogs, shown modally and driven from a timer as a
 // person would fill them in, at the host's scale of 26 HIMETRIC per pixel.
-#include "DialogUser.h"
-#include "ModalDriver.h"
-#include "ScopedValue.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "platform/tests/ScopedValue.h"
 
-#include "ColorSwatch.h"
-#include "DialogsTesting.h"
-#include "GraphWindow.h"
-#include "InstallDialogs.h"
-#include "TabFrames.h"
-#include "cBinaryFile.h"
-#include "cGrid.h"
-#include "fGrid.h"
-#include "fGridType.h"
-#include "mGlobals.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/DialogsTesting.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/ui/dialogs/InstallDialogs.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "storage/cBinaryFile.h"
+#include "graph/model/cGrid.h"
+#include "graph/ui/dialogs/fGrid.h"
+#include "graph/ui/dialogs/fGridType.h"
+#include "graph/model/mGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>

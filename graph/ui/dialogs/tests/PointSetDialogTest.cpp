@@ -1,19 +1,19 @@
 // The point set dialog, shown modally and driven from a timer: typing into the point table,
 // inserting, deleting and editing rows, applying one row's style to all, and the line page.
-#include "DialogUser.h"
-#include "ModalDriver.h"
-#include "ScopedValue.h"
+#include "platform/qt/tests/DialogUser.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "platform/tests/ScopedValue.h"
 
-#include "ColorSwatch.h"
-#include "DialogsTesting.h"
-#include "GraphWindow.h"
-#include "InstallDialogs.h"
-#include "PointTable.h"
-#include "cBinaryFile.h"
-#include "TabFrames.h"
-#include "cPointSet.h"
-#include "fPoint.h"
-#include "fPointSet.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/DialogsTesting.h"
+#include "graph/model/GraphWindow.h"
+#include "graph/ui/dialogs/InstallDialogs.h"
+#include "graph/ui/dialogs/PointTable.h"
+#include "storage/cBinaryFile.h"
+#include "graph/ui/dialogs/TabFrames.h"
+#include "graph/model/cPointSet.h"
+#include "graph/ui/dialogs/fPoint.h"
+#include "graph/ui/dialogs/fPointSet.h"
 
 #include <QComboBox>
 #include <QLineEdit>
