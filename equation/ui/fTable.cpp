@@ -1,8 +1,9 @@
 #include "equation/ui/fTable.h"
 
+#include "equation/model/cTable.h"
 #include "platform/FontEngine.h"
 #include "platform/Runtime.h"
-#include "equation/model/cTable.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -71,13 +72,7 @@ fTable::fTable(QWidget* parent) : QDialog(parent) {
     cboVAlign->addItems({QStringLiteral("Top"), QStringLiteral("Middle"), QStringLiteral("Bottom")});
     alignment->addRow(Label4, cboVAlign);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    plat::MakeOkCancel(this, cmdOK, cmdCancel, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdOK);

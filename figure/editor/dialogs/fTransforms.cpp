@@ -1,11 +1,12 @@
 #include "figure/editor/dialogs/fTransforms.h"
 
-#include "platform/DialogService.h"
 #include "figure/editor/dialogs/DialogText.h"
-#include "figure/shapes/ShapeMath.h"
 #include "figure/editor/dialogs/TransformCheck.h"
+#include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/document/cFigureDocument.h"
 #include "figure/shapes/mGlobals.h"
+#include "platform/DialogService.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,13 +60,7 @@ fTransforms::fTransforms(cFigureDocument& Page, QWidget* parent) : QDialog(paren
     translate->addWidget(txtTranslateY, 1, 1);
     translate->addWidget(new QLabel(QStringLiteral("units"), frmTranslate), 1, 2);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    plat::MakeOkCancel(this, cmdOK, cmdCancel, [this] { cmdOK_Click(); }, [this] { reject(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

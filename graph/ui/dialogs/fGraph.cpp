@@ -1,12 +1,13 @@
 #include "graph/ui/dialogs/fGraph.h"
 
-#include "platform/qt/ColorSwatch.h"
+#include "graph/model/cEquation.h"
 #include "graph/ui/dialogs/DialogText.h"
 #include "graph/ui/dialogs/DomainFrame.h"
-#include "platform/FontEngine.h"
 #include "graph/ui/dialogs/LineImages.h"
 #include "graph/ui/dialogs/TabFrames.h"
-#include "graph/model/cEquation.h"
+#include "platform/FontEngine.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -103,13 +104,7 @@ fGraph::fGraph(QWidget* parent) : QDialog(parent) {
 
     for (QFrame* frame : {frmEquation, frmInequality, frmAppearance, frmDomain}) Tabs->AddFrame(frame);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    plat::MakeOkCancel(this, cmdOK, cmdCancel, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 
     Tabs->PlaceIn(this, {cmdOK, cmdCancel});
     resize(360, 200);

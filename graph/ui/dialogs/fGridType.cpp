@@ -1,11 +1,12 @@
 #include "graph/ui/dialogs/fGridType.h"
 
-#include "platform/DialogService.h"
-#include "graph/ui/dialogs/DialogText.h"
-#include "platform/FontEngine.h"
-#include "graph/ui/dialogs/GridChecks.h"
-#include "platform/Runtime.h"
 #include "graph/model/cGrid.h"
+#include "graph/ui/dialogs/DialogText.h"
+#include "graph/ui/dialogs/GridChecks.h"
+#include "platform/DialogService.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -87,13 +88,7 @@ fGridType::fGridType(QWidget* parent) : QDialog(parent) {
     connect(cboXFont, &QComboBox::currentTextChanged, this, [this](const QString& face) { ShowInFace(txtXText, face); });
     connect(cboYFont, &QComboBox::currentTextChanged, this, [this](const QString& face) { ShowInFace(txtYText, face); });
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    plat::MakeOkCancel(this, cmdOK, cmdCancel, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 
     auto* system = new QFormLayout;
     system->addRow(QStringLiteral("System:"), cboSystem);

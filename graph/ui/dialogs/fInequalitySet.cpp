@@ -1,12 +1,13 @@
 #include "graph/ui/dialogs/fInequalitySet.h"
 
-#include "platform/qt/ColorSwatch.h"
+#include "graph/model/cInequalitySet.h"
 #include "graph/ui/dialogs/DialogText.h"
 #include "graph/ui/dialogs/DomainFrame.h"
-#include "platform/FontEngine.h"
 #include "graph/ui/dialogs/LineImages.h"
 #include "graph/ui/dialogs/TabFrames.h"
-#include "graph/model/cInequalitySet.h"
+#include "platform/FontEngine.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -50,13 +51,7 @@ fInequalitySet::fInequalitySet(QWidget* parent) : QDialog(parent) {
     Tabs->AddTab(QStringLiteral("Domain"), frmDomain);
     Tabs->Select(0);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    plat::MakeOkCancel(this, cmdOK, cmdCancel, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 
     Tabs->PlaceIn(this, {cmdOK, cmdCancel});
     resize(320, 170);

@@ -1,14 +1,15 @@
 #include "graph/ui/dialogs/fPoint.h"
 
-#include "platform/qt/ColorSwatch.h"
-#include "platform/DialogService.h"
+#include "graph/model/cPoint.h"
 #include "graph/ui/dialogs/DialogText.h"
-#include "platform/FontEngine.h"
 #include "graph/ui/dialogs/GridChecks.h"
 #include "graph/ui/dialogs/LineImages.h"
-#include "platform/Runtime.h"
 #include "graph/ui/dialogs/TabFrames.h"
-#include "graph/model/cPoint.h"
+#include "platform/DialogService.h"
+#include "platform/FontEngine.h"
+#include "platform/Runtime.h"
+#include "platform/qt/ColorSwatch.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -76,13 +77,7 @@ fPoint::fPoint(QWidget* parent) : QDialog(parent) {
     Tabs->AddTab(QStringLiteral("Label"), frmLabel);
     Tabs->Select(0);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    plat::MakeOkCancel(this, cmdOK, cmdCancel, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 
     Tabs->PlaceIn(this, {cmdOK, cmdCancel});
     resize(300, 190);
