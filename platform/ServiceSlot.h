@@ -9,12 +9,14 @@
 
 namespace plat {
 
-template <class Service>
+// Default is what answers while none is installed: the service itself where its members have
+// do-nothing bodies, else a do-nothing implementation of it.
+template <class Service, class Default = Service>
 class ServiceSlot {
 public:
     // The installed service, else the default one.
     static Service& Get() {
-        static Service none;
+        static Default none;
         return installed_ ? *installed_ : none;
     }
     // The installed service; null when there is none.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/DeviceContext.h"
+#include "platform/ServiceSlot.h"
 
 #include <cstdint>
 
@@ -61,5 +62,13 @@ public:
     void UpdateMenu() override {}
     void CenterPage() override {}
 };
+
+// The installed page window, else one that does nothing; the page window installs itself when it
+// is made, tests install a stand-in.
+inline HostWindow& Window() { return plat::ServiceSlot<HostWindow, NullHostWindow>::Get(); }
+inline HostWindow* InstalledWindow() { return plat::ServiceSlot<HostWindow, NullHostWindow>::Installed(); }
+inline HostWindow* SetWindow(HostWindow* NewWindow) {
+    return plat::ServiceSlot<HostWindow, NullHostWindow>::Set(NewWindow);
+}
 
 }  // namespace host

@@ -15,7 +15,6 @@ int32_t CurrentProjectIndex = 0;
 cPage* CurrentPage = nullptr;
 float Scale = kDefaultScale;
 plat::DeviceContext* DrawDC = nullptr;
-HostWindow* PageWnd = nullptr;
 plat::Rect PageRect;
 AddInOpener* AddIns = nullptr;
 plat::ClipFormat ClipboardFormat = 0;
@@ -33,11 +32,6 @@ namespace {
 constexpr const char* kWebAddress = "Orvanel Team";
 
 }  // namespace
-
-HostWindow& Window() {
-    static NullHostWindow none;
-    return PageWnd ? *PageWnd : none;
-}
 
 void CreateGdiObjects() {
     NullBrush = plat::GetStockObject(plat::kNullBrush);

@@ -47,8 +47,6 @@ extern float Scale;
 // Where items draw: the page window's context or the context of a picture being recorded.
 // Null draws nothing.
 extern plat::DeviceContext* DrawDC;
-// The page and main windows; null means none (Window() then gives one that does nothing).
-extern HostWindow* PageWnd;
 extern plat::Rect PageRect;
 extern AddInOpener* AddIns;
 extern plat::ClipFormat ClipboardFormat;
@@ -58,9 +56,6 @@ extern plat::GdiHandle NullBrush;
 extern plat::GdiHandle WhiteBrush;
 extern plat::GdiHandle RedBrush;
 extern plat::GdiHandle RedPen;
-
-// The installed windows, or a do-nothing one when none is installed.
-HostWindow& Window();
 
 // Makes the shared brushes and pen (start-up) and deletes them again (main window closing).
 void CreateGdiObjects();

@@ -57,13 +57,13 @@ fPage::fPage(QWidget* parent) : QWidget(parent), dc_(std::make_unique<plat::Rast
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAutoFillBackground(false);
-    PageWnd = this;
+    SetWindow(this);
     DrawDC = dc_.get();
 }
 
 fPage::~fPage() {
     if (DrawDC == dc_.get()) DrawDC = nullptr;
-    if (PageWnd == this) PageWnd = nullptr;
+    if (InstalledWindow() == this) SetWindow(nullptr);
 }
 
 void fPage::MakeCurrentDC() { DrawDC = dc_.get(); }

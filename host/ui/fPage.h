@@ -2,7 +2,7 @@
 // dragging (snapped to the grid), resizing by handles, rubber-band selection, double-click to
 // edit, the context menu. Its backing image is DrawDC except while a picture is recorded.
 //
-// It is also the program's HostWindow (PageWnd): the page half is its own, the main-window half
+// It is also the program's HostWindow: the page half is its own, the main-window half
 // (pointer, menus, centring) is passed on to the main window it is given.
 #pragma once
 
@@ -38,7 +38,7 @@ public:
 
 class fPage : public QWidget, public HostWindow {
 public:
-    // Makes the backing image and installs itself as PageWnd and its context as DrawDC.
+    // Makes the backing image and installs itself as the host's window (SetWindow) and its context as DrawDC.
     explicit fPage(QWidget* parent = nullptr);
     ~fPage() override;
 

@@ -162,7 +162,7 @@ void ShutDown() {
     addInList.reset();
     if (WhiteBrush) DeleteGdiObjects();
     DrawDC = nullptr;
-    PageWnd = nullptr;
+    SetWindow(nullptr);
     Scale = kDefaultScale;
 }
 

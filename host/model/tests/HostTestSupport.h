@@ -84,12 +84,12 @@ public:
 
     ProgramState() {
         CreateGdiObjects();
-        PageWnd = &window;
+        SetWindow(&window);
         AddIns = &addIns;
     }
     ~ProgramState() {
         DeleteGdiObjects();
-        PageWnd = nullptr;
+        SetWindow(nullptr);
         AddIns = nullptr;
         DrawDC = nullptr;
     }

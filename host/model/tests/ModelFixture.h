@@ -51,7 +51,7 @@ protected:
         CreateGdiObjects();
         previousClipboard_ = plat::SetClipboard(&clipboard);
         ClipboardFormat = plat::RegisterClipboardFormat(kClipboardFormatName);
-        PageWnd = &window;
+        SetWindow(&window);
         DrawDC = window.PageDC();
         Scale = kDefaultScale;
         ASSERT_TRUE(dir.isValid());
@@ -61,7 +61,7 @@ protected:
         CurrentProject = nullptr;
         CurrentProjectIndex = 0;
         Projects.clear();
-        PageWnd = nullptr;
+        SetWindow(nullptr);
         DrawDC = nullptr;
         Scale = kDefaultScale;
         PageRect = plat::Rect{};

@@ -27,7 +27,7 @@ class HostLinkTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        PageWnd = &linkWindow;
+        SetWindow(&linkWindow);
         DrawDC = linkWindow.PageDC();
         const std::string list = Path("addin.ini");
         WriteFile(list, "Sumbrel,OvSumbrel1,Equation,3\nCurvane1,OvCurvane1,Graph,4\n");

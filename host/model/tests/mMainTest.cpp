@@ -84,14 +84,14 @@ TEST(ProgramState, RoundPixelsIsHalfEvenAndClamped) {
 }
 
 TEST(ProgramState, WindowWithoutAPageWindowDoesNothing) {
-    PageWnd = nullptr;
+    SetWindow(nullptr);
     EXPECT_EQ(Window().PageDC(), nullptr);
     Window().InvalidatePage();
     test::FakeHostWindow fake;
-    PageWnd = &fake;
+    SetWindow(&fake);
     Window().UpdateMenu();
     EXPECT_EQ(fake.calls, std::vector<std::string>{"UpdateMenu"});
-    PageWnd = nullptr;
+    SetWindow(nullptr);
 }
 
 TEST(ProgramState, ItemNamesComeFromTheCurrentProject) {

@@ -441,7 +441,7 @@ class PageSetupTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        PageWnd = &sized;
+        SetWindow(&sized);
     }
     SizeRecordingWindow sized;
     plat::ScopedDialogScript dialogs;

@@ -90,7 +90,7 @@ TEST_F(StartUpTest, WithoutADocumentStartsWithUntitled1) {
     EXPECT_EQ(CurrentProjectIndex, 1);
     EXPECT_EQ(Caption(), "Orvanel [Untitled1]");
     EXPECT_EQ(DrawDC, PageForm()->PageDC());
-    EXPECT_EQ(PageWnd, PageForm());
+    EXPECT_EQ(InstalledWindow(), PageForm());
     EXPECT_NE(ClipboardFormat, 0u);
     EXPECT_EQ(PageRect.right, CurrentProject->WidthPixels);
 }
