@@ -123,7 +123,10 @@ void BM_LinearRead(benchmark::State& state) {
         storage::cBinaryFile file;
         file.LoadFromString(data);
         file.SkipBytes(start);
+        // The record gives the count first: the set's load reserves its list for it too, and a
+        // list grown by doubling lands on the allocator's slow path in some runs and not others.
         std::vector<PointFields> points;
+        points.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             PointFields p;
             p.name = file.GetString(1);
