@@ -3,7 +3,7 @@
 //
 // - Reading the graph's data string (every check of the record, duplicate names among them)
 //   against a linear read of the same point records: each record's fields taken from the same
-//   buffer into a list, with no checks at all.
+//   buffer into a list reserved for the record's count, with no checks at all.
 // - Making the points one by one with CreateItem (as the point set dialog's OK does) against
 //   pushing as many points, named the same way, onto the set's list.
 // - Opening the graph in the window and redrawing it twice (as a grid edit does) against the

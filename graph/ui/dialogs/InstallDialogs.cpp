@@ -43,17 +43,12 @@ Dialog& DialogOf(QPointer<Dialog>& slot) {
     return *slot;
 }
 
-// A dialog already on screen is not opened a second time.
-template <class Dialog>
-bool Available(Dialog& dialog) {
-    return !dialog.isVisible();
-}
-
-// Shows the dialog of that kind on an item, unless it is on screen already.
+// Shows the dialog of that kind on an item, unless it is on screen already: a dialog is never
+// opened a second time over itself.
 template <class Dialog, class Item>
 void Open(QPointer<Dialog>& slot, Item& item) {
     Dialog& dialog = DialogOf(slot);
-    if (Available(dialog)) dialog.Display(item);
+    if (!dialog.isVisible()) dialog.Display(item);
 }
 
 class DialogWindow : public GraphWindow {
