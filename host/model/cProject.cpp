@@ -122,11 +122,13 @@ cPage* cProject::Page(int32_t Index) const {
 
 int32_t cProject::GetGUID() { return ++ItemCounter; }
 
+int32_t cProject::PagePixels(int32_t HiM) { return RoundOrZero(static_cast<double>(HiM) / Scale); }
+
 void cProject::SetPageSize(int32_t NewWidthHiM, int32_t NewHeightHim) {
     WidthHiM = NewWidthHiM;
     HeightHiM = NewHeightHim;
-    WidthPixels = RoundOrZero(static_cast<double>(WidthHiM) / Scale);
-    HeightPixels = RoundOrZero(static_cast<double>(HeightHiM) / Scale);
+    WidthPixels = PagePixels(WidthHiM);
+    HeightPixels = PagePixels(HeightHiM);
     PageRect = plat::Rect{0, 0, WidthPixels, HeightPixels};
 }
 

@@ -87,6 +87,8 @@ public:
 
     int32_t GetGUID();
     void SetPageSize(int32_t NewWidthHiM, int32_t NewHeightHim);
+    // A page side in HIMETRIC as pixels at the program-wide Scale, as SetPageSize sizes a page.
+    static int32_t PagePixels(int32_t HiM);
     cPage* AddPage();
     cPage* DeletePage();
     cPage* GotoPage(int32_t Index);

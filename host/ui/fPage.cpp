@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,13 +95,19 @@ void fPage::SetPagePointer(MousePointer pointer) { setCursor(CursorOf(pointer));
 void fPage::UpdatePageSize(int32_t NewWidth, int32_t NewHeight) {
     const int width = std::clamp(NewWidth, 1, cProject::kMaxPagePixels);
     const int height = std::clamp(NewHeight, 1, cProject::kMaxPagePixels);
-    if (dc_->Width() != width || dc_->Height() != height ||
-        dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
-        MakeSurface(width, height);
+    PrepareSurface(width, height);
     setFixedSize(width, height);
     MakeCurrentDC();
     CenterPage();
     update();
+}
+
+void fPage::PrepareSurface(int32_t Width, int32_t Height) {
+    const int width = std::clamp(Width, 1, cProject::kMaxPagePixels);
+    const int height = std::clamp(Height, 1, cProject::kMaxPagePixels);
+    if (dc_->Width() != width || dc_->Height() != height ||
+        dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        MakeSurface(width, height);
 }
 
 void fPage::MakeSurface(int width, int height) {
@@ -159,7 +166,10 @@ void fPage::paintEvent(QPaintEvent* event) {
     // Only the part asked for: a drag step repaints the few pixels it changed.
     const QRect area = event->rect();
     QPainter painter(this);
-    painter.fillRect(area, Qt::white);
+    // The page image is opaque: only what lies beyond it is whited out, so each pixel is
+    // written once.
+    for (const QRect& beyond : QRegion(area) - QRegion(0, 0, dc_->Width(), dc_->Height()))
+        painter.fillRect(beyond, Qt::white);
     dc_->Show(painter, area);
     // A density change that came without a screen change (the screen's scale was changed).
     if (dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))

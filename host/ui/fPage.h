@@ -65,6 +65,9 @@ public:
     // Sizes the window (and its backing image) to the page, makes its context DrawDC and lets
     // the main window centre it.
     void UpdatePageSize(int32_t NewWidth, int32_t NewHeight) override;
+    // Makes the backing image for a page of this size ahead of time, so that the first
+    // UpdatePageSize to it finds it made. The window itself is left as it is.
+    void PrepareSurface(int32_t Width, int32_t Height);
     void DisplayPage() override { Display(); }
     void SetMainPointer(MousePointer pointer) override;
     void UpdateMenu() override;

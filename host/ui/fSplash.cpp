@@ -47,6 +47,8 @@ fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::Frame
     tmrSplash = new QTimer(this);
     tmrSplash->setObjectName("tmrSplash");
     tmrSplash->setSingleShot(true);
+    // The window is up for its whole time, never a few percent less as a coarse timer may fire.
+    tmrSplash->setTimerType(Qt::PreciseTimer);
 }
 
 fSplash::~fSplash() = default;
@@ -57,7 +59,20 @@ std::string fSplash::ShiftText(const std::string& text, int shift) {
     return out;
 }
 
-void fSplash::Display(int Milliseconds) {
+void fSplash::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // After this paint has reached the screen, not before: the window is shown first.
+    if (whileShown_) QTimer::singleShot(0, this, [this] { RunWhileShown(); });
+}
+
+void fSplash::RunWhileShown() {
+    std::function<void()> work = std::move(whileShown_);
+    whileShown_ = nullptr;
+    if (work) work();
+}
+
+void fSplash::Display(int Milliseconds, std::function<void()> WhileShown) {
+    whileShown_ = std::move(WhileShown);
     // Code 153 of the ANSI code page is the trademark sign.
     lbl1->setText(Restored(kProduct) + QChar(0x2122));
     lbl2->setText(Restored(kVersionLabel) + QString::fromStdString(plat::AppVersion().Text()));
@@ -74,6 +89,7 @@ void fSplash::Display(int Milliseconds) {
     tmrSplash->start();
     wait.exec();
     hide();
+    RunWhileShown();
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -18,8 +19,10 @@ public:
     explicit fSplash(QWidget* parent = nullptr);
     ~fSplash() override;
 
-    // Fills the labels and shows the window modally until the timer's first tick.
-    void Display(int Milliseconds = kDisplayMilliseconds);
+    // Fills the labels and shows the window modally until the timer's first tick. `WhileShown`
+    // runs once meanwhile, after the window has first been painted (or at the end, when it was
+    // never painted): start-up prepares there what the first page will need.
+    void Display(int Milliseconds = kDisplayMilliseconds, std::function<void()> WhileShown = {});
 
     // The texts are kept shifted so they do not read plainly in the program file; this adds
     // the signed shift to every character code.
@@ -31,6 +34,14 @@ public:
     QLabel* lbl4 = nullptr;
     QLabel* lbl5 = nullptr;
     QTimer* tmrSplash = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void RunWhileShown();
+
+    std::function<void()> whileShown_;
 };
 
 }  // namespace host

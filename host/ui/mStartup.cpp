@@ -24,6 +24,10 @@ namespace host {
 
 namespace {
 
+// A new project's page: US Letter, in HIMETRIC.
+constexpr int32_t kLetterWidthHiM = 21590;
+constexpr int32_t kLetterHeightHiM = 27940;
+
 QPointer<fMDI> mainForm;
 QPointer<fPage> pageForm;
 // The forms StartUp made itself (ShutDown deletes them).
@@ -124,7 +128,13 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
 
     if (options.SplashMilliseconds > 0) {
         fSplash splash;
-        splash.Display(options.SplashMilliseconds);
+        // The splash window's time is idle: the page window makes its image for a new project's
+        // page then, instead of after it while the person waits for the main window.
+        splash.Display(options.SplashMilliseconds, [] {
+            if (pageForm)
+                pageForm->PrepareSurface(cProject::PagePixels(kLetterWidthHiM),
+                                         cProject::PagePixels(kLetterHeightHiM));
+        });
     }
 
     if (options.ShowWindows) mainForm->show();
@@ -192,8 +202,7 @@ cProject* CreateProject(const std::string& Name) {
     project->Name = Name;
     project->PaperSize = 1;
     project->Orientation = 1;
-    // US Letter in HIMETRIC.
-    project->SetPageSize(21590, 27940);
+    project->SetPageSize(kLetterWidthHiM, kLetterHeightHiM);
     Window().ClearWindow();
     RefreshProjectBar();
     return project.get();

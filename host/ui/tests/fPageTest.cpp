@@ -321,6 +321,34 @@ TEST_F(PageWindowTest, PageSizeFollowsTheProjectAndTheContextIsDrawDC) {
     EXPECT_EQ(page_->BackingImage().size(), page_->size());
 }
 
+TEST_F(PageWindowTest, ASurfaceMadeAheadIsTheOneThePageGetsAndTheWindowShowsIt) {
+    fPage fresh;
+    const QSize before = fresh.size();
+    const int32_t w = CurrentProject->WidthPixels, h = CurrentProject->HeightPixels;
+    fresh.PrepareSurface(w, h);
+    EXPECT_EQ(fresh.size(), before) << "made ahead, the window itself is not sized yet";
+    plat::RasterDC* made = &fresh.BackingDC();
+    const uchar* pixels = fresh.BackingImage().constBits();
+    fresh.UpdatePageSize(w, h);
+    EXPECT_EQ(&fresh.BackingDC(), made);
+    EXPECT_EQ(fresh.BackingImage().constBits(), pixels);
+    EXPECT_EQ(DrawDC, fresh.PageDC());
+    // Another size is made anew.
+    fresh.UpdatePageSize(w / 2, h / 2);
+    EXPECT_EQ(fresh.BackingDC().Width(), w / 2);
+
+    // The window shows its image where the image reaches, and white beyond it.
+    fresh.BackingDC().SetPixel(3, 4, plat::Rgb(255, 0, 0));
+    fresh.setMinimumSize(0, 0);
+    fresh.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    fresh.resize(w / 2 + 30, h / 2 + 20);
+    const QImage shown = fresh.grab().toImage();
+    const int r = plat::test::SurfaceRatioOf(fresh);
+    EXPECT_EQ(shown.pixelColor(3 * r, 4 * r), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor((w / 2 + 10) * r, 5 * r), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(5 * r, (h / 2 + 10) * r), QColor(Qt::white));
+}
+
 TEST_F(PageWindowTest, TheBackingImageHasTheScreensDevicePixels) {
     // Items are placed and hit in page pixels; only the image has the screen's finer pixels,
     // and the window shows it pixel for pixel.

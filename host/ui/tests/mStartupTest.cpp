@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -324,6 +325,24 @@ TEST_F(StartUpTest, TheSplashShowsItsTextsAndClosesItself) {
 
     options_.SplashMilliseconds = 10;
     EXPECT_EQ(StartUp("", options_), StartResult::Running);
+}
+
+TEST_F(StartUpTest, TheSplashStaysUpItsWholeTimeAndRunsItsWorkOnceWhileShown) {
+    // A timer allowed to fire a few percent early would cut the window's time short.
+    for (int run = 0; run < 3; ++run) {
+        fSplash splash;
+        int ran = 0;
+        bool shownThen = false;
+        QElapsedTimer clock;
+        clock.start();
+        splash.Display(300, [&] {
+            ++ran;
+            shownThen = splash.isVisible();
+        });
+        EXPECT_GE(clock.elapsed(), 300);
+        EXPECT_EQ(ran, 1);
+        EXPECT_TRUE(shownThen);
+    }
 }
 
 }  // namespace
