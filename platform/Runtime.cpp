@@ -75,24 +75,20 @@ void DoEvents() {
 
 namespace {
 
-std::optional<double> RoundEven(double value) {
-    if (!std::isfinite(value)) return std::nullopt;
-    const double below = std::floor(value);
-    // Exact: the fraction of a double is representable.
-    const double fraction = value - below;
-    if (fraction < 0.5) return below;
-    if (fraction > 0.5) return below + 1;
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
-}
-
+// Ties to even whatever the processor's rounding mode, and without a detour through an optional
+// double: large point sets round every stored length with it.
 template <typename Int>
 std::optional<Int> RoundTo(double value) {
-    const std::optional<double> rounded = RoundEven(value);
-    if (!rounded) return std::nullopt;
-    if (*rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        *rounded > static_cast<double>(std::numeric_limits<Int>::max()))
+    const double below = std::floor(value);
+    // Exact: the fraction of a double is representable. NaN for NaN and the infinities, which
+    // then fail the range test below.
+    const double fraction = value - below;
+    const bool up = fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0);
+    const double rounded = up ? below + 1 : below;
+    if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+          rounded <= static_cast<double>(std::numeric_limits<Int>::max())))
         return std::nullopt;
-    return static_cast<Int>(*rounded);
+    return static_cast<Int>(rounded);
 }
 
 }  // namespace

@@ -62,14 +62,30 @@ public:
         // The names of the items read (which stay where they are as the list grows), looked up
         // by hash, so that a large record is not read in quadratic time.
         NameSet names(items.capacity());
+        // Each name is checked once the next item has been read, so that its place in the
+        // table is fetched meanwhile; an item that fails to read still has the one before it
+        // checked first, so a record is refused for the same fault as when each was checked
+        // at once.
+        uint32_t lastHash = 0;
+        const auto checkLast = [&] {
+            if (!items.empty() && !names.Insert(items.back()->Name, lastHash))
+                throw storage::BinaryFileError("Two " + plural_ + " of the set \"" + setName + "\" are named \"" +
+                                               items.back()->Name + "\".");
+        };
         for (int32_t i = 0; i < count; ++i) {
             auto item = std::make_unique<Item>();
-            item->Load(BinFile);
-            if (!names.Insert(item->Name))
-                throw storage::BinaryFileError("Two " + plural_ + " of the set \"" + setName + "\" are named \"" +
-                                               item->Name + "\".");
+            try {
+                item->Load(BinFile);
+            } catch (...) {
+                checkLast();
+                throw;
+            }
+            checkLast();
+            lastHash = NameSet::Hash(item->Name);
+            names.Prefetch(lastHash);
             items.push_back(std::move(item));
         }
+        checkLast();
         BinFile.SkipBytes(20);
         return items;
     }

@@ -8,8 +8,15 @@ namespace graph {
 
 NameSet::NameSet(size_t expected) : slots_(std::bit_ceil(std::max<size_t>(expected * 2, 16))) {}
 
-bool NameSet::Insert(std::string_view name) {
-    const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(name));
+uint32_t NameSet::Hash(std::string_view name) {
+    return static_cast<uint32_t>(std::hash<std::string_view>{}(name));
+}
+
+void NameSet::Prefetch(uint32_t hash) const {
+    __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+}
+
+bool NameSet::Insert(std::string_view name, uint32_t hash) {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];

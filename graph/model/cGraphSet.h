@@ -80,7 +80,14 @@ class NameSet {
 public:
     explicit NameSet(size_t expected);
     // False when the set already holds the name (names of a record field: far below 4 GB).
-    bool Insert(std::string_view name);
+    bool Insert(std::string_view name) { return Insert(name, Hash(name)); }
+    // The same, with the name's Hash.
+    bool Insert(std::string_view name, uint32_t hash);
+    // Starts fetching the part of the table where a name of this hash goes, so that inserting
+    // it after other work does not wait on memory: a large set's table is far larger than the
+    // processor's caches, and every name lands in a random place of it.
+    void Prefetch(uint32_t hash) const;
+    static uint32_t Hash(std::string_view name);
 
 private:
     // Sixteen bytes, so that the table of a large set stays small: the length, and the low

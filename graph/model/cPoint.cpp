@@ -7,7 +7,10 @@
 #include "graph/model/mNumbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace graph {
 namespace {
@@ -24,7 +27,79 @@ int32_t FromHiMetric(int32_t stored) {
     return plat::RoundHalfEven(stored / ScaleValue()).value_or(0);
 }
 
+// A large point set is read, dropped and read again as a whole. From the general allocator each
+// of its points cost a call to make and one to free, and once the set was dropped the freed
+// pages went back to the system, to be faulted in afresh at the next load. Here points are cut
+// from large blocks that are kept for the program's life, in the order they are made, and a
+// dropped point's place serves the next one. The model has one thread, so no lock is taken.
+class PointSlots {
+public:
+    void* Take() {
+        if (free_) {
+            Slot* slot = free_;
+            free_ = slot->next;
+            return slot;
+        }
+        if (next_ == end_) Grow();
+        std::byte* slot = next_;
+        next_ += kSlotBytes;
+        return slot;
+    }
+    void Give(void* memory) noexcept {
+        auto* slot = static_cast<Slot*>(memory);
+        slot->next = free_;
+        free_ = slot;
+    }
+
+private:
+    struct Slot {
+        Slot* next;
+    };
+    static constexpr std::size_t kSlotBytes =
+        (sizeof(cPoint) + alignof(cPoint) - 1) / alignof(cPoint) * alignof(cPoint);
+    static constexpr std::size_t kSlotsPerBlock = 1024;
+    static_assert(alignof(cPoint) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && kSlotBytes >= sizeof(Slot));
+
+    void Grow() {
+        // Left uninitialised: a page is first touched when a point is made in it.
+        blocks_.emplace_back(new std::byte[kSlotBytes * kSlotsPerBlock]);
+        next_ = blocks_.back().get();
+        end_ = next_ + kSlotBytes * kSlotsPerBlock;
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    Slot* free_ = nullptr;
+};
+
+// Never destroyed: a point may still be dropped while the program ends.
+PointSlots& Slots() {
+    static PointSlots* made = new PointSlots;
+    return *made;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnSlots = false;  // each point its own allocation, so that misuse is still caught
+#else
+constexpr bool kOwnSlots = true;
+#endif
+
 }  // namespace
+
+void* cPoint::operator new(std::size_t size) {
+    if (!kOwnSlots || size != sizeof(cPoint)) return ::operator new(size);
+    return Slots().Take();
+}
+
+void cPoint::operator delete(void* memory, std::size_t size) noexcept {
+    if (!memory) return;
+    if (!kOwnSlots || size != sizeof(cPoint)) {
+        ::operator delete(memory);
+        return;
+    }
+    Slots().Give(memory);
+}
 
 void cPoint::SetPoint(const std::string& XValue, const std::string& YValue) {
     x = plat::Val(XValue);
@@ -61,13 +136,14 @@ void cPoint::Draw() {
         const int32_t left = Clamp32(px - r), right = Clamp32(px + r);
         const int32_t top = Clamp32(py - r), bottom = Clamp32(py + r);
         const int32_t cx = Clamp32(px), cy = Clamp32(py);
+        std::array<plat::Point, 5> vertices{};
         if (Style == 2)
-            vertices_ = {{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
+            vertices = {{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
         else
-            vertices_ = {{{left, cy}, {cx, top}, {right, cy}, {cx, bottom}, {left, cy}}};
+            vertices = {{{left, cy}, {cx, top}, {right, cy}, {cx, bottom}, {left, cy}}};
         storage::mGraphics::SetStyledPen(dc, 0, 1, 4);
         storage::mGraphics::SetBrush(dc, FillColor, FillStyle);
-        dc.Polygon(vertices_);
+        dc.Polygon(vertices);
         storage::mGraphics::ReleaseBrush(dc);
         break;
     }

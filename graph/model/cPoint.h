@@ -5,7 +5,7 @@
 #include "graph/model/cFont.h"
 #include "graph/model/cGraphSet.h"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,9 +41,13 @@ public:
 
     bool HasCoordinates() const { return hasCoordinates_; }
 
+    // Points are made and dropped by the ten thousand: they come from blocks the program keeps
+    // (cPoint.cpp says why).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+
 private:
     bool hasCoordinates_ = false;
-    std::array<plat::Point, 5> vertices_{};
 };
 
 }  // namespace graph

@@ -420,6 +420,56 @@ TEST_F(PointTest, TwoPointsOfOneNameAreRefusedWhereverTheyLie) {
     }
 }
 
+TEST_F(PointTest, ATwinFollowedByACutRecordIsRefusedForTheTwin) {
+    // A point's name is checked once the next point has been read; when that read fails, the
+    // twin before it is still what the refusal names.
+    cPointSet set;
+    set.Name = "Data";
+    for (int i = 0; i < 3; ++i) set.CreateItem()->SetPoint("1", "2");
+    set.Points[0]->Name = set.Points[1]->Name = "Same";
+    storage::cBinaryFile f;
+    set.Save(f);
+    const std::string bytes = f.SaveToString();
+    const size_t third = bytes.find("Point3");
+    ASSERT_NE(third, std::string::npos);
+    storage::cBinaryFile cut;
+    cut.LoadFromString(std::string_view(bytes).substr(0, third + 3));
+    cPointSet r;
+    try {
+        r.Load(cut);
+        ADD_FAILURE() << "loaded";
+    } catch (const storage::BinaryFileError& e) {
+        EXPECT_STREQ(e.what(), "Two points of the set \"Data\" are named \"Same\".");
+    }
+}
+
+TEST_F(PointTest, PointsMadeAndDroppedInAnyOrderKeepTheirOwnFields) {
+    // Points share their memory's blocks; no two living points may share a place.
+    std::vector<std::unique_ptr<cPoint>> points;
+    int made = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 2500; ++i) {
+            auto point = std::make_unique<cPoint>();
+            point->Name = "P" + std::to_string(made);
+            point->x = made++;
+            points.push_back(std::move(point));
+        }
+        // Drop every third from the front half and the whole back quarter.
+        size_t n = 0;
+        std::erase_if(points, [&](const std::unique_ptr<cPoint>&) {
+            const size_t at = n++;
+            return (at < points.size() / 2 && at % 3 == 0) || at >= points.size() * 3 / 4;
+        });
+    }
+    std::set<const cPoint*> places;
+    for (const auto& point : points) {
+        EXPECT_EQ(point->Name, "P" + std::to_string(static_cast<int>(point->x)));
+        places.insert(point.get());
+    }
+    EXPECT_EQ(places.size(), points.size());
+    EXPECT_GT(points.size(), 2500u);
+}
+
 TEST_F(PointTest, CreateItemSkipsNamesInUseHoweverTheListWasChanged) {
     // Each case starts from Point1 and Point2 made by the set, then changes the list without it.
     const auto named = [](const char* name) {
