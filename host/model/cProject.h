@@ -110,6 +110,9 @@ public:
     // Page sizes a file may give, in pixels.
     static constexpr int32_t kMinPagePixels = 1;
     static constexpr int32_t kMaxPagePixels = 20000;
+    // US Letter, the only paper, in HIMETRIC (portrait; landscape swaps them).
+    static constexpr int32_t kLetterWidthHiM = 21590;
+    static constexpr int32_t kLetterHeightHiM = 27940;
 
 private:
     // Reads the file at FilePath; anything but Ok means no sound project file was read (the

@@ -25,6 +25,9 @@ int32_t RoundCoordinate(double value) {
     return static_cast<int32_t>(std::clamp(std::lround(value), -1000000L, 1000000L));
 }
 
+// A page side as the window and its image take it: at least a pixel, at most the largest page.
+int PageSide(int32_t pixels) { return std::clamp(pixels, 1, cProject::kMaxPagePixels); }
+
 // More areas than this in one drag step are drawn as one area around them all.
 constexpr size_t kMaxDrawnAreas = 16;
 
@@ -93,18 +96,16 @@ void fPage::InvalidateArea(const plat::Rect& area) {
 void fPage::SetPagePointer(MousePointer pointer) { setCursor(CursorOf(pointer)); }
 
 void fPage::UpdatePageSize(int32_t NewWidth, int32_t NewHeight) {
-    const int width = std::clamp(NewWidth, 1, cProject::kMaxPagePixels);
-    const int height = std::clamp(NewHeight, 1, cProject::kMaxPagePixels);
-    PrepareSurface(width, height);
-    setFixedSize(width, height);
+    PrepareSurface(NewWidth, NewHeight);
+    setFixedSize(PageSide(NewWidth), PageSide(NewHeight));
     MakeCurrentDC();
     CenterPage();
     update();
 }
 
 void fPage::PrepareSurface(int32_t Width, int32_t Height) {
-    const int width = std::clamp(Width, 1, cProject::kMaxPagePixels);
-    const int height = std::clamp(Height, 1, cProject::kMaxPagePixels);
+    const int width = PageSide(Width);
+    const int height = PageSide(Height);
     if (dc_->Width() != width || dc_->Height() != height ||
         dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
         MakeSurface(width, height);

@@ -116,10 +116,10 @@ void fPageSetup::Apply() {
 
     if (optPortrait->isChecked()) {
         project->Orientation = 1;
-        project->SetPageSize(21590, 27940);
+        project->SetPageSize(cProject::kLetterWidthHiM, cProject::kLetterHeightHiM);
     } else {
         project->Orientation = 2;
-        project->SetPageSize(27940, 21590);
+        project->SetPageSize(cProject::kLetterHeightHiM, cProject::kLetterWidthHiM);
     }
     project->GridXPixels = GridFromText(txtX->text(), project->GridXPixels, project->WidthPixels);
     project->GridYPixels = GridFromText(txtY->text(), project->GridYPixels, project->HeightPixels);

@@ -24,10 +24,6 @@ namespace host {
 
 namespace {
 
-// A new project's page: US Letter, in HIMETRIC.
-constexpr int32_t kLetterWidthHiM = 21590;
-constexpr int32_t kLetterHeightHiM = 27940;
-
 QPointer<fMDI> mainForm;
 QPointer<fPage> pageForm;
 // The forms StartUp made itself (ShutDown deletes them).
@@ -132,8 +128,8 @@ StartResult StartUp(const std::string& commandLine, const StartOptions& options)
         // page then, instead of after it while the person waits for the main window.
         splash.Display(options.SplashMilliseconds, [] {
             if (pageForm)
-                pageForm->PrepareSurface(cProject::PagePixels(kLetterWidthHiM),
-                                         cProject::PagePixels(kLetterHeightHiM));
+                pageForm->PrepareSurface(cProject::PagePixels(cProject::kLetterWidthHiM),
+                                         cProject::PagePixels(cProject::kLetterHeightHiM));
         });
     }
 
@@ -202,7 +198,7 @@ cProject* CreateProject(const std::string& Name) {
     project->Name = Name;
     project->PaperSize = 1;
     project->Orientation = 1;
-    project->SetPageSize(kLetterWidthHiM, kLetterHeightHiM);
+    project->SetPageSize(cProject::kLetterWidthHiM, cProject::kLetterHeightHiM);
     Window().ClearWindow();
     RefreshProjectBar();
     return project.get();
