@@ -155,16 +155,8 @@ public:
         const size_t before = ItemCount();
         Click(x, y);
         WaitUntil([] { return false; }, 100);
-        // The add-in starts from this process: in the programs' environment (display, logs).
-        const QProcessEnvironment env = suite_.Environment();
-        for (const QString& key : env.keys()) qputenv(key.toUtf8().constData(), env.value(key).toUtf8());
-        auto link = plat::CreateObject(progId);
-        link->Call("CheckVersion", {int16_t(1097)});
-        link->Put("SenderName", "Orvanel");
-        link->Put("FileString", data);
-        link->Call("SetScale", {26.0f, 26.0f});
-        link->Call("Update", {""});
-        Check(WaitUntil([&] { return Shows(progId, "visible=1"); }), std::string(progId) + " did not open");
+        const std::string opened = suite_.OpenAddInOnData(progId, data);
+        Check(opened.empty(), opened);
         suite_.AddIn(progId)->Call("TestClose", {std::string("box")});
         Check(WaitUntil([&] { return ItemCount() == before + 1; }), "the item did not arrive");
         Check(WaitUntil([&] { return !plat::IsServerListening(progId); }), "the add-in stayed");

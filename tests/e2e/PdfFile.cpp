@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -82,6 +83,7 @@ struct Matrix {
 
 struct GraphicsState {
     Matrix ctm;
+    double lineWidth = 1;
     bool whiteFill = false;
     bool whiteStroke = false;
 };
@@ -93,10 +95,14 @@ bool IsWhite(const std::vector<double>& operands) {
     return true;
 }
 
-}  // namespace
-
-std::vector<PdfInk> InkOf(const std::string& content) {
+struct ContentRead {
     std::vector<PdfInk> ink;
+    std::vector<double> strokes;
+};
+
+ContentRead Read(const std::string& content) {
+    ContentRead read;
+    std::vector<PdfInk>& ink = read.ink;
     std::vector<GraphicsState> stack;
     GraphicsState state;
     Matrix text;
@@ -108,6 +114,10 @@ std::vector<PdfInk> InkOf(const std::string& content) {
     auto paint = [&](bool fill, bool stroke) {
         const bool visible = (fill && !state.whiteFill) || (stroke && !state.whiteStroke);
         if (visible) ink.insert(ink.end(), path.begin(), path.end());
+        if (visible && stroke && !state.whiteStroke) {
+            const Matrix& m = state.ctm;
+            read.strokes.push_back(state.lineWidth * std::sqrt(std::abs(m.a * m.d - m.b * m.c)));
+        }
         path.clear();
     };
     while (i < n) {
@@ -151,6 +161,8 @@ std::vector<PdfInk> InkOf(const std::string& content) {
                     state = stack.back();
                     stack.pop_back();
                 }
+            } else if (op == "w" && v.size() == 1) {
+                state.lineWidth = v[0];
             } else if (op == "cm" && v.size() == 6) {
                 state.ctm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}.Then(state.ctm);
             } else if ((op == "m" || op == "l") && v.size() == 2) {
@@ -184,8 +196,14 @@ std::vector<PdfInk> InkOf(const std::string& content) {
             numbers.clear();
         }
     }
-    return ink;
+    return read;
 }
+
+}  // namespace
+
+std::vector<PdfInk> InkOf(const std::string& content) { return Read(content).ink; }
+
+std::vector<double> StrokeWidthsOf(const std::string& content) { return Read(content).strokes; }
 
 std::optional<std::vector<PdfPage>> ReadPdf(const std::string& bytes, std::string& why) {
     if (bytes.rfind("%PDF-", 0) != 0) {

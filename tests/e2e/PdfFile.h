@@ -26,6 +26,10 @@ struct PdfInk {
 // not of every PDF.
 std::vector<PdfInk> InkOf(const std::string& content);
 
+// The width of each stroke the content paints, in the page's user space (the line width through
+// the transformation in force; 0 for the thinnest line a device can draw).
+std::vector<double> StrokeWidthsOf(const std::string& content);
+
 // The pages of the file, or nothing (with the reason) when it cannot be read.
 std::optional<std::vector<PdfPage>> ReadPdf(const std::string& bytes, std::string& why);
 

@@ -52,12 +52,64 @@ protected:
         RasterDC::OnSelectClipPath(mode);
         NoteClip();
     }
-    void OnSelectObject(plat::GdiHandle handle, plat::ObjectKind kind) override {
-        RasterDC::OnSelectObject(handle, kind);
-        if (kind != plat::ObjectKind::Pen || (Pen().style & 0xF) == plat::kPsNull) return;
-        const QTransform map = LogicalToDevice();
-        const double scale = std::sqrt(std::abs(map.determinant()));
+    // A pen's width is taken in the mapping in force when it strokes, not when it is selected: a
+    // picture may select it and then change its map mode or world transform.
+    void NotePen() {
+        if (InPath() || (Pen().style & 0xF) == plat::kPsNull) return;
+        const double scale = std::sqrt(std::abs(LogicalToDevice().determinant()));
         widestPen = std::max(widestPen, Pen().width * scale);
+    }
+    void OnLineTo(int32_t x, int32_t y) override {
+        RasterDC::OnLineTo(x, y);
+        NotePen();
+    }
+    void OnPolyline(std::span<const plat::Point> points) override {
+        RasterDC::OnPolyline(points);
+        NotePen();
+    }
+    void OnPolylineTo(std::span<const plat::Point> points) override {
+        RasterDC::OnPolylineTo(points);
+        NotePen();
+    }
+    void OnPolygon(std::span<const plat::Point> points) override {
+        RasterDC::OnPolygon(points);
+        NotePen();
+    }
+    void OnPolyPolygon(std::span<const plat::Point> points, std::span<const int32_t> counts) override {
+        RasterDC::OnPolyPolygon(points, counts);
+        NotePen();
+    }
+    void OnPolyBezier(std::span<const plat::Point> points) override {
+        RasterDC::OnPolyBezier(points);
+        NotePen();
+    }
+    void OnPolyBezierTo(std::span<const plat::Point> points) override {
+        RasterDC::OnPolyBezierTo(points);
+        NotePen();
+    }
+    void OnRectangle(const plat::Rect& box) override {
+        RasterDC::OnRectangle(box);
+        NotePen();
+    }
+    void OnRoundRect(const plat::Rect& box, int32_t w, int32_t h) override {
+        RasterDC::OnRoundRect(box, w, h);
+        NotePen();
+    }
+    void OnEllipse(const plat::Rect& box) override {
+        RasterDC::OnEllipse(box);
+        NotePen();
+    }
+    void OnArcFamily(int kind, const plat::Rect& box, plat::Point start, plat::Point end) override {
+        RasterDC::OnArcFamily(kind, box, start, end);
+        NotePen();
+    }
+    void OnStrokePath(const QPainterPath& path) override {
+        RasterDC::OnStrokePath(path);
+        NotePen();
+    }
+    void OnStrokeAndFillPath(const QPainterPath& path) override {
+        RasterDC::OnStrokeAndFillPath(path);
+        NotePen();
     }
     void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view wide,
                    std::span<const int32_t> advances) override {

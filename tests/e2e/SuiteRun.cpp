@@ -216,6 +216,29 @@ void Suite::ShutDownAddIns(const std::vector<std::string>& progIds) const {
     }
 }
 
+std::string Suite::OpenAddInOnData(const std::string& progId, const std::string& data) const {
+    const QProcessEnvironment env = Environment();
+    for (const QString& key : env.keys()) qputenv(key.toUtf8().constData(), env.value(key).toUtf8());
+    try {
+        auto link = plat::CreateObject(progId);
+        link->Call("CheckVersion", {int16_t(1097)});
+        link->Put("SenderName", "Orvanel");
+        link->Put("FileString", data);
+        link->Call("SetScale", {26.0f, 26.0f});
+        link->Call("Update", {""});
+    } catch (const plat::AutomationError& error) {
+        return progId + " did not take the data string: " + error.what();
+    }
+    const bool shown = WaitUntil([&] {
+        try {
+            return AddIn(progId)->Call("TestState").ToBytes().value_or("").find("visible=1") != std::string::npos;
+        } catch (const plat::AutomationError&) {
+            return false;
+        }
+    });
+    return shown ? "" : progId + " did not open";
+}
+
 // ---- Host ----
 
 Host::~Host() {

@@ -70,6 +70,10 @@ public:
     std::unique_ptr<plat::Dispatch> AddIn(const std::string& progId) const;
     // Ends whatever add-ins still listen.
     void ShutDownAddIns(const std::vector<std::string>& progIds) const;
+    // Starts the add-in of a ProgID from this process, in the programs' environment, and opens
+    // it on a data string as the host opens a new item at its scale of 26. Empty once its window
+    // shows, else why not.
+    std::string OpenAddInOnData(const std::string& progId, const std::string& data) const;
 
 private:
     QTemporaryDir dir_;

@@ -5,9 +5,19 @@
 // sent back, saved, the host closed and opened again on the file, the item edited again (the
 // add-in gets the very data string), printed to PDF and exported to a viewer file. Every
 // picture the suite writes is read by an independent EMF reader.
+#include "tests/e2e/OfficeCheck.h"
 #include "tests/e2e/PdfFile.h"
 #include "tests/e2e/ReaderCheck.h"
 #include "tests/e2e/SuiteRun.h"
+
+#include "figure/editor/tools/SampleFigure.h"
+#include "figure/shapes/cGraph.h"
+#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/shapes/mGlobals.h"
+#include "graph/model/cProject.h"
+#include "graph/model/mGlobals.h"
+#include "graph/ui/tools/SampleGraph.h"
+#include "storage/cBinaryFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -98,19 +109,6 @@ bool AddInEnded(const AddInRow& row) { return !plat::IsServerListening(row.progI
 
 void Make(const Suite& suite, const AddInRow& row, const Change& change) {
     for (const Call& call : change.calls) suite.AddIn(row.progId)->Call(call.member, call.args);
-}
-
-// A picture the suite wrote, as a metafile string: a whole EMF that emf2svg-conv reads and draws
-// as we do, where it is known to be right (the ink's extent, where text runs start).
-// Returns the EMF's path.
-std::string CheckPicture(const Suite& suite, const std::string& metafileString, const std::string& name) {
-    std::string why;
-    const std::string emf = EmfOfString(metafileString, why);
-    EXPECT_FALSE(emf.empty()) << name << ": " << why;
-    const std::string path = suite.Path(name + ".emf");
-    WriteFile(path, emf);
-    for (const std::string& difference : CheckAgainstReader(path)) ADD_FAILURE() << name << ": " << difference;
-    return path;
 }
 
 // "S1 Sumbrel page=1 left=120 top=150 width=.. height=.." of a TestItem line, without the
@@ -205,9 +203,32 @@ protected:
         const std::string why = suite_.Start();
         if (!why.empty()) GTEST_SKIP() << "no X server can start here: " << why;
     }
-    void TearDown() override { suite_.ShutDownAddIns(AllProgIds()); }
+    void TearDown() override {
+        suite_.ShutDownAddIns(AllProgIds());
+        // One start of the office suite for every picture the test checked.
+        std::string skipped;
+        for (const std::string& difference : CheckStrokesWithOffice(pictures_, skipped)) ADD_FAILURE() << difference;
+        if (!skipped.empty()) std::printf("office suite: %s\n", skipped.c_str());
+    }
+
+    // A picture the suite wrote, as a metafile string: a whole EMF that emf2svg-conv reads and
+    // draws as we do, where it is known to be right (the ink's extent, where text runs start),
+    // and, at the end of the test, that LibreOffice strokes as wide as we do. Returns its path.
+    std::string CheckPicture(const std::string& metafileString, const std::string& name) {
+        std::string why;
+        const std::string emf = EmfOfString(metafileString, why);
+        EXPECT_FALSE(emf.empty()) << name << ": " << why;
+        const std::string path = suite_.Path(name + ".emf");
+        WriteFile(path, emf);
+        for (const std::string& difference : CheckAgainstReader(path)) ADD_FAILURE() << name << ": " << difference;
+        pictures_.push_back(path);
+        return path;
+    }
 
     Suite suite_;
+
+private:
+    std::vector<std::string> pictures_;
 };
 
 class AddInRoadTest : public SuiteTest, public ::testing::WithParamInterface<AddInRow> {};
@@ -242,7 +263,7 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
         data = host.Call("TestItemData", {std::string("S1")});
         EXPECT_EQ(data, sent);
         picture = host.Call("TestItemPicture", {std::string("S1")});
-        CheckPicture(suite_, picture, row.name + std::string("-sent"));
+        CheckPicture(picture, row.name + std::string("-sent"));
         EXPECT_TRUE(host.StateHas("updated=1"));
 
         // Save: a project never saved asks for its file.
@@ -278,7 +299,7 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
     ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
     EXPECT_TRUE(host.State().ends_with(" items=S1:" + type)) << host.State();
     const std::string editedLine = host.Call("TestItem", {std::string("S1")});
-    CheckPicture(suite_, host.Call("TestItemPicture", {std::string("S1")}), row.name + std::string("-edited"));
+    CheckPicture(host.Call("TestItemPicture", {std::string("S1")}), row.name + std::string("-edited"));
 
     // A second page with a picture of the first item on it, inserted from its file.
     host.Call("TestCommand", {std::string("mnuAddPage")});
@@ -291,7 +312,7 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
 
     // The pages' pictures, as printed and exported.
     for (int32_t page : {1, 2})
-        CheckPicture(suite_, host.Call("TestPagePicture", {page}), row.name + std::string("-page") + std::to_string(page));
+        CheckPicture(host.Call("TestPagePicture", {page}), row.name + std::string("-page") + std::to_string(page));
 
     // Print to PDF: one letter sheet per page.
     const std::string pdf = suite_.Path("Road.pdf");
@@ -320,7 +341,7 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
     EXPECT_EQ(why, "");
     ASSERT_EQ(exported.size(), 2u);
     for (size_t i = 0; i < exported.size(); ++i)
-        CheckPicture(suite_, exported[i], row.name + std::string("-exported") + std::to_string(i + 1));
+        CheckPicture(exported[i], row.name + std::string("-exported") + std::to_string(i + 1));
 
     EXPECT_TRUE(host.Exit("No"));
     EXPECT_TRUE(HasLine(host.Log(), "Message Orvanel|Do you want to save the changes to Road?"));
@@ -469,6 +490,96 @@ TEST_F(SuiteTest, AddInsOpenAtOnceEachSendBackToTheirOwnItem) {
     EXPECT_TRUE(host.Exit("No"));
 }
 
+// A graph data string made with the graph add-in's model: shading, two curves and a point set,
+// which it records in sixteenths of a pixel.
+std::string GraphWithCurvesData() {
+    graph::ApplyHostScale(26);
+    graph::cProject project;
+    project.CreateDefaultSets();
+    graph::AddSampleCurvesAndPoints(project);
+    storage::cBinaryFile data;
+    project.Save(data);
+    return data.SaveToString();
+}
+
+// A figure data string with a function graph drawn with a wide pen beside the sample figure; the
+// figure add-in records the graph's curve in sixteenths of a pixel too.
+std::string FigureWithGraphData() {
+    figure::Scale = 26;
+    figure::cFigureDocument page;
+    page.Display();
+    page.NewPage();
+    const plat::Rect& area = page.PageRect();
+    figure::sample::AddInscribedAngle(page, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 100);
+    auto curve = std::make_shared<figure::cGraph>();
+    curve->CurrentGrid = page.CurrentGrid();
+    curve->EquationString = "x^2/4-2";
+    curve->PenWidth = 5;
+    curve->Update();
+    page.GraphItems.push_back(curve);
+    page.Redraw();
+    storage::cBinaryFile data;
+    page.Save(data);
+    return data.SaveToString();
+}
+
+// Every kind of record each editor writes reaches other readers as it shows in the editor: the
+// equation's Symbol-face signs, the graph's and the figure graph's curves in sixteenths of a
+// pixel, and wide pens. Each item's picture, the page's picture the host records of them and the
+// exported viewer file's page are read by emf2svg and, where it is installed, LibreOffice.
+TEST_F(SuiteTest, EveryKindOfRecordTheEditorsWriteReadsAlikeElsewhere) {
+    Host host(suite_);
+    ASSERT_EQ(host.Start(), "");
+    host.Call("TestClick", {int32_t(40), int32_t(40)});
+    ASSERT_EQ(host.Object()->Call("TestCommand", {std::string("mnuAddIns1")}).ToBool(), true);
+    const AddInRow& sumbrel = kAddIns[0];
+    ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, sumbrel, "visible=1"); }));
+    Make(suite_, sumbrel,
+         {{{"TestCommand", {"mnuEquationMode"}},
+           {"TestKeys", {"2x"}},
+           {"TestCommand", {"S045"}},
+           {"TestKeys", {"3x-5=0"}},
+           {"TestCommand", {"S177"}},
+           {"TestKeys", {"y+1"}},
+           {"TestCommand", {"S185"}},
+           {"TestKeys", {"2"}}},
+          ""});
+    ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, sumbrel, "items=15 "); })) << AddInState(suite_, sumbrel);
+    suite_.AddIn(sumbrel.progId)->Call("TestAnswer", {std::string("Yes")});
+    suite_.AddIn(sumbrel.progId)->Call("TestClose", {std::string("menu")});
+    ASSERT_TRUE(WaitUntil([&] { return host.StateHas("items=S1:Sumbrel"); })) << host.State();
+    ASSERT_TRUE(WaitUntil([&] { return AddInEnded(sumbrel); }));
+
+    const std::pair<const AddInRow*, std::string> opened[] = {{&kAddIns[1], GraphWithCurvesData()},
+                                                              {&kAddIns[2], FigureWithGraphData()}};
+    int32_t top = 120;
+    for (const auto& [row, data] : opened) {
+        if (row->missing) continue;
+        host.Call("TestClick", {int32_t(40), top});
+        top += 360;
+        ASSERT_EQ(suite_.OpenAddInOnData(row->progId, data), "");
+        const size_t before = host.State().size();
+        suite_.AddIn(row->progId)->Call("TestClose", {std::string("box")});
+        ASSERT_TRUE(WaitUntil([&] { return host.State().size() > before; })) << host.State();
+        ASSERT_TRUE(WaitUntil([&] { return AddInEnded(*row); }));
+    }
+    for (const char* item : {"S1", "S2", "S3"}) {
+        const std::string line = host.Call("TestItem", {std::string(item)});
+        if (line.empty()) continue;
+        CheckPicture(host.Call("TestItemPicture", {std::string(item)}),
+                     std::string("kinds-") + item + "-" + line.substr(line.find(' ') + 1, line.find(" page=") - line.find(' ') - 1));
+    }
+    CheckPicture(host.Call("TestPagePicture", {int32_t(1)}), "kinds-page1");
+
+    const std::string viewer = suite_.Path("Kinds.vrd");
+    host.Call("TestFile", {viewer});
+    host.Call("TestCommand", {std::string("mnuExport")});
+    std::string why;
+    ASSERT_TRUE(WaitUntil([&] { return !ViewerPictures(ReadFile(viewer), why).empty(); })) << why;
+    CheckPicture(ViewerPictures(ReadFile(viewer), why).front(), "kinds-exported1");
+    EXPECT_TRUE(host.Exit("No"));
+}
+
 // The shipped samples (made with the suite by e2e_make_samples) open in the host without a word,
 // and every page's and add-in item's picture is one others read and draw as we do. The worksheet
 // holds every kind of item.
@@ -494,7 +605,7 @@ TEST_F(SuiteTest, ShippedSamplesOpenInTheHost) {
             // Each add-in's picture on its own, at its own size: the comparison with the reader
             // sees more of it than on the whole page.
             if (kind != " Picture")
-                CheckPicture(suite_, host.Call("TestItemPicture", {item}), name + "-" + item + "-" + kind.substr(1));
+                CheckPicture(host.Call("TestItemPicture", {item}), name + "-" + item + "-" + kind.substr(1));
         }
         if (name == "Worksheet") {
             EXPECT_GE(pages, 3);
@@ -502,7 +613,7 @@ TEST_F(SuiteTest, ShippedSamplesOpenInTheHost) {
                 EXPECT_NE(kinds.find(kind), std::string::npos) << "no" << kind << " item in the worksheet";
         }
         for (int32_t page = 1; page <= pages; ++page)
-            CheckPicture(suite_, host.Call("TestPagePicture", {page}), name + "-page" + std::to_string(page));
+            CheckPicture(host.Call("TestPagePicture", {page}), name + "-page" + std::to_string(page));
         EXPECT_TRUE(host.Exit());
         EXPECT_FALSE(HasLine(host.Log(), "Message ")) << name;
     }
