@@ -194,7 +194,8 @@ struct EmfRecorder::Impl {
                                   static_cast<uint8_t>(f.strikeOut), f.charSet, f.outPrecision,
                                   f.clipPrecision, f.quality, f.pitchAndFamily};
         Bytes(flags, 8);
-        const QString face = AnsiToUnicode(f.faceName);
+        // Other readers know a family by its own name, not by the tag Qt's lists give it.
+        const QString face = FontEngine::WithoutFoundry(AnsiToUnicode(f.faceName));
         const size_t n = std::min<size_t>(static_cast<size_t>(face.size()), kLogFontFaceChars - 1);
         for (size_t i = 0; i < n; ++i) U16(face.at(static_cast<qsizetype>(i)).unicode());
         Zeros(2 * (kLogFontFaceChars - n));

@@ -126,7 +126,7 @@ std::string Lower(std::string_view s) {
 
 // The family as the installed font spells it, or empty when no installed font has it. Asks
 // fontconfig for the family itself, never its substitutes: a match would always give some font.
-QString InstalledFamily(const std::string& lowerFace) {
+QString ListedFamily(const std::string& lowerFace) {
     static std::mutex mutex;
     static std::unordered_map<std::string, QString> known;
     std::lock_guard lock(mutex);
@@ -160,6 +160,15 @@ QString InstalledFamily(const std::string& lowerFace) {
     if (known.size() > 1024) known.clear();  // faces read from damaged pictures are unbounded
     known.emplace(lowerFace, found);
     return found;
+}
+
+// The same for a face that may carry the foundry tag of Qt's font lists: such a face draws as
+// its family (documents kept what the font dialog gave back, tag and all).
+QString InstalledFamily(const std::string& lowerFace) {
+    const QString found = ListedFamily(lowerFace);
+    if (!found.isEmpty()) return found;
+    const std::string family = UnicodeToAnsi(FontEngine::WithoutFoundry(AnsiToUnicode(lowerFace)));
+    return family == lowerFace ? found : ListedFamily(family);
 }
 
 // The file of the symbol face: its OpenType copy when there is one, for its OS/2 and post
@@ -670,6 +679,13 @@ QString FontEngine::ToDisplayW(const LogFont& font, std::u16string_view text) {
         out[static_cast<qsizetype>(i)] = QChar(c);
     }
     return out;
+}
+
+QString FontEngine::WithoutFoundry(const QString& family) {
+    if (!family.endsWith(u']')) return family;
+    const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+    if (open <= 0 || open + 3 >= family.size()) return family;
+    return family.left(open).trimmed();
 }
 
 QString AnsiToUnicode(std::string_view bytes) {

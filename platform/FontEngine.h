@@ -101,6 +101,11 @@ public:
     static QString ToDisplay(const LogFont& font, std::string_view bytes);
     // UTF-16 text from a picture to Unicode: symbol fonts map codes and U+F0xx forms.
     static QString ToDisplayW(const LogFont& font, std::u16string_view text);
+    // Qt's font lists name a family that more than one foundry installs "Family [foundry]"
+    // (the Type 1 and OpenType copies of one family). Only Qt knows such a name: documents
+    // store, the engine draws and pictures record the family alone. Other names come back as
+    // they are.
+    static QString WithoutFoundry(const QString& family);
 };
 
 // Windows-1252 <-> Unicode for model strings and user-interface text.

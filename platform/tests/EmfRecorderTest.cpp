@@ -474,6 +474,31 @@ TEST(EmfRecorder, FaceNamesAreStoredAsUtf16OfWindows1252) {
     EXPECT_EQ(U16(img.bytes, rs[1].at + 40 + 10), 0x20AC);
 }
 
+TEST(EmfRecorder, FontsAreRecordedUnderTheFamilyOtherReadersKnow) {
+    struct Case {
+        const char* face;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"Nimbus Roman [urw]", "Nimbus Roman"},
+        {"URW Bookman [UKWN]", "URW Bookman"},
+        {"Times New Roman", "Times New Roman"},
+        {"Odd [", "Odd ["},
+    };
+    for (const Case& c : cases) {
+        Objects o;
+        EmfRecorder rec;
+        rec.SelectObject(Font(o, c.face, 12));
+        const EmfImage img = rec.Finish();
+        const auto rs = Records(img.bytes);
+        ASSERT_GE(rs.size(), 3u);
+        std::string face;
+        for (size_t i = 0; i < 32 && U16(img.bytes, rs[1].at + 40 + 2 * i) != 0; ++i)
+            face.push_back(static_cast<char>(U16(img.bytes, rs[1].at + 40 + 2 * i)));
+        EXPECT_EQ(face, c.recorded) << c.face;
+    }
+}
+
 // ---- Text ------------------------------------------------------------------------------------
 
 struct TextRecord {

@@ -46,6 +46,10 @@ const FaceCase kFaceCases[] = {
     {"DejaVu Sans Mono", kDefaultCharset, "DejaVu Sans Mono"},
     {"Nimbus Roman", kAnsiCharset, "Nimbus Roman"},
     {"Standard Symbols PS", kDefaultCharset, "Standard Symbols PS"},  // a picture's stand-in
+    // Qt's lists name a family two foundries install with its foundry, and documents kept
+    // such names as the font dialog gave them.
+    {"Nimbus Roman [urw]", kAnsiCharset, "Nimbus Roman"},
+    {"URW Bookman [UKWN]", kDefaultCharset, "URW Bookman"},
     // The rest fall back, substitutes and generic names included: fontconfig would always
     // offer something for them.
     {"Tahoma", kAnsiCharset, "DejaVu Sans"},
@@ -57,6 +61,7 @@ const FaceCase kFaceCases[] = {
     {"serif", kAnsiCharset, "DejaVu Sans"},
     {"DejaVu", kAnsiCharset, "DejaVu Sans"},
     {"", kAnsiCharset, "DejaVu Sans"},
+    {"No Such Face [urw]", kAnsiCharset, "DejaVu Sans"},
 };
 
 TEST(FontEngine, WindowsFacesMapToInstalledFonts) {
