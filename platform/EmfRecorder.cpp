@@ -54,6 +54,7 @@ bool Fits16(std::span<const Point> points) {
 // dot operator, not the multiplication sign), so no character is stored as itself. Where
 // the face is not installed the family is DejaVu Sans, and the text is its Unicode characters.
 // Our player finds the symbol face again by that family and reads the codes back.
+//
 // A cell height is given as the em it makes: our cell of the symbol face is its bounding box,
 // which other readers do not know, and they would draw the glyphs a third larger.
 LogFont SymbolStandIn(const LogFont& font) {
