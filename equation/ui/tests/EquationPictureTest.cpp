@@ -265,7 +265,7 @@ public:
         };
         const QImage readerNone = e2e::DrawSvg(svgWithOnly(-1), ours.image.size(), ours.readerPlace, why).image;
         const QImage oursNone = e2e::DrawOurs(emfWithOnly(-1), why).image;
-        const plat::Rect& b = plat::ParseEmf(image)->header.bounds;
+        const plat::Rect b = plat::ParseEmf(image)->header.bounds;
         for (size_t k = 0; k < runs.size(); ++k) {
             const TextRun& run = runs[k];
             const QRect read =
