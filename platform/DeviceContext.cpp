@@ -734,6 +734,30 @@ DeviceContext::TextLayout DeviceContext::LayOutText(int32_t x, int32_t y, const 
     return layout;
 }
 
+QRectF DeviceContext::GlyphInk(const TextLayout& layout, const QString& display,
+                                std::span<const int32_t> advances) const {
+    const std::shared_ptr<const ResolvedFont> font = Fonts().Resolve(Font());
+    QRectF ink;
+    for (const QGlyphRun& run : FontEngine::Layout(*font, display, advances).runs) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    if (ink.isEmpty()) return {};
+    // Placed as the painter contexts draw: stretched along the baseline, from the cell's start.
+    double left = layout.cellOffset.x();
+    const double width = advances.empty() ? std::round(layout.width) : layout.width;
+    switch (state_.textAlign & kTaHorzMask) {
+    case kTaRight: left = -width; break;
+    case kTaCenter: left = -std::floor(width / 2); break;
+    default: break;
+    }
+    return QRectF(left + ink.left() * font->stretch, layout.cellOffset.y() + layout.ascent + ink.top(),
+                  ink.width() * font->stretch, ink.height());
+}
+
 QTransform DeviceContext::TextFrame(const TextLayout& layout) const {
     const QTransform t = LogicalToDevice();
     QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
@@ -760,6 +784,14 @@ bool DeviceContext::PlaceText(int32_t x, int32_t y, const QString& display,
         const QPointF lo(std::round(cell.left()), std::round(cell.top()));
         const QPointF hi(std::round(cell.right()), std::round(cell.bottom()));
         AccumulateDeviceBounds(QRectF(lo, hi));
+        // And the glyphs' ink, which may reach past the cell (an italic's overhang, a fence
+        // piece drawn to meet the next, a descent deeper than the face's cell): a picture's frame
+        // must hold it, or readers that cut at the frame lose it. Whole pixels outward, for the
+        // antialiased edge.
+        const QRectF ink = frame.map(QPolygonF(GlyphInk(layout, display, advances))).boundingRect();
+        if (!ink.isEmpty())
+            AccumulateDeviceBounds(QRectF(QPointF(std::floor(ink.left()), std::floor(ink.top())),
+                                          QPointF(std::ceil(ink.right()), std::ceil(ink.bottom()))));
     }
     OnTextOut(x, y, display, wide, advances);
     if (state_.textAlign & kTaUpdateCP) {

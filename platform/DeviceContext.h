@@ -252,6 +252,8 @@ protected:
     };
     TextLayout LayOutText(int32_t x, int32_t y, const QString& display,
                           std::span<const int32_t> advances) const;
+    // The glyphs' ink box in the text's frame (see TextFrame); empty when they draw nothing.
+    QRectF GlyphInk(const TextLayout& layout, const QString& display, std::span<const int32_t> advances) const;
     // The text's own frame on the device: maps a point given relative to the reference point
     // in logical units, x along the baseline and y down through the cell, to device pixels.
     // Text follows the mapping's scale, slant and turn but is never mirrored, and its

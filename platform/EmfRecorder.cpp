@@ -45,17 +45,23 @@ bool Fits16(std::span<const Point> points) {
     });
 }
 
-// Text in a symbol-charset font is recorded as the Unicode characters it shows (alpha as
-// U+03B1, not as the code 'a' or its private-use form U+F061), under a font record that names
-// the family we draw it with by its own name, not as a symbol font. Readers that know nothing
-// of symbol fonts (most on Linux, SVG converters) then show the right characters, from that
-// family or another that has them, and no reader can misread them as symbol codes: the bare
-// codes would show Latin letters wherever no Symbol font is installed, and the private-use
-// forms would show nothing at all. Our player finds the symbol face again by that family.
-LogFont UnicodeStandIn(const LogFont& font) {
+// Text in a symbol font is recorded under a font record that names the family we draw it
+// with, by its own name, with the default charset. That family is the symbol face, whose own
+// character map is by the symbol codes, so the text is stored as the codes: every reader that
+// has the face then shows our glyphs at our widths. The face has none of the Unicode
+// characters (an SVG renderer shows nothing for them, others take a wider face that runs into
+// the next character), and its codes for the Latin-1 characters are other signs (0xD7 is the
+// dot operator, not the multiplication sign), so no character is stored as itself. Where
+// the face is not installed the family is DejaVu Sans, and the text is its Unicode characters.
+// Our player finds the symbol face again by that family and reads the codes back.
+//
+// A cell height is given as the em it makes: our cell of the symbol face is its bounding box,
+// which other readers do not know, and they would draw the glyphs a third larger.
+LogFont SymbolStandIn(const LogFont& font) {
     LogFont f = font;
     f.faceName = UnicodeToAnsi(FontEngine::DrawnFamily(font.faceName, font.charSet));
     f.charSet = kDefaultCharset;
+    if (f.height > 0) f.height = -static_cast<int32_t>(std::lround(FontEngine::Instance().Resolve(font)->em));
     return f;
 }
 
@@ -194,7 +200,8 @@ struct EmfRecorder::Impl {
                                   static_cast<uint8_t>(f.strikeOut), f.charSet, f.outPrecision,
                                   f.clipPrecision, f.quality, f.pitchAndFamily};
         Bytes(flags, 8);
-        const QString face = AnsiToUnicode(f.faceName);
+        // Other readers know a family by its own name, not by the tag Qt's lists give it.
+        const QString face = FontEngine::WithoutFoundry(AnsiToUnicode(f.faceName));
         const size_t n = std::min<size_t>(static_cast<size_t>(face.size()), kLogFontFaceChars - 1);
         for (size_t i = 0; i < n; ++i) U16(face.at(static_cast<qsizetype>(i)).unicode());
         Zeros(2 * (kLogFontFaceChars - n));
@@ -295,7 +302,7 @@ struct EmfRecorder::Impl {
         } else if (const auto* font = std::get_if<LogFont>(&obj.value)) {
             const size_t at = Begin(emf::kExtCreateFontIndirectW);
             U32(index);
-            LogFontW(IsSymbolCharset(*font) ? UnicodeStandIn(*font) : *font);
+            LogFontW(IsSymbolCharset(*font) ? SymbolStandIn(*font) : *font);
             End(at);
         }
     }
@@ -907,13 +914,18 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
     const bool symbol = IsSymbolCharset(font);
 
     // The characters as stored: the caller's UTF-16 when it gave one, else the display form.
-    // Symbol fonts store what they show (see UnicodeStandIn).
+    // Symbol fonts store what they show, in the form the family named holds it (see
+    // SymbolStandIn).
     std::u16string& text = m.text;
     if (!wide.empty() && !symbol) {
         text.assign(wide);
     } else {
         text.assign(reinterpret_cast<const char16_t*>(display.utf16()),
                     static_cast<size_t>(display.size()));
+    }
+    if (symbol && FontEngine::HoldsSymbolCodes(FontEngine::DrawnFamily(font.faceName, font.charSet))) {
+        for (char16_t& c : text)
+            if (const uint8_t code = UnicodeToSymbol(c)) c = code;
     }
 
     // Advances: the caller's, or our own measure spread so that they add up to the extent.

@@ -126,7 +126,7 @@ std::string Lower(std::string_view s) {
 
 // The family as the installed font spells it, or empty when no installed font has it. Asks
 // fontconfig for the family itself, never its substitutes: a match would always give some font.
-QString InstalledFamily(const std::string& lowerFace) {
+QString ListedFamily(const std::string& lowerFace) {
     static std::mutex mutex;
     static std::unordered_map<std::string, QString> known;
     std::lock_guard lock(mutex);
@@ -160,6 +160,15 @@ QString InstalledFamily(const std::string& lowerFace) {
     if (known.size() > 1024) known.clear();  // faces read from damaged pictures are unbounded
     known.emplace(lowerFace, found);
     return found;
+}
+
+// The same for a face that may carry the foundry tag of Qt's font lists: such a face draws as
+// its family (documents kept what the font dialog gave back, tag and all).
+QString InstalledFamily(const std::string& lowerFace) {
+    const QString found = ListedFamily(lowerFace);
+    if (!found.isEmpty()) return found;
+    const std::string family = UnicodeToAnsi(FontEngine::WithoutFoundry(AnsiToUnicode(lowerFace)));
+    return family == lowerFace ? found : ListedFamily(family);
 }
 
 // The file of the symbol face: its OpenType copy when there is one, for its OS/2 and post
@@ -198,6 +207,16 @@ QString SymbolFaceFile() {
     return file;
 }
 
+// The faces whose text is symbol codes: the symbol charset; the Symbol face asked for by name
+// with the default charset, as the equation editor makes its fonts; and the family we draw
+// them with, whose own character map is by those codes (pictures name it so).
+bool IsSymbolFace(std::string_view windowsFace, uint8_t charSet) {
+    if (charSet == kSymbolCharset) return true;
+    const std::string face = Lower(windowsFace);
+    if (charSet == kDefaultCharset && face == "symbol") return true;
+    return face == "standard symbols ps";
+}
+
 QString MapFaceFull(std::string_view windowsFace, uint8_t charSet, uint8_t pitchAndFamily) {
     struct Entry {
         const char* face;
@@ -210,7 +229,7 @@ QString MapFaceFull(std::string_view windowsFace, uint8_t charSet, uint8_t pitch
         {"courier", &kMono},          {"lucida console", &kMono}, {"consolas", &kMono},
         {"fixedsys", &kMono},         {"terminal", &kMono},
     };
-    if (charSet == kSymbolCharset) return SymbolFaceFile().isEmpty() ? kDejaVu : kSymbolFamily;
+    if (IsSymbolFace(windowsFace, charSet)) return SymbolFaceFile().isEmpty() ? kDejaVu : kSymbolFamily;
     std::string face = Lower(windowsFace);
     for (const Entry& e : kTable) {
         if (face == e.face) return *e.family;
@@ -366,8 +385,7 @@ namespace {
 std::shared_ptr<ResolvedFont> Build(const LogFont& f, bool aliased) {
     auto r = std::make_shared<ResolvedFont>();
     bool symbol = IsSymbolCharset(f);
-    QString family =
-        MapFaceFull(f.faceName, symbol ? uint8_t{kSymbolCharset} : f.charSet, f.pitchAndFamily);
+    QString family = MapFaceFull(f.faceName, f.charSet, f.pitchAndFamily);
     QFont base = BaseFont(f, family, aliased);
     const bool symbolFace = family.compare(kSymbolFamily, Qt::CaseInsensitive) == 0;
     if (symbolFace) {
@@ -628,7 +646,7 @@ QString FontEngine::DrawnFamily(std::string_view windowsFace, uint8_t charSet) {
 }
 
 QString FontEngine::MapFace(std::string_view windowsFace, uint8_t charSet) {
-    return charSet == kSymbolCharset ? kDejaVu : MapFaceFull(windowsFace, charSet, 0);
+    return IsSymbolFace(windowsFace, charSet) ? kDejaVu : MapFaceFull(windowsFace, charSet, 0);
 }
 
 QFont FontEngine::DialogFont() {
@@ -672,6 +690,13 @@ QString FontEngine::ToDisplayW(const LogFont& font, std::u16string_view text) {
     return out;
 }
 
+QString FontEngine::WithoutFoundry(const QString& family) {
+    if (!family.endsWith(u']')) return family;
+    const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+    if (open <= 0 || open + 3 >= family.size()) return family;
+    return family.left(open).trimmed();
+}
+
 QString AnsiToUnicode(std::string_view bytes) {
     QString out;
     out.resize(static_cast<qsizetype>(bytes.size()));
@@ -708,9 +733,12 @@ std::string UnicodeToAnsi(const QString& text) {
 
 char16_t SymbolToUnicode(uint8_t code) { return Symbols().map[code]; }
 
-bool IsSymbolCharset(const LogFont& font) {
-    if (font.charSet == kSymbolCharset) return true;
-    return font.charSet == kDefaultCharset && Lower(font.faceName) == "symbol";
+uint8_t UnicodeToSymbol(char16_t c) { return CodeForSymbol(c); }
+
+bool FontEngine::HoldsSymbolCodes(const QString& family) {
+    return family.compare(kSymbolFamily, Qt::CaseInsensitive) == 0 && !SymbolFaceFile().isEmpty();
 }
+
+bool IsSymbolCharset(const LogFont& font) { return IsSymbolFace(font.faceName, font.charSet); }
 
 }  // namespace plat

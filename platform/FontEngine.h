@@ -84,13 +84,16 @@ public:
     // (pixel size set; escapement is not applied here: the caller rotates).
     QFont QtFont(const LogFont& font) const;
     // The installed family the engine draws a Windows face name with, and pictures name: our
-    // table for the common Windows faces, the symbol face for the symbol charset, else the
-    // installed family of that name, else DejaVu Sans.
+    // table for the common Windows faces, the symbol face for the symbol charset (and for
+    // "Symbol" with the default charset), else the installed family of that name, else DejaVu Sans.
     static QString DrawnFamily(std::string_view windowsFace, uint8_t charSet);
     // The family for Qt's own text drawing (dialogs, lists): the same, except for the symbol
-    // charset, whose face Qt cannot draw standard characters with; that stays DejaVu Sans
+    // face, which Qt cannot draw standard characters with; that stays DejaVu Sans
     // (draw symbol codes with ModelTextRuns to get the symbol face).
     static QString MapFace(std::string_view windowsFace, uint8_t charSet);
+    // The family's character map is by symbol codes (the symbol face, installed): text in it
+    // is stored as the codes, which every reader that has the face shows as their glyphs.
+    static bool HoldsSymbolCodes(const QString& family);
     // The font of the suite's dialogs and tool bar boxes: Tahoma at 8 points, drawn with the
     // installed face it maps to.
     static QFont DialogFont();
@@ -101,6 +104,11 @@ public:
     static QString ToDisplay(const LogFont& font, std::string_view bytes);
     // UTF-16 text from a picture to Unicode: symbol fonts map codes and U+F0xx forms.
     static QString ToDisplayW(const LogFont& font, std::u16string_view text);
+    // Qt's font lists name a family that more than one foundry installs "Family [foundry]"
+    // (the Type 1 and OpenType copies of one family). Only Qt knows such a name: documents
+    // store, the engine draws and pictures record the family alone. Other names come back as
+    // they are.
+    static QString WithoutFoundry(const QString& family);
 };
 
 // Windows-1252 <-> Unicode for model strings and user-interface text.
@@ -109,6 +117,10 @@ QString AnsiToUnicode(std::string_view bytes);
 std::string UnicodeToAnsi(const QString& text);
 // One symbol-charset code to its Unicode character (codes not in the table map to themselves).
 char16_t SymbolToUnicode(uint8_t code);
+// The symbol code that shows the character; 0 when none does.
+uint8_t UnicodeToSymbol(char16_t c);
+// The font's text is symbol codes: the symbol charset, the Symbol face with the default
+// charset, or the symbol face's own family.
 bool IsSymbolCharset(const LogFont& font);
 
 }  // namespace plat

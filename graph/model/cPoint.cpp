@@ -5,10 +5,12 @@
 #include "graph/model/mGlobals.h"
 #include "storage/mGraphics.h"
 #include "graph/model/mNumbers.h"
+#include "graph/model/mPlot.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -119,6 +121,21 @@ void cPoint::Draw() {
     // The marker's corners are summed in 64 bits and held to 32, so a point at the edge of the
     // pixel range cannot overflow them; a hostile radius is held as well.
     const int64_t r = std::clamp(Radius, -1000000, 1000000);
+    // Readers that ignore the clip region would show a marker beyond the plot, and a marker
+    // cannot be cut as a curve is: one wholly outside is not drawn. The box takes in the
+    // outline's pen and the ellipse's exclusive edge, so no marker that shows is left out.
+    const double reach = static_cast<double>(std::abs(r)) + 1 + std::max(PenWidth, 1) / 2.0;
+    const PlotPoint centre{static_cast<double>(px), static_cast<double>(py)};
+    if (!WhollyOutside(CurrentPlotArea, {centre.x - reach, centre.y - reach}, {centre.x + reach, centre.y + reach}))
+        DrawMarker(dc, px, py, r);
+    if (!Label.empty()) {
+        LabelFont.Create();
+        LabelFont.DrawText(Clamp32(px + r), Clamp32(py + r), Label);
+        LabelFont.Destroy();
+    }
+}
+
+void cPoint::DrawMarker(plat::DeviceContext& dc, int64_t px, int64_t py, int64_t r) const {
     storage::mGraphics::SetStyledPen(dc, 0, PenWidth, PenColor);
     switch (Style) {
     case 0:
@@ -155,11 +172,6 @@ void cPoint::Draw() {
         break;
     default:
         break;
-    }
-    if (!Label.empty()) {
-        LabelFont.Create();
-        LabelFont.DrawText(Clamp32(px + r), Clamp32(py + r), Label);
-        LabelFont.Destroy();
     }
 }
 

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+namespace plat {
+class DeviceContext;
+}
+
 namespace graph {
 
 class cPoint : public cGraphItem {
@@ -47,6 +51,9 @@ public:
     static void operator delete(void* memory, std::size_t size) noexcept;
 
 private:
+    // The marker of this style centred on (px, py), in screen pixels.
+    void DrawMarker(plat::DeviceContext& dc, int64_t px, int64_t py, int64_t r) const;
+
     bool hasCoordinates_ = false;
 };
 

@@ -183,6 +183,20 @@ PlotRun ClipOutline(const PlotRun& outline, const PlotArea& area) {
     return cut;
 }
 
+bool WhollyOutside(const PlotArea& area, const PlotPoint& topLeft, const PlotPoint& bottomRight) {
+    if (!area.bounded) return false;
+    if (bottomRight.x < area.left || topLeft.x > area.right || bottomRight.y < area.top || topLeft.y > area.bottom)
+        return true;
+    if (!area.elliptic) return false;
+    const double cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+    const double rx = (area.right - area.left) / 2, ry = (area.bottom - area.top) / 2;
+    if (!(rx > 0) || !(ry > 0)) return true;
+    // Within the box's bounds, the box meets the ellipse if its point nearest the centre does.
+    const double dx = (std::max(topLeft.x, std::min(cx, bottomRight.x)) - cx) / rx;
+    const double dy = (std::max(topLeft.y, std::min(cy, bottomRight.y)) - cy) / ry;
+    return dx * dx + dy * dy > 1;
+}
+
 void StrokeRuns(plat::DeviceContext& dc, const std::vector<PlotRun>& runs, int32_t PenStyle, int32_t PenWidth,
                 plat::ColorRef Color) {
     plat::FineScope fine(dc);

@@ -38,6 +38,12 @@ std::vector<PlotRun> ClipPolyline(const PlotRun& line, const PlotArea& area);
 // nothing is left.
 PlotRun ClipOutline(const PlotRun& outline, const PlotArea& area);
 
+// Whether the box (screen pixels, top left to bottom right) lies wholly outside the area, so
+// that nothing drawn within it could show. Shapes that cannot be cut, such as point markers,
+// are left out when it does; one across the edge is drawn, and the clip region cuts it. An
+// unbounded area holds every box.
+bool WhollyOutside(const PlotArea& area, const PlotPoint& topLeft, const PlotPoint& bottomRight);
+
 // Logical units per screen pixel where vertices are recorded finely.
 inline constexpr int32_t kSubPixel = plat::FineScope::kScale;
 

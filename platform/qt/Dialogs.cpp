@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -218,12 +219,16 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& initial) {
     const QFont chosen = dialog.selectedFont();
     FontChoice result = initial;
     // The dialog lists installed families; the model keeps Windows face names, so a family
-    // that stands in for a known face is given back under that face.
-    result.face = chosen.family();
+    // that stands in for a known face is given back under that face. A family listed with its
+    // foundry ("Nimbus Roman [urw]") or by a generic name ("Serif") is given back as the family
+    // it draws with: nothing but Qt knows those names.
+    result.face = FontEngine::WithoutFoundry(QFontInfo(chosen).family());
     if (FontEngine::MapFace(initialFace, 0) == result.face) {
-        result.face = initial.face;
+        result.face = FontEngine::WithoutFoundry(initial.face);
     } else {
-        for (const char* face : {"Times New Roman", "Arial", "Courier New", "Symbol", "Tahoma"})
+        // Not Symbol: a face of that name draws symbol codes, whatever Qt shows in its place, so
+        // DejaVu Sans chosen here would come back drawing Greek letters.
+        for (const char* face : {"Times New Roman", "Arial", "Courier New", "Tahoma"})
             if (FontEngine::MapFace(face, 0) == result.face) {
                 result.face = QString::fromLatin1(face);
                 break;

@@ -474,6 +474,31 @@ TEST(EmfRecorder, FaceNamesAreStoredAsUtf16OfWindows1252) {
     EXPECT_EQ(U16(img.bytes, rs[1].at + 40 + 10), 0x20AC);
 }
 
+TEST(EmfRecorder, FontsAreRecordedUnderTheFamilyOtherReadersKnow) {
+    struct Case {
+        const char* face;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"Nimbus Roman [urw]", "Nimbus Roman"},
+        {"URW Bookman [UKWN]", "URW Bookman"},
+        {"Times New Roman", "Times New Roman"},
+        {"Odd [", "Odd ["},
+    };
+    for (const Case& c : cases) {
+        Objects o;
+        EmfRecorder rec;
+        rec.SelectObject(Font(o, c.face, 12));
+        const EmfImage img = rec.Finish();
+        const auto rs = Records(img.bytes);
+        ASSERT_GE(rs.size(), 3u);
+        std::string face;
+        for (size_t i = 0; i < 32 && U16(img.bytes, rs[1].at + 40 + 2 * i) != 0; ++i)
+            face.push_back(static_cast<char>(U16(img.bytes, rs[1].at + 40 + 2 * i)));
+        EXPECT_EQ(face, c.recorded) << c.face;
+    }
+}
+
 // ---- Text ------------------------------------------------------------------------------------
 
 struct TextRecord {
@@ -527,7 +552,7 @@ TEST(EmfRecorder, TextIsUtf16WithAdvancesThatAddUpToTheExtent) {
     EXPECT_EQ(texts[1].dx, (std::vector<int32_t>{10, 20, 30}));
 }
 
-TEST(EmfRecorder, SymbolTextIsStoredAsTheCharactersItShows) {
+TEST(EmfRecorder, SymbolTextIsStoredAsTheCodesOfTheSymbolFaceItNames) {
     Objects o;
     EmfRecorder rec;
     rec.SelectObject(Font(o, "Symbol", -20, kSymbolCharset));
@@ -536,25 +561,36 @@ TEST(EmfRecorder, SymbolTextIsStoredAsTheCharactersItShows) {
     // An ordinary font keeps its text as it is.
     rec.SelectObject(Font(o, "Arial", -20));
     rec.TextOutW(0, 60, u"a\uF061");
-    // Pieces the symbol face holds only under its codes are still stored as their standard
-    // characters, never as private-use ones that other readers cannot show.
+    // The pieces, and the Latin-1 signs whose characters the face holds under other codes
+    // (the multiplication sign and the registered sign), are their codes too.
     rec.SelectObject(Font(o, "Symbol", -20, kSymbolCharset));
-    rec.TextOut(0, 90, "\xBD\xBE\xE1\xF1\xE7\xF4");
+    rec.TextOut(0, 90, "\xBD\xBE\xE1\xF1\xE7\xF4\xB4\xD2");
+    // The Symbol face by name with the default charset, as the equation editor asks for it.
+    rec.SelectObject(Font(o, "Symbol", -20, kDefaultCharset));
+    rec.TextOut(0, 120, "-\xB1");
     const Bytes b = rec.Finish().bytes;
     const auto texts = TextRecords(b);
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0].text, u"\u03B1\u2260\u239B ");
-    EXPECT_EQ(texts[1].text, u"\u03C0\u2265");
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0].text, u"a\u00B9\u00E6 ");
+    EXPECT_EQ(texts[1].text, u"p\u00B3");
     EXPECT_EQ(texts[2].text, u"a\uF061");
-    EXPECT_EQ(texts[3].text, u"\u23D0\u23AF\u27E8\u27E9\u239C\u23AE");
+    EXPECT_EQ(texts[3].text, u"\u00BD\u00BE\u00E1\u00F1\u00E7\u00F4\u00B4\u00D2");
+    EXPECT_EQ(texts[4].text, u"-\u00B1");
     for (int32_t d : texts[0].dx) EXPECT_GT(d, 0);
-    // The font record names a Unicode face, so no reader takes the text for symbol codes.
+    // Every symbol font record names the symbol face's own family, with no symbol charset: a
+    // reader looks the codes up in that face's character map, which is by the codes.
     const auto rs = Records(b);
-    ASSERT_EQ(rs[1].type, emf::kExtCreateFontIndirectW);
-    EXPECT_NE(b[rs[1].at + 12 + 23], kSymbolCharset);
-    std::u16string face;
-    for (size_t at = rs[1].at + 40; U16(b, at) != 0; at += 2) face.push_back(U16(b, at));
-    EXPECT_EQ(QString::fromStdU16String(face), QString("Standard Symbols PS"));
+    int fonts = 0;
+    for (const auto& r : rs) {
+        if (r.type != emf::kExtCreateFontIndirectW) continue;
+        std::u16string face;
+        for (size_t at = r.at + 40; U16(b, at) != 0; at += 2) face.push_back(U16(b, at));
+        if (face == u"Arial") continue;
+        ++fonts;
+        EXPECT_NE(b[r.at + 12 + 23], kSymbolCharset);
+        EXPECT_EQ(QString::fromStdU16String(face), QString("Standard Symbols PS"));
+    }
+    EXPECT_EQ(fonts, 3);
 }
 
 // ---- Natural size ----------------------------------------------------------------------------
@@ -822,7 +858,8 @@ TEST(EmfRecorder, IndependentReaderAcceptsOurPictures) {
     const Picture pictures[] = {
         {"shapes", DrawShapes, "<path"},
         {"text", DrawText, "Sum x\u00B2"},
-        {"symbol", DrawText, "\u03B1\u2260\u2211"},
+        // Symbol text as the codes of the face it names, which shows them as these signs.
+        {"symbol", DrawText, "a\u00B9\u00E5"},
         {"bitmap",
          [](EmfRecorder& r, Objects& o) {
              QImage img(8, 8, QImage::Format_RGB32);

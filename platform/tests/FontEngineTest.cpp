@@ -39,6 +39,9 @@ const FaceCase kFaceCases[] = {
     // The symbol charset draws with the face made with the Symbol face's metrics.
     {"Symbol", kSymbolCharset, "Standard Symbols PS"},
     {"Times New Roman", kSymbolCharset, "Standard Symbols PS"},
+    // As the equation editor asks for it: the face by name, the default charset.
+    {"Symbol", kDefaultCharset, "Standard Symbols PS"},
+    {"symbol ", kDefaultCharset, "Standard Symbols PS"},
     // Installed faces outside the table draw as themselves, whatever their spelling.
     {"DejaVu Serif", kAnsiCharset, "DejaVu Serif"},
     {"dejavu serif  ", kAnsiCharset, "DejaVu Serif"},
@@ -46,6 +49,10 @@ const FaceCase kFaceCases[] = {
     {"DejaVu Sans Mono", kDefaultCharset, "DejaVu Sans Mono"},
     {"Nimbus Roman", kAnsiCharset, "Nimbus Roman"},
     {"Standard Symbols PS", kDefaultCharset, "Standard Symbols PS"},  // a picture's stand-in
+    // Qt's lists name a family two foundries install with its foundry, and documents kept
+    // such names as the font dialog gave them.
+    {"Nimbus Roman [urw]", kAnsiCharset, "Nimbus Roman"},
+    {"URW Bookman [UKWN]", kDefaultCharset, "URW Bookman"},
     // The rest fall back, substitutes and generic names included: fontconfig would always
     // offer something for them.
     {"Tahoma", kAnsiCharset, "DejaVu Sans"},
@@ -57,6 +64,7 @@ const FaceCase kFaceCases[] = {
     {"serif", kAnsiCharset, "DejaVu Sans"},
     {"DejaVu", kAnsiCharset, "DejaVu Sans"},
     {"", kAnsiCharset, "DejaVu Sans"},
+    {"No Such Face [urw]", kAnsiCharset, "DejaVu Sans"},
 };
 
 TEST(FontEngine, WindowsFacesMapToInstalledFonts) {
@@ -65,7 +73,7 @@ TEST(FontEngine, WindowsFacesMapToInstalledFonts) {
         EXPECT_EQ(FontEngine::DrawnFamily(c.face, c.charSet), QString(c.family));
         // Qt's own text drawing cannot find standard characters in the symbol face.
         EXPECT_EQ(FontEngine::MapFace(c.face, c.charSet),
-                  QString(c.charSet == kSymbolCharset ? "DejaVu Sans" : c.family));
+                  QString(IsSymbolCharset(Face(c.face, -20, c.charSet)) ? "DejaVu Sans" : c.family));
         // The mapped family is really what gets drawn.
         auto r = FontEngine::Instance().Resolve(Face(c.face, -20, c.charSet));
         // Qt names the maker of a family that more than one installs: "Nimbus Roman [urw]".

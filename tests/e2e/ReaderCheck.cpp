@@ -1,19 +1,19 @@
 #include "tests/e2e/ReaderCheck.h"
 
-#include "tests/e2e/SuiteRun.h"
-
 #include "platform/EmfPlayer.h"
 #include "platform/EnhMetaFile.h"
 #include "platform/GdiObjects.h"
 #include "platform/PainterDC.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTransform>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace e2e {
@@ -247,6 +247,32 @@ Drawing DrawSvg(const std::string& svgBytes, QSize size, const QTransform& place
     renderer.setViewBox(box);
     renderer.render(&painter, box);
     return drawing;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadWithEmf2Svg(const std::string& emfPath) {
+    const QString svg = QString::fromStdString(emfPath + ".svg");
+    QProcess reader;
+    reader.start("emf2svg-conv", {"-i", QString::fromStdString(emfPath), "-o", svg});
+    if (!reader.waitForStarted(10000)) return "emf2svg-conv could not start (scripts/setup installs it)";
+    if (!reader.waitForFinished(30000)) return "emf2svg-conv did not finish";
+    const std::string said = (reader.readAllStandardError() + reader.readAllStandardOutput()).toStdString();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return "emf2svg-conv failed (" + std::to_string(reader.exitCode()) + "): " + said;
+    const std::string out = ReadFile(svg.toStdString());
+    if (out.find("<svg") == std::string::npos || out.find("</svg>") == std::string::npos)
+        return "emf2svg-conv wrote no whole SVG";
+    return {};
 }
 
 QRect InkBox(const QImage& image) {

@@ -45,6 +45,12 @@ Drawing DrawOurs(const std::string& emfBytes, std::string& why);
 // says (ours' readerPlace), and its <text> elements' anchors after their transforms.
 Drawing DrawSvg(const std::string& svgBytes, QSize size, const QTransform& place, std::string& why);
 
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+// Runs the independent reader (emf2svg-conv) on the picture written at path; empty when it read
+// the picture into an SVG without complaint, else what went wrong.
+std::string ReadWithEmf2Svg(const std::string& emfPath);
+
 // The box around every pixel that is not (nearly) white; empty when there is none.
 QRect InkBox(const QImage& image);
 

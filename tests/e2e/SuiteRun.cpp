@@ -74,17 +74,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 bool HasLine(const std::string& path, const std::string& prefix) { return CountLines(path, prefix) > 0; }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::string EmfOfString(const std::string& metafileString, std::string& why) {
     // The header record (type 1) carries " EMF" at 40 and the file's size at 48.
     if (Dword(metafileString, 0) != 1 || Dword(metafileString, 40) != 0x464D4520) {
@@ -98,21 +87,6 @@ std::string EmfOfString(const std::string& metafileString, std::string& why) {
         return {};
     }
     return metafileString.substr(0, size);
-}
-
-std::string ReadWithEmf2Svg(const std::string& emfPath) {
-    const QString svg = QString::fromStdString(emfPath + ".svg");
-    QProcess reader;
-    reader.start("emf2svg-conv", {"-i", QString::fromStdString(emfPath), "-o", svg});
-    if (!reader.waitForStarted(10000)) return "emf2svg-conv could not start (scripts/setup installs it)";
-    if (!reader.waitForFinished(30000)) return "emf2svg-conv did not finish";
-    const std::string said = (reader.readAllStandardError() + reader.readAllStandardOutput()).toStdString();
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
-        return "emf2svg-conv failed (" + std::to_string(reader.exitCode()) + "): " + said;
-    const std::string out = ReadFile(svg.toStdString());
-    if (out.find("<svg") == std::string::npos || out.find("</svg>") == std::string::npos)
-        return "emf2svg-conv wrote no whole SVG";
-    return {};
 }
 
 // ---- VirtualDisplay ----

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/automation/Automation.h"
+#include "tests/e2e/ReaderCheck.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,15 +23,10 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000)
 std::vector<std::string> ReadLines(const std::string& path);
 // True when a line of the file starts with the prefix.
 bool HasLine(const std::string& path, const std::string& prefix);
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 // The image bytes of a metafile string (the picture followed by one zero byte), checked: a
 // whole enhanced metafile whose header gives its own size. Empty, with the reason, otherwise.
 std::string EmfOfString(const std::string& metafileString, std::string& why);
-// Runs the independent reader (emf2svg-conv) on the picture written at path; empty when it read
-// the picture into an SVG without complaint, else what went wrong.
-std::string ReadWithEmf2Svg(const std::string& emfPath);
 
 // An Xvfb server on a free display number, ended with the object.
 class VirtualDisplay {

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace graph {
@@ -329,6 +330,71 @@ TEST_F(PlotPictureTest, AtScreenSizeTheFineCurveDrawsAsTheWholePixelOneDid) {
         }
         EXPECT_EQ(far, 0);
         EXPECT_NEAR(inkFine, inkWhole, inkWhole * 0.15);
+    }
+}
+
+// A point wholly outside the area is left out of the picture, since a reader that ignores the
+// clip region would show its marker beyond the plot; one across the edge stays for the region
+// to cut. Positions are fractions of the area across and down, then pixels beyond that.
+struct MarkerCase {
+    const char* where;
+    int32_t gridSystem;
+    double across, down, dx, dy;
+    bool drawn;
+};
+// Markers of radius 4 and pen width 2 reach at most 6 pixels from their centre.
+const MarkerCase kMarkerCases[] = {
+    {"centre", 0, 0.5, 0.5, 0, 0, true},
+    {"across the left edge", 0, 0, 0.5, -3, 0, true},
+    {"across the right edge", 0, 1, 0.5, 3, 0, true},
+    {"across the top edge", 0, 0.5, 0, 0, -3, true},
+    {"across the bottom edge", 0, 0.5, 1, 0, 3, true},
+    {"across a corner", 0, 1, 1, 3, 3, true},
+    {"left of the plot", 0, 0, 0.5, -12, 0, false},
+    {"right of the plot", 0, 1, 0.5, 12, 0, false},
+    {"above the plot", 0, 0.5, 0, 0, -12, false},
+    {"below the plot", 0, 0.5, 1, 0, 12, false},
+    {"beyond a corner", 0, 0, 1, -12, 12, false},
+    {"polar centre", 1, 0.5, 0.5, 0, 0, true},
+    {"polar across the top of the circle", 1, 0.5, 0, 0, -3, true},
+    {"polar across the circle at 45 degrees", 1, 0.5 + 0.5 * std::numbers::sqrt2 / 2,
+     0.5 - 0.5 * std::numbers::sqrt2 / 2, 2, -2, true},
+    {"polar in the plot's corner, outside the circle", 1, 1, 0, -12, 12, false},
+    {"polar left of the plot", 1, 0, 0.5, -12, 0, false},
+};
+
+TEST_F(PlotPictureTest, MarkersWhollyOutsideThePlotAreLeftOut) {
+    // The records markers are drawn with, counted over the whole picture.
+    auto markerRecords = [](const std::vector<uint8_t>& bytes) {
+        int count = 0;
+        for (const auto& r : Records(bytes)) {
+            namespace emf = plat::emf;
+            if (r.type == emf::kEllipse || r.type == emf::kPolygon || r.type == emf::kPolygon16 ||
+                r.type == emf::kLineTo)
+                ++count;
+        }
+        return count;
+    };
+    for (const MarkerCase& c : kMarkerCases) {
+        SCOPED_TRACE(c.where);
+        GraphSpace = cSpace();
+        cProject project;
+        project.CreateDefaultSets();
+        project.Grid.GridSystem = c.gridSystem;
+        const int grid = markerRecords(Record(project));
+        const double x = GraphSpace.MinX + c.across * (GraphSpace.MaxX - GraphSpace.MinX) + c.dx / GraphSpace.PixelsPerUnitX;
+        const double y = GraphSpace.MaxY - c.down * (GraphSpace.MaxY - GraphSpace.MinY) - c.dy / GraphSpace.PixelsPerUnitY;
+        auto* points = dynamic_cast<cPointSet*>(project.Find("Points"));
+        // One point of each marker style: circle, ring, square, diamond, cross (two lines).
+        for (int32_t style = 0; style <= 4; ++style) {
+            cPoint* p = points->CreateItem();
+            p->x = x;
+            p->y = y;
+            p->Style = style;
+            p->Radius = 4;
+            p->PenWidth = 2;
+        }
+        EXPECT_EQ(markerRecords(Record(project)) - grid, c.drawn ? 6 : 0);
     }
 }
 

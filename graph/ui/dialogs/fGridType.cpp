@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,12 +22,16 @@ namespace graph {
 
 namespace {
 
-// The faces the graph's records name, then every installed family, each once.
+// The faces the graph's records name, then every installed family, each once and under its own
+// name: Qt lists a family that two foundries install twice, each with its foundry, and adds
+// generic names ("Serif") that only it knows.
 QStringList FontNames() {
     QStringList names = {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("Symbol"),
                          QStringLiteral("Tahoma"), QStringLiteral("Times New Roman")};
-    for (const QString& family : QFontDatabase::families())
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString family = plat::FontEngine::WithoutFoundry(QFontInfo(QFont(listed)).family());
         if (!names.contains(family, Qt::CaseInsensitive)) names << family;
+    }
     return names;
 }
 

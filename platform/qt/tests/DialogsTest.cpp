@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -325,6 +327,45 @@ TEST(QtDialogs, FontDialogKeepsWindowsFaceNames) {
         ModalDriver<QFontDialog> driver([&](QFontDialog* d) { d->reject(); });
         EXPECT_EQ(dialogs.ChooseFont(initial), std::nullopt);
     }
+}
+
+// Every family the dialog lists, foundry-tagged copies and generic names included, comes back
+// under a name the engine draws as that family and other readers know.
+TEST(QtDialogs, EveryFamilyTheFontDialogListsComesBackUnderTheNameItDrawsBy) {
+    QtDialogs dialogs;
+    const FontChoice initial{"Times New Roman", 12, false, false, false, false, Rgb(0, 0, 0)};
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    auto drawnBy = [](const QString& face) {
+        LogFont f;
+        f.faceName = UnicodeToAnsi(face);
+        f.height = -20;
+        return FontEngine::WithoutFoundry(FontEngine::Instance().Resolve(f)->raw.familyName());
+    };
+    for (const QString& family : families) {
+        // A model face is a Windows-1252 string: a family it cannot spell is never offered.
+        if (AnsiToUnicode(UnicodeToAnsi(family)) != family) continue;
+        SCOPED_TRACE(family.toStdString());
+        QString shown;
+        ModalDriver<QFontDialog> driver([&](QFontDialog* d) {
+            d->setCurrentFont(QFont(family));
+            shown = d->currentFont().family();
+            Accept(d);
+        });
+        const std::optional<FontChoice> chosen = dialogs.ChooseFont(initial);
+        ASSERT_TRUE(chosen);
+        ASSERT_EQ(shown, family) << "the dialog shows the family asked for";
+        EXPECT_FALSE(chosen->face.contains(QStringLiteral(" ["))) << chosen->face.toStdString();
+        EXPECT_EQ(drawnBy(chosen->face), FontEngine::WithoutFoundry(QFontInfo(QFont(family)).family()));
+    }
+    // A face a document stored with its foundry comes back without it, unchanged otherwise.
+    FontChoice tagged = initial;
+    tagged.face = QStringLiteral("Nimbus Roman [urw]");
+    ModalDriver<QFontDialog> driver([&](QFontDialog* d) { Accept(d); });
+    const std::optional<FontChoice> same = dialogs.ChooseFont(tagged);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->face, "Nimbus Roman");
+    EXPECT_EQ(drawnBy(same->face), "Nimbus Roman");
 }
 
 TEST(QtDialogs, FontDialogChoosesTheColourAmongItsEffects) {

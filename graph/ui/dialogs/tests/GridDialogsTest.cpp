@@ -14,6 +14,7 @@
 #include "graph/ui/dialogs/fGrid.h"
 #include "graph/ui/dialogs/fGridType.h"
 #include "graph/model/mGlobals.h"
+#include "platform/FontEngine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -493,6 +494,20 @@ TEST_F(GridDialogTest, ConstantTextsAndFontNamesTakeNoMoreThanTheirFieldsHold) {
     });
     EXPECT_EQ(grid.IncrementX.ConstantText, std::string(255, 't'));
     EXPECT_EQ(grid.IncrementY.ConstantFontName, std::string(255, 'f'));
+}
+
+TEST(CustomGridType, FontListsOfferEachFamilyOnceUnderTheNameItDrawsBy) {
+    fGridType d;
+    QStringList seen;
+    // The five faces the graph's records name come first; the installed families follow.
+    for (int i = 5; i < d.cboXFont->count(); ++i) {
+        const QString family = d.cboXFont->itemText(i);
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_FALSE(seen.contains(family, Qt::CaseInsensitive));
+        seen << family;
+        EXPECT_EQ(plat::FontEngine::DrawnFamily(plat::UnicodeToAnsi(family), 0), family);
+    }
+    EXPECT_GT(seen.size(), 0);
 }
 
 TEST(CustomGridType, NumbersStandForTheirCharacter) {
