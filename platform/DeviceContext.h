@@ -90,12 +90,19 @@ public:
     Size WindowExt() const { return state_.windowExt; }
     Size SetWindowExt(int32_t cx, int32_t cy);
     Point SetViewportOrg(int32_t x, int32_t y);
+    Point ViewportOrg() const { return state_.viewportOrg; }
     Size SetViewportExt(int32_t cx, int32_t cy);
+    Size ViewportExt() const { return state_.viewportExt; }
     bool SetWorldTransform(const XForm& xf);
     bool ModifyWorldTransform(const XForm& xf, int mode);
     XForm WorldTransform() const { return state_.world; }
     // The whole logical-to-device mapping (world, then page).
     QTransform LogicalToDevice() const;
+    // True for a backend whose output other programs read (the picture recorder). Many of them
+    // scale coordinates by a world transform but leave pen widths as recorded, while they scale
+    // both by the window and viewport extents: whoever replays a picture into such a backend
+    // keeps the scale in the page mapping.
+    virtual bool ScalesByPageMapping() const { return false; }
 
     // ---- Clipping (regions are in device pixels) -------------------------------------------
     int SelectClipRgn(GdiHandle region);  // 0 removes the clip region
