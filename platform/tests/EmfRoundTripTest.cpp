@@ -458,12 +458,14 @@ TEST(EmfRoundTrip, PlayingIntoARecordingKeepsThePicture) {
 
 // ---- Pen widths of a picture played into another recording ----------------------------------
 
-// A pen as a drawing record finds it: its width on the device, and the width a reader gets that
-// scales pens by the page mapping only, as many other programs do.
+// A pen as a drawing record finds it: its width on the device; the width a reader gets that
+// scales pens by the page mapping only; and the width a reader gets that sizes a pen once, by
+// the mapping in force where the pen is made (as other programs do).
 struct Stroke {
     bool cosmetic = false;
     double device = 0;
     double pageOnly = 0;
+    double asMade = 0;
 };
 
 float FloatAt(const test::EmfRecord& r, size_t at) {
@@ -479,12 +481,21 @@ std::vector<Stroke> StrokesOf(const EmfImage& image) {
     struct Pen {
         bool cosmetic = true;
         double width = 0;
+        double asMade = 0;
     };
     struct State {
         int mode = kMmText;
         double windowX = 1, windowY = 1, viewportX = 1, viewportY = 1;
         double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
         Pen pen;
+        // Lengths scale by the page mapping's and the world transform's area factors.
+        double Page() const {
+            if (mode == kMmText) return 1;
+            double sx = std::abs(viewportX / windowX), sy = std::abs(viewportY / windowY);
+            if (mode == kMmIsotropic) sx = sy = std::min(sx, sy);
+            return std::sqrt(sx * sy);
+        }
+        double World() const { return std::sqrt(std::abs(m11 * m22 - m12 * m21)); }
     };
     std::map<uint32_t, Pen> table;
     State st;
@@ -493,13 +504,15 @@ std::vector<Stroke> StrokesOf(const EmfImage& image) {
     for (const test::EmfRecord& r : test::Records(image)) {
         switch (r.type) {
         case emf::kCreatePen: {
-            const int32_t width = r.Int32(16);
-            table[r.U32(8)] = Pen{width <= 1, static_cast<double>(width)};
+            const double width = r.Int32(16);
+            table[r.U32(8)] = Pen{width <= 1, width, width * st.Page() * st.World()};
             break;
         }
-        case emf::kExtCreatePen:
-            table[r.U32(8)] = Pen{(r.U32(28) & kPsTypeMask) != kPsGeometric, static_cast<double>(r.U32(32))};
+        case emf::kExtCreatePen: {
+            const double width = r.U32(32);
+            table[r.U32(8)] = Pen{(r.U32(28) & kPsTypeMask) != kPsGeometric, width, width * st.Page() * st.World()};
             break;
+        }
         case emf::kSelectObject:
             if (r.U32(8) == (emf::kStockObjectFlag | kBlackPen)) st.pen = Pen{};
             if (auto it = table.find(r.U32(8)); it != table.end()) st.pen = it->second;
@@ -555,18 +568,10 @@ std::vector<Stroke> StrokesOf(const EmfImage& image) {
         case emf::kRectangle:
         case emf::kEllipse:
         case emf::kArc:
-        case emf::kStrokePath: {
-            double sx = 1, sy = 1;
-            if (st.mode != kMmText) {
-                sx = std::abs(st.viewportX / st.windowX);
-                sy = std::abs(st.viewportY / st.windowY);
-                if (st.mode == kMmIsotropic) sx = sy = std::min(sx, sy);
-            }
-            const double page = std::sqrt(sx * sy);
-            const double world = std::sqrt(std::abs(st.m11 * st.m22 - st.m12 * st.m21));
-            strokes.push_back({st.pen.cosmetic, st.pen.width * page * world, st.pen.width * page});
+        case emf::kStrokePath:
+            strokes.push_back({st.pen.cosmetic, st.pen.width * st.Page() * st.World(), st.pen.width * st.Page(),
+                               st.pen.asMade});
             break;
-        }
         default: break;
         }
     }
@@ -577,7 +582,8 @@ int Ink(const QImage& image) { return image.width() * image.height() - test::Cou
 
 // A picture replayed into a recording (as the host copies, exports and prints pictures) keeps
 // every pen's width on the device, and keeps it where other readers look for it: in the page
-// mapping, with no world transform scaling the pen. One-pixel pens stay one pixel.
+// mapping, with no world transform scaling the pen, in force where the pen is made. One-pixel
+// pens stay one pixel.
 TEST(EmfRoundTrip, PlayingIntoARecordingKeepsEveryPensWidthForOtherReaders) {
     struct Case {
         const char* name;
@@ -670,6 +676,7 @@ TEST(EmfRoundTrip, PlayingIntoARecordingKeepsEveryPensWidthForOtherReaders) {
             EXPECT_NEAR(before[i].device, c.width, c.width * 0.01);
             EXPECT_NEAR(after[i].device, c.width, c.width * 0.01);
             EXPECT_NEAR(after[i].pageOnly, c.width, c.width * 0.01) << "the world transform scales the pen";
+            EXPECT_NEAR(after[i].asMade, c.width, c.width * 0.01) << "the pen is made under another mapping";
         }
 
         // And our own player draws both alike.
