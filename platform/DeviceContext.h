@@ -98,10 +98,11 @@ public:
     XForm WorldTransform() const { return state_.world; }
     // The whole logical-to-device mapping (world, then page).
     QTransform LogicalToDevice() const;
-    // True for a backend whose output other programs read (the picture recorder). Many of them
-    // scale coordinates by a world transform but leave pen widths as recorded, while they scale
-    // both by the window and viewport extents: whoever replays a picture into such a backend
-    // keeps the scale in the page mapping.
+    // True for a backend whose output other programs read (the picture recorder). They follow
+    // the window and viewport extents most widely (the editors record their fine scale so), not
+    // all of them widen pens by a world transform, and many size a pen or font once, by the
+    // mapping in force where it is made: whoever replays a picture into such a backend keeps the
+    // scale in the page mapping and selects objects under the mapping they are drawn with.
     virtual bool ScalesByPageMapping() const { return false; }
 
     // ---- Clipping (regions are in device pixels) -------------------------------------------

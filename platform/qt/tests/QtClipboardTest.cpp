@@ -403,8 +403,8 @@ TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
 }
 
 // A graph replayed by the host and pasted into an office suite's text document strokes its
-// curve as wide as its axes, as the graph editor's own picture does: the suite scales pen widths
-// by the page mapping but not by a world transform. Needs the suite and its Python bridge.
+// curve as wide as its axes, as the graph editor's own picture does: the suite sizes a pen once,
+// by the mapping in force where the picture makes it. Needs the suite and its Python bridge.
 TEST(QtClipboardX11, AnOfficeSuiteStrokesAReplayedFineScaleCurveAtItsOwnWidth) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
