@@ -209,18 +209,14 @@ void Player::FixedMapping(double millimetresPerUnit, bool yUp) {
 
 namespace {
 
-// Window and viewport extents (one axis) whose ratio is `scale` as closely as a 2^20 unit
-// allows; the rest of the scale stays with the world transform.
+// Window and viewport extents (one axis) whose ratio is `scale` as closely as whole numbers
+// allow; the rest of the scale stays with the world transform. The window extent carries the
+// scale, as in the editors' fine scale.
 std::pair<int32_t, int32_t> Extents(double scale) {
-    constexpr double kUnit = 1 << 20;
-    const double a = std::abs(scale);
-    int64_t window = static_cast<int64_t>(kUnit), viewport = window;
-    if (a < 1) {
-        viewport = std::max<int64_t>(1, std::llround(a * kUnit));
-    } else {
-        window = std::max<int64_t>(1, std::llround(kUnit / a));
-    }
-    return {static_cast<int32_t>(window), static_cast<int32_t>(scale < 0 ? -viewport : viewport)};
+    constexpr double kViewport = 1 << 16;
+    const double window = std::clamp(kViewport / std::abs(scale), 1.0, static_cast<double>(1 << 30));
+    return {static_cast<int32_t>(std::lround(window)),
+            static_cast<int32_t>(scale < 0 ? -kViewport : kViewport)};
 }
 
 }  // namespace
@@ -235,7 +231,8 @@ QTransform Player::TakePageScale(const QTransform& total) {
     const double sy = std::copysign(std::hypot(total.m12(), total.m22()), total.m22());
     const auto [windowX, viewportX] = Extents(sx);
     const auto [windowY, viewportY] = Extents(sy);
-    const bool fresh = t_.MapMode() != kMmAnisotropic;
+    const bool fresh = pageStale_ || t_.MapMode() != kMmAnisotropic;
+    pageStale_ = false;
     if (fresh) t_.SetMapMode(kMmAnisotropic);
     if (fresh || !(t_.WindowOrg() == Point{})) t_.SetWindowOrg(0, 0);
     if (fresh || !(t_.ViewportOrg() == Point{})) t_.SetViewportOrg(0, 0);

@@ -219,6 +219,9 @@ private:
     };
     PageState callerPage_;
     bool pageTaken_ = false;
+    // A restore brought back an earlier mapping, which some readers of recordings do not do:
+    // the next drawing writes the whole mapping again.
+    bool pageStale_ = false;
     GdiHandle callerClip_ = 0;   // the caller's clip, which every picture clip stays inside
     int callerLevel_ = 0;        // target save level holding the caller's state
     // The caller's path bracket: saved levels do not hold it, so it is put back by hand.

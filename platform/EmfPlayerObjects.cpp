@@ -295,6 +295,7 @@ void Player::RestoreLevel(int32_t which) {
     st_ = saved_[keep];
     saved_.resize(keep);
     lastSet_.reset();
+    pageStale_ = true;
 }
 
 void Player::ReapplyCallerClip() {

@@ -476,8 +476,9 @@ float FloatAt(const test::EmfRecord& r, size_t at) {
 }
 
 // Walks the records as a reader does, tracking the page mapping, the world transform and the
-// selected pen, and gives the pen of every record that strokes.
-std::vector<Stroke> StrokesOf(const EmfImage& image) {
+// selected pen, and gives the pen of every record that strokes. `keepsMapping`: as a reader that
+// keeps the mapping and transform across a restore.
+std::vector<Stroke> StrokesOf(const EmfImage& image, bool keepsMapping) {
     struct Pen {
         bool cosmetic = true;
         double width = 0;
@@ -552,8 +553,14 @@ std::vector<Stroke> StrokesOf(const EmfImage& image) {
             const int32_t which = r.Int32(8);
             const size_t keep = which < 0 ? saved.size() - static_cast<size_t>(-which) : static_cast<size_t>(which - 1);
             if (keep >= saved.size()) break;
+            const State now = st;
             st = saved[keep];
             saved.resize(keep);
+            if (keepsMapping) {
+                const Pen pen = st.pen;
+                st = now;
+                st.pen = pen;
+            }
             break;
         }
         case emf::kLineTo:
@@ -604,6 +611,18 @@ TEST(EmfRoundTrip, PlayingIntoARecordingKeepsEveryPensWidthForOtherReaders) {
              ASSERT_TRUE(fine.Active());
              fine.Adopt(CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 3, false), red));
              strokes(dc, FineScope::kScale);
+         }},
+        {"whole units before and after fine ones", 3, [&](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 3, red);
+             strokes(dc, 1);
+             {
+                 FineScope fine(dc);
+                 ASSERT_TRUE(fine.Active());
+                 fine.Adopt(CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 3, false), red));
+                 strokes(dc, FineScope::kScale);
+             }
+             strokes(dc, 1);
          }},
         {"isotropic page in sixteenths", 3, [&](DeviceContext& dc) {
              Objects o;
@@ -665,18 +684,21 @@ TEST(EmfRoundTrip, PlayingIntoARecordingKeepsEveryPensWidthForOtherReaders) {
         ASSERT_TRUE(PlayEnhMetaFile(second, once, Rect{0, 0, kW, kH}));
         const EmfImage twice = second.Finish();
 
-        const std::vector<Stroke> before = StrokesOf(once), after = StrokesOf(twice);
-        ASSERT_FALSE(before.empty());
-        ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(before[i].cosmetic, c.width == 0);
-            EXPECT_EQ(after[i].cosmetic, before[i].cosmetic);
-            if (before[i].cosmetic) continue;
-            EXPECT_NEAR(before[i].device, c.width, c.width * 0.01);
-            EXPECT_NEAR(after[i].device, c.width, c.width * 0.01);
-            EXPECT_NEAR(after[i].pageOnly, c.width, c.width * 0.01) << "the world transform scales the pen";
-            EXPECT_NEAR(after[i].asMade, c.width, c.width * 0.01) << "the pen is made under another mapping";
+        for (const bool keepsMapping : {false, true}) {
+            SCOPED_TRACE(keepsMapping ? "a reader keeping the mapping across restores" : "restoring reader");
+            const std::vector<Stroke> before = StrokesOf(once, keepsMapping), after = StrokesOf(twice, keepsMapping);
+            ASSERT_FALSE(before.empty());
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < before.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(before[i].cosmetic, c.width == 0);
+                EXPECT_EQ(after[i].cosmetic, before[i].cosmetic);
+                if (before[i].cosmetic) continue;
+                EXPECT_NEAR(before[i].device, c.width, c.width * 0.01);
+                EXPECT_NEAR(after[i].device, c.width, c.width * 0.01);
+                EXPECT_NEAR(after[i].pageOnly, c.width, c.width * 0.01) << "the page mapping alone does not give the pen its width";
+                EXPECT_NEAR(after[i].asMade, c.width, c.width * 0.01) << "the pen is made under another mapping";
+            }
         }
 
         // And our own player draws both alike.
