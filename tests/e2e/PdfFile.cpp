@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -84,6 +85,8 @@ struct GraphicsState {
     Matrix ctm;
     bool whiteFill = false;
     bool whiteStroke = false;
+    double lineWidth = 1;
+    std::vector<double> strokeColour{0};
 };
 
 bool IsWhite(const std::vector<double>& operands) {
@@ -93,9 +96,9 @@ bool IsWhite(const std::vector<double>& operands) {
     return true;
 }
 
-}  // namespace
-
-std::vector<PdfInk> InkOf(const std::string& content) {
+// Reads a content stream once, giving where it puts ink and what it strokes (either may be
+// left out).
+void Interpret(const std::string& content, std::vector<PdfInk>* inkOut, std::vector<PdfStroke>* strokes) {
     std::vector<PdfInk> ink;
     std::vector<GraphicsState> stack;
     GraphicsState state;
@@ -108,6 +111,12 @@ std::vector<PdfInk> InkOf(const std::string& content) {
     auto paint = [&](bool fill, bool stroke) {
         const bool visible = (fill && !state.whiteFill) || (stroke && !state.whiteStroke);
         if (visible) ink.insert(ink.end(), path.begin(), path.end());
+        if (stroke && strokes) {
+            // A width scales with the transformation's area factor (exact for the uniform
+            // scales a writer uses).
+            const Matrix& m = state.ctm;
+            strokes->push_back({state.lineWidth * std::sqrt(std::abs(m.a * m.d - m.b * m.c)), state.strokeColour});
+        }
         path.clear();
     };
     while (i < n) {
@@ -180,11 +189,28 @@ std::vector<PdfInk> InkOf(const std::string& content) {
                 state.whiteFill = IsWhite(v);
             } else if (op == "SCN" || op == "SC" || op == "RG" || op == "G") {
                 state.whiteStroke = IsWhite(v);
+                state.strokeColour = v;
+            } else if (op == "w" && v.size() == 1) {
+                state.lineWidth = v[0];
             }
             numbers.clear();
         }
     }
+    if (inkOut) *inkOut = std::move(ink);
+}
+
+}  // namespace
+
+std::vector<PdfInk> InkOf(const std::string& content) {
+    std::vector<PdfInk> ink;
+    Interpret(content, &ink, nullptr);
     return ink;
+}
+
+std::vector<PdfStroke> StrokesOf(const std::string& content) {
+    std::vector<PdfStroke> strokes;
+    Interpret(content, nullptr, &strokes);
+    return strokes;
 }
 
 std::optional<std::vector<PdfPage>> ReadPdf(const std::string& bytes, std::string& why) {
