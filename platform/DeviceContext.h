@@ -90,12 +90,20 @@ public:
     Size WindowExt() const { return state_.windowExt; }
     Size SetWindowExt(int32_t cx, int32_t cy);
     Point SetViewportOrg(int32_t x, int32_t y);
+    Point ViewportOrg() const { return state_.viewportOrg; }
     Size SetViewportExt(int32_t cx, int32_t cy);
+    Size ViewportExt() const { return state_.viewportExt; }
     bool SetWorldTransform(const XForm& xf);
     bool ModifyWorldTransform(const XForm& xf, int mode);
     XForm WorldTransform() const { return state_.world; }
     // The whole logical-to-device mapping (world, then page).
     QTransform LogicalToDevice() const;
+    // True for a backend whose output other programs read (the picture recorder). They follow
+    // the window and viewport extents most widely (the editors record their fine scale so), not
+    // all of them widen pens by a world transform, and many size a pen or font once, by the
+    // mapping in force where it is made: whoever replays a picture into such a backend keeps the
+    // scale in the page mapping and selects objects under the mapping they are drawn with.
+    virtual bool ScalesByPageMapping() const { return false; }
 
     // ---- Clipping (regions are in device pixels) -------------------------------------------
     int SelectClipRgn(GdiHandle region);  // 0 removes the clip region

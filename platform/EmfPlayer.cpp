@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace plat::detail {
 
@@ -35,6 +36,12 @@ Stretch StretchOf(const QTransform& m) {
 }
 
 QTransform ToQt(const XForm& x) { return QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy); }
+
+XForm ToXForm(const QTransform& m) {
+    return XForm{static_cast<float>(m.m11()), static_cast<float>(m.m12()),
+                 static_cast<float>(m.m21()), static_cast<float>(m.m22()),
+                 static_cast<float>(m.dx()),  static_cast<float>(m.dy())};
+}
 
 // A rectangle from 64-bit corner values, or none when it does not fit 32-bit coordinates.
 std::optional<Rect> MakeRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -117,6 +124,7 @@ bool Player::Run() {
     objects_.assign(image_.header.handles, 0);
     callerWorld_ = ToQt(t_.WorldTransform());
     callerToDevice_ = t_.LogicalToDevice();
+    callerPage_ = {t_.MapMode(), t_.WindowOrg(), t_.ViewportOrg(), t_.WindowExt(), t_.ViewportExt()};
     if (t_.ClipRegion()) callerClip_ = CreateRegion(*t_.ClipRegion());
 
     callerPath_ = t_.SavePathState();
@@ -147,6 +155,17 @@ bool Player::Run() {
 }
 
 void Player::Finish() {
+    if (pageTaken_) {
+        // Undone by hand before the restore: some readers of recorded pictures keep the
+        // mapping or transform across a restore.
+        t_.SetMapMode(callerPage_.mode);
+        t_.SetWindowExt(callerPage_.windowExt.cx, callerPage_.windowExt.cy);
+        t_.SetViewportExt(callerPage_.viewportExt.cx, callerPage_.viewportExt.cy);
+        t_.SetWindowOrg(callerPage_.windowOrg.x, callerPage_.windowOrg.y);
+        t_.SetViewportOrg(callerPage_.viewportOrg.x, callerPage_.viewportOrg.y);
+        t_.SetWorldTransform(ToXForm(callerWorld_));
+        pageTaken_ = false;
+    }
     // Relative levels only: that is the form a recording target can write as a record.
     t_.RestoreDC(callerLevel_ - 1 - t_.SaveDepth());
     // A path the picture left open (or built and never used) would swallow or join whatever
@@ -188,12 +207,56 @@ void Player::FixedMapping(double millimetresPerUnit, bool yUp) {
                                   (yUp ? -1 : 1) * millimetresPerUnit * pixelsPerMmY_);
 }
 
+namespace {
+
+// Window and viewport extents (one axis) whose ratio is `scale` as closely as whole numbers
+// allow; the rest of the scale stays with the world transform. The window extent carries the
+// scale, as in the editors' fine scale.
+std::pair<int32_t, int32_t> Extents(double scale) {
+    constexpr double kViewport = 1 << 16;
+    const double window = std::clamp(kViewport / std::abs(scale), 1.0, static_cast<double>(1 << 30));
+    return {static_cast<int32_t>(std::lround(window)),
+            static_cast<int32_t>(scale < 0 ? -kViewport : kViewport)};
+}
+
+}  // namespace
+
+QTransform Player::TakePageScale(const QTransform& total) {
+    // Each device axis's stretch is the length of the column that makes it: for a picture
+    // turned and then scaled (evenly or not) the world transform keeps only the turn, so pens
+    // come out as wide in readers that take their width from the page mapping alone. Where a
+    // picture stretches unevenly before it turns, the rest is a shear that such readers cannot
+    // follow; no single width is right there, and our own player draws the full transform.
+    const double sx = std::copysign(std::hypot(total.m11(), total.m21()), total.m11());
+    const double sy = std::copysign(std::hypot(total.m12(), total.m22()), total.m22());
+    const auto [windowX, viewportX] = Extents(sx);
+    const auto [windowY, viewportY] = Extents(sy);
+    const bool fresh = pageStale_ || t_.MapMode() != kMmAnisotropic;
+    pageStale_ = false;
+    if (fresh) t_.SetMapMode(kMmAnisotropic);
+    if (fresh || !(t_.WindowOrg() == Point{})) t_.SetWindowOrg(0, 0);
+    if (fresh || !(t_.ViewportOrg() == Point{})) t_.SetViewportOrg(0, 0);
+    if (fresh || !(t_.WindowExt() == Size{windowX, windowY})) t_.SetWindowExt(windowX, windowY);
+    if (fresh || !(t_.ViewportExt() == Size{viewportX, viewportY}))
+        t_.SetViewportExt(viewportX, viewportY);
+    pageTaken_ = true;
+    return QTransform::fromScale(static_cast<double>(viewportX) / windowX,
+                                 static_cast<double>(viewportY) / windowY);
+}
+
 bool Player::Apply(const QTransform& pictureToDevice) {
-    QTransform total = pictureToDevice * playback_ * callerWorld_;
+    QTransform total;
+    if (t_.ScalesByPageMapping()) {
+        // Into a recording: the scale goes into the page mapping, the world transform keeps
+        // the rest, so that other readers draw every pen as wide as we do.
+        const QTransform toDevice = pictureToDevice * playback_ * callerToDevice_;
+        if (!Finite(toDevice)) return false;
+        total = toDevice * TakePageScale(toDevice).inverted();
+    } else {
+        total = pictureToDevice * playback_ * callerWorld_;
+    }
     if (!Finite(total)) return false;
-    XForm xf{static_cast<float>(total.m11()), static_cast<float>(total.m12()),
-             static_cast<float>(total.m21()), static_cast<float>(total.m22()),
-             static_cast<float>(total.dx()),  static_cast<float>(total.dy())};
+    const XForm xf = ToXForm(total);
     if (!Usable(xf)) return false;
     if (!lastSet_ || !(*lastSet_ == xf)) {
         if (!t_.SetWorldTransform(xf)) return false;

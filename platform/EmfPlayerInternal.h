@@ -120,6 +120,7 @@ struct Stretch {
 Stretch StretchOf(const QTransform& m);
 
 QTransform ToQt(const XForm& x);
+XForm ToXForm(const QTransform& m);
 // A rectangle from 64-bit corner values, or none when it does not fit 32-bit coordinates.
 std::optional<Rect> MakeRect(int64_t left, int64_t top, int64_t right, int64_t bottom);
 int32_t Clamp32(int64_t v, int32_t limit);
@@ -166,6 +167,7 @@ private:
     bool ToLogical() { return Apply(st_.world * PageTransform()); }
     bool ToPictureDevice() { return Apply(QTransform()); }
     bool Apply(const QTransform& pictureToDevice);
+    QTransform TakePageScale(const QTransform& total);
     QTransform PageTransform() const;
     void FixedMapping(double millimetresPerUnit, bool yUp);
 
@@ -209,6 +211,17 @@ private:
     QTransform playback_;        // picture device units -> caller logical units
     QTransform callerWorld_;     // the caller's world transform
     QTransform callerToDevice_;  // caller logical units -> target device pixels
+    // The caller's page mapping, put back by hand when the playback has set its own.
+    struct PageState {
+        int mode = kMmText;
+        Point windowOrg, viewportOrg;
+        Size windowExt, viewportExt;
+    };
+    PageState callerPage_;
+    bool pageTaken_ = false;
+    // A restore brought back an earlier mapping, which some readers of recordings do not do:
+    // the next drawing writes the whole mapping again.
+    bool pageStale_ = false;
     GdiHandle callerClip_ = 0;   // the caller's clip, which every picture clip stays inside
     int callerLevel_ = 0;        // target save level holding the caller's state
     // The caller's path bracket: saved levels do not hold it, so it is put back by hand.

@@ -129,7 +129,11 @@ void Player::SelectFromTable(uint32_t index) {
         return;
     }
     GdiHandle* slot = Slot(index);
-    if (slot && *slot) t_.SelectObject(*slot);
+    if (!slot || !*slot) return;
+    // A recording writes an object where it is first selected, and readers size pens and fonts
+    // once, by the mapping in force there: let that be the picture's mapping of this moment.
+    if (t_.ScalesByPageMapping()) ToLogical();
+    t_.SelectObject(*slot);
 }
 
 void Player::DeleteFromTable(uint32_t index) {
@@ -291,6 +295,7 @@ void Player::RestoreLevel(int32_t which) {
     st_ = saved_[keep];
     saved_.resize(keep);
     lastSet_.reset();
+    pageStale_ = true;
 }
 
 void Player::ReapplyCallerClip() {

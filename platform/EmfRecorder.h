@@ -27,6 +27,7 @@ public:
     int GetDeviceCaps(int index) const override;
     // Bitmaps played from other pictures are stored as they come.
     bool TakesPackedDibs() const override { return true; }
+    bool ScalesByPageMapping() const override { return true; }
 
 protected:
     void OnSelectObject(GdiHandle handle, ObjectKind kind) override;

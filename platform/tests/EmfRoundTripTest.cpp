@@ -1,15 +1,21 @@
 // Every drawing is made twice: straight into an image, and recorded as a metafile that is then
 // played into an image of the same size. The two must agree, allowing for antialiasing at edges.
+#include "platform/EmfFormat.h"
 #include "platform/EmfPlayer.h"
 #include "platform/EmfRecorder.h"
+#include "platform/FineScope.h"
 #include "platform/GdiObjects.h"
 #include "platform/PainterDC.h"
+#include "platform/tests/EmfRecordReader.h"
 #include "platform/tests/TestImages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace plat {
@@ -446,6 +452,262 @@ TEST(EmfRoundTrip, PlayingIntoARecordingKeepsThePicture) {
         PlayEnhMetaFile(a, once, Rect{0, 0, kW, kH});
         PlayEnhMetaFile(b, twice, Rect{0, 0, kW, kH});
         EXPECT_LE(test::CountUnmatched(a.Image(), b.Image(), 60, 1), row.allowed);
+    }
+}
+
+
+// ---- Pen widths of a picture played into another recording ----------------------------------
+
+// A pen as a drawing record finds it: its width on the device; the width a reader gets that
+// scales pens by the page mapping only; and the width a reader gets that sizes a pen once, by
+// the mapping in force where the pen is made (as other programs do).
+struct Stroke {
+    bool cosmetic = false;
+    double device = 0;
+    double pageOnly = 0;
+    double asMade = 0;
+};
+
+float FloatAt(const test::EmfRecord& r, size_t at) {
+    const uint32_t bits = r.U32(at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Walks the records as a reader does, tracking the page mapping, the world transform and the
+// selected pen, and gives the pen of every record that strokes. `keepsMapping`: as a reader that
+// keeps the mapping and transform across a restore.
+std::vector<Stroke> StrokesOf(const EmfImage& image, bool keepsMapping) {
+    struct Pen {
+        bool cosmetic = true;
+        double width = 0;
+        double asMade = 0;
+    };
+    struct State {
+        int mode = kMmText;
+        double windowX = 1, windowY = 1, viewportX = 1, viewportY = 1;
+        double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+        Pen pen;
+        // Lengths scale by the page mapping's and the world transform's area factors.
+        double Page() const {
+            if (mode == kMmText) return 1;
+            double sx = std::abs(viewportX / windowX), sy = std::abs(viewportY / windowY);
+            if (mode == kMmIsotropic) sx = sy = std::min(sx, sy);
+            return std::sqrt(sx * sy);
+        }
+        double World() const { return std::sqrt(std::abs(m11 * m22 - m12 * m21)); }
+    };
+    std::map<uint32_t, Pen> table;
+    State st;
+    std::vector<State> saved;
+    std::vector<Stroke> strokes;
+    for (const test::EmfRecord& r : test::Records(image)) {
+        switch (r.type) {
+        case emf::kCreatePen: {
+            const double width = r.Int32(16);
+            table[r.U32(8)] = Pen{width <= 1, width, width * st.Page() * st.World()};
+            break;
+        }
+        case emf::kExtCreatePen: {
+            const double width = r.U32(32);
+            table[r.U32(8)] = Pen{(r.U32(28) & kPsTypeMask) != kPsGeometric, width, width * st.Page() * st.World()};
+            break;
+        }
+        case emf::kSelectObject:
+            if (r.U32(8) == (emf::kStockObjectFlag | kBlackPen)) st.pen = Pen{};
+            if (auto it = table.find(r.U32(8)); it != table.end()) st.pen = it->second;
+            break;
+        case emf::kSetMapMode:
+            st.mode = r.Int32(8);
+            if (st.mode != kMmText && st.mode != kMmIsotropic && st.mode != kMmAnisotropic)
+                ADD_FAILURE() << "a metric mapping: not measured here";
+            break;
+        case emf::kSetWindowExtEx:
+            st.windowX = r.Int32(8);
+            st.windowY = r.Int32(12);
+            break;
+        case emf::kSetViewportExtEx:
+            st.viewportX = r.Int32(8);
+            st.viewportY = r.Int32(12);
+            break;
+        case emf::kSetWorldTransform:
+        case emf::kModifyWorldTransform: {
+            const double a = FloatAt(r, 8), b = FloatAt(r, 12), c = FloatAt(r, 16), d = FloatAt(r, 20);
+            const int mode = r.type == emf::kSetWorldTransform ? kMwtSet : r.Int32(32);
+            if (mode == kMwtIdentity) {
+                st.m11 = st.m22 = 1, st.m12 = st.m21 = 0;
+            } else if (mode == kMwtSet) {
+                st.m11 = a, st.m12 = b, st.m21 = c, st.m22 = d;
+            } else if (mode == kMwtLeftMultiply) {
+                const State w = st;
+                st.m11 = a * w.m11 + b * w.m21, st.m12 = a * w.m12 + b * w.m22;
+                st.m21 = c * w.m11 + d * w.m21, st.m22 = c * w.m12 + d * w.m22;
+            } else {
+                ADD_FAILURE() << "world transform mode " << mode << " not measured here";
+            }
+            break;
+        }
+        case emf::kSaveDc: saved.push_back(st); break;
+        case emf::kRestoreDc: {
+            const int32_t which = r.Int32(8);
+            const size_t keep = which < 0 ? saved.size() - static_cast<size_t>(-which) : static_cast<size_t>(which - 1);
+            if (keep >= saved.size()) break;
+            const State now = st;
+            st = saved[keep];
+            saved.resize(keep);
+            if (keepsMapping) {
+                const Pen pen = st.pen;
+                st = now;
+                st.pen = pen;
+            }
+            break;
+        }
+        case emf::kLineTo:
+        case emf::kPolyline:
+        case emf::kPolyline16:
+        case emf::kPolylineTo:
+        case emf::kPolylineTo16:
+        case emf::kPolyBezier:
+        case emf::kPolyBezier16:
+        case emf::kPolyPolyline:
+        case emf::kPolyPolyline16:
+        case emf::kRectangle:
+        case emf::kEllipse:
+        case emf::kArc:
+        case emf::kStrokePath:
+            strokes.push_back({st.pen.cosmetic, st.pen.width * st.Page() * st.World(), st.pen.width * st.Page(),
+                               st.pen.asMade});
+            break;
+        default: break;
+        }
+    }
+    return strokes;
+}
+
+int Ink(const QImage& image) { return image.width() * image.height() - test::CountColor(image, 0xFFFFFF, 40); }
+
+// A picture replayed into a recording (as the host copies, exports and prints pictures) keeps
+// every pen's width on the device, and keeps it where other readers look for it: in the page
+// mapping, with no world transform scaling the pen, in force where the pen is made. One-pixel
+// pens stay one pixel.
+TEST(EmfRoundTrip, PlayingIntoARecordingKeepsEveryPensWidthForOtherReaders) {
+    struct Case {
+        const char* name;
+        double width;  // device pixels of every stroke; 0 for cosmetic pens
+        Drawing draw;
+    };
+    const auto strokes = [](DeviceContext& dc, int scale) {
+        const Point line[] = {{10 * scale, 60 * scale}, {150 * scale, 60 * scale}};
+        dc.Polyline(line);
+        const Point curve[] = {{10 * scale, 100 * scale}, {50 * scale, 10 * scale},
+                               {110 * scale, 110 * scale}, {150 * scale, 20 * scale}};
+        dc.PolyBezier(curve);
+    };
+    const ColorRef red = Rgb(200, 0, 0);
+    const Case cases[] = {
+        {"fine units over a text-mode page, as the graph editor records", 3, [&](DeviceContext& dc) {
+             FineScope fine(dc);
+             ASSERT_TRUE(fine.Active());
+             fine.Adopt(CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 3, false), red));
+             strokes(dc, FineScope::kScale);
+         }},
+        {"whole units before and after fine ones", 3, [&](DeviceContext& dc) {
+             Objects o;
+             Pen(dc, o, kPsSolid, 3, red);
+             strokes(dc, 1);
+             {
+                 FineScope fine(dc);
+                 ASSERT_TRUE(fine.Active());
+                 fine.Adopt(CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 3, false), red));
+                 strokes(dc, FineScope::kScale);
+             }
+             strokes(dc, 1);
+         }},
+        {"isotropic page in sixteenths", 3, [&](DeviceContext& dc) {
+             Objects o;
+             dc.SetMapMode(kMmIsotropic);
+             dc.SetWindowExt(1600, 1600);
+             dc.SetViewportExt(100, 100);
+             dc.SelectObject(o(CreatePen(kPsSolid, 48, red)));
+             strokes(dc, 16);
+         }},
+        {"scaling world transform", 4, [&](DeviceContext& dc) {
+             Objects o;
+             dc.SetWorldTransform(XForm{0.25f, 0, 0, 0.25f, 0, 0});
+             GeometricPen(dc, o, kPsSolid, 16, red);
+             strokes(dc, 4);
+         }},
+        {"page mapping and world transform together", 4, [&](DeviceContext& dc) {
+             Objects o;
+             dc.SetMapMode(kMmAnisotropic);
+             dc.SetWindowExt(40, 40);
+             dc.SetViewportExt(20, 20);
+             dc.SetWorldTransform(XForm{0.5f, 0, 0, 0.5f, 0, 0});
+             Pen(dc, o, kPsSolid, 16, red);
+             strokes(dc, 4);
+         }},
+        {"turned and scaled world transform", 4, [&](DeviceContext& dc) {
+             Objects o;
+             const float c = 0.5f * 0.8660254f, s = 0.5f * 0.5f;
+             dc.SetWorldTransform(XForm{c, s, -s, c, 40, -20});
+             Pen(dc, o, kPsSolid, 8, red);
+             strokes(dc, 2);
+         }},
+        {"dashed geometric pen in fine units", 3, [&](DeviceContext& dc) {
+             FineScope fine(dc);
+             ASSERT_TRUE(fine.Active());
+             const uint32_t style = kPsGeometric | kPsDash | kPsEndCapFlat;
+             fine.Adopt(ExtCreatePen(style, FineScope::PenWidth(style, 3, true), LogBrush{kBsSolid, red, 0}));
+             strokes(dc, FineScope::kScale);
+         }},
+        {"cosmetic pens under a scale", 0, [&](DeviceContext& dc) {
+             Objects o;
+             dc.SetMapMode(kMmAnisotropic);
+             dc.SetWindowExt(2, 2);
+             dc.SetViewportExt(1, 1);
+             dc.SetWorldTransform(XForm{0.5f, 0, 0, 0.5f, 0, 0});
+             Pen(dc, o, kPsSolid, 1, red);
+             strokes(dc, 4);
+             dc.SelectObject(o(ExtCreatePen(kPsCosmetic | kPsDot, 1, LogBrush{kBsSolid, red, 0})));
+             strokes(dc, 4);
+         }},
+    };
+    const double k = 2540.0 / 96.0;
+    const Rect frame{0, 0, static_cast<int32_t>(std::lround(kW * k)), static_cast<int32_t>(std::lround(kH * k))};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfRecorder first(frame);
+        c.draw(first);
+        const EmfImage once = first.Finish();
+        EmfRecorder second(frame);
+        ASSERT_TRUE(PlayEnhMetaFile(second, once, Rect{0, 0, kW, kH}));
+        const EmfImage twice = second.Finish();
+
+        for (const bool keepsMapping : {false, true}) {
+            SCOPED_TRACE(keepsMapping ? "a reader keeping the mapping across restores" : "restoring reader");
+            const std::vector<Stroke> before = StrokesOf(once, keepsMapping), after = StrokesOf(twice, keepsMapping);
+            ASSERT_FALSE(before.empty());
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < before.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(before[i].cosmetic, c.width == 0);
+                EXPECT_EQ(after[i].cosmetic, before[i].cosmetic);
+                if (before[i].cosmetic) continue;
+                EXPECT_NEAR(before[i].device, c.width, c.width * 0.01);
+                EXPECT_NEAR(after[i].device, c.width, c.width * 0.01);
+                EXPECT_NEAR(after[i].pageOnly, c.width, c.width * 0.01) << "the page mapping alone does not give the pen its width";
+                EXPECT_NEAR(after[i].asMade, c.width, c.width * 0.01) << "the pen is made under another mapping";
+            }
+        }
+
+        // And our own player draws both alike.
+        RasterDC a(kW, kH), b(kW, kH);
+        PlayEnhMetaFile(a, once, Rect{0, 0, kW, kH});
+        PlayEnhMetaFile(b, twice, Rect{0, 0, kW, kH});
+        ASSERT_GT(Ink(a.Image()), 100);
+        EXPECT_NEAR(Ink(b.Image()), Ink(a.Image()), Ink(a.Image()) * 0.02);
+        EXPECT_LE(test::CountUnmatched(a.Image(), b.Image(), 60, 1), 0);
     }
 }
 

@@ -72,10 +72,11 @@ std::vector<std::string> CheckStrokesWithOffice(const std::vector<std::string>& 
         const Drawing ours = DrawOurs(ReadFile(path), why);
         if (ours.image.isNull()) continue;  // the reader comparison says why
         const std::string& content = pages->front().content;
-        const std::vector<double> strokes = StrokeWidthsOf(content);
+        double widest = 0;
+        for (const PdfStroke& stroke : StrokesOf(content)) widest = std::max(widest, stroke.width);
         const double scale = OfficeScale(pages->front(), ours.image.size());
-        if (strokes.empty() || scale <= 0) continue;
-        const double widest = *std::max_element(strokes.begin(), strokes.end()) / kPointsPerPixel / scale;
+        if (widest <= 0 || scale <= 0) continue;
+        widest = widest / kPointsPerPixel / scale;
         if (std::abs(widest - ours.widestPen) > ours.widestPen * 0.1 + 0.5) {
             std::ostringstream said;
             said << name << ": LibreOffice strokes " << widest << " px at the widest, our widest pen is "

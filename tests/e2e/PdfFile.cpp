@@ -83,9 +83,10 @@ struct Matrix {
 
 struct GraphicsState {
     Matrix ctm;
-    double lineWidth = 1;
     bool whiteFill = false;
     bool whiteStroke = false;
+    double lineWidth = 1;
+    std::vector<double> strokeColour{0};
 };
 
 bool IsWhite(const std::vector<double>& operands) {
@@ -95,14 +96,10 @@ bool IsWhite(const std::vector<double>& operands) {
     return true;
 }
 
-struct ContentRead {
+// Reads a content stream once, giving where it puts ink and what it strokes (either may be
+// left out).
+void Interpret(const std::string& content, std::vector<PdfInk>* inkOut, std::vector<PdfStroke>* strokes) {
     std::vector<PdfInk> ink;
-    std::vector<double> strokes;
-};
-
-ContentRead Read(const std::string& content) {
-    ContentRead read;
-    std::vector<PdfInk>& ink = read.ink;
     std::vector<GraphicsState> stack;
     GraphicsState state;
     Matrix text;
@@ -114,9 +111,11 @@ ContentRead Read(const std::string& content) {
     auto paint = [&](bool fill, bool stroke) {
         const bool visible = (fill && !state.whiteFill) || (stroke && !state.whiteStroke);
         if (visible) ink.insert(ink.end(), path.begin(), path.end());
-        if (visible && stroke && !state.whiteStroke) {
+        if (stroke && strokes) {
+            // A width scales with the transformation's area factor (exact for the uniform
+            // scales a writer uses).
             const Matrix& m = state.ctm;
-            read.strokes.push_back(state.lineWidth * std::sqrt(std::abs(m.a * m.d - m.b * m.c)));
+            strokes->push_back({state.lineWidth * std::sqrt(std::abs(m.a * m.d - m.b * m.c)), state.strokeColour});
         }
         path.clear();
     };
@@ -161,8 +160,6 @@ ContentRead Read(const std::string& content) {
                     state = stack.back();
                     stack.pop_back();
                 }
-            } else if (op == "w" && v.size() == 1) {
-                state.lineWidth = v[0];
             } else if (op == "cm" && v.size() == 6) {
                 state.ctm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}.Then(state.ctm);
             } else if ((op == "m" || op == "l") && v.size() == 2) {
@@ -192,18 +189,29 @@ ContentRead Read(const std::string& content) {
                 state.whiteFill = IsWhite(v);
             } else if (op == "SCN" || op == "SC" || op == "RG" || op == "G") {
                 state.whiteStroke = IsWhite(v);
+                state.strokeColour = v;
+            } else if (op == "w" && v.size() == 1) {
+                state.lineWidth = v[0];
             }
             numbers.clear();
         }
     }
-    return read;
+    if (inkOut) *inkOut = std::move(ink);
 }
 
 }  // namespace
 
-std::vector<PdfInk> InkOf(const std::string& content) { return Read(content).ink; }
+std::vector<PdfInk> InkOf(const std::string& content) {
+    std::vector<PdfInk> ink;
+    Interpret(content, &ink, nullptr);
+    return ink;
+}
 
-std::vector<double> StrokeWidthsOf(const std::string& content) { return Read(content).strokes; }
+std::vector<PdfStroke> StrokesOf(const std::string& content) {
+    std::vector<PdfStroke> strokes;
+    Interpret(content, nullptr, &strokes);
+    return strokes;
+}
 
 std::optional<std::vector<PdfPage>> ReadPdf(const std::string& bytes, std::string& why) {
     if (bytes.rfind("%PDF-", 0) != 0) {

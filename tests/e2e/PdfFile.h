@@ -26,9 +26,15 @@ struct PdfInk {
 // not of every PDF.
 std::vector<PdfInk> InkOf(const std::string& content);
 
-// The width of each stroke the content paints, in the page's user space (the line width through
-// the transformation in force; 0 for the thinnest line a device can draw).
-std::vector<double> StrokeWidthsOf(const std::string& content);
+// A stroked path: its line width in the page's user space (points), and the stroke colour's
+// operands as given (one grey value, or red, green and blue).
+struct PdfStroke {
+    double width = 0;
+    std::vector<double> colour;
+};
+
+// Every stroke of a content stream, in order, through the same operators as InkOf.
+std::vector<PdfStroke> StrokesOf(const std::string& content);
 
 // The pages of the file, or nothing (with the reason) when it cannot be read.
 std::optional<std::vector<PdfPage>> ReadPdf(const std::string& bytes, std::string& why);

@@ -1,7 +1,12 @@
 // The system clipboard backend: what it publishes as MIME data, what it reads back from other
 // programs' offers, and (under X11) what a second process receives while this one serves.
+#include "platform/EmfPlayer.h"
+#include "platform/EmfRecorder.h"
+#include "platform/FineScope.h"
+#include "platform/GdiObjects.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/tests/SamplePicture.h"
+#include "tests/e2e/PdfFile.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -15,6 +20,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace plat {
 namespace {
@@ -310,6 +318,57 @@ std::string EquationLikePicture() {
     return std::string(image.bytes.begin(), image.bytes.end());
 }
 
+// A graph as the graph editor records it: axes with a plain two-pixel pen, and a curve in
+// sixteenths of a pixel under the fine mapping with a pen of 32 units, two pixels as well. Then
+// played into a second recording, as the host does when it copies or exports a page.
+std::string ReplayedFineScaleGraph() {
+    constexpr int32_t kWidth = 300, kHeight = 200;
+    const Rect frame{0, 0, kWidth * 2540 / 96, kHeight * 2540 / 96};
+    EmfRecorder graph(frame);
+    const GdiHandle axisPen = CreatePen(kPsSolid, 2, Rgb(0, 0, 0));
+    const GdiHandle old = graph.SelectObject(axisPen);
+    graph.MoveTo(20, 100);
+    graph.LineTo(280, 100);
+    graph.MoveTo(150, 10);
+    graph.LineTo(150, 190);
+    {
+        FineScope fine(graph);
+        fine.Adopt(CreatePen(kPsSolid, FineScope::PenWidth(kPsSolid, 2, false), Rgb(255, 0, 0)));
+        std::vector<Point> curve;
+        for (int i = 0; i <= 130; ++i) {
+            const double x = 20 + i * 2.0, y = 100 - 70 * std::sin(i / 13.0);
+            curve.push_back(Point{FineScope::Fine(x).value_or(0), FineScope::Fine(y).value_or(0)});
+        }
+        graph.Polyline(curve);
+    }
+    graph.SelectObject(old);
+    DeleteObject(axisPen);
+    const EmfImage original = graph.Finish();
+    EmfRecorder host(frame);
+    PlayEnhMetaFile(host, original, Rect{0, 0, kWidth, kHeight});
+    const EmfImage replayed = host.Finish();
+    return std::string(replayed.bytes.begin(), replayed.bytes.end());
+}
+
+struct Pasted {
+    std::optional<QString> out;  // what the driver printed; none when it did not finish
+    int code = -1;
+};
+
+// Offers `picture` on the clipboard as the host copies an item, and has the office suite paste
+// it into a new text document saved as `pdf`.
+void PasteIntoWriter(const std::string& picture, const QString& soffice, const QString& python,
+                     const QString& work, const QString& pdf, Pasted& pasted) {
+    QtClipboard clip;
+    ASSERT_TRUE(clip.Open());
+    ASSERT_TRUE(clip.Empty());
+    ASSERT_TRUE(clip.SetData(RegisterClipboardFormat("Orvanel1"), kItemBytes));
+    ASSERT_TRUE(clip.SetData(kCfEnhMetaFile, picture));
+    clip.Close();
+    // The suite's first start in a fresh profile is slow.
+    pasted.out = RunServing(python, {QStringLiteral(ORV_PASTE_INTO_WRITER), soffice, work, pdf}, 240000, &pasted.code);
+}
+
 // A real paste into an office suite's text document lands as a vector picture: the document's
 // PDF has no image in it. Needs the suite, its Python bridge and pdfimages; skipped without.
 TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
@@ -321,24 +380,16 @@ TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
     if (soffice.isEmpty() || pdfimages.isEmpty() || python.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice), python3 or pdfimages is not installed: the paste is not checked";
 
-    QtClipboard clip;
-    ASSERT_TRUE(clip.Open());
-    ASSERT_TRUE(clip.Empty());
-    ASSERT_TRUE(clip.SetData(RegisterClipboardFormat("Orvanel1"), kItemBytes));
-    ASSERT_TRUE(clip.SetData(kCfEnhMetaFile, EquationLikePicture()));
-    clip.Close();
-
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString pdf = work.filePath(QStringLiteral("pasted.pdf"));
-    int code = -1;
-    // The suite's first start in a fresh profile is slow.
-    const std::optional<QString> out =
-        RunServing(python, {QStringLiteral(ORV_PASTE_INTO_WRITER), soffice, work.path(), pdf}, 240000, &code);
+    Pasted pasted;
+    ASSERT_NO_FATAL_FAILURE(PasteIntoWriter(EquationLikePicture(), soffice, python, work.path(), pdf, pasted));
+    const std::optional<QString>& out = pasted.out;
     ASSERT_TRUE(out) << "the paste did not finish";
-    if (code == 3) GTEST_SKIP() << "LibreOffice's Python bridge (python3-uno) is not installed";
-    if (code == 4) GTEST_SKIP() << "LibreOffice Writer is not installed";
-    ASSERT_EQ(code, 0) << out->toStdString();
+    if (pasted.code == 3) GTEST_SKIP() << "LibreOffice's Python bridge (python3-uno) is not installed";
+    if (pasted.code == 4) GTEST_SKIP() << "LibreOffice Writer is not installed";
+    ASSERT_EQ(pasted.code, 0) << out->toStdString();
     EXPECT_TRUE(out->contains(QStringLiteral("flavour application/x-openoffice-emf"))) << out->toStdString();
     // One picture landed; the PDF tells whether it came as the metafile or as the PNG.
     EXPECT_EQ(out->count(QStringLiteral("graphic ")), 1) << out->toStdString();
@@ -349,6 +400,47 @@ TEST(QtClipboardX11, AnOfficeSuitePastesThePictureAsVectors) {
     ASSERT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
     const QStringList lines = QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 2) << "only the header, no image:\n" << lines.join('\n').toStdString();
+}
+
+// A graph replayed by the host and pasted into an office suite's text document strokes its
+// curve as wide as its axes, as the graph editor's own picture does: the suite sizes a pen once,
+// by the mapping in force where the picture makes it. Needs the suite and its Python bridge.
+TEST(QtClipboardX11, AnOfficeSuiteStrokesAReplayedFineScaleCurveAtItsOwnWidth) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString python = SystemPython();
+    if (soffice.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) or python3 is not installed: the paste is not checked";
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pdf = work.filePath(QStringLiteral("graph.pdf"));
+    Pasted pasted;
+    ASSERT_NO_FATAL_FAILURE(PasteIntoWriter(ReplayedFineScaleGraph(), soffice, python, work.path(), pdf, pasted));
+    ASSERT_TRUE(pasted.out) << "the paste did not finish";
+    if (pasted.code == 3) GTEST_SKIP() << "LibreOffice's Python bridge (python3-uno) is not installed";
+    if (pasted.code == 4) GTEST_SKIP() << "LibreOffice Writer is not installed";
+    ASSERT_EQ(pasted.code, 0) << pasted.out->toStdString();
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::string why;
+    const auto pages = e2e::ReadPdf(file.readAll().toStdString(), why);
+    ASSERT_TRUE(pages) << why;
+    std::vector<double> curve, axes;
+    for (const e2e::PdfPage& page : *pages) {
+        for (const e2e::PdfStroke& stroke : e2e::StrokesOf(page.content)) {
+            const std::vector<double>& c = stroke.colour;
+            if (c.size() == 3 && c[0] > 0.9 && c[1] < 0.1 && c[2] < 0.1) curve.push_back(stroke.width);
+            if (std::all_of(c.begin(), c.end(), [](double v) { return v < 0.1; })) axes.push_back(stroke.width);
+        }
+    }
+    ASSERT_FALSE(axes.empty()) << "no black strokes: the axes were not drawn as lines";
+    ASSERT_FALSE(curve.empty()) << "no red strokes: the curve was not drawn as a line";
+    const double axis = axes.front();
+    for (double w : axes) EXPECT_NEAR(w, axis, axis * 0.1) << "the axes differ";
+    for (double w : curve) EXPECT_NEAR(w, axis, axis * 0.1) << "the curve is not as wide as the axes";
 }
 
 // A drawing copied in the office suite arrives as its metafile (the bare EMF under the suite's
