@@ -959,6 +959,28 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
         }
     }
 
+    // Our cell of the symbol face is its bounding box, which no other reader knows: they hang
+    // the glyphs from the face's own, shorter ascent, and the signs rise above the baseline. A
+    // run aligned by its top or bottom is written at its baseline instead, where every reader
+    // puts the same glyphs, and the alignment the caller set is restored after it.
+    const uint32_t align = TextAlign();
+    bool toBaseline = symbol && (align & kTaVertMask) != kTaBaseline && !(align & kTaUpdateCP) &&
+                            FontEngine::HoldsSymbolCodes(FontEngine::DrawnFamily(font.faceName, font.charSet));
+    if (toBaseline) {
+        const TextLayout layout = LayOutText(x, y, display, advances);
+        bool invertible = false;
+        const QTransform back = LogicalToDevice().inverted(&invertible);
+        const QPointF baseline =
+            back.map(TextFrame(layout).map(QPointF(0, layout.cellOffset.y() + layout.ascent)));
+        if (invertible && std::isfinite(baseline.x()) && std::isfinite(baseline.y())) {
+            x = Sat32(baseline.x());
+            y = Sat32(baseline.y());
+            m.Value(emf::kSetTextAlign, (align & ~kTaVertMask) | kTaBaseline);
+        } else {
+            toBaseline = false;
+        }
+    }
+
     const uint32_t chars = static_cast<uint32_t>(text.size());
     constexpr uint32_t kFixed = 76;
     const uint32_t stringBytes = (chars * 2 + 3) & ~3u;
@@ -981,6 +1003,7 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
     m.Zeros(stringBytes - chars * 2);
     for (int32_t d : dx) m.I32(d);
     m.End(at);
+    if (toBaseline) m.Value(emf::kSetTextAlign, align);
 }
 
 // ---- Paths -----------------------------------------------------------------------------------

@@ -283,6 +283,11 @@ public:
                     differences.push_back(Name(run, 0) + ": emf2svg's ink " + Describe(read) +
                                           " leaves its advance [" + std::to_string(int(start)) + ".." +
                                           std::to_string(int(end)) + "), ours " + Describe(played));
+                // And on the line: a sign hung from another ascent than ours rises off it.
+                else if (!read.isNull() && !played.isNull() &&
+                         (std::abs(read.top() - played.top()) > 1 || std::abs(read.bottom() - played.bottom()) > 1))
+                    differences.push_back(Name(run, 0) + ": emf2svg's ink " + Describe(read) +
+                                          " is not at the height of ours " + Describe(played));
             } else if (!Within(read, played, 1)) {
                 differences.push_back(Name(run, 0) + ": emf2svg's ink " + Describe(read) + ", ours " +
                                       Describe(played));
