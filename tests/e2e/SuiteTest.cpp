@@ -577,6 +577,18 @@ TEST_F(SuiteTest, EveryKindOfRecordTheEditorsWriteReadsAlikeElsewhere) {
     std::string why;
     ASSERT_TRUE(WaitUntil([&] { return !ViewerPictures(ReadFile(viewer), why).empty(); })) << why;
     CheckPicture(ViewerPictures(ReadFile(viewer), why).front(), "kinds-exported1");
+
+    // And on paper, each item where the page has it.
+    const std::string pdf = suite_.Path("Kinds.pdf");
+    host.Call("TestPrinter", {pdf});
+    host.Call("TestCommand", {std::string("Print")});
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(pdf).find("%%EOF") != std::string::npos; })) << "nothing printed";
+    const auto sheets = ReadPdf(ReadFile(pdf), why);
+    ASSERT_TRUE(sheets && sheets->size() == 1) << why;
+    std::vector<Box> boxes;
+    for (const char* item : {"S1", "S2", "S3"})
+        if (const std::string line = host.Call("TestItem", {std::string(item)}); !line.empty()) boxes.push_back(BoxOf(line));
+    ExpectInkOnItems(sheets->front(), boxes, "the printed sheet");
     EXPECT_TRUE(host.Exit("No"));
 }
 
