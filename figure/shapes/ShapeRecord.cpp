@@ -32,11 +32,21 @@ void PutFlag(storage::cBinaryFile& BinFile, bool Flag) { BinFile.PutInt(Flag ? 2
 
 bool GetFlag(storage::cBinaryFile& BinFile) { return BinFile.GetInt(1) != 0; }
 
+namespace {
+// The field holds whole ten-thousandths in 32 bits.
+constexpr float kSingleLimit = 214748.0f;
+}  // namespace
+
 void PutSingle(storage::cBinaryFile& BinFile, float Value) {
-    // The field holds whole ten-thousandths in 32 bits.
-    constexpr float kLimit = 214748.0f;
     if (std::isnan(Value)) Value = 0;
-    BinFile.PutFloat(std::clamp(Value, -kLimit, kLimit));
+    BinFile.PutFloat(std::clamp(Value, -kSingleLimit, kSingleLimit));
+}
+
+float StoredSingle(double Value) {
+    storage::cBinaryFile file;
+    PutSingle(file, static_cast<float>(Value));
+    file.Reset();
+    return file.GetFloat();
 }
 
 void PutName(storage::cBinaryFile& BinFile, std::string_view Name) { BinFile.PutString(Name, 1); }

@@ -35,6 +35,8 @@ bool GetFlag(storage::cBinaryFile& BinFile);
 // A float field; a value the fixed-point field cannot hold is stored as the nearest it can
 // (0 for a value that is not a number).
 void PutSingle(storage::cBinaryFile& BinFile, float Value);
+// The value PutSingle writes of Value, as it reads back.
+float StoredSingle(double Value);
 
 void PutName(storage::cBinaryFile& BinFile, std::string_view Name);
 std::string GetName(storage::cBinaryFile& BinFile);

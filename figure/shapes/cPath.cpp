@@ -129,6 +129,19 @@ bool cPath::Normalize(double CenterX, double CenterY) {
     return sized;
 }
 
+void cPath::SettleToStored() {
+    for (Element& e : elements_) {
+        if (e.command >= kDrawPath) continue;
+        e.X = record::StoredSingle(e.X);
+        e.Y = record::StoredSingle(e.Y);
+    }
+    for (Anchor& a : anchors_) {
+        a.X = record::StoredSingle(a.X);
+        a.Y = record::StoredSingle(a.Y);
+    }
+    CalculateBoundBox();
+}
+
 double cPath::Extent() const {
     double r = 0;
     for (const Element& e : elements_)
@@ -497,8 +510,14 @@ bool cPath::Load(storage::cBinaryFile& BinFile) {
         // decimals the record keeps: a figure saved again then keeps its bytes.
         const double extent = read.Extent();
         if (!(extent > 0)) throw storage::BinaryFileError("shape of no size");
-        if (std::fabs(extent - 1) > kStoredPrecision) read.Normalize(0, 0);
-        else read.CalculateBoundBox();
+        if (std::fabs(extent - 1) > kStoredPrecision) {
+            read.Normalize(0, 0);
+            // Held as the record will hold them: a point placed on an anchor now is where it
+            // is placed when the figure is read back, however large the shape's size.
+            read.SettleToStored();
+        } else {
+            read.CalculateBoundBox();
+        }
         // Stored records may leave these out: no turn, and a unit size of 40.
         if (rotationX == 0 && rotationY == 0) rotationX = 1;
         if (sizeX == 0) sizeX = kDefaultSize;

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace figure {
@@ -386,6 +387,26 @@ TEST_F(PageTest, OptionalLinksNamingNoShapeResolveToNothing) {
         const auto p = Get<cPoint>("Point2");
         ASSERT_TRUE(p);
         EXPECT_EQ(Get<cLine>("Line3")->StartPoint.lock(), p);
+    }
+}
+
+// Figure strings whose points lie far off their shapes or the page: the first load settles them,
+// and what it saves then loads and saves again to the very same bytes.
+TEST_F(PageTest, AFigureSavedAfterItsFirstLoadSavesTheSameBytesAgain) {
+    for (int i = 1; i <= 3; ++i) {
+        const std::string name = "settles-on-first-load-" + std::to_string(i);
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(FIGURE_REGRESSIONS "/") + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        cFigureDocument loaded;
+        if (LoadString(loaded, data) != PageLoadResult::Loaded) continue;  // refused with its reason
+        const std::string first = Saved(loaded);
+        const std::string firstLinks = Links(loaded);
+        cFigureDocument again;
+        ASSERT_EQ(LoadString(again, first), PageLoadResult::Loaded) << again.LoadRefusal();
+        EXPECT_EQ(Links(again), firstLinks);
+        EXPECT_TRUE(SameBytes(Saved(again), first));
     }
 }
 
