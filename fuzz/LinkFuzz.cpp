@@ -66,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             reader.Append(bytes);
         }
         direct = !direct;
-        reader.Expect();
+        // As the link's owners do, room for a frame begun is made only when that much may be
+        // held: here, when the rest of the input could fill it. A frame that declares more than
+        // the input holds would otherwise reserve up to the largest frame on every run, which
+        // the sanitizers' allocator pays for in full (tens of milliseconds a run).
+        if (reader.Missing() <= size - std::min(size, at + piece)) reader.Expect();
         while (reader.Next(payload) == plat::FrameReader::Status::Frame)
             CheckHandedOut(std::move(payload));
     }
