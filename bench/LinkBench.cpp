@@ -55,25 +55,27 @@ bool WriteAll(int fd, const void* from, size_t n) {
     return true;
 }
 
-// The baseline peer: reads length-prefixed frames, each into a string of its own, as the link
-// hands every payload over as a string that outlives the call. A frame whose first byte is 'e'
-// is echoed whole; any other is kept (as the link's server keeps its data string) and gets a
-// 4-byte acknowledgement.
+// The baseline peer: reads length-prefixed frames into a string that outlives the call, as the
+// link hands every payload over, but reuses the strings' memory from one message to the next,
+// as a plain program that knows its traffic would. A frame whose first byte is 'e' is echoed
+// whole; any other is kept (as the link's server keeps its data string) and gets a 4-byte
+// acknowledgement.
 [[noreturn]] void PlainServer(int listenFd) {
     int fd = ::accept(listenFd, nullptr, nullptr);
     AskSendBuffer(fd);
-    std::string kept;
+    std::string message, kept;
     for (;;) {
         uint32_t n = 0;
         if (!ReadAll(fd, &n, 4)) _exit(0);
-        std::string message(n, '\0');
+        message.resize(n);
         if (!ReadAll(fd, message.data(), n)) _exit(0);
         if (n > 0 && message[0] == 'e') {
             WriteAll(fd, &n, 4);
             WriteAll(fd, message.data(), n);
         } else {
             WriteAll(fd, &n, 4);
-            kept = std::move(message);
+            // The kept string's memory takes the next message.
+            std::swap(kept, message);
         }
     }
 }
@@ -107,7 +109,8 @@ void PlainRoundTrip(const std::string& frame) {
     uint32_t back = 0;
     ReadAll(gPlainFd, &back, 4);
     if (!frame.empty() && frame[0] == 'e') {
-        std::string echo(back, '\0');
+        static std::string echo;  // reused, as the server's strings are
+        echo.resize(back);
         ReadAll(gPlainFd, echo.data(), back);
         benchmark::DoNotOptimize(echo.data());
     }

@@ -1,6 +1,7 @@
 // Saving and loading a project file: 100 and 1000 pages of ten picture items each. A save is
 // set against writing the same bytes the safe way (temporary file, fsync, rename, folder
-// fsync), a load against copying the file. At the end the ratios and the growth from 100 to
+// fsync), a load against copying the file: a floor for the load, which also parses every
+// record, not a peer doing the same work. At the end the ratios and the growth from 100 to
 // 1000 pages are printed (linear growth gives a factor near 10).
 #include "host/model/cItem.h"
 #include "storage/cMetaFile.h"
@@ -169,8 +170,6 @@ void BM_WriteSyncRename(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSyncRename)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration for the summary.
-
 void PrintSummary(const std::map<std::string, double>& times) {
     auto at = [&](const std::string& name) {
         auto it = times.find(name);
@@ -189,7 +188,8 @@ void PrintSummary(const std::map<std::string, double>& times) {
             const std::string suffix = "/" + std::to_string(pages);
             const double copy = at("BM_CopyFile" + suffix);
             if (copy > 0 && at(op + suffix) > 0)
-                std::printf("  %s%s: %.1f x copying the file\n", op, suffix.c_str(), at(op + suffix) / copy);
+                std::printf("  %s%s: %.1f x copying the file (a floor, not the same work: the copy parses nothing)\n",
+                            op, suffix.c_str(), at(op + suffix) / copy);
         }
         const double small = at(std::string(op) + "/100"), large = at(std::string(op) + "/1000");
         if (small > 0 && large > 0)
