@@ -3,11 +3,15 @@
 // built with a probe that ends the process the moment that window is painted
 // (FirstWindowProbe.cpp): Sumbrel, Curvane and Tessik started by hand for debugging ("/debug",
 // an empty editor), and Orvanel with no document (its splash window first, then the main
-// window with a new project). Beside them, their peer: a bare Qt program showing a
-// QMainWindow with a menu bar (BareWindow.cpp).
+// window with a new project). Beside them, their peers: for the editors, a bare Qt program
+// showing a QMainWindow with a menu bar (BareWindow.cpp); for Orvanel, a Qt program that builds
+// the same kind of windows as the host's start-up with none of its work (HostPeerWindow.cpp: a
+// five-label splash dialog up for the same time while a US Letter page image is made, then a
+// main window with four menus, two tool bars with a "Tahoma" line edit and combo box, and a
+// scroll area holding the page).
 //
-// Printed after the runs: each program against the bare window, Orvanel with its splash
-// window's fixed time taken off. Run by hand: build/bin/startup_bench (the probes are found
+// Printed after the runs: each editor against the bare window, and Orvanel against its peer,
+// both with the splash window's fixed time taken off (and against the bare window as before). Run by hand: build/bin/startup_bench (the probes are found
 // beside it), e.g. with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
     };
     const std::vector<Program> programs = {
         {"BareWindow", "startup_probe_bare", {}, 10},
+        {"HostPeer", "startup_probe_hostpeer", {}, 2},
         {"Sumbrel", "startup_probe_sumbrel", {"/debug"}, 10},
         {"Curvane", "startup_probe_curvane", {"/debug"}, 10},
         {"Tessik", "startup_probe_tessik", {"/debug"}, 10},
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
         std::printf("\nRatios against the bare window: wall time to the first window, processor time\n");
         for (const Program& p : programs) {
             const auto it = t.find(std::string("BM_FirstWindow/") + p.name);
-            if (it == t.end() || it == bare) continue;
+            if (it == t.end() || it == bare || std::string(p.name) == "HostPeer") continue;
             const bool orvanel = std::string(p.name) == "Orvanel";
             // Times are in milliseconds; the splash window waits without using the processor.
             const double wall = orvanel ? it->second.first - kSplashMilliseconds : it->second.first;
@@ -132,6 +137,13 @@ int main(int argc, char** argv) {
                         (std::string(p.name) + (orvanel ? " (splash time taken off)" : "") + " / BareWindow").c_str(),
                         wall / bare->second.first, it->second.second / bare->second.second);
         }
+    }
+    const auto host = t.find("BM_FirstWindow/Orvanel"), peer = t.find("BM_FirstWindow/HostPeer");
+    if (host != t.end() && peer != t.end() && peer->second.first > kSplashMilliseconds && peer->second.second > 0) {
+        std::printf("\nOrvanel against its peer (splash time taken off both): wall time, processor time\n");
+        std::printf("%-44s %6.2f %6.2f\n", "Orvanel / HostPeer",
+                    (host->second.first - kSplashMilliseconds) / (peer->second.first - kSplashMilliseconds),
+                    host->second.second / peer->second.second);
     }
     benchmark::Shutdown();
     std::filesystem::remove_all(folder);
