@@ -1371,7 +1371,12 @@ TEST(PainterDC, PicturesAreDrawnWithinOneBudgetForTheWholePicture) {
             work = dc.LastPictureWork();
         }
         // What the painter was handed, measured on its own terms, and what the context counted.
-        EXPECT_LE(RasterWork(device.Calls(), sheet), 2 * PainterDC::PictureBudget());
+        const double handed = RasterWork(device.Calls(), sheet);
+        EXPECT_LE(handed, 2 * PainterDC::PictureBudget()) << device.Calls().size() << " calls";
+        // What the context did, whatever the picture: well under a second on one core (the
+        // budget, and a one-pixel outline of each of the thousands of figures past it).
+        constexpr double kMostWork = 1e8;
+        EXPECT_LE(work.full + work.cheap, kMostWork);
         EXPECT_LE(work.full, PainterDC::PictureBudget());
         // A cheap figure is a one-pixel outline of what shows: a few times round the page.
         EXPECT_LE(work.cheap, work.cheapened * 4.0 * (816 + 1056));
