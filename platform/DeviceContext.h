@@ -104,6 +104,14 @@ public:
     // mapping in force where it is made: whoever replays a picture into such a backend keeps the
     // scale in the page mapping and selects objects under the mapping they are drawn with.
     virtual bool ScalesByPageMapping() const { return false; }
+    // A picture played into the context brackets its drawing with these; they nest, and the
+    // outermost pair is one picture. A backend may bound the work one picture makes it do.
+    void BeginPicture() {
+        if (pictureDepth_++ == 0) OnPictureBegin();
+    }
+    void EndPicture() {
+        if (pictureDepth_ > 0 && --pictureDepth_ == 0) OnPictureEnd();
+    }
 
     // ---- Clipping (regions are in device pixels) -------------------------------------------
     int SelectClipRgn(GdiHandle region);  // 0 removes the clip region
@@ -275,6 +283,8 @@ protected:
     // Hooks, called after the base's bookkeeping but before the current position moves (a
     // line's hook still sees its start as CurrentPosition()). Default: nothing.
     virtual void OnSelectObject(GdiHandle handle, ObjectKind kind) {}
+    virtual void OnPictureBegin() {}
+    virtual void OnPictureEnd() {}
     virtual void OnDeleteSelected(GdiHandle) {}
     virtual void OnSetTextColor(ColorRef) {}
     virtual void OnSetBkColor(ColorRef) {}
@@ -373,6 +383,7 @@ private:
     std::optional<QRectF> bounds_;  // device pixels, exclusive right/bottom
     bool trackDrawBounds_ = false;
     std::optional<QRectF> lastDraw_;
+    int pictureDepth_ = 0;
 };
 
 }  // namespace plat

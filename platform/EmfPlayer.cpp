@@ -516,7 +516,10 @@ void Player::Play(const Record& r) {
 namespace plat {
 
 bool PlayEnhMetaFile(DeviceContext& target, const EmfImage& image, const Rect& dest) {
-    return detail::Player(target, image, dest).Run();
+    target.BeginPicture();
+    const bool ok = detail::Player(target, image, dest).Run();
+    target.EndPicture();
+    return ok;
 }
 
 bool PlayEnhMetaFile(DeviceContext& target, MetaHandle picture, const Rect& dest) {

@@ -63,6 +63,18 @@ int PainterDC::GetDeviceCaps(int index) const {
     }
 }
 
+// About a second's drawing on one core, taking every kind of work at its slowest.
+double PainterDC::PictureBudget() { return double(1 << 26); }
+
+PainterDC::PictureWork PainterDC::LastPictureWork() const { return impl_->work; }
+
+void PainterDC::OnPictureBegin() {
+    impl_->inPicture = true;
+    impl_->work = {};
+}
+
+void PainterDC::OnPictureEnd() { impl_->inPicture = false; }
+
 namespace detail {
 
 // Sets clip, raster operation and antialiasing for a call. False when nothing is to be drawn.

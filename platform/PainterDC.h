@@ -28,6 +28,20 @@ public:
     void Suspend();
     int GetDeviceCaps(int index) const override;
 
+    // The work one picture may make this context do, in units of about a pixel of ink:
+    // stroked length times pen width, dashes (each weighed as the edges it gives the
+    // rasteriser), filled area, glyph area and decoded image pixels. A figure that would take
+    // the picture past it is drawn in a cheaper form that keeps its place and colour.
+    static double PictureBudget();
+    // The units the picture being played, or the last one, has cost: figures drawn as they
+    // are and those drawn cheaply.
+    struct PictureWork {
+        double full = 0;
+        double cheap = 0;
+        int cheapened = 0;  // figures drawn in their cheaper form
+    };
+    PictureWork LastPictureWork() const;
+
 protected:
     // Backend hooks: see DeviceContext.
     void OnLineTo(int32_t, int32_t) override;
@@ -55,6 +69,8 @@ protected:
     void OnStrokePath(const QPainterPath&) override;
     void OnFillPath(const QPainterPath&) override;
     void OnStrokeAndFillPath(const QPainterPath&) override;
+    void OnPictureBegin() override;
+    void OnPictureEnd() override;
 
 public:
     struct Impl;  // painter, device and cached pens and brushes (defined in the source)

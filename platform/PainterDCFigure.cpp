@@ -107,6 +107,12 @@ constexpr int kRunSegments = 16;
 
 double PenUnit(const QPen& pen) { return std::max(pen.widthF(), 1.0); }
 
+// A dash's weight in a picture's work (PainterDC::PictureBudget) per pixel of pen width: the
+// rasteriser walks each dash's edges on every row it crosses, overlapping dashes are sorted
+// and wound together row by row, and a wide pen's dashes are stroked into outlines one by
+// one, which costs far more than the pixels they cover.
+constexpr double kDashWeight = 256;
+
 // How far a pen's ink may reach from its path: a width covers the corners of square caps, and
 // a miter reaches as far as the pen's limit allows.
 double PenReach(const QPen& pen) {
@@ -129,6 +135,23 @@ double DashPhase(const QPen& pen, double offset) {
     double sum = 0;
     for (qreal v : pen.dashPattern()) sum += v;
     return sum > 0 ? std::fmod(offset, sum) : offset;
+}
+
+// The work of stroking `length` pixels of path with a pen: its ink, and its dashes by weight.
+// A pen wider than the device counts as wide as the device.
+double StrokeUnits(double length, const QPen& pen, double diagonal) {
+    const double width = std::min(PenUnit(pen), std::max(diagonal, 1.0));
+    double units = length * width;
+    const double period = DashPeriod(pen);
+    if (period > 0) units += length / period * (pen.dashPattern().size() / 2) * width * kDashWeight;
+    return units;
+}
+
+// The cheap form of a stroke or fill past a picture's budget: its outline, solid, one pixel.
+QPen ThinPen(ColorRef color) {
+    QPen pen(ToQColor(color), 1.0);
+    pen.setCosmetic(true);
+    return pen;
 }
 
 // The pen, brush and frame of a figure drawn with the selected objects.
@@ -162,6 +185,7 @@ public:
 
     void Fill(const QPainterPath& path) {
         if (!HasBrush() || path.isEmpty()) return;
+        if (!impl_.Afford(FillUnits(path.controlPointRect()))) return Outline(path, impl_.brushLog.color);
         if (impl_.brushHatch) {
             impl_.DrawHatch(Far(path.controlPointRect()) ? geom::FillWithin(path, Shown(), kFlatness)
                                                          : path,
@@ -181,6 +205,11 @@ public:
         if (!HasBrush() || r.width() <= 0 || r.height() <= 0) return;
         if (Far(r)) r = r.intersected(Shown());
         if (r.isEmpty()) return;
+        if (!impl_.Afford(FillUnits(r))) {
+            QPainterPath box;
+            box.addRect(r);
+            return Outline(box, impl_.brushLog.color);
+        }
         if (impl_.brushHatch) {
             QPainterPath area;
             area.addRect(r);
@@ -215,7 +244,7 @@ public:
         const QRectF n = r.normalized();
         const bool cut = Far(n.adjusted(-reach, -reach, reach, reach)) ||
                          (DashPeriod(pen_->pen) > 0 && TooManyDashes(2 * (n.width() + n.height()), pen_->pen));
-        if (pen_->paperHatch || cut) {
+        if (pen_->paperHatch || cut || !AffordStroke(2 * (n.width() + n.height()))) {
             QPainterPath outline;
             outline.addRect(r);
             return Stroke(outline);
@@ -235,6 +264,8 @@ public:
         // A hatched pen on paper: its ink is the outline the pen would stroke, hatched with
         // lines. A path too large for that keeps the tiled pen, which is bounded by the device.
         if (pen_->paperHatch && !CutDown(path, pen_->pen)) {
+            if (!impl_.Afford(StrokeUnits(path.length(), pen_->pen, diagonal_)))
+                return Outline(path, impl_.penLog.color);
             QPainterPathStroker stroker(pen_->pen);
             if (pen_->pen.isCosmetic() || pen_->pen.widthF() <= 0) stroker.setWidth(1);
             impl_.DrawHatch(stroker.createStroke(path).simplified(), *pen_->paperHatch, Shown());
@@ -247,7 +278,9 @@ public:
         if (pen_->null) return Fill(path);
         if (!HasBrush()) return Stroke(path);
         if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || pen_->paperHatch ||
-            CutDown(path, pen_->pen)) {
+            CutDown(path, pen_->pen) ||
+            !impl_.Afford(FillUnits(path.controlPointRect()) +
+                          StrokeUnits(path.length(), pen_->pen, diagonal_))) {
             Fill(path);
             Stroke(path);
             return;
@@ -261,7 +294,9 @@ public:
         const double reach = pen_->null ? 0 : PenReach(pen_->pen);
         if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || pen_->paperHatch ||
             Far(r.adjusted(-reach, -reach, reach, reach)) ||
-            (pen_->styled && CutDown(geom::EllipsePath(r), pen_->pen))) {
+            (pen_->styled && CutDown(geom::EllipsePath(r), pen_->pen)) ||
+            !impl_.Afford((HasBrush() ? FillUnits(r) : 0) +
+                          (pen_->null ? 0 : StrokeUnits(geom::EllipsePath(r).length(), pen_->pen, diagonal_)))) {
             FillAndStroke(geom::EllipsePath(r));
             return;
         }
@@ -391,6 +426,39 @@ private:
         const double dashes = length / period;
         return !(dashes <= kMaxDashes) || dashes * std::min(PenUnit(pen), diagonal_) > kMaxDashWork;
     }
+    // Work units of filling what shows of `bounds`.
+    double FillUnits(const QRectF& bounds) const {
+        const QRectF shown = bounds.normalized().intersected(Shown());
+        return shown.isEmpty() ? 0 : shown.width() * shown.height();
+    }
+    // Charges a stroke of `length` with the figure's pen (and its gaps in opaque mode).
+    bool AffordStroke(double length) {
+        const double once = StrokeUnits(length, pen_->pen, diagonal_);
+        return impl_.Afford(pen_->styled && bkMode_ == kOpaque ? 2 * once : once);
+    }
+    // The cheap form of a figure past the picture's budget: its outline in one solid pixel
+    // of its colour, cut down to what shows as any far figure is.
+    void Outline(const QPainterPath& path, ColorRef color) {
+        QPainter& p = impl_.painter;
+        const QPen thin = ThinPen(color);
+        p.setBrush(Qt::NoBrush);
+        if (Far(path.controlPointRect())) {
+            double length = 0;
+            for (const geom::OutlinePiece& piece : geom::OutlineWithin(path, Shown(), kFlatness, true)) {
+                QPainterPath run;
+                run.addPolygon(piece.points);
+                if (piece.closed) run.closeSubpath();
+                p.setPen(thin);
+                p.drawPath(run);
+                length += geom::PolylineLength(piece.points);
+            }
+            impl_.Cheap(length);
+        } else {
+            p.setPen(thin);
+            p.drawPath(path);
+            impl_.Cheap(path.length());
+        }
+    }
     // Whether the painter's own stroke of `path` could take long.
     bool CutDown(const QPainterPath& path, const QPen& pen) const {
         const double reach = PenReach(pen);
@@ -401,6 +469,8 @@ private:
     void StrokeWith(const QPainterPath& path, const QPen& pen) {
         QPainter& p = impl_.painter;
         if (!CutDown(path, pen)) {
+            if (!impl_.Afford(StrokeUnits(path.length(), pen, diagonal_)))
+                return Outline(path, impl_.penLog.color);
             p.setPen(pen);
             if (!StrokeInRuns(path, pen)) p.drawPath(path);
             return;
@@ -421,6 +491,14 @@ private:
                 use.setStyle(Qt::SolidLine);
                 pieces = geom::OutlineWithin(path, area, kFlatness, true);
             }
+        }
+        double length = 0;
+        for (const geom::OutlinePiece& piece : pieces) length += geom::PolylineLength(piece.points);
+        if (!impl_.Afford(StrokeUnits(length, use, diagonal_))) {
+            // A pixel-wide pen reaches no further than the device's edge.
+            use = ThinPen(impl_.penLog.color);
+            pieces = geom::OutlineWithin(path, Shown(), kFlatness, true);
+            impl_.Cheap(length);
         }
         const double unit = PenUnit(pen);
         // A wide pen's ink reaches far past the device itself: its outline is made here and

@@ -78,6 +78,24 @@ struct PainterDC::Impl {
     bool ended = false;
     QTransform base;
 
+    // The work of the picture being played (PainterDC::PictureBudget). Outside a picture
+    // nothing is charged and every figure is drawn as it is.
+    bool inPicture = false;
+    PainterDC::PictureWork work;
+    // Charges `units` of full drawing when they fit the picture's budget; false when the
+    // figure is to be drawn cheaply instead (its cheap work is charged with Cheap).
+    bool Afford(double units) {
+        if (!inPicture) return true;
+        if (!(work.full + units <= PainterDC::PictureBudget())) return false;
+        work.full += units;
+        return true;
+    }
+    void Cheap(double units) {
+        if (!inPicture) return;
+        work.cheap += units;
+        ++work.cheapened;
+    }
+
     // What the painter currently has, to skip redundant state changes.
     bool clipValid = false;
     std::optional<QRegion> appliedClip;

@@ -941,6 +941,8 @@ public:
         double penWidth = 0;
         bool ellipse = false;
         int elements = 0;  // of the path handed over
+        double length = 0;     // of the path, when stroked
+        bool filled = false;   // with a brush
     };
     std::vector<Call> calls;
 
@@ -950,6 +952,7 @@ public:
     Type type() const override { return QPaintEngine::User; }
     void updateState(const QPaintEngineState& state) override {
         if (state.state() & DirtyPen) pen_ = state.pen();
+        if (state.state() & DirtyBrush) brush_ = state.brush();
         if (state.state() & DirtyTransform) transform_ = state.transform();
     }
     void drawPath(const QPainterPath& path) override { Record(path); }
@@ -990,7 +993,9 @@ private:
         call.reach = path.controlPointRect();
         call.ellipse = ellipse;
         call.elements = path.elementCount();
+        call.filled = brush_.style() != Qt::NoBrush;
         if (pen_.style() != Qt::NoPen) {
+            call.length = path.length();
             const double width = std::max(pen_.widthF(), 1.0);
             call.penWidth = width;
             call.reach.adjust(-width, -width, width, width);
@@ -1004,6 +1009,7 @@ private:
     }
 
     QPen pen_;
+    QBrush brush_;
     QTransform transform_;
 };
 
@@ -1280,6 +1286,110 @@ TEST(PainterDC, LongPolylinesInWidePensAreStrokedInRunsThatLookAsOneStroke) {
             EXPECT_EQ(longest, static_cast<int>(points.size()));
         else
             EXPECT_LE(longest, 64);
+    }
+}
+
+// ---- The work of one picture ----------------------------------------------------------------
+
+// What the rasteriser is asked to do for what a device shows, in about pixels: the area it
+// fills, the edges it walks row by row, and stroked length by pen width with a dash weighed
+// as the edges it hands over. Pens and heights count up to the device's size.
+double RasterWork(const std::vector<RecordingEngine::Call>& calls, const QRectF& page) {
+    const double diagonal = std::hypot(page.width(), page.height());
+    double work = 0;
+    for (const RecordingEngine::Call& call : calls) {
+        const QRectF shown = call.reach.intersected(page);
+        if (call.filled && !shown.isEmpty()) {
+            work += shown.width() * shown.height();
+            work += call.elements * std::min(call.reach.height(), page.height());
+        }
+        const double width = std::min(call.penWidth, diagonal);
+        work += call.length * width + call.dashes * width * 256;
+    }
+    return work;
+}
+
+// A picture at page size (its logical units are the page's pixels) drawing one figure many
+// times with a pen and the white stock brush.
+std::vector<uint8_t> RepeatedFigures(uint32_t penStyle, int32_t penWidth,
+                                     std::vector<uint32_t> userStyle, int count,
+                                     const std::function<Rect(int)>& box, bool ellipse = true) {
+    test::EmfBuilder b({0, 0, 8160, 10560});
+    test::RecordBytes pen(emf::kExtCreatePen);
+    pen.Words({1, 0, 0, 0, 0});
+    pen.U32(kPsGeometric | penStyle).I32(penWidth);
+    pen.U32(kBsSolid).U32(Rgb(255, 0, 0)).U32(0).U32(static_cast<uint32_t>(userStyle.size()));
+    for (uint32_t v : userStyle) pen.U32(v);
+    b.Add(pen);
+    b.Add(test::SelectRecord(1));
+    for (int i = 0; i < count; ++i) {
+        const Rect r = box(i);
+        b.Add(emf::kEllipse + (ellipse ? 0 : 1), {r.left, r.top, r.right, r.bottom});
+    }
+    return b.Bytes();
+}
+
+struct BudgetCase {
+    const char* name;
+    std::vector<uint8_t> picture;
+    bool cheapened;  // whether some figures must be drawn in their cheaper form
+};
+
+// However many figures a picture holds, playing it does a bounded amount of work: past the
+// picture's budget figures are drawn cheaply, in their place and colour. Small ordinary
+// pictures are drawn as they are.
+TEST(PainterDC, PicturesAreDrawnWithinOneBudgetForTheWholePicture) {
+    // Long thin ellipses reaching far off the page in a dashed pen 1000 pixels wide, each
+    // within the bound of one figure.
+    auto longEllipse = [](int i) { return Rect{i, i, 3932220 + i, 7 * i}; };
+    auto page = [](int i) { return Rect{30 + i % 7, 30, 786, 1026}; };
+    const std::vector<BudgetCase> cases = {
+        {"100 dashed ellipses far past the page",
+         RepeatedFigures(kPsUserStyle, 1000, {1, 1}, 100, longEllipse), true},
+        {"1000 dashed ellipses far past the page",
+         RepeatedFigures(kPsUserStyle, 1000, {1, 1}, 1000, longEllipse), true},
+        {"page ellipses in a solid pen 2000 pixels wide",
+         RepeatedFigures(kPsSolid, 2000, {}, 200, page), true},
+        {"page ellipses in a dashed pen 20000 pixels wide",
+         RepeatedFigures(kPsDash, 20000, {}, 200, page), true},
+        {"page rectangles in a dotted pen 60 pixels wide",
+         RepeatedFigures(kPsDot, 60, {}, 2000, page, false), true},
+        {"a few ordinary dashed ellipses",
+         RepeatedFigures(kPsDash, 4, {}, 20, [](int i) { return Rect{10 * i, 20, 400 + 10 * i, 700}; }),
+         false},
+    };
+    const QRectF sheet(0, 0, 816, 1056);
+    for (const BudgetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = ParseEmf(c.picture);
+        ASSERT_TRUE(image);
+        RecordingDevice device(816, 1056);
+        PainterDC::PictureWork work;
+        {
+            PainterDC dc(&device);
+            EXPECT_TRUE(PlayEnhMetaFile(dc, *image, {0, 0, 816, 1056}));
+            work = dc.LastPictureWork();
+        }
+        // What the painter was handed, measured on its own terms, and what the context counted.
+        const double handed = RasterWork(device.Calls(), sheet);
+        EXPECT_LE(handed, 2 * PainterDC::PictureBudget()) << device.Calls().size() << " calls";
+        // What the context did, whatever the picture: well under a second on one core (the
+        // budget, and a one-pixel outline of each of the thousands of figures past it).
+        constexpr double kMostWork = 1e8;
+        EXPECT_LE(work.full + work.cheap, kMostWork);
+        EXPECT_LE(work.full, PainterDC::PictureBudget());
+        // A cheap figure is a one-pixel outline of what shows: a few times round the page.
+        EXPECT_LE(work.cheap, work.cheapened * 4.0 * (816 + 1056));
+        EXPECT_EQ(work.cheapened > 0, c.cheapened) << work.cheapened;
+
+        // The cheap forms keep the figures' colour in their place.
+        RasterDC raster(816, 1056, false);
+        PlayEnhMetaFile(raster, *image, {0, 0, 816, 1056});
+        int red = 0;
+        const QImage& drawn = raster.Image();
+        for (int y = 0; y < drawn.height(); y += 2)
+            for (int x = 0; x < drawn.width(); x += 2) red += drawn.pixel(x, y) == qRgb(255, 0, 0);
+        EXPECT_GT(red, 100);
     }
 }
 
