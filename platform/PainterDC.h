@@ -30,8 +30,8 @@ public:
 
     // The work one picture may make this context do, in units of about a pixel of ink:
     // stroked length times pen width, dashes (each weighed as the edges it gives the
-    // rasteriser), filled area, glyph area and decoded image pixels. A figure that would take
-    // the picture past it is drawn in a cheaper form that keeps its place and colour.
+    // rasteriser) and filled area. A figure that would take the picture past it is drawn in a
+    // cheaper form that keeps its place and colour.
     static double PictureBudget();
     // The units the picture being played, or the last one, has cost: figures drawn as they
     // are and those drawn cheaply.
