@@ -129,17 +129,11 @@ bool cPath::Normalize(double CenterX, double CenterY) {
     return sized;
 }
 
-void cPath::SettleToStored() {
-    for (Element& e : elements_) {
-        if (e.command >= kDrawPath) continue;
-        e.X = record::StoredSingle(e.X);
-        e.Y = record::StoredSingle(e.Y);
-    }
+void cPath::SettleAnchorsToStored() {
     for (Anchor& a : anchors_) {
         a.X = record::StoredSingle(a.X);
         a.Y = record::StoredSingle(a.Y);
     }
-    CalculateBoundBox();
 }
 
 double cPath::Extent() const {
@@ -512,9 +506,9 @@ bool cPath::Load(storage::cBinaryFile& BinFile) {
         if (!(extent > 0)) throw storage::BinaryFileError("shape of no size");
         if (std::fabs(extent - 1) > kStoredPrecision) {
             read.Normalize(0, 0);
-            // Held as the record will hold them: a point placed on an anchor now is where it
-            // is placed when the figure is read back, however large the shape's size.
-            read.SettleToStored();
+            // The anchors held as the record will hold them: a point placed on one now is where
+            // it is placed when the figure is read back, however large the shape's size.
+            read.SettleAnchorsToStored();
         } else {
             read.CalculateBoundBox();
         }

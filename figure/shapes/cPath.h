@@ -86,8 +86,8 @@ public:
     // Shifts the outline by -Center and scales it so that its farthest path point (control
     // points included) lies on the unit circle; false (nothing scaled) for an outline of no size.
     bool Normalize(double CenterX, double CenterY);
-    // The outline and anchors as the record keeps them (ten-thousandths of a unit).
-    void SettleToStored();
+    // The anchors as the record keeps them (ten-thousandths of a unit).
+    void SettleAnchorsToStored();
     void CalculateBoundBox();
     // The largest distance of a path point (control points included) from the origin.
     double Extent() const;
