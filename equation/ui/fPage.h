@@ -71,8 +71,8 @@ public:
     void AddTextCharacter(uint8_t Char);
 
     // ---- The host's Update and SetScale (plat::AddInEditor) ----
-    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName, std::string HandOut = {}) {
+        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName), std::move(HandOut));
     }
     // The host's scale, kept as a float (ignored when the editor cannot use it).
     void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }

@@ -68,8 +68,8 @@ public:
     void PageResized(int32_t Width, int32_t Height) override;
 
     // ---- The host's calls, and sending back (plat::AddInEditor) ----
-    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName, std::string HandOut = {}) {
+        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName), std::move(HandOut));
     }
     // The host's scale, rounded to whole HIMETRIC per pixel (plat::WholeHostScale).
     void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }

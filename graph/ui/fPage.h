@@ -65,8 +65,8 @@ public:
     void NewGraph();
 
     // ---- The host's Update and SetScale (plat::AddInEditor) ----
-    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName) {
-        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName));
+    void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName, std::string HandOut = {}) {
+        editor_->LinkUpdate(std::move(FileString), std::move(Sender), std::move(ItemName), std::move(HandOut));
     }
     // The host's scale, rounded to whole HIMETRIC per pixel (ApplyHostScale: plat::WholeHostScale).
     void LinkSetScale(double HiMPerPixel) { editor_->LinkSetScale(HiMPerPixel); }

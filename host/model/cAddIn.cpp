@@ -7,6 +7,8 @@
 #include "host/model/cPage.h"
 #include "host/model/cProject.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -47,15 +49,25 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Random, so that an editor outliving this host never meets its tokens in the next one.
+std::string NewRunToken() {
+    return QString::number(QRandomGenerator::system()->generate64(), 16).toStdString();
+}
+
+}  // namespace
+
 cAddIn::cAddIn(std::string ListPath, plat::ObjectFactory& Factory)
-    : listPath_(std::move(ListPath)), factory_(&Factory) {
+    : listPath_(std::move(ListPath)), factory_(&Factory), runToken_(NewRunToken()) {
     LoadList();
 }
 
 cAddIn::cAddIn()
     : listPath_(plat::ProgramFolder() + "/addin.ini"),
       ownFactory_(std::make_unique<plat::LinkObjectFactory>()),
-      factory_(ownFactory_.get()) {
+      factory_(ownFactory_.get()),
+      runToken_(NewRunToken()) {
     LoadList();
 }
 
@@ -111,8 +123,18 @@ bool cAddIn::OpenAddIn(const std::string& InternalName, const std::string& ItemN
         link->Put("FileString", FileString);
         link->Call("SetScale", {Scale, Scale});
         // Before Update: the add-in may send the item back while it is still inside the call.
-        RememberEdit(InternalName, ItemName);
-        link->Call("Update", {ItemName});
+        const std::string handOut = RememberEdit(InternalName, ItemName);
+        if (handOut.empty()) {
+            link->Call("Update", {ItemName});
+        } else {
+            try {
+                link->Call("Update", {ItemName, handOut});
+            } catch (const plat::AutomationError& error) {
+                // An add-in that takes the name alone; its sends go by today's name rule.
+                if (error.Code() != plat::LinkErrc::BadArguments) throw;
+                link->Call("Update", {ItemName});
+            }
+        }
     } catch (const plat::AutomationError&) {
         Critical("Unable to open add-in: " + Ansi(InternalName));
         return false;
@@ -162,7 +184,7 @@ cProject* cAddIn::LiveProject(const EditOrigin& origin) {
     for (const auto& page : project->Pages)
         for (const auto& held : page->Items)
             if (held.get() == origin.Item)
-                return held->ItemName == origin.ItemName && held->ItemType == origin.InternalName ? project.get()
+                return held->ItemName == origin.HeldName && held->ItemType == origin.InternalName ? project.get()
                                                                                                 : nullptr;
     return nullptr;
 }
@@ -182,6 +204,42 @@ cItem* cAddIn::HandedOutItem(const std::string& InternalName, const std::string&
     return nullptr;
 }
 
+cItem* cAddIn::SentItem(const std::string& InternalName, const std::string& ItemName, const std::string& HandOut,
+                        cProject** Project) const {
+    if (HandOut.empty()) return HandedOutItem(InternalName, ItemName, Project);
+    if (Project) *Project = nullptr;
+    // The token names one hand-out: its item or none, never a namesake handed out since.
+    for (const EditOrigin& origin : origins_) {
+        if (origin.HandOut != HandOut || origin.InternalName != InternalName) continue;
+        if (cProject* project = LiveProject(origin)) {
+            if (Project) *Project = project;
+            return origin.Item;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void cAddIn::AdoptItem(const std::string& InternalName, const std::string& ItemName, const std::string& HandOut,
+                       cItem* Item) {
+    if (ItemName.empty() || !Item || !CurrentProject) return;
+    EditOrigin origin;
+    origin.InternalName = InternalName;
+    origin.ItemName = ItemName;
+    origin.HeldName = Item->ItemName;
+    origin.HandOut = HandOut;
+    origin.Item = Item;
+    for (const auto& project : Projects)
+        if (project.get() == CurrentProject) origin.Project = project;
+    // The edit has one home: an origin of the same token (or of that name, for an editor that
+    // sends no token) gives way to the new item.
+    std::erase_if(origins_, [&](const EditOrigin& kept) {
+        return kept.InternalName == InternalName &&
+               (HandOut.empty() ? kept.HandOut.empty() && kept.ItemName == ItemName : kept.HandOut == HandOut);
+    });
+    origins_.push_back(std::move(origin));
+}
+
 std::vector<std::string> cAddIn::OpenEditors() const {
     std::vector<std::string> open;
     for (const AddInEntry& entry : entries_) {
@@ -192,23 +250,32 @@ std::vector<std::string> cAddIn::OpenEditors() const {
     return open;
 }
 
-void cAddIn::RememberEdit(const std::string& InternalName, const std::string& ItemName) {
+std::string cAddIn::RememberEdit(const std::string& InternalName, const std::string& ItemName) {
     // Origins whose item is gone can never be sent back to again.
     std::erase_if(origins_, [](const EditOrigin& origin) { return !LiveProject(origin); });
     // A new item (no name) is never replaced: its send-backs are new items.
-    if (ItemName.empty() || !CurrentProject) return;
+    if (ItemName.empty() || !CurrentProject) return {};
     cItem* item = CurrentProject->GetItemByName(ItemName);
-    if (!item || item->ItemType != InternalName) return;
+    if (!item || item->ItemType != InternalName) return {};
     EditOrigin origin;
     origin.InternalName = InternalName;
     origin.ItemName = ItemName;
+    origin.HeldName = ItemName;
     origin.Item = item;
     for (const auto& project : Projects)
         if (project.get() == CurrentProject) origin.Project = project;
+    // The same item handed to the same add-in again keeps its token: the editor may keep its
+    // unsent changes to it and send them later.
     std::erase_if(origins_, [&](const EditOrigin& kept) {
-        return kept.InternalName == InternalName && kept.Item == item && kept.Project.lock() == origin.Project.lock();
+        const bool same =
+            kept.InternalName == InternalName && kept.Item == item && kept.Project.lock() == origin.Project.lock();
+        if (same && kept.ItemName == ItemName && !kept.HandOut.empty()) origin.HandOut = kept.HandOut;
+        return same;
     });
+    if (origin.HandOut.empty()) origin.HandOut = runToken_ + "-" + std::to_string(++handOuts_);
+    const std::string handOut = origin.HandOut;
     origins_.push_back(std::move(origin));
+    return handOut;
 }
 
 }  // namespace host

@@ -1,7 +1,10 @@
 // The host's side of the editors. It reads addin.ini, builds the Insert entries, starts an
 // editor for an item over the link and remembers every item it handed out, so that a picture
 // sent back replaces an item only if this host handed exactly that item to that editor (see
-// cLink). It can also tell which editors still serve their link, for the exit question.
+// cLink). Each hand-out carries a token the editor sends back with the item: item names are
+// only unique within a project, and an editor still holding one item's edit when it is handed
+// another of the same name must not send that edit to the newer one. It can also tell which
+// editors still serve their link, for the exit question.
 #pragma once
 
 #include "host/model/mMain.h"
@@ -61,7 +64,9 @@ struct EditOrigin {
     std::string InternalName;  // the add-in it went to
     std::weak_ptr<cProject> Project;
     cItem* Item = nullptr;
-    std::string ItemName;      // the name sent to the add-in
+    std::string ItemName;      // the name the add-in knows it by
+    std::string HeldName;      // the item's own name (another when a send made it: see AdoptItem)
+    std::string HandOut;       // the token sent with Update; empty for an editor that sent none
 };
 
 class cAddIn : public AddInOpener {
@@ -93,6 +98,14 @@ public:
     // still holds it under that name and of that add-in's kind; else null (Project too).
     cItem* HandedOutItem(const std::string& InternalName, const std::string& ItemName,
                          cProject** Project = nullptr) const;
+    // Where a send of that name and hand-out token goes: with a token, only the item handed out
+    // under it; without one (an editor that keeps none), HandedOutItem. Null: a new item.
+    cItem* SentItem(const std::string& InternalName, const std::string& ItemName, const std::string& HandOut,
+                    cProject** Project = nullptr) const;
+    // A send of a named edit made the new item Item of the current project: the edit's later
+    // sends (same token, or the same name without one) replace it rather than stacking copies.
+    void AdoptItem(const std::string& InternalName, const std::string& ItemName, const std::string& HandOut,
+                   cItem* Item);
     // The items handed out that could still be sent back to (the newest last).
     const std::vector<EditOrigin>& Origins() const { return origins_; }
 
@@ -102,7 +115,8 @@ public:
 
 private:
     std::string FindLibraryName(const std::string& InternalName) const;
-    void RememberEdit(const std::string& InternalName, const std::string& ItemName);
+    // The hand-out's token; empty when nothing can be sent back to (a new item).
+    std::string RememberEdit(const std::string& InternalName, const std::string& ItemName);
     // Whether the origin's item is still there to be replaced; its project when it is.
     static cProject* LiveProject(const EditOrigin& origin);
 
@@ -111,6 +125,8 @@ private:
     plat::ObjectFactory* factory_;
     std::vector<AddInEntry> entries_;
     std::vector<EditOrigin> origins_;
+    std::string runToken_;  // this host run's part of every token
+    uint32_t handOuts_ = 0;
 };
 
 }  // namespace host

@@ -22,7 +22,7 @@ std::string TakeString(plat::Variant value) {
 
 }  // namespace
 
-cLink::cLink(const cAddIn* AddIns, std::function<void()> ShutDown)
+cLink::cLink(cAddIn* AddIns, std::function<void()> ShutDown)
     : shutDown_(std::move(ShutDown)), addIns_(AddIns) {
     AddProperty("FileString", [this] { return plat::Variant(FileString); },
                 [this](plat::Variant v) { FileString = TakeString(std::move(v)); });
@@ -42,9 +42,10 @@ cLink::cLink(const cAddIn* AddIns, std::function<void()> ShutDown)
         ArgDouble(args, 1);
         return plat::Variant();
     });
+    // The hand-out's token is optional: an add-in that keeps none sends the name alone.
     AddMethod("Update", [this](const std::vector<plat::Variant>& args) {
-        ExpectCount(args, 1);
-        Update(ArgBytes(args, 0));
+        if (args.size() != 2) ExpectCount(args, 1);
+        Update(ArgBytes(args, 0), args.size() == 2 ? ArgBytes(args, 1) : std::string());
         return plat::Variant();
     });
     AddMethod("ShutDown", [this](const std::vector<plat::Variant>& args) {
@@ -59,18 +60,21 @@ cLink::cLink(const cAddIn* AddIns, std::function<void()> ShutDown)
     });
 }
 
-void cLink::Update(const std::string& ItemName) {
+void cLink::Update(const std::string& ItemName, const std::string& HandOut) {
     try {
         // Only the item this host handed to the sender is replaced. A name alone proves
         // nothing: the sender may have been opened by a host that is gone, from another project.
         cProject* project = nullptr;
-        cItem* item = addIns_ ? addIns_->HandedOutItem(SenderName, ItemName, &project) : nullptr;
-        if (!item) {
+        cItem* item = addIns_ ? addIns_->SentItem(SenderName, ItemName, HandOut, &project) : nullptr;
+        const bool added = !item;
+        if (added) {
             if (!CurrentPage) return;
             project = CurrentProject;
             item = CurrentPage->AddItem(SenderName);
         }
         item->UpdateItem(FileString, MetafileString);
+        // The edit's next sends replace this item instead of stacking hidden copies under it.
+        if (added && addIns_) addIns_->AdoptItem(SenderName, ItemName, HandOut, item);
         if (project) project->IsUpdated = true;
 
         Window().DisplayPage();
@@ -81,7 +85,7 @@ void cLink::Update(const std::string& ItemName) {
     }
 }
 
-void ServeLink(plat::AutomationServer& Server, const cAddIn* AddIns, std::function<void()> ShutDown) {
+void ServeLink(plat::AutomationServer& Server, cAddIn* AddIns, std::function<void()> ShutDown) {
     Server.RegisterClass(kHostProgId, [AddIns, ShutDown] { return std::make_unique<cLink>(AddIns, ShutDown); });
 }
 

@@ -31,8 +31,9 @@ AddInEditor::~AddInEditor() = default;
 
 // ---- The host's calls --------------------------------------------------------------------------
 
-void AddInEditor::LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName) {
-    pending_.LinkUpdate(std::move(FileString), std::move(SenderName), std::move(ItemName));
+void AddInEditor::LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName,
+                             std::string HandOut) {
+    pending_.LinkUpdate(std::move(FileString), std::move(SenderName), std::move(ItemName), std::move(HandOut));
 }
 
 void AddInEditor::LinkSetScale(double HiMPerPixel) { pending_.LinkSetScale(HiMPerPixel); }
@@ -41,7 +42,7 @@ bool AddInEditor::MayReplaceDocument(const AddInPendingCalls::Update& update) {
     // Changes made with nobody to send them to have nowhere to go.
     if (sender_.empty() || !HasUnsentChanges()) return true;
     if (!item_.empty() && update.ItemName == item_ && update.SenderName == sender_ &&
-        update.FileString == itemData_) {
+        update.HandOut == handOut_ && update.FileString == itemData_) {
         // The item being edited, opened again: the window is in front, the changes stay.
         document_.ShowEditor();
         return false;
@@ -70,6 +71,7 @@ void AddInEditor::ApplyUpdate(const AddInPendingCalls::Update& update) {
     }
     sender_ = update.SenderName;
     item_ = std::move(itemName);
+    handOut_ = item_.empty() ? std::string() : update.HandOut;
     itemData_ = item_.empty() ? std::string() : update.FileString;
     // A new item is sent by Close or the close box only.
     if (updateCommand_) updateCommand_->setEnabled(!update.FileString.empty() && lastLoad_.Loaded);
@@ -121,7 +123,7 @@ SendResult AddInEditor::Send() {
         AddInPendingCalls::Busy busy(pending_);
         try {
             SendItemToHost(sendFactory_, sender_, names.Version, names.InternalName, data,
-                           document_.DocumentPicture(), item_);
+                           document_.DocumentPicture(), item_, handOut_);
         } catch (const std::exception&) {
             sent = false;
         }
@@ -147,7 +149,8 @@ void AddInEditor::ReportFailedSend() {
                     .arg(names.Noun, host);
     else
         text += QStringLiteral("The %1 stays here. To send it, start %2 again with the project, then choose Close "
-                               "or File > Update in this window.")
+                               "or File > Update in this window; it arrives as a new item on the page shown, and "
+                               "later sends replace that item.")
                     .arg(names.Noun, host);
     MsgBox(text, kMbExclamation, names.Caption);
 }
@@ -190,6 +193,7 @@ void AddInEditor::CloseEvent(QCloseEvent* Event) {
 void AddInEditor::OpenStandAlone() {
     sender_.clear();
     item_.clear();
+    handOut_.clear();
     itemData_.clear();
     // Nobody to send to: Update could do nothing, as for a new item.
     if (updateCommand_) updateCommand_->setEnabled(false);

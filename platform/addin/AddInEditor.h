@@ -9,8 +9,8 @@
 //     unless the person answers No to "Do you want to update project?" (the host's ShutDown
 //     ends it at once, and an emptied document is never sent, so a Yes with nothing to send
 //     ends too).
-//   - A host Update for the item being edited (same host, same name, same data string as last
-//     read or sent) keeps unsent changes and only brings the window to the front; an Update for
+//   - A host Update for the item being edited (same host, same name and hand-out token, same
+//     data string as last read or sent) keeps unsent changes and only brings the window to the front; an Update for
 //     another or a new item asks "Do you want to update project?" first (Yes sends to the item
 //     the changes came from, No drops them, Cancel keeps editing and leaves the Update unread).
 //     The host's call itself is always answered at once.
@@ -104,7 +104,7 @@ public:
     void SetUpdateCommand(QAction* Command) { updateCommand_ = Command; }
 
     // ---- The host's calls (answered at once; read once no dialog is open) ----
-    void LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName);
+    void LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName, std::string HandOut = {});
     void LinkSetScale(double HiMPerPixel);
     bool HasPendingUpdate() const { return pending_.HasPending(); }
     // Held while the window does something an Update must not interrupt.
@@ -153,6 +153,8 @@ private:
     ObjectFactory* sendFactory_ = nullptr;
     std::string sender_;
     std::string item_;
+    // The host's token for the item's hand-out, sent back with it; empty when none came.
+    std::string handOut_;
     // The data string the host's item holds as far as this editor knows: the one read, or last
     // sent to it; empty when not linked to an item.
     std::string itemData_;

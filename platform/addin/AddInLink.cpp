@@ -29,8 +29,8 @@ AddInLink::AddInLink(AddInLinkCalls Calls) : calls_(std::move(Calls)) {
         return Variant();
     });
     AddMethod("Update", [this](const std::vector<Variant>& args) {
-        ExpectCount(args, 1);
-        Update(ArgBytes(args, 0));
+        if (args.size() != 2) ExpectCount(args, 1);
+        Update(ArgBytes(args, 0), args.size() == 2 ? ArgBytes(args, 1) : std::string());
         return Variant();
     });
     AddMethod("ShutDown", [this](const std::vector<Variant>& args) {
@@ -50,12 +50,12 @@ void AddInLink::SetScale(double HiMPerPixelX, double) {
     if (calls_.SetScale) calls_.SetScale(HiMPerPixelX);
 }
 
-void AddInLink::Update(const std::string& ItemName) {
+void AddInLink::Update(const std::string& ItemName, const std::string& HandOut) {
     if (!armed_) {
         if (calls_.UpdateIgnored) calls_.UpdateIgnored();
         return;
     }
-    if (calls_.Update) calls_.Update(FileString, SenderName, ItemName);
+    if (calls_.Update) calls_.Update(FileString, SenderName, ItemName, HandOut);
 }
 
 void AddInLink::ShutDown() {

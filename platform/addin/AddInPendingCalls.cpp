@@ -12,8 +12,9 @@ AddInPendingCalls::AddInPendingCalls(Handlers handlers, QObject* parent)
 
 bool AddInPendingCalls::MustDefer() const { return busy_ > 0 || QApplication::activeModalWidget() != nullptr; }
 
-void AddInPendingCalls::LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName) {
-    update_ = Update{std::move(FileString), std::move(SenderName), std::move(ItemName)};
+void AddInPendingCalls::LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName,
+                                   std::string HandOut) {
+    update_ = Update{std::move(FileString), std::move(SenderName), std::move(ItemName), std::move(HandOut)};
     if (!MustDefer()) {
         if (handlers_.Show) handlers_.Show();
         QTimer::singleShot(0, this, [this] { ApplyPending(); });

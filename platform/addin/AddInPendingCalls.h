@@ -24,6 +24,7 @@ public:
         std::string FileString;
         std::string SenderName;
         std::string ItemName;
+        std::string HandOut;  // the host's token for this hand-out, or empty
     };
     struct Handlers {
         // Shows the window to the user (not minimised, raised).
@@ -37,7 +38,7 @@ public:
     explicit AddInPendingCalls(Handlers handlers, QObject* parent = nullptr);
 
     // The host's calls.
-    void LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName);
+    void LinkUpdate(std::string FileString, std::string SenderName, std::string ItemName, std::string HandOut = {});
     void LinkSetScale(double HiMPerPixel);
 
     // True while calls must wait: a modal window is open, or a Busy scope is held.

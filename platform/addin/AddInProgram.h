@@ -59,8 +59,9 @@ AddInLinkCalls EditorLinkCalls(std::function<Window&()> Editor) {
     return AddInLinkCalls{
         .SetScale = [Editor](double HiMPerPixel) { Editor().LinkSetScale(HiMPerPixel); },
         .Update =
-            [Editor](std::string FileString, std::string SenderName, std::string ItemName) {
-                Editor().LinkUpdate(std::move(FileString), std::move(SenderName), std::move(ItemName));
+            [Editor](std::string FileString, std::string SenderName, std::string ItemName, std::string HandOut) {
+                Editor().LinkUpdate(std::move(FileString), std::move(SenderName), std::move(ItemName),
+                                    std::move(HandOut));
             },
         .ShutDown = {},
         .UpdateIgnored = {},

@@ -6,7 +6,7 @@ namespace plat {
 
 void SendItemToHost(ObjectFactory* Factory, const std::string& HostName, const Variant& Version,
                     const std::string& AddInName, std::string FileString, std::string MetafileString,
-                    const std::string& ItemName) {
+                    const std::string& ItemName, const std::string& HandOut) {
     LinkObjectFactory runningHostOnly(CreateOptions{.launch = false});
     ObjectFactory& factory = Factory ? *Factory : runningHostOnly;
     const std::unique_ptr<Dispatch> host = factory.CreateObject(HostName + ".cLink");
@@ -15,7 +15,10 @@ void SendItemToHost(ObjectFactory* Factory, const std::string& HostName, const V
     host->Put("SenderName", AddInName);
     host->Put("FileString", std::move(FileString));
     host->Put("MetafileString", std::move(MetafileString));
-    host->Call("Update", {ItemName});
+    if (HandOut.empty())
+        host->Call("Update", {ItemName});
+    else
+        host->Call("Update", {ItemName, HandOut});
 }
 
 }  // namespace plat

@@ -16,9 +16,10 @@ inline constexpr int32_t kAddInLinkVersion = 1097;
 
 // Throws AutomationError when the host cannot be reached or refuses a call. Factory null: the
 // running host over the link. Version is kAddInLinkVersion, a 16- or a 32-bit integer: the host
-// takes either.
+// takes either. HandOut, the token the host handed the item out with, goes with the name when
+// there is one, so the item reaches the very item it came from; empty, the name goes alone.
 void SendItemToHost(ObjectFactory* Factory, const std::string& HostName, const Variant& Version,
                     const std::string& AddInName, std::string FileString, std::string MetafileString,
-                    const std::string& ItemName);
+                    const std::string& ItemName, const std::string& HandOut = {});
 
 }  // namespace plat

@@ -96,9 +96,10 @@ public:
     }
     // The host opens an item: its calls on a link object, in its order; waits for the data to
     // be read unless told not to.
-    void HostOpens(const std::string& data, const std::string& name, double scale = 26, bool wait = true) {
+    void HostOpens(const std::string& data, const std::string& name, double scale = 26, bool wait = true,
+                   const std::string& handOut = {}) {
         plat::AddInLink link = Link();
-        plat::test::HostOpens(link, data, name, scale);
+        plat::test::HostOpens(link, data, name, scale, handOut);
         if (wait) Applied();
     }
     void Applied() { EXPECT_TRUE(QTest::qWaitFor([&] { return !Contract().HasPendingUpdate(); }, 5000)); }
@@ -317,7 +318,8 @@ TYPED_TEST(EditorContractTest, AFailedSendSaysHowToRecoverAndOnlyNoEndsTheEditor
         const char* item;
         const char* advice;
     } kCases[] = {
-        {"X8", "then choose Close or File > Update in this window."},
+        {"X8", "then choose Close or File > Update in this window; it arrives as a new item on the page shown, "
+               "and later sends replace that item."},
         {"", "then choose Close in this window (File > Update is disabled for a new item)"},
     };
     for (const auto& c : kCases) {
@@ -336,7 +338,6 @@ TYPED_TEST(EditorContractTest, AFailedSendSaysHowToRecoverAndOnlyNoEndsTheEditor
             << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(QStringLiteral("start Orvanel again with the project")));
         EXPECT_TRUE(told.text.contains(QString::fromLatin1(c.advice))) << told.text.toStdString();
-        EXPECT_EQ(told.text.contains(QStringLiteral("arrives as a new item")), !*c.item);
         EXPECT_FALSE(told.text.contains(QStringLiteral("copy"), Qt::CaseInsensitive));
         EXPECT_EQ(told.title, TypeParam::kCaption);
 
@@ -471,6 +472,35 @@ TYPED_TEST(EditorContractTest, AnotherItemOrANewOneAsksFirstAboutTheUnsentChange
             }
             EXPECT_EQ(this->ended, 0);
         }
+    }
+}
+
+// Another project's item of the same name and data, handed out while the editor holds changes:
+// it is another hand-out, so the editor asks, and its changes go back with the token they came
+// with, to their own item; the item read next is sent with its own.
+TYPED_TEST(EditorContractTest, ChangesGoBackWithTheTokenOfTheHandOutTheyCameFrom) {
+    const auto updateOf = [](const std::string& name, const std::string& handOut) {
+        return "Call Update " + plat::Variant(name).Describe() + " " + plat::Variant(handOut).Describe();
+    };
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        this->Fresh();
+        const std::string data = this->Sample(1);
+        this->HostOpens(data, "X40", 26, true, "run-1");
+        this->Edit();
+        const std::string edited = this->Data();
+        const size_t before = this->dialogs.Calls().size();
+        this->dialogs.AnswerMessage(answer);
+        this->HostOpens(data, "X40", 26, true, "run-2");
+        ASSERT_EQ(this->dialogs.Calls().size(), before + 1) << "no question for another hand-out";
+        if (answer == MsgResult::Yes) {
+            EXPECT_EQ(this->LastUpdate(), updateOf("X40", "run-1"));
+            EXPECT_EQ(this->host.values["FileString"], edited);
+        }
+        // The next send: the item read since, or the kept changes still to their own item.
+        this->Edit();
+        EXPECT_EQ(this->Contract().Send(), SendResult::Sent);
+        EXPECT_EQ(this->LastUpdate(), updateOf("X40", answer == MsgResult::Yes ? "run-2" : "run-1"));
     }
 }
 

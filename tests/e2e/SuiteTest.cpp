@@ -347,6 +347,78 @@ TEST_P(AddInRoadTest, InsertSendBackSaveReopenEditPrintAndExport) {
     EXPECT_TRUE(HasLine(host.Log(), "Message Orvanel|Do you want to save the changes to Road?"));
 }
 
+// Two projects each hold an S1 of the editor's kind. The editor holds unsent changes to the
+// first one's when the person switches projects and opens the second one's, and answers Yes to
+// the editor's question: the changes reach the first project's S1, the editor then shows the
+// second's, and its close box gives that item its own data again; no item is added or swapped.
+TEST_P(AddInRoadTest, AnUnsentEditGoesToItsOwnItemNotANamesakeInAnotherProject) {
+    const AddInRow& row = GetParam();
+    if (row.missing) GTEST_SKIP() << row.missing;
+    const std::string type = row.type;
+    const std::string items = "items=S1:" + type;
+    const auto addIn = [&] { return suite_.AddIn(row.progId); };
+
+    Host host(suite_);
+    ASSERT_EQ(host.Start(), "");
+    // A new item S1 in each project, made with other changes in each.
+    for (const Change* change : {&row.first, &row.second}) {
+        if (change == &row.second) {
+            host.Call("TestCommand", {std::string("mnuNew")});
+            ASSERT_TRUE(WaitUntil([&] { return host.StateHas("projects=2 current=2"); })) << host.State();
+        }
+        host.Call("TestClick", {int32_t(120), int32_t(150)});
+        host.Call("TestCommand", {std::string(row.menu)});
+        ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "visible=1"); })) << "the add-in did not open";
+        const std::string empty = Bytes(addIn()->Call("TestData"));
+        Make(suite_, row, *change);
+        ASSERT_TRUE(WaitUntil([&] { return Bytes(addIn()->Call("TestData")) != empty; })) << AddInState(suite_, row);
+        addIn()->Call("TestAnswer", {std::string("Yes")});
+        addIn()->Call("TestClose", {std::string("menu")});
+        ASSERT_TRUE(WaitUntil([&] { return host.StateHas(items); })) << host.State();
+        ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
+    }
+    const std::string theirs = host.Call("TestItemData", {std::string("S1")});
+    const auto open = [&](int project) {
+        host.Call("TestCommand", {"Project" + std::to_string(project)});
+        ASSERT_TRUE(WaitUntil([&] { return host.StateHas("current=" + std::to_string(project) + " "); }))
+            << host.State();
+        const Box box = BoxOf(host.Call("TestItem", {std::string("S1")}));
+        host.Call("TestDoubleClick", {int32_t(box.left + box.width / 2), int32_t(box.top + box.height / 2)});
+    };
+
+    open(1);
+    ASSERT_TRUE(WaitUntil([&] { return AddInShows(suite_, row, "update=1 item=S1 sender=Orvanel"); }))
+        << AddInState(suite_, row);
+    const std::string mine = host.Call("TestItemData", {std::string("S1")});
+    ASSERT_NE(mine, theirs);
+    Make(suite_, row, row.second);
+    ASSERT_TRUE(WaitUntil([&] { return Bytes(addIn()->Call("TestData")) != mine; })) << AddInState(suite_, row);
+    const std::string edited = Bytes(addIn()->Call("TestData"));
+    ASSERT_NE(edited, theirs);
+
+    // The namesake in the other project, opened while the edit is unsent: Yes sends it.
+    addIn()->Call("TestAnswer", {std::string("Yes")});
+    open(2);
+    ASSERT_TRUE(WaitUntil([&] { return Bytes(addIn()->Call("TestData")) == theirs; }))
+        << "the editor did not take the second project's S1: " << AddInState(suite_, row);
+    bool asked = false;
+    for (const std::string& line : ReadLines(suite_.Path(QString::fromLatin1(row.name).toLower().toStdString() + ".log")))
+        asked = asked || (line.starts_with("Message ") && line.ends_with("|Do you want to update project?"));
+    EXPECT_TRUE(asked) << "the editor did not ask about its unsent changes";
+    EXPECT_EQ(host.Call("TestItemData", {std::string("S1")}), theirs) << "the namesake took the edit";
+    EXPECT_TRUE(host.StateHas("current=2 ") && host.State().ends_with(" " + items)) << host.State();
+
+    // The close box sends what the editor shows now: the second project's S1, to itself.
+    addIn()->Call("TestClose", {std::string("box")});
+    ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); }));
+    EXPECT_EQ(host.Call("TestItemData", {std::string("S1")}), theirs);
+    EXPECT_TRUE(host.State().ends_with(" " + items)) << host.State();
+    host.Call("TestCommand", {std::string("Project1")});
+    ASSERT_TRUE(WaitUntil([&] { return host.StateHas("current=1 "); })) << host.State();
+    EXPECT_EQ(host.Call("TestItemData", {std::string("S1")}), edited) << "the edit did not reach its own item";
+    EXPECT_TRUE(host.State().ends_with(" " + items)) << host.State();
+}
+
 // The host is killed while an editor holds its item S1, and the user starts the host again on
 // another project, whose items are numbered from S1 too. The editor's send-back reaches the new
 // host, which never handed S1 out: the edit arrives as a new item of the editor's kind on the
@@ -402,22 +474,40 @@ TEST_P(AddInRoadTest, AnEditorThatOutlivesItsHostSendsANewItemToTheNextHost) {
     ASSERT_FALSE(held.empty());
     ASSERT_EQ(held.front().name, "S1");
 
-    // The close box sends the item back, to the host that now serves the link.
-    // The editor closes once its call to the host returned, so the host holds the item then.
+    // File > Update three times, with an edit before each but the first, to the host that now
+    // serves the link: the first send makes a new item, the later ones replace it (no copies
+    // stacked under it). Then the close box sends once more and ends the editor, once its call
+    // to the host returned, so the host holds the item then.
+    const std::string added = "S" + std::to_string(held.size() + 1);
+    const std::string beyond = "S" + std::to_string(held.size() + 2);
+    const auto arrived = [&](const std::string& data) {
+        if (!second.Call("TestItem", {beyond}).empty()) return true;  // a copy: checked below
+        return !second.Call("TestItem", {added}).empty() && second.Call("TestItemData", {added}) == data;
+    };
+    std::string sent = edited;
+    for (int send = 1; send <= 3; ++send) {
+        if (send > 1) {
+            Make(suite_, row, row.second);
+            ASSERT_TRUE(WaitUntil([&] { return Bytes(suite_.AddIn(row.progId)->Call("TestData")) != sent; }));
+            sent = Bytes(suite_.AddIn(row.progId)->Call("TestData"));
+        }
+        ASSERT_TRUE(suite_.AddIn(row.progId)->Call("TestCommand", {std::string("mnuUpdate")}).ToBool());
+        ASSERT_TRUE(WaitUntil([&] { return arrived(sent); })) << "send " << send << ": " << second.State();
+        EXPECT_TRUE(second.Call("TestItem", {beyond}).empty()) << "send " << send << " stacked a copy";
+    }
     suite_.AddIn(row.progId)->Call("TestClose", {std::string("box")});
     ASSERT_TRUE(WaitUntil([&] { return AddInEnded(row); })) << "the editor did not close once it had sent";
     for (const Held& item : held) {
         EXPECT_EQ(Placement(second.Call("TestItem", {item.name})), item.placement) << item.name;
         EXPECT_EQ(second.Call("TestItemData", {item.name}), item.data) << item.name << " was replaced";
     }
-    const std::string added = "S" + std::to_string(held.size() + 1);
     ASSERT_FALSE(second.Call("TestItem", {added}).empty()) << "no new item: " << second.State();
     EXPECT_EQ(second.Call("TestItem", {added}).rfind(added + " " + type + " page=1 ", 0), 0u)
         << second.Call("TestItem", {added});
-    EXPECT_EQ(second.Call("TestItemData", {added}), edited);
+    EXPECT_EQ(second.Call("TestItemData", {added}), sent);
     EXPECT_TRUE(second.StateHas("updated=1"));
     EXPECT_NE(second.State().find(" items=" + added + ":" + type), std::string::npos) << second.State();
-    EXPECT_TRUE(second.Call("TestItem", {"S" + std::to_string(held.size() + 2)}).empty());
+    EXPECT_TRUE(second.Call("TestItem", {beyond}).empty());
 
     // Exit with the editor open on the new item.
     const Box box = BoxOf(second.Call("TestItem", {added}));

@@ -16,6 +16,7 @@ public:
     std::vector<std::string> journal;
     // The journal line at which the link fails: the step is written, then AutomationError.
     std::string failAt;
+    plat::LinkErrc failWith = plat::LinkErrc::ConnectionLost;
 
     std::unique_ptr<plat::Dispatch> CreateObject(const std::string& progId) override {
         Step("Create " + progId);
@@ -47,7 +48,7 @@ private:
     void Step(const std::string& line) {
         journal.push_back(line);
         if (!failAt.empty() && line == failAt)
-            throw plat::AutomationError(plat::LinkErrc::ConnectionLost, "failed at " + line);
+            throw plat::AutomationError(failWith, "failed at " + line);
     }
 };
 

@@ -135,14 +135,18 @@ TEST_F(LinkRoadTest, AnEditTravelsToTheAddInAndBack) {
     EXPECT_EQ(CurrentPage->SelectedItems, std::vector<cItem*>{item});
     EXPECT_TRUE(project.IsUpdated);
 
-    // Editing it: the add-in gets its data and name; each send-back replaces that item.
+    // Editing it: the add-in gets its data and name; each send-back replaces that item. This
+    // add-in takes the name alone: the hand-out's token it refuses, and it gets the name again.
     std::ofstream(log_, std::ios::trunc).close();
     ASSERT_TRUE(Open("Sumbrel", item->ItemName, item->ItemData));
+    ASSERT_FALSE(addIns_->Origins().empty());
     EXPECT_EQ(ReadLines(log_), (std::vector<std::string>{
                                    "Call CheckVersion i16:1097",
                                    "Put SenderName bytes:\"Orvanel\"",
                                    "Put FileString bytes:\"new\\x00\"",
                                    "Call SetScale f32:26 f32:26",
+                                   "Call Update bytes:\"" + item->ItemName + "\" " +
+                                       plat::Variant(addIns_->Origins().back().HandOut).Describe(),
                                    "Call Update bytes:\"" + item->ItemName + "\"",
                                    "Update accepted",
                                }));

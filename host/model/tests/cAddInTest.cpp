@@ -114,6 +114,29 @@ TEST_F(AddInTest, OpenAddInCallsTheAddInInOrder) {
                                }));
 }
 
+// An item the add-in can send back to goes out with a token of its hand-out after its name;
+// an add-in that refuses the second argument gets the name alone.
+TEST_F(AddInTest, AnExistingItemGoesOutWithItsHandOutsToken) {
+    MakeProject();
+    AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Curvane1", "graph");
+    cAddIn addIns(WriteList("Sumbrel,OvSumbrel1,Equation,3\nCurvane1,OvCurvane1,Graph,4\n"), factory);
+    plat::ScopedDialogScript dialogs;  // no message expected
+    std::string data = "graph";
+    EXPECT_TRUE(addIns.OpenAddIn("Curvane1", "S1", data));
+    ASSERT_EQ(addIns.Origins().size(), 1u);
+    const std::string token = addIns.Origins()[0].HandOut;
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(factory.journal.back(), "Call Update bytes:\"S1\" " + plat::Variant(token).Describe());
+
+    factory.journal.clear();
+    factory.failAt = "Call Update bytes:\"S1\" " + plat::Variant(token).Describe();
+    factory.failWith = plat::LinkErrc::BadArguments;
+    EXPECT_TRUE(addIns.OpenAddIn("Curvane1", "S1", data));
+    EXPECT_EQ(factory.journal.back(), "Call Update bytes:\"S1\"");
+    EXPECT_EQ(addIns.Origins().size(), 1u);
+    EXPECT_EQ(addIns.Origins()[0].HandOut, token) << "the same item keeps its token";
+}
+
 TEST_F(AddInTest, OpenAddInFailuresGiveTheirMessages) {
     MakeProject();
     cAddIn addIns(WriteList("Sumbrel,OvSumbrel1,Equation,3\n"), factory);

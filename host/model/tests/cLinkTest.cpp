@@ -38,21 +38,36 @@ protected:
         ModelTest::TearDown();
     }
 
-    // What an add-in does to send an item back, through the served members.
+    // What an add-in does to send an item back, through the served members; with the token of
+    // its hand-out when it was given one.
     void SendBack(const std::string& sender, const std::string& itemName, const std::string& data,
-                  const std::string& picture) {
+                  const std::string& picture, const std::string& handOut = {}) {
         cLink link(addIns.get());
         plat::Dispatch& d = link;
         d.Call("CheckVersion", {int32_t(1097)});
         d.Put("SenderName", sender);
         d.Put("FileString", data);
         d.Put("MetafileString", picture);
-        d.Call("Update", {itemName});
+        if (handOut.empty())
+            d.Call("Update", {itemName});
+        else
+            d.Call("Update", {itemName, handOut});
     }
 
     void Open(const std::string& type, const std::string& name) {
         std::string data;
         ASSERT_TRUE(addIns->OpenAddIn(type, name, data));
+    }
+
+    // The token the last Update handed to the add-in, as its link received it.
+    std::string LastHandOut() const {
+        for (auto line = factory.journal.rbegin(); line != factory.journal.rend(); ++line) {
+            if (line->rfind("Call Update ", 0) != 0) continue;
+            const size_t second = line->find(" bytes:\"", 12);
+            if (second == std::string::npos) return {};
+            return line->substr(second + 8, line->size() - second - 9);
+        }
+        return {};
     }
 
     static int Count(const cPage& page) { return static_cast<int>(page.Items.size()); }
@@ -148,6 +163,87 @@ TEST_F(HostLinkTest, ASendBackAfterASwitchOfProjectsReachesTheProjectItCameFrom)
     EXPECT_EQ(namesake->ItemData, "theirs");
     EXPECT_FALSE(first.IsUpdated);
     EXPECT_TRUE(second.IsUpdated);
+}
+
+// The editor holds unsent changes to the first project's S1 when the person opens the second
+// project's S1: the host hands it out before the editor asks whether to send its changes, and
+// the changes, sent with their own hand-out's token, still reach the item they came from.
+TEST_F(HostLinkTest, AnEditReachesTheItemItWasHandedNotANamesakeHandedOutSince) {
+    cProject& first = MakeProject("First");
+    cPage* firstPage = CurrentPage;
+    cItem* edited = AddBox(*firstPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "mine");
+    Open("Sumbrel", edited->ItemName);
+    const std::string firstHandOut = LastHandOut();
+    ASSERT_FALSE(firstHandOut.empty()) << "the item went out without a token";
+    cProject& second = MakeProject("Second");
+    cItem* namesake = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "theirs");
+    ASSERT_EQ(namesake->ItemName, edited->ItemName);
+    Open("Sumbrel", namesake->ItemName);
+    const std::string secondHandOut = LastHandOut();
+    ASSERT_NE(secondHandOut, firstHandOut);
+    first.IsUpdated = second.IsUpdated = false;
+
+    SendBack("Sumbrel", "S1", "edited", PictureString(30, 30, plat::Rgb(255, 0, 0)), firstHandOut);
+    EXPECT_EQ(edited->ItemData, "edited");
+    EXPECT_EQ(namesake->ItemData, "theirs");
+    EXPECT_TRUE(first.IsUpdated);
+    EXPECT_FALSE(second.IsUpdated);
+    SendBack("Sumbrel", "S1", "theirs edited", PictureString(30, 30, plat::Rgb(255, 0, 0)), secondHandOut);
+    EXPECT_EQ(namesake->ItemData, "theirs edited");
+    EXPECT_EQ(edited->ItemData, "edited");
+    // The same item opened again keeps its token: the editor may still hold changes sent with it.
+    Open("Sumbrel", namesake->ItemName);
+    EXPECT_EQ(LastHandOut(), secondHandOut);
+    // An editor that sends no token is sent by the name: the newest item handed out of that name.
+    SendBack("Sumbrel", "S1", "by name", PictureString(30, 30, plat::Rgb(255, 0, 0)));
+    EXPECT_EQ(namesake->ItemData, "by name");
+    EXPECT_EQ(edited->ItemData, "edited");
+
+    // The item it was handed is gone: a new item on the current page, never the namesake; the
+    // edit's next send replaces that new item.
+    firstPage->ClearSelectedItems();
+    firstPage->AddSelectedItem(edited);
+    firstPage->DeleteSelectedItems();
+    for (const char* data : {"again", "once more"}) {
+        SendBack("Sumbrel", "S1", data, PictureString(30, 30, plat::Rgb(255, 0, 0)), firstHandOut);
+        ASSERT_EQ(Count(*CurrentPage), 2) << data;
+        EXPECT_EQ(CurrentPage->Items[0]->ItemData, data);
+        EXPECT_EQ(namesake->ItemData, "by name");
+    }
+    EXPECT_EQ(Count(*firstPage), 0);
+}
+
+// An editor that outlived its host sends its item to the next one, which never handed it out:
+// the first send makes a new item, and the later sends of that edit replace it rather than
+// stacking identical items on one spot. A new item's sends stay new items each time.
+TEST_F(HostLinkTest, AnOrphanedEditorsLaterSendsReplaceTheItemItsFirstSendMade) {
+    const struct {
+        const char* what;
+        const char* handOut;
+    } kCases[] = {
+        {"a token from the host that ended", "0123abcd-4"},
+        {"an editor that sends no token", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Projects.clear();
+        cProject& project = MakeProject();
+        cItem* namesake = AddBox(*CurrentPage, 10, 10, 20, 20, plat::Rgb(0, 0, 255), "Sumbrel", "theirs");
+        addIns = std::make_unique<cAddIn>(Path("addin.ini"), factory);  // a host that just started
+        project.IsUpdated = false;
+        for (const char* data : {"first", "second", "third"}) {
+            SendBack("Sumbrel", "S1", data, PictureString(30, 30, plat::Rgb(255, 0, 0)), c.handOut);
+            ASSERT_EQ(Count(*CurrentPage), 2) << data;
+            EXPECT_EQ(CurrentPage->Items[0]->ItemData, data);
+            EXPECT_EQ(CurrentPage->Items[0]->ItemName, "S2");
+        }
+        EXPECT_EQ(namesake->ItemData, "theirs");
+        EXPECT_TRUE(project.IsUpdated);
+        // Another editor's send of that name is not this edit.
+        SendBack("Curvane1", "S1", "graph", PictureString(30, 30, plat::Rgb(255, 0, 0)), c.handOut);
+        EXPECT_EQ(Count(*CurrentPage), 3);
+        EXPECT_EQ(CurrentPage->Items[1]->ItemData, "third");
+    }
 }
 
 TEST_F(HostLinkTest, EveryItemHandedOutCanStillBeSentBackTo) {

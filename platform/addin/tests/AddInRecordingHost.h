@@ -53,13 +53,18 @@ private:
     };
 };
 
-// The host opens an item: CheckVersion 1097, its name, the item's data, its scale, Update.
-inline void HostOpens(ServedObject& link, const std::string& data, const std::string& itemName, double scale = 26) {
+// The host opens an item: CheckVersion 1097, its name, the item's data, its scale, Update
+// (with the hand-out's token after the name when one is given).
+inline void HostOpens(ServedObject& link, const std::string& data, const std::string& itemName, double scale = 26,
+                      const std::string& handOut = {}) {
     link.Call("CheckVersion", {int16_t(1097)});
     link.Put("SenderName", "Orvanel");
     link.Put("FileString", data);
     link.Call("SetScale", {float(scale), float(scale)});
-    link.Call("Update", {itemName});
+    if (handOut.empty())
+        link.Call("Update", {itemName});
+    else
+        link.Call("Update", {itemName, handOut});
 }
 
 }  // namespace plat::test
