@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace plat {
@@ -98,6 +99,27 @@ std::optional<ClipFormat> FormatOfMimeType(std::string_view mime) {
             return kCfFirstRegistered + static_cast<ClipFormat>(found - table.keys.begin());
     }
     return std::nullopt;
+}
+
+std::vector<ClipFormat> FormatsOfMimeTypes(const std::vector<std::string>& types) {
+    std::vector<ClipFormat> formats;
+    auto add = [&formats](ClipFormat format) {
+        if (std::find(formats.begin(), formats.end(), format) == formats.end()) formats.push_back(format);
+    };
+    for (const std::string& spelled : types) {
+        const std::string type = Lower(spelled);
+        // X11 programs offer text under these older names as well as, or in place of, a MIME type.
+        if (type.starts_with("text/plain") || type == "utf8_string" || type == "string" || type == "text") {
+            add(kCfText);
+            add(kCfUnicodeText);
+            continue;
+        }
+        const std::optional<ClipFormat> format = FormatOfMimeType(type);
+        if (format) add(*format);
+        else if (type.starts_with("image/")) add(kCfBitmap);
+    }
+    std::sort(formats.begin(), formats.end());
+    return formats;
 }
 
 // ---- Rendering a metafile for programs that only paste images ----
@@ -219,9 +241,41 @@ bool HasEmfHeader(std::string_view bytes) {
 
 // ---- Common rules ----
 
+namespace {
+
+bool IsText(ClipFormat format) { return format == kCfText || format == kCfUnicodeText; }
+
+struct OfferListeners {
+    int next = 1;
+    std::map<int, std::function<void()>> byId;
+};
+
+OfferListeners& Listeners() {
+    static OfferListeners listeners;
+    return listeners;
+}
+
+void TellOfferListeners() {
+    // A copy: a listener may add or remove listeners.
+    const std::map<int, std::function<void()>> listeners = Listeners().byId;
+    for (const auto& entry : listeners) entry.second();
+}
+
+}  // namespace
+
+int AddClipboardOfferListener(std::function<void()> listener) {
+    const int id = Listeners().next++;
+    Listeners().byId.emplace(id, std::move(listener));
+    return id;
+}
+
+void RemoveClipboardOfferListener(int id) { Listeners().byId.erase(id); }
+
 bool ClipboardBackend::Open() {
     if (open_) return false;
     open_ = true;
+    session_ = offered_;
+    sessionChanged_ = false;
     DoOpen();
     return true;
 }
@@ -230,11 +284,16 @@ void ClipboardBackend::Close() {
     if (!open_) return;
     open_ = false;
     DoClose();
+    // What this program put there is known without asking anyone.
+    if (sessionChanged_) SetOffered(std::move(session_));
+    session_.clear();
 }
 
 bool ClipboardBackend::Empty() {
     if (!open_) return false;
     DoEmpty();
+    session_.clear();
+    sessionChanged_ = true;
     return true;
 }
 
@@ -242,10 +301,27 @@ bool ClipboardBackend::IsFormatAvailable(ClipFormat format) const {
     return format != 0 && DoIsFormatAvailable(format);
 }
 
+bool ClipboardBackend::IsFormatOffered(ClipFormat format) const {
+    if (format == 0) return false;
+    return std::any_of(offered_.begin(), offered_.end(), [format](ClipFormat offered) {
+        return offered == format || (format == kCfBitmap && offered == kCfEnhMetaFile) ||
+               (IsText(format) && IsText(offered));
+    });
+}
+
+void ClipboardBackend::SetOffered(std::vector<ClipFormat> formats) {
+    offered_ = std::move(formats);
+    TellOfferListeners();
+}
+
 bool ClipboardBackend::SetData(ClipFormat format, std::string_view bytes) {
     if (!open_ || MimeTypesOf(format).empty()) return false;
     if (format == kCfEnhMetaFile && !ParseBytes(bytes)) return false;
-    return DoSetData(format, std::string(bytes));
+    if (!DoSetData(format, std::string(bytes))) return false;
+    if (IsText(format)) std::erase_if(session_, [](ClipFormat f) { return IsText(f); });
+    if (std::find(session_.begin(), session_.end(), format) == session_.end()) session_.push_back(format);
+    sessionChanged_ = true;
+    return true;
 }
 
 std::optional<std::string> ClipboardBackend::GetData(ClipFormat format) {
@@ -261,12 +337,6 @@ std::vector<ClipFormat> InMemoryClipboard::Formats() const {
     std::sort(formats.begin(), formats.end());
     return formats;
 }
-
-namespace {
-
-bool IsText(ClipFormat format) { return format == kCfText || format == kCfUnicodeText; }
-
-}  // namespace
 
 bool InMemoryClipboard::DoIsFormatAvailable(ClipFormat format) const {
     for (const auto& entry : data_)
@@ -329,6 +399,7 @@ ClipboardBackend& Clipboard() { return *Current(); }
 ClipboardBackend* SetClipboard(ClipboardBackend* backend) {
     ClipboardBackend* previous = Current();
     Current() = backend ? backend : &BuiltIn();
+    if (Current() != previous) TellOfferListeners();
     return previous;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/GdiTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,14 @@ std::optional<std::string> EmfAsRtf(std::string_view emfBytes);
 // picture offered under a foreign name from other data there. Cheap; not a full check.
 bool HasEmfHeader(std::string_view bytes);
 
+// The formats a list of MIME types reads as, in id order: the text formats for any text type,
+// the bitmap for any image type, and the rest as FormatOfMimeType reads them. Only the names
+// are looked at, so another program's spelling of a metafile counts before its bytes are seen.
+std::vector<ClipFormat> FormatsOfMimeTypes(const std::vector<std::string>& types);
+
+// What an explicit paste says when the program holding the clipboard does not answer.
+inline constexpr const char* kClipboardOwnerSilent = "The program that holds the clipboard does not answer.";
+
 // One clipboard. The rules are the same for every backend and live here: the clipboard is
 // opened, changed or read, and closed again; changes made while open are published on Close.
 class ClipboardBackend {
@@ -97,8 +106,17 @@ public:
     bool IsOpen() const { return open_; }
     // Removes every format (must be open).
     bool Empty();
-    // Works whether open or not, as a menu's enabled state needs it.
+    // Asks the clipboard now, whether open or not. Another program's clipboard may take long to
+    // answer, so this is for an explicit paste only.
     bool IsFormatAvailable(ClipFormat format) const;
+    // Whether a format is offered as last learnt, for menus and buttons: answered at once, it
+    // never asks the program holding the clipboard. The backend learns the offer when the
+    // clipboard changes (and at start), away from the caller; until then nothing is offered.
+    bool IsFormatOffered(ClipFormat format) const;
+    // Before an explicit paste reads: whether the program holding the clipboard answers, asked
+    // with a short time limit. After a silent owner, reads give nothing at once until the
+    // clipboard changes again.
+    bool OwnerAnswers() { return DoOwnerAnswers(); }
     // Replaces that format's data (must be open). Refused: a format with no mapping, and for
     // format 14 bytes that are not a sound enhanced metafile. Formats set without emptying
     // first are added to what the clipboard held.
@@ -114,10 +132,24 @@ protected:
     virtual bool DoIsFormatAvailable(ClipFormat format) const = 0;
     virtual bool DoSetData(ClipFormat format, std::string bytes) = 0;
     virtual std::optional<std::string> DoGetData(ClipFormat format) = 0;
+    virtual bool DoOwnerAnswers() { return true; }
+
+    // A backend tells what the clipboard now offers; the offer listeners hear of it.
+    void SetOffered(std::vector<ClipFormat> formats);
 
 private:
     bool open_ = false;
+    std::vector<ClipFormat> offered_;
+    // The offer this session's changes make, published on Close when there are any.
+    std::vector<ClipFormat> session_;
+    bool sessionChanged_ = false;
 };
+
+// Calls `listener` on the user-interface thread whenever the current clipboard's offer is
+// learnt anew, or another clipboard is installed; for menus that show Paste. Returns an id to
+// remove it with.
+int AddClipboardOfferListener(std::function<void()> listener);
+void RemoveClipboardOfferListener(int id);
 
 // A clipboard inside the process, for tests and for programs without a display. It behaves as
 // the system one does: a metafile also offers a bitmap (its PNG rendering, made when read).

@@ -146,9 +146,11 @@ fPage::fPage(QWidget* parent)
         if (EndProgram) EndProgram();
     };
     resize(640, 420);
+    clipboardListener_ = plat::AddClipboardOfferListener([this] { UpdateMenus(); });
 }
 
 fPage::~fPage() {
+    plat::RemoveClipboardOfferListener(clipboardListener_);
     if (InstalledWindow() == modelWindow_.get()) SetWindow(nullptr);
     if (DrawDC == dc_.get()) DrawDC = nullptr;
     // The equation goes before the globals that name its lines are left dangling.
@@ -468,7 +470,8 @@ void fPage::UpdateMenus() {
     const bool canPaste = !InternalClipboard.empty() && !selected;
     mnuPaste->setEnabled(canPaste);
     Button("Paste")->setEnabled(canPaste);
-    mnuPasteText->setEnabled(!selected && plat::Clipboard().IsFormatAvailable(plat::kCfText));
+    // The offer as last learnt: a stopped program holding the clipboard holds up nothing here.
+    mnuPasteText->setEnabled(!selected && plat::Clipboard().IsFormatOffered(plat::kCfText));
     const int32_t align = ActiveLine ? ActiveLine->HAlign : -1;
     for (int32_t i = 0; i < 3; ++i) mnuAlign[static_cast<size_t>(i)]->setChecked(align == i);
     mnuEquationMode->setEnabled(!selected);
@@ -591,6 +594,10 @@ void fPage::mnuPaste_Click() {
 void fPage::mnuPasteText_Click() {
     if (!ActiveLine) return;
     plat::ClipboardBackend& clipboard = plat::Clipboard();
+    if (!clipboard.OwnerAnswers()) {
+        plat::MsgBox(QString::fromLatin1(plat::kClipboardOwnerSilent), plat::kMbExclamation, QStringLiteral("Paste Text"));
+        return;
+    }
     if (!clipboard.Open()) return;
     // The text as the desktop holds it, so that what Windows-1252 cannot hold is known by name
     // and not read as the '?' the 8-bit form puts in its place.

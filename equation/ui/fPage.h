@@ -171,6 +171,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    int clipboardListener_ = 0;  // Paste Text follows what the clipboard offers
     void BuildMenus();
     void BuildMainAndEquationToolbars();
     void BuildSymbolToolbar();

@@ -262,6 +262,7 @@ fMDI::fMDI(QWidget* parent) : QMainWindow(parent) {
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setObjectName("F10");
     connect(menuKey, &QShortcut::activated, this, [this] { FocusMenuBar(); });
+    clipboardListener_ = plat::AddClipboardOfferListener([this] { UpdateMenu(); });
 }
 
 void fMDI::FocusMenuBar() {
@@ -277,6 +278,7 @@ void fMDI::FocusMenuBar() {
 }
 
 fMDI::~fMDI() {
+    plat::RemoveClipboardOfferListener(clipboardListener_);
     // The page window belongs to start-up, which may outlive this window.
     if (page_) {
         page_->SetMainWindow(nullptr);
@@ -665,10 +667,12 @@ void fMDI::UpdateMenu() {
     enableButton("Cut", any);
     enableButton("Copy", any);
 
+    // From the offer as last learnt: another program's clipboard is never asked here, so a
+    // stopped one cannot hold up a command, a click or the start.
     const plat::ClipboardBackend& clipboard = plat::Clipboard();
-    const bool paste = (ClipboardFormat != 0 && clipboard.IsFormatAvailable(ClipboardFormat)) ||
-                       clipboard.IsFormatAvailable(plat::kCfBitmap) ||
-                       clipboard.IsFormatAvailable(plat::kCfEnhMetaFile);
+    const bool paste = (ClipboardFormat != 0 && clipboard.IsFormatOffered(ClipboardFormat)) ||
+                       clipboard.IsFormatOffered(plat::kCfBitmap) ||
+                       clipboard.IsFormatOffered(plat::kCfEnhMetaFile);
     enable("mnuPaste", paste && page);
     enableButton("Paste", paste && page);
 
@@ -823,6 +827,10 @@ void fMDI::CopyItems() {
 
 void fMDI::PasteItems() {
     if (!CurrentPage) return;
+    if (!plat::Clipboard().OwnerAnswers()) {
+        plat::MsgBox(plat::kClipboardOwnerSilent, plat::kMbExclamation, "Paste");
+        return;
+    }
     CurrentPage->Paste();
     MarkChanged();
     UpdateMenu();

@@ -138,6 +138,7 @@ protected:
 
 private:
     QPointer<fPage> page_;
+    int clipboardListener_ = 0;  // Paste follows what the clipboard offers
     QWidget* client_ = nullptr;
     QString lastPicturePath_;
     QMenu* mnuEdit_ = nullptr;

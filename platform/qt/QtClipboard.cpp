@@ -1,11 +1,13 @@
 #include "platform/qt/QtClipboard.h"
 
 #include "platform/FontEngine.h"
+#include "platform/qt/X11Selection.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QObject>
 
 namespace plat {
 
@@ -32,6 +34,21 @@ std::optional<QString> OfferedType(const QMimeData& data, ClipFormat format) {
     for (const QString& type : data.formats())
         if (FormatOfMimeType(type.toStdString()) == format && Readable(data, type, format)) return type;
     return std::nullopt;
+}
+
+// How long another program is given to say what it offers. One that takes longer is stopped or
+// stuck; a live one answers in milliseconds.
+constexpr std::chrono::milliseconds kOwnerLimit{1500};
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+const char* SelectionName(QClipboard::Mode mode) { return mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD"; }
+
+std::vector<ClipFormat> FormatsOf(const QMimeData* data) {
+    std::vector<std::string> types;
+    if (data)
+        for (const QString& type : data->formats()) types.push_back(type.toStdString());
+    return FormatsOfMimeTypes(types);
 }
 
 }  // namespace
@@ -69,9 +86,82 @@ private:
     mutable std::optional<QByteArray> rendered_;
 };
 
-QtClipboard::QtClipboard(QClipboard::Mode mode) : mode_(mode) {}
+QtClipboard::QtClipboard(QClipboard::Mode mode) : mode_(mode), context_(std::make_unique<QObject>()) {
+    QClipboard* system = System();
+    if (!system) return;
+    QObject::connect(system, &QClipboard::changed, context_.get(), [this](QClipboard::Mode changed) {
+        if (changed == mode_) Learn();
+    });
+    Learn();
+}
 
-QtClipboard::~QtClipboard() = default;
+QtClipboard::~QtClipboard() {
+    // Each worker ends within the time limit; its answer then goes nowhere.
+    for (Worker& worker : workers_) worker.thread.join();
+}
+
+bool QtClipboard::Owned() const {
+    QClipboard* system = System();
+    if (!system) return false;
+    return mode_ == QClipboard::Selection ? system->ownsSelection() : system->ownsClipboard();
+}
+
+void QtClipboard::Learn() {
+    silent_ = false;
+    const uint64_t generation = ++generation_;
+    // Our own offer, or a desktop that hands the types over with the change itself: nobody to wait for.
+    if (Owned() || !OnX11()) {
+        LearnThroughToolkit();
+        return;
+    }
+    std::erase_if(workers_, [](Worker& worker) {
+        if (!*worker.done) return false;
+        worker.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QObject* context = context_.get();
+    const char* selection = SelectionName(mode_);
+    workers_.push_back({std::thread([this, context, selection, generation, done] {
+                            const std::optional<SelectionOffer> offer = AskSelectionTargets(selection, kOwnerLimit);
+                            std::optional<std::vector<std::string>> types;
+                            const bool answered = offer && offer->answered;
+                            if (offer) types = offer->types;
+                            QMetaObject::invokeMethod(
+                                context, [this, generation, types, answered] { Learnt(generation, types, answered); },
+                                Qt::QueuedConnection);
+                            *done = true;
+                        }),
+                        done});
+}
+
+void QtClipboard::Learnt(uint64_t generation, const std::optional<std::vector<std::string>>& types, bool answered) {
+    if (generation != generation_) return;
+    if (!types) {
+        // The display could not be asked on a connection of our own: the toolkit asks instead.
+        LearnThroughToolkit();
+    } else if (!answered) {
+        silent_ = true;
+        SetOffered({});
+    } else {
+        SetOffered(FormatsOfMimeTypes(*types));
+    }
+}
+
+void QtClipboard::LearnThroughToolkit() {
+    QClipboard* system = System();
+    SetOffered(system ? FormatsOf(system->mimeData(mode_)) : std::vector<ClipFormat>{});
+}
+
+bool QtClipboard::DoOwnerAnswers() {
+    if (pending_ || Owned()) return true;
+    if (silent_) return false;
+    if (!OnX11()) return true;
+    const std::optional<SelectionOffer> offer = AskSelectionTargets(SelectionName(mode_), kOwnerLimit);
+    if (!offer) return true;  // cannot ask on our own: the toolkit's reads decide
+    silent_ = !offer->answered;
+    return offer->answered;
+}
 
 void QtClipboard::DoOpen() {
     pending_.reset();
@@ -96,6 +186,7 @@ const QMimeData* QtClipboard::Offer() const {
 }
 
 bool QtClipboard::DoIsFormatAvailable(ClipFormat format) const {
+    if (Silent()) return false;
     const QMimeData* data = Offer();
     if (!data) return false;
     if (format == kCfText || format == kCfUnicodeText) return data->hasText();
@@ -108,7 +199,7 @@ bool QtClipboard::DoSetData(ClipFormat format, std::string bytes) {
     if (!pending_) {
         // Setting without emptying first adds to what the clipboard holds.
         pending_ = std::make_unique<ClipboardOffer>();
-        if (const QMimeData* current = System()->mimeData(mode_))
+        if (const QMimeData* current = Silent() ? nullptr : System()->mimeData(mode_))
             for (const QString& type : current->formats()) pending_->setData(type, current->data(type));
     }
     const QByteArray data = QByteArray::fromStdString(bytes);
@@ -139,6 +230,7 @@ bool QtClipboard::DoSetData(ClipFormat format, std::string bytes) {
 }
 
 std::optional<std::string> QtClipboard::DoGetData(ClipFormat format) {
+    if (Silent()) return std::nullopt;
     const QMimeData* data = Offer();
     if (!data) return std::nullopt;
     if (format == kCfText) {

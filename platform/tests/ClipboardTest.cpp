@@ -111,6 +111,59 @@ TEST_F(ClipboardTest, EachTextFormatIsOfferedAsTheOther) {
     clip_.Close();
 }
 
+// What menus see: the offer as published on Close, with the same stand-ins a read has (either
+// text for the other, a metafile for a bitmap), and a word to the listeners each time.
+TEST_F(ClipboardTest, TheOfferFollowsWhatEachCloseLeavesThere) {
+    int told = 0;
+    const int listener = AddClipboardOfferListener([&told] { ++told; });
+    EXPECT_FALSE(clip_.IsFormatOffered(kCfText));
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    ASSERT_TRUE(clip_.SetData(kCfUnicodeText, "abc"));
+    EXPECT_FALSE(clip_.IsFormatOffered(kCfText)) << "published on Close, not before";
+    clip_.Close();
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(clip_.IsFormatOffered(kCfText));
+    EXPECT_FALSE(clip_.IsFormatOffered(kCfBitmap));
+
+    // Without emptying, a format joins the offer; a session that changes nothing tells no one.
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.SetData(kCfEnhMetaFile, test::SamplePictureBytes()));
+    clip_.Close();
+    ASSERT_TRUE(clip_.Open());
+    clip_.Close();
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(clip_.IsFormatOffered(kCfText));
+    EXPECT_TRUE(clip_.IsFormatOffered(kCfBitmap)) << "a metafile is offered as a bitmap too";
+
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    clip_.Close();
+    EXPECT_FALSE(clip_.IsFormatOffered(kCfText));
+    EXPECT_FALSE(clip_.IsFormatOffered(kCfEnhMetaFile));
+    RemoveClipboardOfferListener(listener);
+    ASSERT_TRUE(clip_.Open());
+    ASSERT_TRUE(clip_.Empty());
+    clip_.Close();
+    EXPECT_EQ(told, 3) << "a removed listener hears nothing";
+}
+
+TEST(ClipboardFormats, TypeListsReadAsFormatsByNameAlone) {
+    const ClipFormat item = RegisterClipboardFormat("Orvanel1");
+    const std::pair<std::vector<std::string>, std::vector<ClipFormat>> cases[] = {
+        {{}, {}},
+        {{"TARGETS", "TIMESTAMP", "MULTIPLE"}, {}},
+        {{"UTF8_STRING"}, {kCfText, kCfUnicodeText}},
+        {{"text/plain;charset=utf-8", "STRING"}, {kCfText, kCfUnicodeText}},
+        {{"image/jpeg"}, {kCfBitmap}},
+        {{"image/png", "image/x-emf"}, {kCfBitmap, kCfEnhMetaFile}},
+        {{"application/x-openoffice-emf;windows_formatname=\"Image EMF\""}, {kCfEnhMetaFile}},
+        {{"application/x-orvanel1", "application/x-unknown-stuff"}, {item}},
+    };
+    for (const auto& [types, formats] : cases)
+        EXPECT_EQ(FormatsOfMimeTypes(types), formats) << (types.empty() ? "" : types.front());
+}
+
 TEST(ClipboardFormats, RegisteredNamesGiveStableIdsWhateverTheirCase) {
     const ClipFormat a = RegisterClipboardFormat("Orvanel1");
     EXPECT_GE(a, kCfFirstRegistered);

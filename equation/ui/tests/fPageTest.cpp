@@ -9,6 +9,7 @@
 #include "equation/ui/ToolbarImages.h"
 
 #include "platform/qt/DialogsTesting.h"
+#include "platform/tests/CountingClipboard.h"
 #include "platform/EnhMetaFile.h"
 #include "storage/cMetaFile.h"
 #include "platform/qt/Shell.h"
@@ -273,6 +274,28 @@ TEST_F(EditorTest, PasteTextAddsTheSystemClipboardsTextInTheCurrentFormat) {
     // The carriage return starts a row, the line feed adds nothing, 0xE9 is the 8-bit e-acute.
     EXPECT_EQ(Hex(Root().bytes), Hex(Text("a", 0x12) + Item(1, 13, 3, 16, 0x12) + Text("\xE9", 0x12)));
     EXPECT_EQ(page->Root()->LineCount, 2);
+}
+
+// Another program holds the clipboard: Paste Text's state comes from the offer as last learnt,
+// so typing, clicks and menus ask that program nothing. Only Paste Text asks, and says so when
+// the program does not answer.
+TEST_F(EditorTest, OnlyPasteTextAsksTheProgramHoldingTheClipboard) {
+    plat::test::CountingClipboard foreign;
+    foreign.OfferFromElsewhere(plat::kCfText, "ab");
+    foreign.answering = false;
+    MouseClick(20, 20);
+    Key(Qt::Key_X);
+    page->mnuTitleEdit->aboutToShow();
+    EXPECT_TRUE(page->mnuPasteText->isEnabled()) << "Paste Text follows the offer";
+    EXPECT_EQ(foreign.requests, 0) << "a click, a key or a menu asked the clipboard";
+
+    plat::ScopedDialogScript dialogs;
+    dialogs.AnswerMessage(plat::MsgResult::OK);
+    page->mnuPasteText->trigger();
+    ASSERT_EQ(dialogs.Calls().size(), 1u) << "Paste Text said nothing of the silent owner";
+    EXPECT_EQ(dialogs.Calls()[0].message.text, QString(plat::kClipboardOwnerSilent));
+    EXPECT_EQ(dialogs.Calls()[0].message.title, "Paste Text");
+    EXPECT_EQ(Hex(Root().bytes), Hex(Text("x")));
 }
 
 // Characters an equation cannot hold are named, each once, and left out; a question mark of

@@ -4,6 +4,7 @@
 #include "platform/qt/DialogsTesting.h"
 #include "platform/qt/tests/ModalDriver.h"
 #include "platform/qt/SlowCallWindow.h"
+#include "platform/tests/CountingClipboard.h"
 #include "host/model/cItem.h"
 #include "host/model/cLink.h"
 #include "host/model/cPage.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,6 +97,51 @@ TEST_F(StartUpTest, WithoutADocumentStartsWithUntitled1) {
     EXPECT_EQ(InstalledWindow(), PageForm());
     EXPECT_NE(ClipboardFormat, 0u);
     EXPECT_EQ(PageRect.right, CurrentProject->WidthPixels);
+}
+
+// Another program holds the clipboard: start-up, clicks and menu updates take Paste's state from
+// the offer as last learnt and ask that program nothing. Only Paste asks, and says so when the
+// program does not answer.
+TEST_F(StartUpTest, OnlyPasteAsksTheProgramHoldingTheClipboard) {
+    plat::test::CountingClipboard clipboard;
+    clipboard.OfferFromElsewhere(plat::kCfBitmap, "png bytes");
+    clipboard.answering = false;
+    ASSERT_EQ(StartUp("", options_), StartResult::Running);
+    EXPECT_EQ(clipboard.requests, 0) << "start-up asked the clipboard";
+    QAction* paste = MainForm()->findChild<QAction*>("mnuPaste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->isEnabled()) << "Paste follows the offer";
+
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF at(200, 300);
+        QMouseEvent event(type, at, PageForm()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(PageForm(), &event);
+    }
+    MainForm()->UpdateMenu();
+    EXPECT_EQ(clipboard.requests, 0) << "a click or a menu update asked the clipboard";
+
+    {
+        plat::ScopedDialogScript script;
+        script.AnswerMessage(plat::MsgResult::OK);
+        paste->trigger();
+        ASSERT_EQ(script.Calls().size(), 1u) << "Paste said nothing of the silent owner";
+        EXPECT_EQ(script.Calls()[0].message.text, QString(plat::kClipboardOwnerSilent));
+    }
+    EXPECT_TRUE(CurrentPage->Items.empty());
+    EXPECT_EQ(clipboard.requests, 1) << "Paste asks once and gives up";
+
+    // Once the owner answers, Paste reads what it offers.
+    clipboard.answering = true;
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    clipboard.OfferFromElsewhere(plat::kCfBitmap, png.toStdString());
+    paste->trigger();
+    EXPECT_EQ(CurrentPage->Items.size(), 1u);
 }
 
 TEST_F(StartUpTest, ADocumentOnTheCommandLineIsOpened) {

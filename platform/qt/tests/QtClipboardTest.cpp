@@ -9,6 +9,8 @@
 #include "tests/e2e/PdfFile.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include <signal.h>
 
 namespace plat {
 namespace {
@@ -274,6 +279,63 @@ std::optional<QString> RunServing(const QString& program, const QStringList& arg
 
 // Under X11 a type name with parameters travels as an atom of that name; the reader finds the
 // picture under it.
+// Runs the event loop until `done` holds or a minute has passed; whether it held.
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Another program holds the clipboard and is then stopped. What it offered stays known to the
+// menus without asking it; a paste asks once, gives up after the time limit and reads nothing
+// more from it; a clipboard started meanwhile does not wait for it and offers nothing.
+TEST(QtClipboardX11, AStoppedOwnerHoldsUpNothingButTheOnePasteThatAsksIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
+    QtClipboard clip;
+    QProcess owner;
+    owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    owner.start(QStringLiteral(ORV_CLIPBOARD_READER), {QStringLiteral("--hold"), QStringLiteral("held text")});
+    struct EndOwner {
+        QProcess& process;
+        ~EndOwner() {
+            if (process.processId() > 0) ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    } endOwner{owner};
+    ASSERT_TRUE(ProcessEventsUntil([&owner] { return owner.canReadLine(); })) << "the owner did not start";
+    ASSERT_EQ(owner.readLine().trimmed(), "held");
+    ASSERT_TRUE(ProcessEventsUntil([&clip] { return clip.IsFormatOffered(kCfText); }))
+        << "the change of owner was not learnt";
+    EXPECT_TRUE(clip.OwnerAnswers());
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(owner.processId()), SIGSTOP), 0);
+    QtClipboard started;  // as a program starting now: its offer is learnt away from it
+    EXPECT_TRUE(clip.IsFormatOffered(kCfText)) << "the offer as last learnt stays";
+    EXPECT_FALSE(clip.OwnerAnswers());
+    ASSERT_TRUE(clip.Open());
+    EXPECT_FALSE(clip.IsFormatAvailable(kCfText)) << "nothing more is asked of a silent owner";
+    EXPECT_EQ(clip.GetData(kCfText), std::nullopt);
+    clip.Close();
+
+    int learnt = 0;
+    const int listener = AddClipboardOfferListener([&learnt] { ++learnt; });
+    ASSERT_TRUE(ProcessEventsUntil([&learnt] { return learnt > 0; })) << "the starting clipboard never learnt";
+    RemoveClipboardOfferListener(listener);
+    EXPECT_FALSE(started.IsFormatOffered(kCfText));
+    EXPECT_FALSE(started.OwnerAnswers());
+
+    // Once it runs again and the clipboard changes, it is asked again.
+    ::kill(static_cast<pid_t>(owner.processId()), SIGCONT);
+    ASSERT_TRUE(started.Open());
+    ASSERT_TRUE(started.Empty());
+    ASSERT_TRUE(started.SetData(kCfText, "mine"));
+    started.Close();
+    EXPECT_TRUE(ProcessEventsUntil([&clip] { return clip.OwnerAnswers(); }));
+}
+
 TEST(QtClipboardX11, AnotherProcessReadsAPictureUnderTheOfficeSuitesName) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X11 display (the xvfb-run test runs this)";
