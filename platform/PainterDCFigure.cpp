@@ -147,6 +147,26 @@ double StrokeUnits(double length, const QPen& pen, double diagonal) {
     return units;
 }
 
+// A path's length for the budget, from its control points: never shorter than the path, and
+// found without flattening its curves, which would cost more than drawing a small figure.
+double LengthBound(const QPainterPath& path) {
+    double length = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) continue;
+        const QPainterPath::Element& before = path.elementAt(i - 1);
+        const double dx = e.x - before.x, dy = e.y - before.y;
+        length += std::sqrt(dx * dx + dy * dy);
+    }
+    return length;
+}
+
+// An ellipse's perimeter (Ramanujan's approximation, well within a percent).
+double EllipseLength(const QRectF& r) {
+    const double a = std::abs(r.width()) / 2, b = std::abs(r.height()) / 2;
+    return M_PI * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+}
+
 // The cheap form of a stroke or fill past a picture's budget: its outline, solid, one pixel.
 QPen ThinPen(ColorRef color) {
     QPen pen(ToQColor(color), 1.0);
@@ -185,7 +205,8 @@ public:
 
     void Fill(const QPainterPath& path) {
         if (!HasBrush() || path.isEmpty()) return;
-        if (!impl_.Afford(FillUnits(path.controlPointRect()))) return Outline(path, impl_.brushLog.color);
+        if (!impl_.Afford([&] { return FillUnits(path.controlPointRect()); }))
+            return Outline(path, impl_.brushLog.color);
         if (impl_.brushHatch) {
             impl_.DrawHatch(Far(path.controlPointRect()) ? geom::FillWithin(path, Shown(), kFlatness)
                                                          : path,
@@ -205,7 +226,7 @@ public:
         if (!HasBrush() || r.width() <= 0 || r.height() <= 0) return;
         if (Far(r)) r = r.intersected(Shown());
         if (r.isEmpty()) return;
-        if (!impl_.Afford(FillUnits(r))) {
+        if (!impl_.Afford([&] { return FillUnits(r); })) {
             QPainterPath box;
             box.addRect(r);
             return Outline(box, impl_.brushLog.color);
@@ -264,7 +285,7 @@ public:
         // A hatched pen on paper: its ink is the outline the pen would stroke, hatched with
         // lines. A path too large for that keeps the tiled pen, which is bounded by the device.
         if (pen_->paperHatch && !CutDown(path, pen_->pen)) {
-            if (!impl_.Afford(StrokeUnits(path.length(), pen_->pen, diagonal_)))
+            if (!impl_.Afford([&] { return StrokeUnits(LengthBound(path), pen_->pen, diagonal_); }))
                 return Outline(path, impl_.penLog.color);
             QPainterPathStroker stroker(pen_->pen);
             if (pen_->pen.isCosmetic() || pen_->pen.widthF() <= 0) stroker.setWidth(1);
@@ -279,8 +300,9 @@ public:
         if (!HasBrush()) return Stroke(path);
         if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || pen_->paperHatch ||
             CutDown(path, pen_->pen) ||
-            !impl_.Afford(FillUnits(path.controlPointRect()) +
-                          StrokeUnits(path.length(), pen_->pen, diagonal_))) {
+            !impl_.Afford([&] {
+                return FillUnits(path.controlPointRect()) + StrokeUnits(LengthBound(path), pen_->pen, diagonal_);
+            })) {
             Fill(path);
             Stroke(path);
             return;
@@ -295,8 +317,10 @@ public:
         if ((pen_->styled && bkMode_ == kOpaque) || impl_.brushHatch || pen_->paperHatch ||
             Far(r.adjusted(-reach, -reach, reach, reach)) ||
             (pen_->styled && CutDown(geom::EllipsePath(r), pen_->pen)) ||
-            !impl_.Afford((HasBrush() ? FillUnits(r) : 0) +
-                          (pen_->null ? 0 : StrokeUnits(geom::EllipsePath(r).length(), pen_->pen, diagonal_)))) {
+            !impl_.Afford([&] {
+                return (HasBrush() ? FillUnits(r) : 0) +
+                       (pen_->null ? 0 : StrokeUnits(EllipseLength(r), pen_->pen, diagonal_));
+            })) {
             FillAndStroke(geom::EllipsePath(r));
             return;
         }
@@ -433,8 +457,10 @@ private:
     }
     // Charges a stroke of `length` with the figure's pen (and its gaps in opaque mode).
     bool AffordStroke(double length) {
-        const double once = StrokeUnits(length, pen_->pen, diagonal_);
-        return impl_.Afford(pen_->styled && bkMode_ == kOpaque ? 2 * once : once);
+        return impl_.Afford([&] {
+            const double once = StrokeUnits(length, pen_->pen, diagonal_);
+            return pen_->styled && bkMode_ == kOpaque ? 2 * once : once;
+        });
     }
     // The cheap form of a figure past the picture's budget: its outline in one solid pixel
     // of its colour, cut down to what shows as any far figure is.
@@ -456,7 +482,7 @@ private:
         } else {
             p.setPen(thin);
             p.drawPath(path);
-            impl_.Cheap(path.length());
+            impl_.Cheap(LengthBound(path));
         }
     }
     // Whether the painter's own stroke of `path` could take long.
@@ -469,7 +495,7 @@ private:
     void StrokeWith(const QPainterPath& path, const QPen& pen) {
         QPainter& p = impl_.painter;
         if (!CutDown(path, pen)) {
-            if (!impl_.Afford(StrokeUnits(path.length(), pen, diagonal_)))
+            if (!impl_.Afford([&] { return StrokeUnits(LengthBound(path), pen, diagonal_); }))
                 return Outline(path, impl_.penLog.color);
             p.setPen(pen);
             if (!StrokeInRuns(path, pen)) p.drawPath(path);
@@ -494,7 +520,7 @@ private:
         }
         double length = 0;
         for (const geom::OutlinePiece& piece : pieces) length += geom::PolylineLength(piece.points);
-        if (!impl_.Afford(StrokeUnits(length, use, diagonal_))) {
+        if (!impl_.Afford([&] { return StrokeUnits(length, use, diagonal_); })) {
             // A pixel-wide pen reaches no further than the device's edge.
             use = ThinPen(impl_.penLog.color);
             pieces = geom::OutlineWithin(path, Shown(), kFlatness, true);

@@ -82,12 +82,15 @@ struct PainterDC::Impl {
     // nothing is charged and every figure is drawn as it is.
     bool inPicture = false;
     PainterDC::PictureWork work;
-    // Charges `units` of full drawing when they fit the picture's budget; false when the
-    // figure is to be drawn cheaply instead (its cheap work is charged with Cheap).
-    bool Afford(double units) {
+    // Charges the units of full drawing `units()` gives when they fit the picture's budget;
+    // false when the figure is to be drawn cheaply instead (its cheap work is charged with
+    // Cheap). Outside a picture the units are not even reckoned.
+    template <typename Units>
+    bool Afford(Units units) {
         if (!inPicture) return true;
-        if (!(work.full + units <= PainterDC::PictureBudget())) return false;
-        work.full += units;
+        const double cost = units();
+        if (!(work.full + cost <= PainterDC::PictureBudget())) return false;
+        work.full += cost;
         return true;
     }
     void Cheap(double units) {
