@@ -30,38 +30,15 @@
 #include <string>
 #include <vector>
 #include "bench/BenchRatios.h"
+#include "bench/HostPicture.h"
 
 namespace {
 
 using namespace host;
 
 constexpr int kItems = 200;
-constexpr int kSide = 50;
-
-// What every picture holds: a framed box, a circle and a diagonal, as a small drawing would.
-void DrawShapes(plat::DeviceContext& dc) {
-    const plat::GdiHandle pen = plat::CreatePen(plat::kPsSolid, 1, plat::Rgb(0, 0, 160));
-    const plat::GdiHandle brush = plat::CreateSolidBrush(plat::Rgb(200, 220, 255));
-    const plat::GdiHandle oldPen = dc.SelectObject(pen);
-    const plat::GdiHandle oldBrush = dc.SelectObject(brush);
-    dc.Rectangle(0, 0, kSide, kSide);
-    dc.Ellipse(8, 8, kSide - 8, kSide - 8);
-    dc.MoveTo(0, 0);
-    dc.LineTo(kSide, kSide);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
-    plat::DeleteObject(pen);
-    plat::DeleteObject(brush);
-}
-
-std::string Picture() {
-    storage::cMetaFile picture;
-    DrawShapes(*picture.StartRecordBox(0, 0, kSide, kSide));
-    picture.EndRecord();
-    std::string bytes = picture.SaveToString();
-    picture.Delete();
-    return bytes;
-}
+using bench::kSide;
+using bench::Picture;
 
 // A page window showing a letter page of 200 pictures in rows, the last one pressed for a drag.
 struct DragPage {
