@@ -20,6 +20,27 @@
 
 namespace plat {
 
+namespace {
+
+// Charges a run of text to the picture's work: what shows of its cell, filled once for the
+// glyphs and once more for an opaque background, and each glyph's edges walked down the rows
+// it covers. `toRef` maps the cell to reference pixels. False when the run is to be drawn
+// cheaply; its outline is charged then.
+bool AffordText(PainterDC::Impl& impl, const QTransform& toRef, const QRectF& cell, qsizetype glyphs,
+                bool opaque, const std::optional<QRegion>& clip) {
+    if (!impl.inPicture) return true;
+    const QRectF view = impl.View(clip);
+    const QRectF reach = toRef.map(QPolygonF(cell)).boundingRect();
+    const QRectF shown = reach.intersected(view);
+    const double area = shown.isEmpty() ? 0 : shown.width() * shown.height();
+    const double rows = std::min(reach.height(), view.height());
+    if (impl.Afford([&] { return area * (opaque ? 2 : 1) + double(glyphs) * rows; })) return true;
+    impl.Cheap(shown.isEmpty() ? 0 : 2 * (shown.width() + shown.height()));
+    return false;
+}
+
+}  // namespace
+
 void PainterDC::OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view,
                           std::span<const int32_t> advances) {
     if (InPath() || !Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) return;
@@ -46,8 +67,19 @@ void PainterDC::OnTextOut(int32_t x, int32_t y, const QString& display, std::u16
     default: break;
     }
     QRectF cell(offset + QPointF(left, layout.cellOffset.y()), QSizeF(width, layout.height));
-    if (BkMode() == kOpaque) p.fillRect(cell, ToQColor(BkColor()));
     const QColor color = ToQColor(TextColor());
+    if (!AffordText(*impl_, plain ? QTransform() : turn * QTransform::fromTranslate(ref.x(), ref.y()), cell,
+                    display.size(), BkMode() == kOpaque, ClipRegion())) {
+        // Past the picture's budget the run is its cell's outline, in place and in its colour.
+        QPen thin(color, 1.0);
+        thin.setCosmetic(true);
+        p.setPen(thin);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cell);
+        if (!plain) p.setWorldTransform(impl_->base);
+        return;
+    }
+    if (BkMode() == kOpaque) p.fillRect(cell, ToQColor(BkColor()));
     const QPointF origin(cell.left(), cell.top() + layout.ascent);
     GlyphLayout glyphs = FontEngine::Layout(*font, display, advances);
     if (!glyphs.runs.empty()) {

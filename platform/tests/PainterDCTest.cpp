@@ -8,6 +8,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/tests/TestImages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -943,6 +945,7 @@ public:
         int elements = 0;  // of the path handed over
         double length = 0;     // of the path, when stroked
         bool filled = false;   // with a brush
+        double pixels = 0;     // of an image drawn
     };
     std::vector<Call> calls;
 
@@ -981,9 +984,24 @@ public:
         Record(path, true);
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&,
-                   Qt::ImageConversionFlags) override {}
-    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    // An image: the box it fills, and its pixels as work of their own.
+    void drawImage(const QRectF& r, const QImage& image, const QRectF&,
+                   Qt::ImageConversionFlags) override {
+        Call call;
+        call.reach = transform_.mapRect(r);
+        call.filled = true;
+        call.pixels = double(image.width()) * image.height();
+        calls.push_back(call);
+    }
+    // A run of text: its cell filled, with each glyph an element of the outline.
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        Call call;
+        call.reach = transform_.mapRect(
+            QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        call.filled = true;
+        call.elements = static_cast<int>(item.text().size());
+        calls.push_back(call);
+    }
 
 private:
     void Record(const QPainterPath& local, bool ellipse = false) {
@@ -1304,7 +1322,7 @@ double RasterWork(const std::vector<RecordingEngine::Call>& calls, const QRectF&
             work += call.elements * std::min(call.reach.height(), page.height());
         }
         const double width = std::min(call.penWidth, diagonal);
-        work += call.length * width + call.dashes * width * 256;
+        work += call.length * width + call.dashes * width * 256 + call.pixels;
     }
     return work;
 }
@@ -1329,10 +1347,50 @@ std::vector<uint8_t> RepeatedFigures(uint32_t penStyle, int32_t penWidth,
     return b.Bytes();
 }
 
+// A page-size picture drawing one line of text many times in red, in a font `em` pixels high.
+std::vector<uint8_t> RepeatedText(int32_t em, const std::u16string& text, int count) {
+    test::EmfBuilder b({0, 0, 8160, 10560});
+    b.Add(test::FontRecord(1, -em, u"DejaVu Sans"));
+    b.Add(test::SelectRecord(1));
+    b.Add(emf::kSetTextColor, {static_cast<int32_t>(Rgb(255, 0, 0))});
+    b.Add(emf::kSetBkMode, {kTransparent});
+    for (int i = 0; i < count; ++i) b.Add(test::TextRecord(-(i * 37 % 400), i * 53 % 1000 - em / 2, text));
+    return b.Bytes();
+}
+
+// A page-size picture drawing a blue image of `side` pixels square, stored as JPEG or PNG, in
+// `count` boxes about the page's size.
+std::vector<uint8_t> RepeatedImages(const char* format, int side, int count) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    const uint32_t size = static_cast<uint32_t>(encoded.size());
+    const uint32_t compression = std::string_view(format) == "PNG" ? 5 : 4;
+    test::EmfBuilder b({0, 0, 8160, 10560});
+    for (int i = 0; i < count; ++i) {
+        const Rect dest{30 + i % 7, 30 + i % 5, 786 - i % 3, 1026};
+        test::RecordBytes r(emf::kStretchDiBits);
+        r.Words({dest.left, dest.top, dest.right - 1, dest.bottom - 1});  // bounds
+        r.Words({dest.left, dest.top, 0, 0, side, side});
+        r.U32(80).U32(40).U32(120).U32(size);
+        r.U32(0).U32(kRopSrcCopy).I32(dest.Width()).I32(dest.Height());
+        // A header that names the encoding and the size: the pixels carry the rest.
+        r.U32(40).I32(side).I32(side).U16(1).U16(0).U32(compression).U32(size);
+        r.Words({0, 0, 0, 0});
+        for (char c : encoded) r.U8(static_cast<uint8_t>(c));
+        b.Add(r);
+    }
+    return b.Bytes();
+}
+
 struct BudgetCase {
     const char* name;
     std::vector<uint8_t> picture;
     bool cheapened;  // whether some figures must be drawn in their cheaper form
+    QRgb ink = qRgb(255, 0, 0);  // the colour the figures, or their cheap forms, show in
 };
 
 // However many figures a picture holds, playing it does a bounded amount of work: past the
@@ -1357,6 +1415,12 @@ TEST(PainterDC, PicturesAreDrawnWithinOneBudgetForTheWholePicture) {
         {"a few ordinary dashed ellipses",
          RepeatedFigures(kPsDash, 4, {}, 20, [](int i) { return Rect{10 * i, 20, 400 + 10 * i, 700}; }),
          false},
+        {"page-high text runs", RepeatedText(2000, u"W@M#&%8B", 400), true},
+        {"a page of ordinary text", RepeatedText(16, u"An ordinary line of text, 16 pixels high", 60),
+         false},
+        // An image past the budget is not decoded: its box is outlined in mid grey.
+        {"large PNG images", RepeatedImages("PNG", 4096, 10), true, qRgb(128, 128, 128)},
+        {"large JPEG images", RepeatedImages("JPG", 4096, 10), true, qRgb(128, 128, 128)},
     };
     const QRectF sheet(0, 0, 816, 1056);
     for (const BudgetCase& c : cases) {
@@ -1385,11 +1449,11 @@ TEST(PainterDC, PicturesAreDrawnWithinOneBudgetForTheWholePicture) {
         // The cheap forms keep the figures' colour in their place.
         RasterDC raster(816, 1056, false);
         PlayEnhMetaFile(raster, *image, {0, 0, 816, 1056});
-        int red = 0;
+        int inked = 0;
         const QImage& drawn = raster.Image();
         for (int y = 0; y < drawn.height(); y += 2)
-            for (int x = 0; x < drawn.width(); x += 2) red += drawn.pixel(x, y) == qRgb(255, 0, 0);
-        EXPECT_GT(red, 100);
+            for (int x = 0; x < drawn.width(); x += 2) inked += drawn.pixel(x, y) == c.ink;
+        EXPECT_GT(inked, 100);
     }
 }
 
