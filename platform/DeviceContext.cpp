@@ -674,6 +674,12 @@ bool DeviceContext::StretchDIBits(const Rect& dest, const PackedDib& dib, const 
     return true;
 }
 
+bool DeviceContext::TakesBitmap(const Rect& dest, int64_t pixels) {
+    if (OnTakesBitmap(dest, pixels)) return true;
+    AccumulateLogical(geom::RectanglePath(Normalised(dest.left, dest.top, dest.right, dest.bottom)), false, true);
+    return false;
+}
+
 bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, GdiHandle bitmap,
                            int32_t xSrc, int32_t ySrc, uint32_t rop) {
     return StretchBlt(Rect{x, y, x + width, y + height}, bitmap,

@@ -179,6 +179,10 @@ public:
     // counts rows the way the bitmap stores them. Only a backend that TakesPackedDibs draws it;
     // the others return false and the caller decodes the bitmap for StretchBlt.
     bool StretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source, uint32_t rop);
+    // Asked before a stored bitmap of `pixels` pixels is decoded to be drawn into `dest`: a
+    // backend that bounds a picture's work may decline, drawing a cheap stand-in in the box
+    // itself, and the caller then leaves the bitmap undecoded.
+    bool TakesBitmap(const Rect& dest, int64_t pixels);
 
     // ---- Text ------------------------------------------------------------------------------
     // Model text: Windows-1252 bytes (or symbol-charset codes with a symbol font).
@@ -330,6 +334,8 @@ protected:
                               uint32_t rop) {}
     virtual void OnStretchDIBits(const Rect& dest, const PackedDib& dib, const Rect& source,
                                  uint32_t rop) {}
+    // See TakesBitmap; true draws nothing.
+    virtual bool OnTakesBitmap(const Rect& dest, int64_t pixels) { return true; }
     // Only valid elements reach the hook.
     virtual void OnGradientFill(std::span<const TriVertex>, std::span<const uint32_t>,
                                 uint32_t) {}

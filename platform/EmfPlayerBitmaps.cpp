@@ -224,6 +224,13 @@ std::optional<Dib> DecodeDib(const Record& r, uint32_t offBmi, uint32_t cbBmi, u
     return dib;
 }
 
+bool Player::TakesDib(const Record& r, const Rect& dest, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
+                      uint32_t cbBits) {
+    // The size is the header's: an image the target declines is never decoded.
+    const std::optional<DibLayout> layout = ReadDibLayout(r, offBmi, cbBmi, offBits, cbBits);
+    return !layout || t_.TakesBitmap(dest, layout->width * layout->height);
+}
+
 void Player::Blit(const Rect& dest, const QImage& image, const Rect& source, uint32_t rop) {
     GdiHandle bitmap = CreateBitmap(image);
     t_.StretchBlt(dest, bitmap, source, rop);
@@ -249,6 +256,7 @@ void Player::BitBltRecord(const Record& r, bool stretch) {
         if (ToLogical()) t_.PatBlt(x, y, cx, cy, rop);
         return;
     }
+    if (!ToLogical() || !TakesDib(r, *dest, offBmi, cbBmi, offBits, cbBits)) return;
     auto dib = DecodeDib(r, offBmi, cbBmi, offBits, cbBits, usage);
     if (!dib) return;
     // The source rectangle goes through the source context's transform when that is a plain
@@ -265,7 +273,6 @@ void Player::BitBltRecord(const Record& r, bool stretch) {
     if (!fits(sx0) || !fits(sx1) || !fits(sy0) || !fits(sy1)) return;
     Rect source{static_cast<int32_t>(std::lround(sx0)), static_cast<int32_t>(std::lround(sy0)),
                 static_cast<int32_t>(std::lround(sx1)), static_cast<int32_t>(std::lround(sy1))};
-    if (!ToLogical()) return;
     Blit(*dest, dib->image, source, rop);
 }
 
@@ -297,12 +304,13 @@ void Player::StretchDibRecord(const Record& r) {
             return;
         }
     }
+    if (!ToLogical() || !TakesDib(r, *dest, offBmi, cbBmi, offBits, cbBits)) return;
     auto dib = DecodeDib(r, offBmi, cbBmi, offBits, cbBits, usage);
     if (!dib) return;
     // A bottom-up bitmap counts its source rows from the bottom.
     const int64_t top = dib->bottomUp ? int64_t{dib->image.height()} - ySrc - cySrc : ySrc;
     auto source = MakeRect(xSrc, top, int64_t{xSrc} + cxSrc, top + cySrc);
-    if (!source || !ToLogical()) return;
+    if (!source) return;
     Blit(*dest, dib->image, *source, rop);
 }
 
@@ -311,15 +319,16 @@ void Player::DibToDeviceRecord(const Record& r) {
     const int32_t xSrc = r.I32(32), ySrc = r.I32(36), cxSrc = r.I32(40), cySrc = r.I32(44);
     const uint32_t offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60);
     const uint32_t usage = r.U32(64), startScan = r.U32(68);
+    auto dest = MakeRect(x, y, int64_t{x} + cxSrc, int64_t{y} + cySrc);
+    if (!dest || !ToLogical() || !TakesDib(r, *dest, offBmi, cbBmi, offBits, cbBits)) return;
     auto dib = DecodeDib(r, offBmi, cbBmi, offBits, cbBits, usage);
     if (!dib) return;
     // The record carries the scan lines from startScan upwards (bottom-up numbering).
     const int64_t top = dib->bottomUp
                             ? int64_t{dib->image.height()} + startScan - ySrc - cySrc
                             : int64_t{ySrc} - startScan;
-    auto dest = MakeRect(x, y, int64_t{x} + cxSrc, int64_t{y} + cySrc);
     auto source = MakeRect(xSrc, top, int64_t{xSrc} + cxSrc, top + cySrc);
-    if (!dest || !source || !ToLogical()) return;
+    if (!source) return;
     Blit(*dest, dib->image, *source, kRopSrcCopy);
 }
 

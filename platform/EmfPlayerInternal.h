@@ -201,6 +201,10 @@ private:
     void BitBltRecord(const Record& r, bool stretch);
     void StretchDibRecord(const Record& r);
     void DibToDeviceRecord(const Record& r);
+    // Whether the target takes the record's bitmap into `dest` before it is decoded (see
+    // DeviceContext::TakesBitmap). Call under the logical mapping.
+    bool TakesDib(const Record& r, const Rect& dest, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
+                  uint32_t cbBits);
     void Blit(const Rect& dest, const QImage& image, const Rect& source, uint32_t rop);
 
     DeviceContext& t_;

@@ -30,8 +30,9 @@ public:
 
     // The work one picture may make this context do, in units of about a pixel of ink:
     // stroked length times pen width, dashes (each weighed as the edges it gives the
-    // rasteriser) and filled area. A figure that would take the picture past it is drawn in a
-    // cheaper form that keeps its place and colour.
+    // rasteriser), filled area, the cells of text and the pixels of bitmaps decoded and drawn.
+    // A figure that would take the picture past it is drawn in a cheaper form that keeps its
+    // place and colour (a bitmap, never decoded, as its box's outline in mid grey).
     static double PictureBudget();
     // The units the picture being played, or the last one, has cost: figures drawn as they
     // are and those drawn cheaply.
@@ -62,6 +63,7 @@ protected:
     void OnPatBlt(const Rect&, uint32_t) override;
     void OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect& source,
                       uint32_t rop) override;
+    bool OnTakesBitmap(const Rect& dest, int64_t pixels) override;
     void OnGradientFill(std::span<const TriVertex> vertices, std::span<const uint32_t> mesh,
                         uint32_t mode) override;
     void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view wide,
