@@ -22,9 +22,13 @@ namespace plat {
 
 namespace {
 
+// About how many edges a glyph's outline hands the rasteriser.
+constexpr double kGlyphEdges = 32;
+
 // Charges a run of text to the picture's work: what shows of its cell, filled once for the
 // glyphs and once more for an opaque background, and each glyph's edges walked down the rows
-// it covers. `toRef` maps the cell to reference pixels. False when the run is to be drawn
+// it covers, shown or not (a large glyph is filled as its outline, and the rasteriser walks
+// all of it). `toRef` maps the cell to reference pixels. False when the run is to be drawn
 // cheaply; its outline is charged then.
 bool AffordText(PainterDC::Impl& impl, const QTransform& toRef, const QRectF& cell, qsizetype glyphs,
                 bool opaque, const std::optional<QRegion>& clip) {
@@ -34,7 +38,8 @@ bool AffordText(PainterDC::Impl& impl, const QTransform& toRef, const QRectF& ce
     const QRectF shown = reach.intersected(view);
     const double area = shown.isEmpty() ? 0 : shown.width() * shown.height();
     const double rows = std::min(reach.height(), view.height());
-    if (impl.Afford([&] { return area * (opaque ? 2 : 1) + double(glyphs) * rows; })) return true;
+    if (impl.Afford([&] { return area * (opaque ? 2 : 1) + double(glyphs) * kGlyphEdges * rows; }))
+        return true;
     impl.Cheap(shown.isEmpty() ? 0 : 2 * (shown.width() + shown.height()));
     return false;
 }

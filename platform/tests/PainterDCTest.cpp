@@ -993,15 +993,7 @@ public:
         call.pixels = double(image.width()) * image.height();
         calls.push_back(call);
     }
-    // A run of text: its cell filled, with each glyph an element of the outline.
-    void drawTextItem(const QPointF& at, const QTextItem& item) override {
-        Call call;
-        call.reach = transform_.mapRect(
-            QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-        call.filled = true;
-        call.elements = static_cast<int>(item.text().size());
-        calls.push_back(call);
-    }
+    // Text is left to the base engine, which fills the glyphs' outlines as a path.
 
 private:
     void Record(const QPainterPath& local, bool ellipse = false) {
