@@ -912,6 +912,8 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
     const Rect bounds = OpBounds();
     const LogFont& font = Font();
     const bool symbol = IsSymbolCharset(font);
+    // Named as the symbol face itself, whose character map is by the codes (see SymbolStandIn).
+    const bool codes = symbol && FontEngine::HoldsSymbolCodes(FontEngine::DrawnFamily(font.faceName, font.charSet));
 
     // The characters as stored: the caller's UTF-16 when it gave one, else the display form.
     // Symbol fonts store what they show, in the form the family named holds it (see
@@ -923,7 +925,7 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
         text.assign(reinterpret_cast<const char16_t*>(display.utf16()),
                     static_cast<size_t>(display.size()));
     }
-    if (symbol && FontEngine::HoldsSymbolCodes(FontEngine::DrawnFamily(font.faceName, font.charSet))) {
+    if (codes) {
         for (char16_t& c : text)
             if (const uint8_t code = UnicodeToSymbol(c)) c = code;
     }
@@ -964,8 +966,7 @@ void EmfRecorder::OnTextOut(int32_t x, int32_t y, const QString& display, std::u
     // run aligned by its top or bottom is written at its baseline instead, where every reader
     // puts the same glyphs, and the alignment the caller set is restored after it.
     const uint32_t align = TextAlign();
-    bool toBaseline = symbol && (align & kTaVertMask) != kTaBaseline && !(align & kTaUpdateCP) &&
-                            FontEngine::HoldsSymbolCodes(FontEngine::DrawnFamily(font.faceName, font.charSet));
+    bool toBaseline = codes && (align & kTaVertMask) != kTaBaseline && !(align & kTaUpdateCP);
     if (toBaseline) {
         const TextLayout layout = LayOutText(x, y, display, advances);
         bool invertible = false;
