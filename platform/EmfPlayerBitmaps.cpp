@@ -124,6 +124,13 @@ std::optional<DibLayout> ReadDibLayout(const Record& r, uint32_t offBmi, uint32_
     return d;
 }
 
+// Bitmaps are made with ARGB32 pixels (CreateBitmap): an opaque image is handed over in that
+// format so that a photo of many megapixels is not copied once more on its way to the page.
+void OpaqueAsArgb(QImage& image) {
+    // Every pixel was written opaque, so the bytes already are the ARGB32 ones.
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 // Decodes the bitmap of a blit record (see ReadDibLayout); none when it has no layout, and the
@@ -143,6 +150,7 @@ std::optional<Dib> DecodeDib(const Record& r, uint32_t offBmi, uint32_t cbBmi, u
             return std::nullopt;
         }
         dib.image = decoded.convertToFormat(QImage::Format_RGB32);
+        OpaqueAsArgb(dib.image);
         dib.bottomUp = false;
         return dib;
     }
@@ -220,6 +228,7 @@ std::optional<Dib> DecodeDib(const Record& r, uint32_t offBmi, uint32_t cbBmi, u
             break;
         }
     }
+    OpaqueAsArgb(image);
     dib.image = std::move(image);
     return dib;
 }

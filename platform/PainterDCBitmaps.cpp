@@ -117,14 +117,19 @@ void PainterDC::OnStretchBlt(const Rect& dest, const Bitmap& bitmap, const Rect&
     if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+namespace {
+constexpr double kDecodeWeight = 2;
+}  // namespace
+
 bool PainterDC::OnTakesBitmap(const Rect& dest, int64_t pixels) {
     if (InPath() || !impl_->inPicture) return true;
     const QPolygonF box = LogicalToDevice().map(QPolygonF(QRectF(QPointF(dest.left, dest.top),
                                                                  QPointF(dest.right, dest.bottom))));
     const QRectF shown = box.boundingRect().intersected(impl_->View(ClipRegion()));
     const double area = shown.isEmpty() ? 0 : shown.width() * shown.height();
-    // Decoding touches every pixel of the bitmap, drawing every pixel of the box that shows.
-    if (impl_->Afford([&] { return double(pixels) + area; })) return true;
+    // Decoding touches every pixel of the bitmap, drawing every pixel of the box that shows. A
+    // decoded pixel costs about twice a drawn one: it is inflated, converted and then sampled.
+    if (impl_->Afford([&] { return kDecodeWeight * double(pixels) + area; })) return true;
     impl_->Cheap(shown.isEmpty() ? 0 : 2 * (shown.width() + shown.height()));
     if (!shown.isEmpty() && Prepare(*impl_, ClipRegion(), false, kR2CopyPen)) {
         // Its colours are not known without decoding it.

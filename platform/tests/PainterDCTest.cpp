@@ -1413,6 +1413,10 @@ TEST(PainterDC, PicturesAreDrawnWithinOneBudgetForTheWholePicture) {
         // An image past the budget is not decoded: its box is outlined in mid grey.
         {"large PNG images", RepeatedImages("PNG", 4096, 10), true, qRgb(128, 128, 128)},
         {"large JPEG images", RepeatedImages("JPG", 4096, 10), true, qRgb(128, 128, 128)},
+        // Decoding a pixel costs more than drawing one: three photos of 16 megapixels are past
+        // the budget, though their pixels alone are not, and one is drawn as it is.
+        {"three large PNG images", RepeatedImages("PNG", 4096, 3), true, qRgb(128, 128, 128)},
+        {"one large PNG image", RepeatedImages("PNG", 4096, 1), false, qRgb(0, 0, 255)},
     };
     const QRectF sheet(0, 0, 816, 1056);
     for (const BudgetCase& c : cases) {
