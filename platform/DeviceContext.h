@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@
 namespace plat {
 
 class FontEngine;
+struct EmfImage;
 
 struct TextMetrics {
     int32_t height = 0;  // cell height: ascent + descent
@@ -111,6 +113,13 @@ public:
     }
     void EndPicture() {
         if (pictureDepth_ > 0 && --pictureDepth_ == 0) OnPictureEnd();
+    }
+    // A whole picture about to be played at `dest`: a backend that keeps what it drew may draw
+    // the picture itself (from an earlier play) and answer whether it played soundly; nothing
+    // when the caller is to play it.
+    std::optional<bool> DrawPicture(const std::shared_ptr<const EmfImage>& image, const Rect& dest) {
+        if (pictureDepth_ > 0 || InPath()) return std::nullopt;
+        return OnDrawPicture(image, dest);
     }
 
     // ---- Clipping (regions are in device pixels) -------------------------------------------
@@ -289,6 +298,9 @@ protected:
     virtual void OnSelectObject(GdiHandle handle, ObjectKind kind) {}
     virtual void OnPictureBegin() {}
     virtual void OnPictureEnd() {}
+    virtual std::optional<bool> OnDrawPicture(const std::shared_ptr<const EmfImage>&, const Rect&) {
+        return std::nullopt;
+    }
     virtual void OnDeleteSelected(GdiHandle) {}
     virtual void OnSetTextColor(ColorRef) {}
     virtual void OnSetBkColor(ColorRef) {}

@@ -525,6 +525,7 @@ bool PlayEnhMetaFile(DeviceContext& target, const EmfImage& image, const Rect& d
 bool PlayEnhMetaFile(DeviceContext& target, MetaHandle picture, const Rect& dest) {
     EmfImageRef image = LookupEnhMetaFile(picture);
     if (!image) return false;
+    if (const std::optional<bool> drawn = target.DrawPicture(image, dest)) return *drawn;
     return PlayEnhMetaFile(target, *image, dest);
 }
 

@@ -42,6 +42,10 @@ public:
         int cheapened = 0;  // figures drawn in their cheaper form
     };
     PictureWork LastPictureWork() const;
+    // Window surfaces: a picture slow to draw is kept as it was drawn, up to `bytes` of kept
+    // pixels in all, so that drawing it again at the same place only shows what was kept (its
+    // LastPictureWork is then none). Only pictures that draw over what lies beneath are kept.
+    void KeepPictures(size_t bytes);
 
 protected:
     // Backend hooks: see DeviceContext.
@@ -73,6 +77,8 @@ protected:
     void OnStrokeAndFillPath(const QPainterPath&) override;
     void OnPictureBegin() override;
     void OnPictureEnd() override;
+    std::optional<bool> OnDrawPicture(const std::shared_ptr<const EmfImage>& image,
+                                      const Rect& dest) override;
 
 public:
     struct Impl;  // painter, device and cached pens and brushes (defined in the source)

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -99,6 +100,22 @@ struct PainterDC::Impl {
         ++work.cheapened;
     }
 
+    // Pictures kept as drawn (PainterDC::KeepPictures), the most recently drawn first. A
+    // picture found unfit to keep is listed without pixels, so it is not tried again.
+    struct KeptPicture {
+        std::weak_ptr<const EmfImage> image;
+        Rect dest;
+        bool ok = false;       // whether it played soundly
+        bool fits = false;     // whether `layer` holds it
+        QPoint at;             // where `layer` lies on the device
+        QImage layer;          // its ink over transparency, premultiplied
+    };
+    size_t keepBytes = 0;
+    std::list<KeptPicture> kept;
+    // Set once a raster operation has drawn: what such a drawing gives depends on what lay
+    // beneath it, so it cannot be kept apart from it.
+    bool readsBeneath = false;
+
     // What the painter currently has, to skip redundant state changes.
     bool clipValid = false;
     std::optional<QRegion> appliedClip;
@@ -178,6 +195,7 @@ struct PainterDC::Impl {
     }
 
     void SetMode(QPainter::CompositionMode mode, bool aa) {
+        if (mode != QPainter::CompositionMode_SourceOver) readsBeneath = true;
         if (appliedMode != static_cast<int>(mode)) {
             painter.setCompositionMode(mode);
             appliedMode = static_cast<int>(mode);

@@ -54,6 +54,9 @@ Qt::CursorShape CursorOf(MousePointer pointer) {
     return Qt::ArrowCursor;
 }
 
+// Room for the pixels of about a dozen page-sized pictures.
+constexpr size_t kKeptPictureBytes = size_t{48} << 20;
+
 }  // namespace
 
 fPage::fPage(QWidget* parent) : QWidget(parent), dc_(std::make_unique<plat::RasterDC>(1, 1)) {
@@ -115,6 +118,9 @@ void fPage::MakeSurface(int width, int height) {
     // The context items draw into is replaced before the old one goes.
     auto fresh = std::make_unique<plat::RasterDC>(width, height, true,
                                                   plat::SurfacePixelRatio(devicePixelRatioF()));
+    // A page is drawn again at every selection, move and page turn: a slow picture is kept
+    // as drawn instead of played each time.
+    fresh->KeepPictures(kKeptPictureBytes);
     if (DrawDC == dc_.get()) DrawDC = fresh.get();
     dc_ = std::move(fresh);
 }

@@ -1323,7 +1323,8 @@ double RasterWork(const std::vector<RecordingEngine::Call>& calls, const QRectF&
 // times with a pen and the white stock brush.
 std::vector<uint8_t> RepeatedFigures(uint32_t penStyle, int32_t penWidth,
                                      std::vector<uint32_t> userStyle, int count,
-                                     const std::function<Rect(int)>& box, bool ellipse = true) {
+                                     const std::function<Rect(int)>& box, bool ellipse = true,
+                                     int rop2 = kR2CopyPen) {
     test::EmfBuilder b({0, 0, 8160, 10560});
     test::RecordBytes pen(emf::kExtCreatePen);
     pen.Words({1, 0, 0, 0, 0});
@@ -1332,6 +1333,7 @@ std::vector<uint8_t> RepeatedFigures(uint32_t penStyle, int32_t penWidth,
     for (uint32_t v : userStyle) pen.U32(v);
     b.Add(pen);
     b.Add(test::SelectRecord(1));
+    if (rop2 != kR2CopyPen) b.Add(emf::kSetRop2, {rop2});
     for (int i = 0; i < count; ++i) {
         const Rect r = box(i);
         b.Add(emf::kEllipse + (ellipse ? 0 : 1), {r.left, r.top, r.right, r.bottom});
@@ -1451,6 +1453,88 @@ TEST(PainterDC, PicturesAreDrawnWithinOneBudgetForTheWholePicture) {
             for (int x = 0; x < drawn.width(); x += 2) inked += drawn.pixel(x, y) == c.ink;
         EXPECT_GT(inked, 100);
     }
+}
+
+// A window surface that keeps pictures shows a slow one again as it first drew it, without
+// playing it, wherever the page beneath is changed; anything else is played as before.
+TEST(PainterDC, ASurfaceShowsASlowPictureAgainWithoutPlayingIt) {
+    auto page = [](int i) { return Rect{30 + i % 7, 30, 786, 1026}; };
+    auto handle = [](const std::vector<uint8_t>& bytes) {
+        return SetEnhMetaFileBits(bytes.data(), bytes.size());
+    };
+    // Heavy: wide pens round the page, filled with the white stock brush.
+    const MetaHandle slow = handle(RepeatedFigures(kPsSolid, 300, {}, 60, page));
+    const MetaHandle light = handle(
+        RepeatedFigures(kPsDash, 4, {}, 3, [](int i) { return Rect{10 * i, 20, 400, 700}; }));
+    // Heavy and drawn with a raster operation: its look depends on what lies beneath.
+    const MetaHandle inverting =
+        handle(RepeatedFigures(kPsSolid, 300, {}, 60, page, true, kR2Not));
+    ASSERT_TRUE(slow && light && inverting);
+    test::Objects objects;
+    const GdiHandle white = objects(CreateSolidBrush(Rgb(255, 255, 255)));
+    const GdiHandle blue = objects(CreateSolidBrush(Rgb(0, 0, 255)));
+    const Rect sheet{0, 0, 816, 1056};
+
+    // The page beneath: white with a blue band whose place changes from draw to draw.
+    auto drawn = [&](PainterDC& dc, int band, MetaHandle picture, const Rect& dest) {
+        dc.FillRect(sheet, white);
+        dc.FillRect(Rect{band, 0, band + 200, 1056}, blue);
+        PlayEnhMetaFile(dc, picture, dest);
+        return dc.LastPictureWork();
+    };
+    auto played = [&](int band, MetaHandle picture, const Rect& dest) {
+        RasterDC plain(816, 1056);
+        drawn(plain, band, picture, dest);
+        return plain.Image().copy();
+    };
+    const Rect whole{0, 0, 816, 1056}, moved{40, 20, 856, 1076};
+
+    RasterDC surface(816, 1056);
+    surface.KeepPictures(size_t{64} << 20);
+    struct Draw {
+        const char* what;
+        int band;
+        MetaHandle picture;
+        Rect dest;
+        bool kept;  // shown from what was kept, not played
+    };
+    const Draw draws[] = {
+        {"the slow picture, first", 0, slow, whole, false},
+        {"the slow picture again, over another page", 300, slow, whole, true},
+        {"the slow picture at another place", 300, slow, moved, false},
+        {"the slow picture at its first place again", 600, slow, whole, true},
+        {"a light picture", 0, light, whole, false},
+        {"the light picture again", 100, light, whole, false},
+        {"a slow picture with a raster operation", 0, inverting, whole, false},
+        {"the picture with a raster operation again", 300, inverting, whole, false},
+    };
+    for (const Draw& d : draws) {
+        SCOPED_TRACE(d.what);
+        const PainterDC::PictureWork work = drawn(surface, d.band, d.picture, d.dest);
+        EXPECT_EQ(work.full + work.cheap == 0, d.kept) << work.full;
+        const test::ImageDiff diff =
+            test::CompareImages(surface.Image(), played(d.band, d.picture, d.dest), 2);
+        EXPECT_EQ(diff.differing, 0) << diff.maxChannel;
+    }
+
+    // A clip in force when the kept picture is shown holds as it does for playing.
+    surface.FillRect(sheet, white);
+    const int clipped = surface.IntersectClipRect(0, 0, 408, 1056);
+    ASSERT_NE(clipped, 0);
+    PlayEnhMetaFile(surface, slow, whole);
+    surface.SelectClipRgn(0);
+    EXPECT_EQ(surface.LastPictureWork().full, 0);
+    const QImage shown = surface.Image();
+    EXPECT_EQ(test::CountColor(shown.copy(408, 0, 408, 1056), 0xFFFFFF), 408 * 1056);
+    EXPECT_GT(test::CountColor(shown.copy(0, 0, 408, 1056), 0xFF0000), 1000);
+
+    // A picture gone is never shown from what was kept for it, even when a new one takes its
+    // handle's place in memory.
+    DeleteEnhMetaFile(slow);
+    const MetaHandle other = handle(RepeatedFigures(kPsSolid, 300, {}, 60, page));
+    drawn(surface, 0, other, whole);
+    EXPECT_GT(surface.LastPictureWork().full, 0);
+    for (MetaHandle h : {light, inverting, other}) DeleteEnhMetaFile(h);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,6 +286,46 @@ TEST_F(PageWindowTest, ADragStepDrawsOnlyWhatChanged) {
     // The dragged item went under the one above it.
     EXPECT_EQ(stepped.pixelColor(218, 152), QColor(0, 160, 0));
     Release(190, 115);
+}
+
+TEST_F(PageWindowTest, APageDrawnAgainShowsASlowPictureWithoutPlayingIt) {
+    // Wide pens round most of the page: a picture that takes a long while to play.
+    storage::cMetaFile picture;
+    plat::DeviceContext* dc = picture.StartRecordBox(0, 0, 600, 800);
+    const plat::GdiHandle pen = plat::CreatePen(plat::kPsSolid, 300, plat::Rgb(255, 0, 0));
+    const plat::GdiHandle old = dc->SelectObject(pen);
+    for (int i = 0; i < 60; ++i) dc->Ellipse(i % 7, 0, 600, 800);
+    dc->SelectObject(old);
+    picture.EndRecord();
+    plat::DeleteObject(pen);
+    const std::string bytes = picture.SaveToString();
+    picture.Delete();
+    cItem* slow = AddItem(100, 100);
+    slow->UpdateItem("", bytes);
+    slow->Width = 600;
+    slow->Height = 800;
+    AddItem(300, 300)->UpdateItem("", bytes);
+
+    page_->ClearWindow();
+    CurrentPage->Redraw();
+    EXPECT_GT(page_->BackingDC().LastPictureWork().full, 0);
+    const QImage first = page_->BackingImage().copy();
+    // Selected, then drawn whole again: the pictures are shown as kept.
+    CurrentPage->AddSelectedItem(slow);
+    CurrentPage->ClearSelectedItems();
+    page_->ClearWindow();
+    CurrentPage->Redraw();
+    EXPECT_EQ(page_->BackingDC().LastPictureWork().full, 0);
+    // Kept pixels are laid over the page rather than drawn on it: a rounding step apart.
+    const QImage& again = page_->BackingImage();
+    int differ = 0;
+    for (int y = 0; y < again.height(); ++y)
+        for (int x = 0; x < again.width(); ++x) {
+            const QRgb a = again.pixel(x, y), b = first.pixel(x, y);
+            differ += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                      std::abs(qBlue(a) - qBlue(b)) > 2;
+        }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(PageWindowTest, RightPressPopsUpTheEditMenuAtTheNewInsertPoint) {
