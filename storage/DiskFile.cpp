@@ -1,5 +1,7 @@
 #include "storage/DiskFile.h"
 
+#include "storage/SaveFaults.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -17,6 +19,11 @@
 
 namespace storage {
 
+namespace detail {
+std::atomic<int> failingSaveStep{-1};
+std::atomic<int> failingSaveError{0};
+}  // namespace detail
+
 namespace {
 
 constexpr char kTempSuffix[] = ".orvsave";
@@ -25,15 +32,11 @@ constexpr size_t kRandomLength = 6;
 // Longest name of one folder entry on the file systems we write to.
 constexpr size_t kMaxNameLength = 255;
 
-// ---- Injected failures (the test seam) ----------------------------------------------------------
-
-std::atomic<int> injectedStep{-1};
-std::atomic<int> injectedError{0};
 
 // True (with errno set) when the tests asked this step to fail.
-bool Injected(testing::SaveStep step) {
-    if (injectedStep.load() != static_cast<int>(step)) return false;
-    const int error = injectedError.load();
+bool Injected(detail::SaveStep step) {
+    if (detail::failingSaveStep.load() != static_cast<int>(step)) return false;
+    const int error = detail::failingSaveError.load();
     if (error == 0) return false;
     errno = error;
     return true;
@@ -130,7 +133,7 @@ public:
         // a stale one before we lock it: then it is gone and we make another.
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::string name = templ;
-            const int fd = Injected(testing::SaveStep::MakeTemp)
+            const int fd = Injected(detail::SaveStep::MakeTemp)
                                ? -1
                                : ::mkostemps(name.data(), static_cast<int>(kTempSuffixLength), O_CLOEXEC);
             if (fd < 0) return false;
@@ -251,7 +254,7 @@ mode_t NewFileMode(const Target& target) {
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    if (Injected(testing::SaveStep::Write)) {
+    if (Injected(detail::SaveStep::Write)) {
         const int error = errno;
         (void)!::write(fd, data, size / 2);
         errno = error;
@@ -275,21 +278,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
-
-namespace testing {
-
-void InjectSaveFailure(SaveStep Step, int Error) {
-    injectedError.store(0);
-    injectedStep.store(static_cast<int>(Step));
-    injectedError.store(Error);
-}
-
-void ClearSaveFailure() {
-    injectedError.store(0);
-    injectedStep.store(-1);
-}
-
-}  // namespace testing
 
 bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std::string* Why) {
     IgnoreFileSizeSignal();
@@ -318,13 +306,13 @@ bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std:
         SetWhy(Why, DescribeError(errno));
         return false;
     }
-    if (Injected(testing::SaveStep::Sync) || ::fsync(temp.Fd()) != 0) {
+    if (Injected(detail::SaveStep::Sync) || ::fsync(temp.Fd()) != 0) {
         SetWhy(Why, DescribeError(errno));
         return false;
     }
     // The file stays open, and so locked, until it has its final name: no other save may take
     // it for a stale one.
-    if (Injected(testing::SaveStep::Rename) || ::rename(temp.Name().c_str(), target.path.c_str()) != 0) {
+    if (Injected(detail::SaveStep::Rename) || ::rename(temp.Name().c_str(), target.path.c_str()) != 0) {
         SetWhy(Why, DescribeFolderError(errno));
         return false;
     }

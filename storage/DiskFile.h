@@ -36,22 +36,4 @@ bool ReadWholeFile(const std::string& Path, size_t MaxSize, const std::function<
 // The same into a vector, which is left empty on failure.
 bool ReadWholeFile(const std::string& Path, size_t MaxSize, std::vector<uint8_t>& Bytes, std::string* Why);
 
-// The test seam of saving: CI runs as root, for whom folder permissions stop nothing, so tests
-// make a chosen step of every following save fail as if the system had returned the given error
-// number. Not for production code.
-namespace testing {
-
-enum class SaveStep {
-    MakeTemp,  // creating the temporary file beside the target
-    Write,     // writing the bytes (fails after half of them are written)
-    Sync,      // fsync of the temporary file
-    Rename,    // renaming the temporary file over the target
-};
-
-// Every save from now on fails at Step with Error; an Error of 0 ends the injection.
-void InjectSaveFailure(SaveStep Step, int Error);
-void ClearSaveFailure();
-
-}  // namespace testing
-
 }  // namespace storage

@@ -235,6 +235,9 @@ struct ServerLimits {
     // A reply of which the peer has read nothing for this long: a caller reads its reply
     // while it waits.
     std::chrono::milliseconds stalledReplyTimeout{30000};
+    // The user whose programs may connect (none other ever may); nothing means the user this
+    // program runs as. Tests name another to see their own connections refused.
+    std::optional<unsigned> allowedUser;
 };
 
 // An object served to other programs: a table of members, filled by the subclass (or by
@@ -298,10 +301,6 @@ public:
     // The limits for connections from now on.
     void SetLimits(const ServerLimits& limits);
     const ServerLimits& Limits() const;
-
-    // Connections from other users are refused. Tests set another allowed user to see a
-    // refusal from their own connection.
-    void SetAllowedUserForTesting(unsigned uid);
 
 private:
     struct Impl;

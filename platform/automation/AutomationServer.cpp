@@ -439,7 +439,6 @@ private:
 struct AutomationServer::Impl {
     std::vector<std::unique_ptr<ServedClass>> classes;
     std::shared_ptr<ServerState> state = std::make_shared<ServerState>();
-    long allowedUid = static_cast<long>(::geteuid());
     // Held in reserve: when descriptors run out, it is given up for a moment to take a waiting
     // connection off the backlog and close it, so the listener is not woken for it again.
     int spareFd = -1;
@@ -462,8 +461,10 @@ struct AutomationServer::Impl {
                 Rest(servedClass);
                 return;
             }
-            if (PeerUid(fd) != allowedUid ||
-                static_cast<int>(state->connections.size()) >= state->limits.maxConnections) {
+            const ServerLimits& limits = state->limits;
+            const long allowed = static_cast<long>(limits.allowedUser.value_or(::geteuid()));
+            if (PeerUid(fd) != allowed ||
+                static_cast<int>(state->connections.size()) >= limits.maxConnections) {
                 ::close(fd);
                 continue;
             }
@@ -566,10 +567,6 @@ void AutomationServer::SetLimits(const ServerLimits& limits) {
 
 const ServerLimits& AutomationServer::Limits() const {
     return impl_->state->limits;
-}
-
-void AutomationServer::SetAllowedUserForTesting(unsigned uid) {
-    impl_->allowedUid = static_cast<long>(uid);
 }
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/Shell.h"
+#include "platform/tests/ScriptedDialogs.h"
 
 #include <QDir>
 

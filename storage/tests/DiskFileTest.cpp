@@ -2,6 +2,7 @@
 // refusals keep the old file and say why, killed saves never tear a file and leave nothing
 // behind for long, and only regular files are written or read.
 #include "storage/DiskFile.h"
+#include "storage/tests/SaveFailure.h"
 #include "platform/tests/FifoWatchdog.h"
 #include "storage/cBinaryFile.h"
 

@@ -6,6 +6,7 @@
 #include "platform/PainterDC.h"
 
 #include "storage/DiskFile.h"
+#include "storage/tests/SaveFailure.h"
 #include "platform/tests/FifoWatchdog.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "equation/model/tests/RecordedFonts.h"
 #include "platform/EmfRecorder.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/GdiObjects.h"
 #include "equation/model/tests/ModelState.h"
 #include "storage/cBinaryFile.h"

@@ -1,6 +1,7 @@
 #include "equation/model/mMain.h"
 
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/GoldenFiles.h"
 #include "platform/tests/PrefixSweep.h"
 #include "equation/model/cBrackets3.h"

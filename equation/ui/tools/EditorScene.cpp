@@ -4,6 +4,7 @@
 //   equation_scene out.png     saves a picture of the window and ends
 //   equation_scene             leaves the window open (for a screen grab)
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "equation/ui/EditorCanvas.h"
 #include "equation/model/cFraction.h"
 #include "equation/model/cLine.h"

@@ -1,6 +1,7 @@
 #include "figure/shapes/ShapeLibrary.h"
 
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "figure/shapes/tests/LineCircleFixture.h"
 #include "figure/shapes/cPath.h"
 

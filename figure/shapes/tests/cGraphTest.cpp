@@ -1,6 +1,7 @@
 #include "figure/shapes/cGraph.h"
 
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "figure/shapes/tests/LineCircleFixture.h"
 #include "storage/cBinaryFile.h"
 

@@ -1,6 +1,7 @@
 #include "graph/model/cFont.h"
 
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "graph/model/tests/DrawLogDC.h"
 #include "platform/tests/ScopedValue.h"
 #include "platform/GdiObjects.h"

@@ -1,6 +1,7 @@
 #include "host/model/tests/ModelFixture.h"
 
 #include "storage/DiskFile.h"
+#include "storage/tests/SaveFailure.h"
 #include "storage/cBinaryFile.h"
 
 #include "platform/qt/DialogsTesting.h"

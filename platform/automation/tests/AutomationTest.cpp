@@ -351,10 +351,13 @@ TEST_F(ServerTest, SecondServerOfTheSameProgIdIsRefused) {
 
 TEST_F(ServerTest, PeersOfOtherUsersAreRefused) {
     // Our own connections stand in for another user's: the server is told to allow someone else.
-    server_.SetAllowedUserForTesting(::geteuid() + 1);
+    ServerLimits limits = server_.Limits();
+    limits.allowedUser = ::geteuid() + 1;
+    server_.SetLimits(limits);
     auto refused = CreateObject("TestServer.cLink", {.launch = false});
     EXPECT_EQ(ErrorOf([&] { refused->Call("Echo", {1}); }), LinkErrc::ConnectionLost);
-    server_.SetAllowedUserForTesting(::geteuid());
+    limits.allowedUser.reset();
+    server_.SetLimits(limits);
     auto allowed = CreateObject("TestServer.cLink", {.launch = false});
     EXPECT_TRUE(allowed->Call("Echo", {1}) == Variant(int32_t(1)));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "figure/shapes/FigureShape.h"
 #include "figure/shapes/FigureWindow.h"
 #include "platform/tests/ScopedValue.h"

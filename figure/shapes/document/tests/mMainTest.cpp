@@ -1,6 +1,7 @@
 #include "figure/shapes/document/mMain.h"
 
 #include "platform/DialogService.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "figure/shapes/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 
