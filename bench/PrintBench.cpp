@@ -343,6 +343,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Loading the projects and recording the peer's log happen here, outside every benchmark,
+    // so that a profile of one benchmark's calls holds its runs alone.
+    Shared();
     ::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nPrinting real pages to PDF against QPainter replaying the same calls into QPdfWriter\n");
