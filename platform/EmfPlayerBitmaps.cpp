@@ -2,6 +2,7 @@
 #include "platform/EmfPlayerInternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -214,7 +215,22 @@ std::optional<Dib> DecodeDib(const Record& r, uint32_t offBmi, uint32_t cbBmi, u
             break;
         case 32:
             if (plain32) {
-                for (int64_t x = 0; x < width; ++x) out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+                if constexpr (std::endian::native == std::endian::little) {
+                    // Read as words, those bytes already are the colours' QRgb: the row is
+                    // copied whole and only the spare bytes become the opaque alpha, two
+                    // pixels at a time.
+                    std::memcpy(out, row, static_cast<size_t>(width) * 4);
+                    int64_t x = 0;
+                    for (; x + 1 < width; x += 2) {
+                        uint64_t two;
+                        std::memcpy(&two, out + x, 8);
+                        two |= 0xFF000000FF000000ull;
+                        std::memcpy(out + x, &two, 8);
+                    }
+                    if (x < width) out[x] |= 0xFF000000u;
+                } else {
+                    for (int64_t x = 0; x < width; ++x) out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+                }
                 break;
             }
             for (int64_t x = 0; x < width; ++x) {

@@ -1142,6 +1142,19 @@ std::vector<uint8_t> Slice(const test::EmfRecord& r, size_t at, size_t size) {
     return std::vector<uint8_t>(r.data.begin() + static_cast<long>(at), r.data.begin() + static_cast<long>(at + size));
 }
 
+// The everyday 32-bit bitmap: blue, green, red, then a spare byte that is no alpha, whatever it
+// holds. Every channel distinct, so that a swapped or shifted one shows.
+TEST(EmfPlayer, ThirtyTwoBitPixelsKeepTheirChannelsAndIgnoreTheSpareByte) {
+    EmfBuilder b;
+    b.Add(DibRecord(DibInfo(2, 32, 0), {0x12, 0x34, 0x56, 0x9A, 0xAB, 0xCD, 0xEF, 0x00,     // bottom row
+                                        0x01, 0x80, 0xFE, 0xFF, 0x77, 0x00, 0x33, 0x55}));  // top row
+    const QImage out = Play(b.Bytes());
+    EXPECT_EQ(out.pixel(25, 25), 0xFFFE8001u);
+    EXPECT_EQ(out.pixel(75, 25), 0xFF330077u);
+    EXPECT_EQ(out.pixel(25, 75), 0xFF563412u);
+    EXPECT_EQ(out.pixel(75, 75), 0xFFEFCDABu);
+}
+
 TEST(EmfPlayer, PlayingIntoARecordingKeepsBitmapsAsStored) {
     // Small bitmaps of a few colours in the encodings pictures use.
     struct Case {
