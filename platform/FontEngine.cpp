@@ -735,6 +735,8 @@ char16_t SymbolToUnicode(uint8_t code) { return Symbols().map[code]; }
 
 uint8_t UnicodeToSymbol(char16_t c) { return CodeForSymbol(c); }
 
+QString FontEngine::SymbolFacePath() { return SymbolFaceFile(); }
+
 bool FontEngine::HoldsSymbolCodes(const QString& family) {
     return family.compare(kSymbolFamily, Qt::CaseInsensitive) == 0 && !SymbolFaceFile().isEmpty();
 }

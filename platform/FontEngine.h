@@ -94,6 +94,8 @@ public:
     // The family's character map is by symbol codes (the symbol face, installed): text in it
     // is stored as the codes, which every reader that has the face shows as their glyphs.
     static bool HoldsSymbolCodes(const QString& family);
+    // The font file the symbol face is drawn from (empty when it is not installed).
+    static QString SymbolFacePath();
     // The font of the suite's dialogs and tool bar boxes: Tahoma at 8 points, drawn with the
     // installed face it maps to.
     static QFont DialogFont();

@@ -8,6 +8,8 @@ const plat::StoredPictures& StoredPictureTable();
 
 QImage StoredFigureIconImage(const QString& key, int side) { return StoredPictureTable().Find(key, side); }
 
+bool StoredFigureIconsApply() { return StoredPictureTable().FacesAsStored(); }
+
 QIcon FigureIcon(const QString& key) {
     return plat::StoredPicturesIcon(StoredPictureTable(), key, {kToolIconSide, 2 * kToolIconSide},
                                     [&](int side) { return FigureIconImage(key, side); });

@@ -20,6 +20,8 @@ QStringList FigureIconKeys();
 QIcon FigureIcon(const QString& key);
 // The picture of that key and side drawn at build time; null when there is none.
 QImage StoredFigureIconImage(const QString& key, int side);
+// Whether the label tool's face draws here as it did where the pictures were stored.
+bool StoredFigureIconsApply();
 // The picture behind an icon, `side` pixels square on a transparent ground (null for an
 // unknown key).
 QImage FigureIconImage(const QString& key, int side);

@@ -1,6 +1,11 @@
 #include "platform/qt/StoredPictures.h"
 
+#include "platform/FontEngine.h"
+
+#include <QCryptographicHash>
+#include <QFont>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QPixmap>
 
 #include <cstdio>
@@ -12,10 +17,30 @@ namespace {
 
 QString Entry(const QString& key, int side) { return key + QLatin1Char('@') + QString::number(side); }
 
+// The text as the body of a C++ string literal.
+std::string CString(const QString& text) {
+    std::string out;
+    for (const char c : text.toUtf8().toStdString()) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-StoredPictures::StoredPictures(const StoredPicture* pictures, size_t count, const uint32_t* pixels)
-    : pictures_(pictures), count_(count) {
+StoredPictures::StoredPictures(const StoredPicture* pictures, size_t count, const uint32_t* pixels,
+                               const char* faces, const char* fontPrint)
+    : pictures_(pictures),
+      count_(count),
+      faces_(QString::fromUtf8(faces).split(QLatin1Char('\n'), Qt::SkipEmptyParts)),
+      fontPrint_(QString::fromLatin1(fontPrint)) {
     for (size_t i = 0; i < count; ++i) {
         const StoredPicture& p = pictures[i];
         images_.insert(Entry(QString::fromLatin1(p.key), p.side),
@@ -24,7 +49,36 @@ StoredPictures::StoredPictures(const StoredPicture* pictures, size_t count, cons
     }
 }
 
-QImage StoredPictures::Find(const QString& key, int side) const { return images_.value(Entry(key, side)); }
+QImage StoredPictures::Find(const QString& key, int side) const {
+    return FacesAsStored() ? images_.value(Entry(key, side)) : QImage();
+}
+
+bool StoredPictures::FacesAsStored() const {
+    // Without a display connection no text is drawn, so nothing can differ.
+    if (asStored_ < 0) asStored_ = faces_.isEmpty() || !qGuiApp || FontPrint(faces_) == fontPrint_;
+    return asStored_ == 1;
+}
+
+QString FontPrint(const QStringList& faces) {
+    QString print;
+    for (const QString& face : faces) {
+        // The symbol face is drawn from its file, in one style.
+        const bool symbols = FontEngine::HoldsSymbolCodes(face);
+        for (const int style : {0, 1, 2}) {
+            if (symbols && style > 0) break;
+            QFont font(face);
+            font.setBold(style & 1);
+            font.setItalic(style & 2);
+            const QRawFont raw = symbols ? QRawFont(FontEngine::SymbolFacePath(), 16) : QRawFont::fromFont(font);
+            // The head table holds the checksum of the whole font file and its revision.
+            const QByteArray head = raw.fontTable("head");
+            print += raw.familyName() + QLatin1Char('/') + raw.styleName() + QLatin1Char('/') +
+                     QString::fromLatin1(QCryptographicHash::hash(head, QCryptographicHash::Sha1).toHex()) +
+                     QLatin1Char(';');
+        }
+    }
+    return print;
+}
 
 bool StoredPicturesApply() { return qGuiApp == nullptr || qGuiApp->devicePixelRatio() <= 1; }
 
@@ -41,7 +95,8 @@ QIcon StoredPicturesIcon(const StoredPictures& stored, const QString& key, std::
 }
 
 int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nameSpace, const QStringList& keys,
-                        std::initializer_list<int> sides, const std::function<QImage(const QString&, int)>& draw) {
+                        std::initializer_list<int> sides, const QStringList& faces,
+                        const std::function<QImage(const QString&, int)>& draw) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s out.cpp\n", tool);
         return 2;
@@ -86,13 +141,17 @@ int WriteStoredPictures(int argc, char** argv, const char* tool, const char* nam
                  "const plat::StoredPicture kStoredPictures[] = {\n%s};\n\n"
                  "const size_t kStoredPictureCount = %zu;\n\n"
                  "const uint32_t kStoredPixels[] = {\n%s};\n\n"
+                 "const char kStoredFaces[] = \"%s\";\n\n"
+                 "const char kStoredFontPrint[] = \"%s\";\n\n"
                  "}  // namespace\n\n"
                  "const plat::StoredPictures& StoredPictureTable() {\n"
-                 "    static const plat::StoredPictures stored(kStoredPictures, kStoredPictureCount, kStoredPixels);\n"
+                 "    static const plat::StoredPictures stored(kStoredPictures, kStoredPictureCount, kStoredPixels,\n"
+                 "                                             kStoredFaces, kStoredFontPrint);\n"
                  "    return stored;\n"
                  "}\n\n"
                  "}  // namespace %s\n",
-                 tool, nameSpace, table.c_str(), count, pixels.c_str(), nameSpace);
+                 tool, nameSpace, table.c_str(), count, pixels.c_str(), CString(faces.join(QLatin1Char('\n'))).c_str(),
+                 CString(FontPrint(faces)).c_str(), nameSpace);
     if (std::fclose(out) != 0 || std::rename(part.c_str(), argv[1]) != 0) {
         std::perror(argv[1]);
         return 1;

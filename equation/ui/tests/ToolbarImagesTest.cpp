@@ -85,6 +85,7 @@ TEST(ToolbarImages, EveryButtonHasAPictureAtBothSizes) {
 // pixels the drawing gives.
 TEST(ToolbarImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    if (!StoredPictureTable().FacesAsStored()) GTEST_SKIP() << "the text faces draw otherwise than where the pictures were stored";
     ASSERT_EQ(StoredPictureTable().Count(), size_t{(8 + 22 + 24) * 2});
     for (const plat::StoredPicture& picture : StoredPictureTable()) {
         const QString key = QString::fromLatin1(picture.key);
@@ -98,6 +99,36 @@ TEST(ToolbarImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     for (const char* key : kStructureKeys)
         EXPECT_FALSE(StoredPicture(StructurePictureKey(StructureCodeFromName(key)), kButtonSide).isNull()) << key;
     EXPECT_TRUE(StoredPicture(QStringLiteral("main:Nothing"), kButtonSide).isNull());
+}
+
+// Where the faces draw otherwise than where the pictures were stored (a second copy of a family
+// installed since the build), the buttons are drawn afresh, in the faces the text is drawn with.
+TEST(ToolbarImages, ButtonsAreDrawnAfreshWhereTheFacesDrawOtherwiseThanWhereTheyWereStored) {
+    const QString key = MainPictureKey(QStringLiteral("Font"));
+    const QByteArray keyBytes = key.toLatin1();
+    const plat::StoredPicture pictures[] = {{keyBytes.constData(), kButtonSide, 0, false}};
+    const std::vector<uint32_t> red(kButtonSide * kButtonSide, 0xFFFF0000u);
+    const QString faces = QStringLiteral("Liberation Serif\nDejaVu Sans");
+    const QByteArray here = plat::FontPrint(faces.split(QLatin1Char('\n'))).toLatin1();
+    auto draw = [](int side) { return MainButtonImage(QStringLiteral("Font"), side); };
+    auto shown = [&](const plat::StoredPictures& stored) {
+        return plat::StoredPicturesIcon(stored, key, {kButtonSide}, draw)
+            .pixmap(kButtonSide)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    const QByteArray facesBytes = faces.toUtf8();
+    const plat::StoredPictures asHere(pictures, 1, red.data(), facesBytes.constData(), here.constData());
+    EXPECT_TRUE(asHere.FacesAsStored());
+    EXPECT_EQ(asHere.Find(key, kButtonSide).pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(shown(asHere).pixel(5, 5), 0xFFFF0000u);
+
+    const plat::StoredPictures elsewhere(pictures, 1, red.data(), facesBytes.constData(),
+                                         "Liberation Serif/Regular/another font file;");
+    EXPECT_FALSE(elsewhere.FacesAsStored());
+    EXPECT_TRUE(elsewhere.Find(key, kButtonSide).isNull());
+    EXPECT_EQ(shown(elsewhere), draw(kButtonSide).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // A symbol button shows the glyph the equation will draw for its code (the Symbol face's own),

@@ -5,6 +5,7 @@
 #include "platform/qt/StoredPictures.h"
 #include "equation/ui/ToolbarImages.h"
 #include "equation/model/mMain.h"
+#include "platform/FontEngine.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
         add(SymbolPictureKey(code), [code](int side) { return SymbolButtonImage(code, side); });
     // Stored as drawn (plain ARGB32): the buttons show the very pixels the drawing gives.
     return plat::WriteStoredPictures(argc, argv, "equation_toolbar_pictures", "equation", keys,
-                                     {kButtonSide, 2 * kButtonSide}, [&](const QString& key, int side) {
+                                     {kButtonSide, 2 * kButtonSide},
+                                     // The faces of the letter buttons and of the signs.
+                                     {plat::FontEngine::MapFace("Times New Roman", plat::kAnsiCharset),
+                                      plat::FontEngine::DrawnFamily("Symbol", plat::kSymbolCharset)},
+                                     [&](const QString& key, int side) {
                                          return draws.value(key)(side).convertToFormat(QImage::Format_ARGB32);
                                      });
 }

@@ -327,6 +327,7 @@ TEST_F(FigureEditorTest, ToolPicturesAreLegibleAtBothSizes) {
 // the drawing gives.
 TEST(FigureIcons, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    if (!StoredFigureIconsApply()) GTEST_SKIP() << "the text faces draw otherwise than where the pictures were stored";
     for (const QString& key : FigureIconKeys())
         for (const int side : {kToolIconSide, 2 * kToolIconSide}) {
             const QImage stored = StoredFigureIconImage(key, side);

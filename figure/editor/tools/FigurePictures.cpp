@@ -9,5 +9,7 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     return plat::WriteStoredPictures(argc, argv, "figure_toolbar_pictures", "figure", figure::FigureIconKeys(),
-                                     {figure::kToolIconSide, 2 * figure::kToolIconSide}, figure::FigureIconImage);
+                                     {figure::kToolIconSide, 2 * figure::kToolIconSide},
+                                     // The face of the label tool's letter.
+                                     {QStringLiteral("Times New Roman")}, figure::FigureIconImage);
 }

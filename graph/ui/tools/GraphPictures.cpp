@@ -9,5 +9,5 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     return plat::WriteStoredPictures(argc, argv, "graph_button_pictures", "graph", graph::GraphIconKeys(),
-                                     {graph::kIconSide, 2 * graph::kIconSide}, graph::GraphIconImage);
+                                     {graph::kIconSide, 2 * graph::kIconSide}, {}, graph::GraphIconImage);
 }

@@ -236,6 +236,7 @@ TEST_F(MainWindowTest, ToolbarShowsTheProgramsOwnImages) {
 // the drawing gives.
 TEST(HostImages, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     if (qGuiApp->devicePixelRatio() > 1) GTEST_SKIP() << "scaled screens draw their pictures";
+    if (!StoredPictureTable().FacesAsStored()) GTEST_SKIP() << "the text faces draw otherwise than where the pictures were stored";
     const QStringList keys = HostImageKeys();
     ASSERT_EQ(StoredPictureTable().Count(), size_t(keys.size()) * 2);
     for (const QString& key : keys)

@@ -10,5 +10,7 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     return plat::WriteStoredPictures(argc, argv, "host_button_pictures", "host", host::HostImageKeys(),
-                                     {host::kHostImageSide, 2 * host::kHostImageSide}, host::HostImage);
+                                     {host::kHostImageSide, 2 * host::kHostImageSide},
+                                     // The face of the add-in picture's "fx".
+                                     {QStringLiteral("DejaVu Serif")}, host::HostImage);
 }
