@@ -7,6 +7,11 @@
 // its peer: QPainter drawing, into an image of the page's size after clearing it, the very
 // lines and dots the page draws for that figure (taken from the built figure: for 2000 chained
 // lines that is 2,000 lines and 3,801 dots, for 2000 direct ones 2,000 lines and 2,001 dots).
+// On a loaded machine count instructions instead, one step kind and size at a time:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*cFigureDocument::MouseMove*'
+//     build/bin/figure_drag_bench --benchmark_filter=BM_DragChains/2000 --benchmark_min_time=20x
+// and for the peer --toggle-collect='*PeerStep*' with --benchmark_filter=BM_QPainterPeerChains/2000
+// (one command line each; divide by the iterations the run reports).
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/document/cFigureDocument.h"
 #include "figure/shapes/cLine.h"
@@ -135,20 +140,22 @@ Drawn WhatThePageDraws(const Figure& f) {
     return d;
 }
 
-// The peer: the same lines and dots as the page draws for the figure, drawn by QPainter into
-// an image of the page's size after clearing it.
+// The peer's step: the same lines and dots as the page draws for the figure, drawn by QPainter
+// into an image of the page's size after clearing it. Kept out of line for callgrind to find.
+[[gnu::noinline]] void PeerStep(QImage& image, const Drawn& drawn) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    for (const QLineF& l : drawn.lines) p.drawLine(l);
+    p.setBrush(Qt::black);
+    for (const QRectF& dot : drawn.dots) p.drawEllipse(dot);
+}
+
 void QPainterPeer(benchmark::State& state, int64_t chain) {
     const Drawn drawn = WhatThePageDraws(BuildFigure(state.range(0), chain));
     QImage image(346, 346, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 1));
-        for (const QLineF& l : drawn.lines) p.drawLine(l);
-        p.setBrush(Qt::black);
-        for (const QRectF& dot : drawn.dots) p.drawEllipse(dot);
-    }
+    for (auto _ : state) PeerStep(image, drawn);
     state.counters["lines"] = static_cast<double>(drawn.lines.size());
     state.counters["points"] = static_cast<double>(drawn.dots.size());
 }
