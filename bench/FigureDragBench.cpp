@@ -119,7 +119,8 @@ void BM_DropOnHub(benchmark::State& state) {
     Figure f = BuildFigure(state.range(0), 1);
     const auto other = AsPoint(f.page->CreateScreenObject("Point", 2 * kX - 30, kY, false));
     for (int64_t i = 0; i < state.range(0); ++i) {
-        const auto line = std::dynamic_pointer_cast<cLine>(f.page->CreateScreenObject("Line", other->Left, kY, false));
+        const auto line =
+            std::dynamic_pointer_cast<cLine>(f.page->CreateScreenObject("Line", other->Left, kY, false));
         line->StartPoint.lock()->AddPoint(other);
         line->EndPoint.lock()->Move(other->Left + 40, kY + static_cast<int32_t>(i % 80) - 40, nullptr);
     }

@@ -30,7 +30,9 @@ void Join(FigureShape& owner, const std::shared_ptr<cPoint>& point) {
 // entries are points without asking each; a shape updates its attached points on every move.
 std::vector<std::shared_ptr<cPoint>> AsPoints(const ShapeCollection& items) {
     std::vector<std::shared_ptr<cPoint>> out;
-    items.ForEach([&](std::shared_ptr<FigureShape> s) { out.push_back(std::static_pointer_cast<cPoint>(std::move(s))); });
+    items.ForEach([&](std::shared_ptr<FigureShape> s) {
+        out.push_back(std::static_pointer_cast<cPoint>(std::move(s)));
+    });
     return out;
 }
 

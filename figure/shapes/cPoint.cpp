@@ -182,7 +182,8 @@ bool cPoint::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>
     // point, so the dragged point's shapes are sorted once rather than walked for each of ours:
     // two points that carry many lines each stay linear.
     std::vector<const FigureShape*> theirs;
-    NewPoint->UpdateObjects.ForEach([&](std::shared_ptr<FigureShape> shape) { theirs.push_back(shape.get()); });
+    NewPoint->UpdateObjects.ForEach(
+        [&](std::shared_ptr<FigureShape> shape) { theirs.push_back(shape.get()); });
     std::sort(theirs.begin(), theirs.end());
     bool shared = false;
     UpdateObjects.ForEach([&](std::shared_ptr<FigureShape> shape) {
