@@ -10,9 +10,10 @@
 // Beside those, a hub dragged over another hub of as many lines, for how that step grows.
 // On a loaded machine count instructions instead, one step kind and size at a time:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*cFigureDocument::MouseMove*'
-//     build/bin/figure_drag_bench --benchmark_filter=BM_DragChains/2000 --benchmark_min_time=20x
-// and for the peer --toggle-collect='*PeerStep*' with --benchmark_filter=BM_QPainterPeerChains/2000
-// (one command line each; divide by the iterations the run reports).
+//     build/bin/figure_drag_bench --benchmark_filter=BM_DragChains/2000$ --benchmark_min_time=4
+// and for the peer --toggle-collect='*PeerStep*' with --benchmark_filter=BM_QPainterPeerChains/2000$
+// (one command line each). Divide the instructions by the calls of the toggled function that the
+// profile counts (every iteration of every run, not only those the table reports).
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/document/cFigureDocument.h"
 #include "figure/shapes/cLine.h"
