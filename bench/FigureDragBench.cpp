@@ -7,6 +7,13 @@
 // its peer: QPainter drawing, into an image of the page's size after clearing it, the very
 // lines and dots the page draws for that figure (taken from the built figure: for 2000 chained
 // lines that is 2,000 lines and 3,801 dots, for 2000 direct ones 2,000 lines and 2,001 dots).
+// Beside those, a hub dragged over another hub of as many lines, for how that step grows.
+// On a loaded machine count instructions instead, one step kind and size at a time:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*cFigureDocument::MouseMove*'
+//     build/bin/figure_drag_bench --benchmark_filter=BM_DragChains/2000$ --benchmark_min_time=4
+// and for the peer --toggle-collect='*PeerStep*' with --benchmark_filter=BM_QPainterPeerChains/2000$
+// (one command line each). Divide the instructions by the calls of the toggled function that the
+// profile counts (every iteration of every run, not only those the table reports).
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/document/cFigureDocument.h"
 #include "figure/shapes/cLine.h"
@@ -107,6 +114,25 @@ void Redraws(benchmark::State& state, int64_t chain) {
     state.counters["points"] = static_cast<double>(f.points);
 }
 
+// A hub of `count` lines dragged to and fro over another hub of as many: each step asks the
+// standing hub whether the two may merge, which compares the lines each carries.
+void BM_DropOnHub(benchmark::State& state) {
+    Figure f = BuildFigure(state.range(0), 1);
+    const auto other = AsPoint(f.page->CreateScreenObject("Point", 2 * kX - 30, kY, false));
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        const auto line =
+            std::dynamic_pointer_cast<cLine>(f.page->CreateScreenObject("Line", other->Left, kY, false));
+        line->StartPoint.lock()->AddPoint(other);
+        line->EndPoint.lock()->Move(other->Left + 40, kY + static_cast<int32_t>(i % 80) - 40, nullptr);
+    }
+    f.page->MouseDown(MouseButton::Left, kX, kY);
+    f.page->MouseMove(other->Left, kY);
+    int32_t step = 0;
+    for (auto _ : state) f.page->MouseMove(other->Left + (++step & 1), kY);
+    if (!f.page->AttachPending()) state.SkipWithError("the standing hub was not offered as a drop target");
+    f.page->MouseUp(MouseButton::Left);
+}
+
 void BM_DragDirect(benchmark::State& state) { DragSteps(state, 1); }
 void BM_DragChains(benchmark::State& state) { DragSteps(state, 10); }
 void BM_CascadeDirect(benchmark::State& state) { Cascade(state, 1); }
@@ -135,20 +161,22 @@ Drawn WhatThePageDraws(const Figure& f) {
     return d;
 }
 
-// The peer: the same lines and dots as the page draws for the figure, drawn by QPainter into
-// an image of the page's size after clearing it.
+// The peer's step: the same lines and dots as the page draws for the figure, drawn by QPainter
+// into an image of the page's size after clearing it. Kept out of line for callgrind to find.
+[[gnu::noinline]] void PeerStep(QImage& image, const Drawn& drawn) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    for (const QLineF& l : drawn.lines) p.drawLine(l);
+    p.setBrush(Qt::black);
+    for (const QRectF& dot : drawn.dots) p.drawEllipse(dot);
+}
+
 void QPainterPeer(benchmark::State& state, int64_t chain) {
     const Drawn drawn = WhatThePageDraws(BuildFigure(state.range(0), chain));
     QImage image(346, 346, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 1));
-        for (const QLineF& l : drawn.lines) p.drawLine(l);
-        p.setBrush(Qt::black);
-        for (const QRectF& dot : drawn.dots) p.drawEllipse(dot);
-    }
+    for (auto _ : state) PeerStep(image, drawn);
     state.counters["lines"] = static_cast<double>(drawn.lines.size());
     state.counters["points"] = static_cast<double>(drawn.dots.size());
 }
@@ -168,6 +196,7 @@ BENCHMARK(BM_RedrawDirect)->Apply(Sizes);
 BENCHMARK(BM_RedrawChains)->Apply(Sizes);
 BENCHMARK(BM_QPainterPeer)->Apply(Sizes);
 BENCHMARK(BM_QPainterPeerChains)->Apply(Sizes);
+BENCHMARK(BM_DropOnHub)->Apply(Sizes);
 
 // Keeps each benchmark's time per iteration (the median, with --benchmark_repetitions) to
 // print the ratios after the table.
@@ -184,7 +213,8 @@ int main(int argc, char** argv) {
     const auto ratio = [&](const std::string& a, const std::string& b) { reporter.Ratio(a, b); };
     std::printf("\nGrowth from 250 to 2000 dependants (8 is linear)\n");
     for (const char* name : {"BM_DragDirect", "BM_DragChains", "BM_CascadeDirect", "BM_CascadeChains",
-                             "BM_RedrawDirect", "BM_RedrawChains", "BM_QPainterPeer", "BM_QPainterPeerChains"})
+                             "BM_RedrawDirect", "BM_RedrawChains", "BM_QPainterPeer", "BM_QPainterPeerChains",
+                             "BM_DropOnHub"})
         ratio(std::string(name) + "/2000", std::string(name) + "/250");
     std::printf("\nA drag step against QPainter drawing the same lines and dots\n");
     for (const char* n : {"250", "1000", "2000"}) {

@@ -124,6 +124,13 @@ public:
     // A snapshot in collection order, so callers may walk it while the calls they make change
     // the collection.
     std::vector<std::shared_ptr<FigureShape>> Items() const;
+    // Calls Visit with each live entry in collection order. Visit must not change the
+    // collection; walk Items() for calls that may.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (const auto& e : items_)
+            if (auto s = e.second.lock()) visit(std::move(s));
+    }
     void Clear() {
         items_.clear();
         index_.clear();

@@ -26,10 +26,13 @@ void Join(FigureShape& owner, const std::shared_ptr<cPoint>& point) {
     if (const std::shared_ptr<FigureShape> self = Shared(owner)) point->UpdateObjects.Add(owner.ObjName, self);
 }
 
+// The lists of this file take in nothing but points (Append, Attach, Restore), so their
+// entries are points without asking each; a shape updates its attached points on every move.
 std::vector<std::shared_ptr<cPoint>> AsPoints(const ShapeCollection& items) {
     std::vector<std::shared_ptr<cPoint>> out;
-    for (const std::shared_ptr<FigureShape>& s : items.Items())
-        if (auto p = std::dynamic_pointer_cast<cPoint>(s)) out.push_back(std::move(p));
+    items.ForEach([&](std::shared_ptr<FigureShape> s) {
+        out.push_back(std::static_pointer_cast<cPoint>(std::move(s)));
+    });
     return out;
 }
 

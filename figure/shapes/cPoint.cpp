@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace figure {
 
@@ -177,9 +178,18 @@ bool cPoint::CheckDrop(int32_t PosX, int32_t PosY, const std::shared_ptr<cPoint>
     ClearDropRefusal();
     if (!NewPoint || !HotOrNot(PosX, PosY)) return false;
     if (NewPoint.get() == this || !NewPoint->ConstraintObject.expired()) return false;
-    // Merging would make one shape use the same point twice.
-    for (const std::shared_ptr<FigureShape>& shape : UpdateObjects.Items())
-        if (NewPoint->UpdateObjects.ContainsShape(shape.get())) return false;
+    // Merging would make one shape use the same point twice. Asked on every drag step over a
+    // point, so the dragged point's shapes are sorted once rather than walked for each of ours:
+    // two points that carry many lines each stay linear.
+    std::vector<const FigureShape*> theirs;
+    NewPoint->UpdateObjects.ForEach(
+        [&](std::shared_ptr<FigureShape> shape) { theirs.push_back(shape.get()); });
+    std::sort(theirs.begin(), theirs.end());
+    bool shared = false;
+    UpdateObjects.ForEach([&](std::shared_ptr<FigureShape> shape) {
+        shared = shared || std::binary_search(theirs.begin(), theirs.end(), shape.get());
+    });
+    if (shared) return false;
     // The survivor slides on this point's shape and moves whatever either point moves.
     if (const std::shared_ptr<FigureShape> constraint = ConstraintObject.lock())
         if (links::MovesShape(*NewPoint, *constraint) || links::MovesShape(*this, *constraint))

@@ -38,6 +38,7 @@ bool ScreenObjectList::Insert(size_t Index, std::string_view Key, const std::sha
     index_.emplace(std::move(folded), Shape);
     Index = std::min(Index, order_.size());
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(Index), Entry{std::string(Key), Shape});
+    ++revision_;
     return true;
 }
 
@@ -45,6 +46,7 @@ std::shared_ptr<FigureShape> ScreenObjectList::RemoveAt(size_t Index) {
     Entry e = std::move(order_[Index]);
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(Index));
     index_.erase(Folded(e.key));
+    ++revision_;
     return std::move(e.shape);
 }
 
@@ -54,6 +56,7 @@ std::shared_ptr<FigureShape> ScreenObjectList::Remove(std::string_view Key) {
     const std::optional<size_t> at = IndexOf(it->second.get());
     if (!at) {
         index_.erase(it);
+        ++revision_;
         return nullptr;
     }
     return RemoveAt(*at);
@@ -67,6 +70,7 @@ std::shared_ptr<FigureShape> ScreenObjectList::Remove(const FigureShape* Shape) 
 void ScreenObjectList::Clear() {
     order_.clear();
     index_.clear();
+    ++revision_;
 }
 
 std::vector<std::shared_ptr<FigureShape>> ScreenObjectList::Snapshot() const {

@@ -6,6 +6,7 @@
 #include "figure/shapes/FigureShape.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ public:
     std::shared_ptr<FigureShape> Find(std::string_view Key) const;
     // Whether the shape is held; at once for a shape held under its own name.
     bool Contains(const FigureShape* Shape) const;
+    // Moves on with every entry put in or taken out, so a walk over a Snapshot can tell that
+    // its entries are all still held without asking for each.
+    uint64_t Revision() const { return revision_; }
+    // Contains, answered at once while the list is still at the revision of the walk's snapshot.
+    bool StillHolds(const FigureShape* Shape, uint64_t SnapshotRevision) const {
+        return SnapshotRevision == revision_ || Contains(Shape);
+    }
     std::optional<size_t> IndexOf(const FigureShape* Shape) const;
 
     // Puts Shape under Key before position Index (Count() appends). False, and no change, when
@@ -47,6 +55,7 @@ private:
 
     std::vector<Entry> order_;
     std::unordered_map<std::string, std::shared_ptr<FigureShape>> index_;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace figure

@@ -184,9 +184,11 @@ void cFigureDocument::DrawAll() {
     grid_->Redraw();
     for (const std::shared_ptr<cGraph>& graph : std::vector(GraphItems)) graph->Redraw();
     const std::vector<std::shared_ptr<FigureShape>> objects = objects_.Snapshot();
-    // Back to front: the front object is drawn last.
+    const uint64_t revision = objects_.Revision();
+    // Back to front: the front object is drawn last. An object a drawing before it took off the
+    // page is not drawn; while none was taken off, nothing need be looked up.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        if (objects_.Contains(it->get())) (*it)->Redraw();
+        if (objects_.StillHolds(it->get(), revision)) (*it)->Redraw();
 }
 
 void cFigureDocument::Redraw() {

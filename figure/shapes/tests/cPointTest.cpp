@@ -132,6 +132,17 @@ TEST(Point, CheckDropRefusesMergesThatWouldBreakLinks) {
     EXPECT_FALSE(target->CheckDrop(100, 100, dropped));
     dropped->ConstraintObject.reset();
 
+    // Points carrying many shapes: one shared among them is found wherever it stands.
+    std::vector<std::shared_ptr<FigureShape>> lines;
+    for (int i = 0; i < 12; ++i) lines.push_back(AddShape(page, "Line" + std::to_string(20 + i)));
+    for (int i = 0; i < 6; ++i) target->UpdateObjects.Add(lines[i]->ObjName, lines[i]);
+    for (int i = 6; i < 12; ++i) dropped->UpdateObjects.Add(lines[i]->ObjName, lines[i]);
+    EXPECT_TRUE(target->CheckDrop(100, 100, dropped));
+    dropped->UpdateObjects.Add(lines[3]->ObjName, lines[3]);
+    EXPECT_FALSE(target->CheckDrop(100, 100, dropped));
+    target->UpdateObjects.Clear();
+    dropped->UpdateObjects.Clear();
+
     // The other end of the same line.
     target->UpdateObjects.Add(shared->ObjName, shared);
     dropped->UpdateObjects.Add(shared->ObjName, shared);
