@@ -122,7 +122,10 @@ TEST(ToolbarImages, ButtonsAreDrawnAfreshWhereTheFacesDrawOtherwiseThanWhereThey
     const plat::StoredPictures asHere(pictures, 1, red.data(), facesBytes.constData(), here.constData());
     EXPECT_TRUE(asHere.FacesAsStored());
     EXPECT_EQ(asHere.Find(key, kButtonSide).pixel(5, 5), 0xFFFF0000u);
-    EXPECT_EQ(shown(asHere).pixel(5, 5), 0xFFFF0000u);
+    // Scaled screens draw their pictures whatever was stored.
+    if (plat::StoredPicturesApply()) {
+        EXPECT_EQ(shown(asHere).pixel(5, 5), 0xFFFF0000u);
+    }
 
     const plat::StoredPictures elsewhere(pictures, 1, red.data(), facesBytes.constData(),
                                          "Liberation Serif/Regular/another font file;");
