@@ -422,7 +422,7 @@ plat::AddInLoadResult fMDI::LoadDocument(const std::string& Data) {
         NewPage();
         return plat::AddInLoadResult::Refused(why);
     }
-    page_->Display();
+    // The page read is drawn already: loading sizes the page to the figure, and that draws it.
     UpdateMenus();
     return {};
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QVariant>
 #include <QWidget>
 
 #include <exception>
@@ -76,6 +77,7 @@ void AddInEditor::ApplyUpdate(const AddInPendingCalls::Update& update) {
     // A new item is sent by Close or the close box only.
     if (updateCommand_) updateCommand_->setEnabled(!update.FileString.empty() && lastLoad_.Loaded);
     TakeBaseline();
+    window_.setProperty(kShownItemProperty, QString::fromStdString(item_));
     if (lastLoad_.Loaded && !lastLoad_.Notice.empty())
         MsgBox(AnsiToUnicode(lastLoad_.Notice), kMbExclamation, document_.DocumentNames().Caption);
 }

@@ -42,6 +42,10 @@ namespace plat {
 
 class ObjectFactory;
 
+// The window's property naming the item it shows once a host Update has been read (empty for a
+// new item or refused data): what a watcher outside the window (the start-up bench) waits for.
+inline constexpr const char* kShownItemProperty = "shownItem";
+
 // How a send to the host ended.
 enum class SendResult {
     NothingToSend,  // nobody to send to ("/debug"), or an emptied document

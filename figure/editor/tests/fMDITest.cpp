@@ -339,6 +339,28 @@ TEST(FigureIcons, ThePicturesStoredAtBuildTimeAreTheDrawnOnes) {
     EXPECT_TRUE(FigureIcon(QStringLiteral("Nothing")).isNull());
 }
 
+// A figure the host hands over is drawn once: reading it sizes the page, which draws it.
+TEST_F(FigureEditorTest, AFigureReadFromTheHostIsDrawnOnce) {
+    window->Command(QStringLiteral("Circle"))->trigger();
+    ASSERT_EQ(Page().ObjectCount(), 2u);
+    const std::string data = window->DocumentData();
+    const QImage drawn = Page().BackingImage().copy();
+    window.reset();
+
+    struct CountingWindow : fMDI {
+        int draws = 0;
+        void PageChanged() override {
+            ++draws;
+            fMDI::PageChanged();
+        }
+    } counting;
+    counting.show();
+    counting.draws = 0;
+    ASSERT_TRUE(counting.LoadDocument(data).Loaded);
+    EXPECT_EQ(counting.draws, 1);
+    EXPECT_EQ(counting.Page().BackingImage(), drawn) << "the figure is on the page as it was drawn";
+}
+
 TEST_F(FigureEditorTest, GridSizeResizesTheGridAndThePage) {
     window->Command(QStringLiteral("mnuGridSize(3)"))->trigger();
     const cGrid& grid = *Page().CurrentGrid();

@@ -104,5 +104,28 @@ TEST(AddInEditor, DataReadWithANoticeIsShownKeptAndLinked) {
     EXPECT_EQ(host.journal.back(), "Call Update " + Variant("T1").Describe());
 }
 
+// What a watcher outside the window sees: the item it shows, named once its data has been read,
+// not while the window is already up and the data still waits.
+TEST(AddInEditor, TheWindowNamesTheItemItShowsOnceItIsRead) {
+    StringDocument document;
+    AddInEditor editor(document, document, [](double) {});
+    const auto shown = [&] { return document.property(kShownItemProperty).toString().toStdString(); };
+    const struct {
+        const char* data;
+        const char* item;
+        const char* named;
+    } cases[] = {{"x", "T1", "T1"}, {"y", "T2", "T2"}, {"", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        editor.LinkUpdate(c.data, "Orvanel", c.item);
+        EXPECT_TRUE(document.isVisible());
+        if (*c.item) {
+            EXPECT_NE(shown(), c.item) << "not read yet";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.HasPendingUpdate(); }, 5000));
+        EXPECT_EQ(shown(), c.named);
+    }
+}
+
 }  // namespace
 }  // namespace plat
