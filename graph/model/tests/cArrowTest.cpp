@@ -3,6 +3,7 @@
 #include "graph/model/tests/DrawLogDC.h"
 #include "platform/PainterDC.h"
 #include "graph/model/mGlobals.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,11 @@ TEST(Arrow, WithoutADirectionNothingIsDrawn) {
 
 TEST(Arrow, HeadIsFilledWithItsColour) {
     plat::RasterDC dc(200, 100, false);
-    plat::DeviceContext* previous = DrawDC;
-    DrawDC = &dc;
+    const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &dc);
     cArrow arrow;
     arrow.Color = plat::Rgb(255, 0, 0);
     arrow.SetVector(1, 0);
     arrow.Draw(100, 50, 8);
-    DrawDC = previous;
     const QImage& image = dc.Image();
     EXPECT_EQ(QColor(image.pixel(104, 50)), QColor(Qt::red));  // between notch and tip
     EXPECT_EQ(QColor(image.pixel(97, 46)), QColor(Qt::red));   // in the upper barb

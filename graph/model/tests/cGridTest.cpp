@@ -513,10 +513,8 @@ TEST_F(GridTest, DrawsIntoPixels) {
     grid.GridPenColor = plat::Rgb(0, 0, 255);
     Place(grid);
     plat::RasterDC dc(360, 360, false);
-    plat::DeviceContext* previous = DrawDC;
-    DrawDC = &dc;
+    const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &dc);
     grid.Draw();
-    DrawDC = previous;
     const QImage& image = dc.Image();
     EXPECT_EQ(QColor(image.pixel(100, 166)), QColor(Qt::red));   // x axis
     EXPECT_EQ(QColor(image.pixel(166, 100)), QColor(Qt::red));   // y axis

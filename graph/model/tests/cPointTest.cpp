@@ -6,6 +6,7 @@
 #include "storage/cBinaryFile.h"
 #include "graph/model/mGlobals.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,7 @@ TEST_F(PointTest, HollowMarkerLeavesWhatLiesBelowItVisible) {
 
     // In pixels: the connecting line shows through the ring.
     plat::RasterDC raster(60, 60, false);
-    plat::DeviceContext* previous = DrawDC;
-    DrawDC = &raster;
+    const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &raster);
     GraphSpace.PixelsPerUnitX = 20;
     GraphSpace.PixelsPerUnitY = 20;
     GraphSpace.SetOffset(-70, -70);
@@ -162,7 +162,6 @@ TEST_F(PointTest, HollowMarkerLeavesWhatLiesBelowItVisible) {
         q->Radius = 8;
     }
     set.Draw();
-    DrawDC = previous;
     const plat::Point first = {GraphSpace.XUnitToScreen(-1), GraphSpace.YUnitToScreen(0)};
     EXPECT_EQ(QColor(raster.Image().pixel(first.x + 3, first.y)), QColor(Qt::red));
 }
