@@ -38,11 +38,11 @@ TEST(Arrow, CornersTurnWithTheDirection) {
         arrow.Draw(100, 50, 8);
         EXPECT_EQ(arrow.Left, 100);
         EXPECT_EQ(arrow.Top, 50);
-        ASSERT_EQ(dc.polygons.size(), 1u) << c.dX << "," << c.dY;
-        EXPECT_EQ(dc.polygons[0].points, c.vertices) << c.dX << "," << c.dY;
-        EXPECT_EQ(dc.polygons[0].brush.style, plat::kBsSolid);
-        EXPECT_EQ(dc.polygons[0].brush.color, plat::Rgb(0, 128, 0));
-        EXPECT_EQ(dc.polygons[0].pen.color, plat::Rgb(0, 128, 0));
+        ASSERT_EQ(dc.Polygons().size(), 1u) << c.dX << "," << c.dY;
+        EXPECT_EQ(dc.Polygons()[0].points, c.vertices) << c.dX << "," << c.dY;
+        EXPECT_EQ(dc.Polygons()[0].brush.style, plat::kBsSolid);
+        EXPECT_EQ(dc.Polygons()[0].brush.color, plat::Rgb(0, 128, 0));
+        EXPECT_EQ(dc.Polygons()[0].pen.color, plat::Rgb(0, 128, 0));
     }
 }
 
@@ -55,7 +55,7 @@ TEST(Arrow, WithoutADirectionNothingIsDrawn) {
         cArrow arrow;
         arrow.SetVector(v[0], v[1]);
         arrow.Draw(10, 20, 8);
-        EXPECT_TRUE(dc.polygons.empty());
+        EXPECT_TRUE(dc.Polygons().empty());
         EXPECT_EQ(arrow.Left, 10);
         EXPECT_EQ(arrow.Top, 20);
     }
@@ -64,7 +64,7 @@ TEST(Arrow, WithoutADirectionNothingIsDrawn) {
     cArrow arrow;
     arrow.SetVector(1, 0);
     arrow.Draw(std::numeric_limits<int32_t>::max() - 2, 0, 8);
-    EXPECT_TRUE(dc.polygons.empty());
+    EXPECT_TRUE(dc.Polygons().empty());
 }
 
 TEST(Arrow, HeadIsFilledWithItsColour) {
