@@ -26,6 +26,8 @@ public:
         // "chord", "text" or "blit"
         std::string kind;
         std::vector<Point> points;  // logical, as given; a box as two corners, an arc's box then its ends
+        // The pen's colour and width and the brush's style and colour, as most tests compare
+        // them; the whole pen and brush beside them.
         ColorRef pen = 0;
         int32_t penWidth = 0;
         uint32_t brushStyle = 0;
