@@ -1,7 +1,8 @@
 // Sumbrel's one window ("Equation"): menus, the three tool bars and the canvas. Keys and the
-// mouse edit the model here; the window lays the equation out and paints it into a backing image
-// it keeps, decides what a typed character means in equation mode, holds the editor's own
-// clipboard, and records and sends the picture to the host. mStartup creates it when first asked.
+// mouse reach the model here; what a typed character becomes (its look in equation mode) is the
+// line's to decide (cLine::AddTypedCharacter). The window lays the equation out and paints it into
+// a backing image it keeps, holds the editor's own clipboard, and records and sends the picture to
+// the host. mStartup creates it when first asked.
 //
 // The model draws through the program-wide DrawDC: the backing image's context, or a picture's
 // while one is recorded. Coordinates are the canvas's pixels: the drawing area starts right

@@ -58,7 +58,7 @@ void RedrawForPicture(cItem& item) {
 
 }  // namespace
 
-cPage::cPage() = default;
+cPage::cPage(const cProject* Project) : project_(Project) {}
 cPage::~cPage() = default;
 
 cItem* cPage::AddItem(std::string_view ItemType) {
@@ -316,8 +316,8 @@ plat::MetaHandle cPage::CopyMetaFile() {
 
 plat::MetaHandle cPage::PageMetaFile() {
     storage::cMetaFile picture;
-    const int32_t width = CurrentProject ? CurrentProject->WidthPixels : PageRect.right;
-    const int32_t height = CurrentProject ? CurrentProject->HeightPixels : PageRect.bottom;
+    const int32_t width = project_ ? project_->WidthPixels : PageRect.right;
+    const int32_t height = project_ ? project_->HeightPixels : PageRect.bottom;
     {
         RecordingScope scope(picture.StartRecordBox(0, 0, width, height));
         DrawIdentText(0, 0);

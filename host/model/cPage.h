@@ -18,10 +18,13 @@ class cBinaryFile;
 namespace host {
 
 class cItem;
+class cProject;
 
 class cPage {
 public:
-    cPage();
+    // Project: the project that holds the page, whose size its picture takes; none for a page on
+    // its own (tools, tests), which takes the program's page size.
+    explicit cPage(const cProject* Project = nullptr);
     ~cPage();
     cPage(const cPage&) = delete;
     cPage& operator=(const cPage&) = delete;
@@ -59,6 +62,7 @@ public:
     bool PasteItems(std::string_view DataString);
     void PasteImage();
     // Pictures of the selection and of the whole page; the caller owns the handle (0 = none).
+    // The page's picture is as large as its own project's page, whichever project is current.
     plat::MetaHandle CopyMetaFile();
     plat::MetaHandle PageMetaFile();
     void Save(storage::cBinaryFile& BinFile) const;
@@ -75,6 +79,7 @@ private:
     // storage::BinaryFileError for damaged data.
     std::vector<std::unique_ptr<cItem>> LoadItems(storage::cBinaryFile& BinFile, int32_t count);
 
+    const cProject* project_;
     bool drawing_ = false;
 };
 

@@ -133,7 +133,7 @@ void cProject::SetPageSize(int32_t NewWidthHiM, int32_t NewHeightHim) {
 }
 
 cPage* cProject::AddPage() {
-    Pages.push_back(std::make_unique<cPage>());
+    Pages.push_back(std::make_unique<cPage>(this));
     PageIndex = PageCount();
     cPage* page = Pages.back().get();
     Window().ClearWindow();
@@ -275,7 +275,7 @@ cProject::LoadResult cProject::ReadProjectFile(int32_t& newerVersion, std::strin
     // read is the one shown.
     Pages.reserve(static_cast<size_t>(pageCount));
     for (int32_t i = 0; i < pageCount; ++i) {
-        Pages.push_back(std::make_unique<cPage>());
+        Pages.push_back(std::make_unique<cPage>(this));
         Pages.back()->Load(file);
     }
     PageIndex = PageCount();
@@ -427,6 +427,35 @@ bool cProject::ExportProject(const std::string& ExportPath) {
 bool IsUntitled(const cProject& project) {
     static const std::regex untitled("Untitled[0-9]+\\.ovd");
     return std::regex_match(project.FilePath, untitled);
+}
+
+std::string FileTitle(const std::string& Path) {
+    std::string title = Path;
+    const size_t slash = title.find_last_of("\\/");
+    if (slash != std::string::npos) title.erase(0, slash + 1);
+    const size_t dot = title.rfind('.');
+    if (dot != std::string::npos) title.erase(dot);
+    return title;
+}
+
+bool IsSameFile(const std::string& PathA, const std::string& PathB) {
+    struct stat a {}, b {};
+    if (::stat(PathA.c_str(), &a) == 0 && ::stat(PathB.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // A file that is gone (or not yet made) is still the one its project would save to.
+    std::error_code errorA, errorB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(PathA, errorA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(PathB, errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
+}
+
+int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except) {
+    for (size_t i = 0; i < Projects.size(); ++i) {
+        const cProject& project = *Projects[i];
+        if (&project == Except || project.FilePath.empty() || IsUntitled(project)) continue;
+        if (IsSameFile(project.FilePath, FilePath)) return static_cast<int32_t>(i + 1);
+    }
+    return 0;
 }
 
 }  // namespace host

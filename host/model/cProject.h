@@ -127,4 +127,16 @@ private:
 // A project never saved: its file is still the "UntitledN.ovd" it was given.
 bool IsUntitled(const cProject& project);
 
+// "c:\a\b.c.ovd" and "/a/b.c.ovd" give "b.c": the name after the last "\" or "/", without its
+// last extension.
+std::string FileTitle(const std::string& Path);
+
+// True when both paths name one file: the same device and inode where both exist (so links
+// and other spellings count), else the same canonical path.
+bool IsSameFile(const std::string& PathA, const std::string& PathB);
+
+// The 1-based index of the open project, other than Except, whose file is the file at
+// FilePath; 0 when there is none. Projects never saved have no file yet.
+int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except = nullptr);
+
 }  // namespace host

@@ -44,11 +44,8 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <utility>
-
-#include <sys/stat.h>
 
 namespace host {
 
@@ -159,35 +156,6 @@ public:
 };
 
 }  // namespace
-
-std::string FileTitle(const std::string& Path) {
-    std::string title = Path;
-    const size_t slash = title.find_last_of("\\/");
-    if (slash != std::string::npos) title.erase(0, slash + 1);
-    const size_t dot = title.rfind('.');
-    if (dot != std::string::npos) title.erase(dot);
-    return title;
-}
-
-bool IsSameFile(const std::string& PathA, const std::string& PathB) {
-    struct stat a {}, b {};
-    if (::stat(PathA.c_str(), &a) == 0 && ::stat(PathB.c_str(), &b) == 0)
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    // A file that is gone (or not yet made) is still the one its project would save to.
-    std::error_code errorA, errorB;
-    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(PathA, errorA);
-    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(PathB, errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
-}
-
-int32_t OpenProjectOfFile(const std::string& FilePath, const cProject* Except) {
-    for (size_t i = 0; i < Projects.size(); ++i) {
-        const cProject& project = *Projects[i];
-        if (&project == Except || project.FilePath.empty() || IsUntitled(project)) continue;
-        if (IsSameFile(project.FilePath, FilePath)) return static_cast<int32_t>(i + 1);
-    }
-    return 0;
-}
 
 cProject* ProjectOfPage(const cPage* page) {
     for (const auto& project : Projects)

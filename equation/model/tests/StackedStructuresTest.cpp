@@ -108,8 +108,8 @@ TEST_F(StackedFixture, FractionDrawsItsBarInItsColourAndCentresBothLines) {
     f.Redraw(100, 50);
     EXPECT_EQ(f.Left, 100);
     EXPECT_EQ(f.Top, 50);
-    ASSERT_EQ(dc_.segments.size(), 1u);
-    EXPECT_EQ(dc_.segments[0],
+    ASSERT_EQ(dc_.Segments().size(), 1u);
+    EXPECT_EQ(dc_.Segments()[0],
               (StrokeDC::Segment{{100, 78}, {127, 78}, 2, plat::Rgb(0, 0, 255)}));
     EXPECT_EQ(At(f.Numerator()), (plat::Point{100 + (27 - 18) / 2, 50}));
     EXPECT_EQ(At(f.Denominator()), (plat::Point{100, 50 + 28 + 2}));
@@ -127,8 +127,7 @@ TEST_F(StackedFixture, FractionDrawsItsBarInItsColourAndCentresBothLines) {
 TEST_F(StackedFixture, RootSignWrapsTheRadicandAndTheIndexSitsAtItsFoot) {
     CurrentFormat.Size = 28;
     for (const int32_t code : {110, 111}) {
-        dc_.segments.clear();
-        dc_.texts.clear();
+        dc_.Clear();
         cRadical r;
         ASSERT_TRUE(r.Define(code, 1.0f, ""));
         EXPECT_EQ(r.Index().FontScale, 0.6f);
@@ -145,7 +144,7 @@ TEST_F(StackedFixture, RootSignWrapsTheRadicandAndTheIndexSitsAtItsFoot) {
             {{18, 48}, {23, 24}, 2, 0},
             {{23, 24}, {43, 24}, 2, 0},
         };
-        EXPECT_EQ(dc_.segments, sign) << code;
+        EXPECT_EQ(dc_.Segments(), sign) << code;
         EXPECT_EQ(At(r.Radicand()), (plat::Point{25, 24}));
 
         const cLine& i = r.Index();
@@ -153,13 +152,13 @@ TEST_F(StackedFixture, RootSignWrapsTheRadicandAndTheIndexSitsAtItsFoot) {
         const int32_t ix = 10 + 4 + 6 - i.Width;
         const int32_t iy = 20 + 19 - i.Height - 1;
         if (code == 111) {
-            EXPECT_EQ(dc_.texts.size(), 1u);
+            EXPECT_EQ(dc_.Texts().size(), 1u);
             EXPECT_EQ(At(i), (plat::Point{ix, iy}));
             r.FindItem(i.Left + 1, i.Top + 1, 1);
             EXPECT_EQ(ActiveLine, &r.Index());
         } else {
             // A square root keeps its index line but shows nothing of it.
-            EXPECT_EQ(dc_.texts.size(), 0u);
+            EXPECT_EQ(dc_.Texts().size(), 0u);
             r.FindItem(ix + 1, iy + 1, 1);
             EXPECT_EQ(ActiveLine, nullptr);
         }
@@ -207,7 +206,7 @@ TEST_F(StackedFixture, ScriptsSitBesideTheBaseOnEitherSide) {
         EXPECT_EQ(At(s.Superscript()), c.super) << c.code << "/" << c.side;
         EXPECT_EQ(At(s.Subscript()), c.sub) << c.code << "/" << c.side;
     }
-    EXPECT_TRUE(dc_.segments.empty());
+    EXPECT_TRUE(dc_.Segments().empty());
 }
 
 TEST_F(StackedFixture, CtrlDoubleClickAsksForThePlacementInsteadOfMovingTheCaret) {
@@ -265,7 +264,7 @@ TEST_F(StackedFixture, OverAndBelowLinesAreCentredOnTheBase) {
         EXPECT_EQ(At(o.Base()), c.base) << c.code;
         EXPECT_EQ(At(o.Below()), c.under) << c.code;
     }
-    EXPECT_TRUE(dc_.segments.empty());
+    EXPECT_TRUE(dc_.Segments().empty());
 }
 
 TEST_F(StackedFixture, LongDivisionBracketSpansADividendOnlySlightlyTaller) {
@@ -293,10 +292,10 @@ TEST_F(StackedFixture, LongDivisionBracketSpansADividendOnlySlightlyTaller) {
     l.Update();
     l.Redraw(0, 0);
     ASSERT_EQ(l.Width, 35);
-    ASSERT_EQ(dc_.segments.size(), 1u);
-    EXPECT_EQ(dc_.segments[0], (StrokeDC::Segment{{13, 20}, {35, 20}, 1, 0}));
-    ASSERT_EQ(dc_.arcs.size(), 1u);
-    EXPECT_EQ(dc_.arcs[0], (std::vector<int32_t>{8, 20, 18, 44, 13, 40, 13, 20}));
+    ASSERT_EQ(dc_.Segments().size(), 1u);
+    EXPECT_EQ(dc_.Segments()[0], (StrokeDC::Segment{{13, 20}, {35, 20}, 1, 0}));
+    ASSERT_EQ(dc_.Arcs().size(), 1u);
+    EXPECT_EQ(dc_.Arcs()[0], (std::vector<int32_t>{8, 20, 18, 44, 13, 40, 13, 20}));
     EXPECT_EQ(At(l.Quotient()), (plat::Point{22, 0}));
     EXPECT_EQ(At(l.Divisor()), (plat::Point{0, 24}));
     EXPECT_EQ(At(l.Dividend()), (plat::Point{19, 20}));

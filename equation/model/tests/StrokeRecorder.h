@@ -1,17 +1,16 @@
-// A drawing context for the structure tests that keeps what was drawn, in order: every line
+// The shared recording context read as the structure tests read it, in the order drawn: every line
 // segment with the pen it was drawn with, arcs, curves, and where each text went in which face.
 #pragma once
 
-#include "platform/DeviceContext.h"
 #include "platform/GdiObjects.h"
+#include "platform/tests/RecordingDC.h"
 
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace equation::testing {
 
-class StrokeRecorder : public plat::DeviceContext {
+class StrokeRecorder : public plat::test::RecordingDC {
 public:
     struct Segment {
         plat::Point from, to;
@@ -19,44 +18,45 @@ public:
         plat::ColorRef color = 0;
         friend bool operator==(const Segment&, const Segment&) = default;
     };
-    std::vector<Segment> segments;
-    std::vector<std::vector<int32_t>> arcs;  // box, start, end
-    std::vector<std::vector<plat::Point>> curves;
-    std::vector<plat::Point> texts;
-    std::vector<std::string> faces;  // the face each text was drawn in
 
-    void Clear() {
-        segments.clear();
-        arcs.clear();
-        curves.clear();
-        texts.clear();
-        faces.clear();
+    std::vector<Segment> Segments() const {
+        std::vector<Segment> segments;
+        for (const Item& i : items)
+            if (i.kind == "lineto") segments.push_back({i.from, i.points[0], i.penWidth, i.pen});
+        return segments;
     }
-
-protected:
-    void OnSelectObject(plat::GdiHandle handle, plat::ObjectKind kind) override {
-        if (kind != plat::ObjectKind::Pen) return;
-        const plat::ObjectRef object = plat::LookupObject(handle);
-        if (!object) return;
-        if (const auto* pen = std::get_if<plat::LogPen>(&object->value)) pen_ = *pen;
+    // Each arc of any kind as its box, start and end.
+    std::vector<std::vector<int32_t>> Arcs() const {
+        std::vector<std::vector<int32_t>> arcs;
+        for (const Item& i : items) {
+            if (i.kind != "arc" && i.kind != "arcto" && i.kind != "pie" && i.kind != "chord") continue;
+            std::vector<int32_t> arc;
+            for (const plat::Point& p : i.points) arc.insert(arc.end(), {p.x, p.y});
+            arcs.push_back(std::move(arc));
+        }
+        return arcs;
     }
-    void OnLineTo(int32_t x, int32_t y) override {
-        segments.push_back({CurrentPosition(), {x, y}, pen_.width, pen_.color});
+    std::vector<std::vector<plat::Point>> Curves() const { return PointsOf("bezier"); }
+    std::vector<plat::Point> Texts() const {
+        std::vector<plat::Point> texts;
+        for (const auto& points : PointsOf("text")) texts.push_back(points[0]);
+        return texts;
     }
-    void OnArcFamily(int, const plat::Rect& box, plat::Point start, plat::Point end) override {
-        arcs.push_back({box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
-    }
-    void OnPolyBezier(std::span<const plat::Point> points) override {
-        curves.emplace_back(points.begin(), points.end());
-    }
-    void OnTextOut(int32_t x, int32_t y, const QString&, std::u16string_view,
-                   std::span<const int32_t>) override {
-        texts.push_back({x, y});
-        faces.push_back(Font().faceName);
+    // The face each text was drawn in.
+    std::vector<std::string> Faces() const {
+        std::vector<std::string> faces;
+        for (const Item& i : items)
+            if (i.kind == "text") faces.push_back(i.font.faceName);
+        return faces;
     }
 
 private:
-    plat::LogPen pen_;
+    std::vector<std::vector<plat::Point>> PointsOf(const char* kind) const {
+        std::vector<std::vector<plat::Point>> result;
+        for (const Item& i : items)
+            if (i.kind == kind) result.push_back(i.points);
+        return result;
+    }
 };
 
 }  // namespace equation::testing

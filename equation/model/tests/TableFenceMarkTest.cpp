@@ -254,14 +254,14 @@ TEST_F(TableFenceMarkFixture, GridLinesFollowTheBorderWidthAndNoBorderDrawsNone)
         {{x2, 20}, {x2, 20 + H - bw}, bw},
         {{10, y1}, {10 + W - bw, y1}, bw},
     };
-    EXPECT_EQ(dc_.segments, expected);
+    EXPECT_EQ(dc_.Segments(), expected);
     EXPECT_EQ(x2, 10 + W - bw);
 
     dc_.Clear();
     table.HasBorder = false;
     table.Update();
     table.Redraw(10, 20);
-    EXPECT_TRUE(dc_.segments.empty());
+    EXPECT_TRUE(dc_.Segments().empty());
     EXPECT_EQ(table.Width, W);
     EXPECT_EQ(table.Cell(0, 0)->Left, 10 + 5 + (table.ColumnWidth(0) - table.Cell(0, 0)->Width) / 2);
 }
@@ -297,8 +297,9 @@ TEST_F(TableFenceMarkFixture, FencesUseSingleGlyphsAroundTextAndPiecesAroundAFra
     around.Redraw(10, 20);
     const std::vector<plat::Point> single = {
         {10, 20}, {10 + around.GlyphWidth() + around.Content().Width, 20}};
-    EXPECT_EQ(dc_.texts.size(), 3u);  // two glyphs and the x
-    EXPECT_EQ(std::vector<plat::Point>(dc_.texts.begin(), dc_.texts.begin() + 2), single);
+    EXPECT_EQ(dc_.Texts().size(), 3u);  // two glyphs and the x
+    const std::vector<plat::Point> texts = dc_.Texts();
+    EXPECT_EQ(std::vector<plat::Point>(texts.begin(), texts.begin() + 2), single);
     EXPECT_EQ(around.Content().Left, 10 + around.GlyphWidth());
 
     // Around a fraction, each side is three Symbol pieces, overlapping a little.
@@ -322,8 +323,9 @@ TEST_F(TableFenceMarkFixture, FencesUseSingleGlyphsAroundTextAndPiecesAroundAFra
             pieces.push_back({0, off});
             pieces.push_back({rightX, off});
         }
-        ASSERT_GE(dc_.texts.size(), 6u);
-        EXPECT_EQ(std::vector<plat::Point>(dc_.texts.begin(), dc_.texts.begin() + 6), pieces);
+        ASSERT_GE(dc_.Texts().size(), 6u);
+        const std::vector<plat::Point> texts = dc_.Texts();
+        EXPECT_EQ(std::vector<plat::Point>(texts.begin(), texts.begin() + 6), pieces);
     }
     cBrackets3 bars;
     bars.Define(134, 1.0f, "");
@@ -361,9 +363,9 @@ TEST_F(TableFenceMarkFixture, TheSingleIntegralSignIsASymbolGlyph) {
         ASSERT_FALSE(fence.Pieces());
         dc_.Clear();
         fence.Redraw(0, 0);
-        ASSERT_EQ(dc_.faces.size(), 3u);
-        EXPECT_EQ(dc_.faces[0], c.face) << c.code;
-        EXPECT_EQ(dc_.faces[2], "Times New Roman") << c.code;  // the x
+        ASSERT_EQ(dc_.Faces().size(), 3u);
+        EXPECT_EQ(dc_.Faces()[0], c.face) << c.code;
+        EXPECT_EQ(dc_.Faces()[2], "Times New Roman") << c.code;  // the x
     }
     // Measured in the face it is drawn in.
     cBrackets3 integral;
@@ -401,30 +403,30 @@ TEST_F(TableFenceMarkFixture, OverMarksDrawAboveTheLine) {
         dc_.Clear();
         mark.Redraw(100, 50);
         EXPECT_EQ(mark.Content().Top, 50 + h);
-        ASSERT_EQ(dc_.segments.size(), c.segments);
+        ASSERT_EQ(dc_.Segments().size(), c.segments);
         const int32_t k = h / 2;
         if (c.segments > 0) {
-            EXPECT_EQ(dc_.segments[0], (MarkDC::Segment{{100, 50 + k}, {100 + W, 50 + k}, 2}));
+            EXPECT_EQ(dc_.Segments()[0], (MarkDC::Segment{{100, 50 + k}, {100 + W, 50 + k}, 2}));
         }
         if (c.code == 143) {
-            EXPECT_EQ(dc_.segments[1], (MarkDC::Segment{{100 + W, 50 + k}, {100 + W - k, 50}, 2}));
-            EXPECT_EQ(dc_.segments[2], (MarkDC::Segment{{100 + W, 50 + k}, {100 + W - k, 50 + h}, 2}));
+            EXPECT_EQ(dc_.Segments()[1], (MarkDC::Segment{{100 + W, 50 + k}, {100 + W - k, 50}, 2}));
+            EXPECT_EQ(dc_.Segments()[2], (MarkDC::Segment{{100 + W, 50 + k}, {100 + W - k, 50 + h}, 2}));
         }
         if (c.code == 142) {
-            EXPECT_EQ(dc_.segments[2], (MarkDC::Segment{{100, 50 + k}, {100 + k, 50 + h}, 2}));
+            EXPECT_EQ(dc_.Segments()[2], (MarkDC::Segment{{100, 50 + k}, {100 + k, 50 + h}, 2}));
         }
         if (c.code == 144) {
             // An empty line is 0.65 em wide; the arc is its upper half, h high.
             EXPECT_EQ(W, plat::RoundHalfEven(0.65 * 30).value());
-            ASSERT_EQ(dc_.arcs.size(), 1u);
-            EXPECT_EQ(dc_.arcs[0], (std::vector<int32_t>{100, 50, 100 + W, 50 + 24, 100 + W, 62, 100, 62}));
+            ASSERT_EQ(dc_.Arcs().size(), 1u);
+            EXPECT_EQ(dc_.Arcs()[0], (std::vector<int32_t>{100, 50, 100 + W, 50 + 24, 100 + W, 62, 100, 62}));
         }
         if (c.code == 145) {
             const int32_t m = plat::RoundHalfEven(W / 2.0 + 100).value();
             const std::vector<plat::Point> brace = {{100, 74}, {100, 50}, {m, 74}, {m, 50},
                                                     {m, 74}, {100 + W, 50}, {100 + W, 74}};
-            ASSERT_EQ(dc_.curves.size(), 1u);
-            EXPECT_EQ(dc_.curves[0], brace);
+            ASSERT_EQ(dc_.Curves().size(), 1u);
+            EXPECT_EQ(dc_.Curves()[0], brace);
         }
     }
 }

@@ -6,10 +6,8 @@
 namespace figure::testing {
 
 class ArcLog : public DrawLog {
-protected:
-    void OnArcFamily(int kind, const plat::Rect& box, plat::Point start, plat::Point end) override {
-        Log(kind == 2 ? "pie" : "arc", {{box.left, box.top}, {box.right, box.bottom}, start, end});
-    }
+public:
+    ArcLog() : DrawLog({"moveto", "lineto", "ellipse", "blit", "arc", "pie"}) {}
 };
 
 }  // namespace figure::testing

@@ -3,6 +3,7 @@
 #include "figure/shapes/tests/ArcLog.h"
 #include "storage/cBinaryFile.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -212,13 +213,11 @@ TEST(Angle, RecordRoundTripsAndDamagedRecordsAreRefused) {
             EXPECT_FALSE(s.PointA.lock());
         },
         {.keepSpareZero = true});
-    const int32_t previous = Scale;
-    Scale = 0;
+    const plat::test::ScopedValue<int32_t> unscaled(Scale, 0);
     storage::cBinaryFile noScale;
     noScale.LoadFromString(bytes);
     cAngle s;
     EXPECT_FALSE(s.Load(noScale));
-    Scale = previous;
 }
 
 }  // namespace

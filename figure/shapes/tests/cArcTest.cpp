@@ -4,6 +4,7 @@
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/cLine.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -270,13 +271,11 @@ TEST(Arc, RecordRoundTripsAndDamagedRecordsAreRefused) {
             EXPECT_FALSE(s.StartPoint());
         },
         {.keepSpareZero = true});
-    const int32_t previous = Scale;
-    Scale = 0;
+    const plat::test::ScopedValue<int32_t> unscaled(Scale, 0);
     storage::cBinaryFile noScale;
     noScale.LoadFromString(bytes);
     cArc s;
     EXPECT_FALSE(s.Load(noScale));
-    Scale = previous;
 }
 
 }  // namespace

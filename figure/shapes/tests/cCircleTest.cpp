@@ -5,6 +5,7 @@
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/cLine.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -273,13 +274,11 @@ TEST(Circle, RecordRoundTripsAndDamagedRecordsAreRefused) {
             EXPECT_FALSE(s.Center());
         },
         {.keepSpareZero = true});
-    const int32_t previous = Scale;
-    Scale = 0;
+    const plat::test::ScopedValue<int32_t> unscaled(Scale, 0);
     storage::cBinaryFile noScale;
     noScale.LoadFromString(bytes);
     cCircle s;
     EXPECT_FALSE(s.Load(noScale));
-    Scale = previous;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "figure/shapes/tests/LineCircleFixture.h"
 #include "storage/cBinaryFile.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@ namespace figure {
 namespace {
 
 using testing::FakeFigurePage;
-
-class ScaleIs {
-public:
-    explicit ScaleIs(int32_t value) : previous_(Scale) { Scale = value; }
-    ~ScaleIs() { Scale = previous_; }
-
-private:
-    int32_t previous_;
-};
 
 // Texts written, with where they went.
 class TextLog : public testing::DrawLog {
@@ -43,7 +35,7 @@ TEST(Grid, DefaultsFollowTheScale) {
     };
     const Case cases[] = {{25, 30, 7, 14, 356, 178}, {26, 29, 7, 14, 346, 173}};
     for (const Case& c : cases) {
-        ScaleIs scale(c.scale);
+        const plat::test::ScopedValue<int32_t> scale(Scale, c.scale);
         cGrid g;
         g.Create(0, 0, "");
         EXPECT_EQ(g.SizeX, c.cell);
@@ -65,7 +57,7 @@ TEST(Grid, DefaultsFollowTheScale) {
 }
 
 TEST(Grid, ResizePutsTheOriginAtTheWholeHalves) {
-    ScaleIs scale(25);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 25);
     cGrid g;
     g.ResizeGrid(7, 5);
     EXPECT_EQ(g.OriginUnitsX, 3);
@@ -75,7 +67,7 @@ TEST(Grid, ResizePutsTheOriginAtTheWholeHalves) {
 }
 
 TEST(Grid, SnapsToTheNearerLineAndTiesGoBack) {
-    ScaleIs scale(25);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 25);
     cGrid g;  // lines at 28, 58, 88, ... (cells of 30)
     struct Case {
         int32_t x, y, snappedX, snappedY;
@@ -94,7 +86,7 @@ TEST(Grid, SnapsToTheNearerLineAndTiesGoBack) {
 }
 
 TEST(Grid, ShowsTheMouseInCellsWhateverTheIncrements) {
-    ScaleIs scale(25);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 25);
     FakeFigurePage page;
     Scale = 25;
     cGrid g;
@@ -109,7 +101,7 @@ TEST(Grid, ShowsTheMouseInCellsWhateverTheIncrements) {
 }
 
 TEST(Grid, ACellBelowOnePixelIsRefused) {
-    ScaleIs scale(25);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 25);
     cGrid g;
     g.SizeX = 0;
     g.SizeY = -4;
@@ -125,7 +117,7 @@ TEST(Grid, ACellBelowOnePixelIsRefused) {
     g.SizeX = 1;
     storage::cBinaryFile file;
     {
-        ScaleIs small(1);
+        const plat::test::ScopedValue<int32_t> small(Scale, 1);
         g.Save(file);
     }
     file.Reset();
@@ -135,7 +127,7 @@ TEST(Grid, ACellBelowOnePixelIsRefused) {
 }
 
 TEST(Grid, NumbersLeaveOutTheOriginAndFollowTheInterval) {
-    ScaleIs scale(25);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 25);
     cGrid g;
     g.IsVisible = true;
     g.HasYAxis = false;
@@ -185,7 +177,7 @@ TEST(Grid, NumberPatterns) {
 }
 
 TEST(Grid, RecordRoundTripsWithItsTextColour) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     cGrid g;
     g.Create(3, 4, "");
     g.IsVisible = true;

@@ -13,6 +13,7 @@
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/mGlobals.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +69,6 @@ std::shared_ptr<FakeShape> AddShape(FakeFigurePage& page, const std::string& nam
     return s;
 }
 
-class ScaleIs {
-public:
-    explicit ScaleIs(int32_t value) : previous_(Scale) { Scale = value; }
-    ~ScaleIs() { Scale = previous_; }
-
-private:
-    int32_t previous_;
-};
-
 TEST(Point, CreateSizesDotsAndMarkersByScale) {
     struct Case {
         int32_t scale;
@@ -89,7 +81,7 @@ TEST(Point, CreateSizesDotsAndMarkersByScale) {
         {0, 1, 2},
     };
     for (const Case& c : cases) {
-        ScaleIs scale(c.scale);
+        const plat::test::ScopedValue<int32_t> scale(Scale, c.scale);
         cPoint p;
         p.Create(10, 20, c.style, "Arrow1");
         EXPECT_EQ(p.Radius, c.radius) << "scale " << c.scale << " style " << c.style;
@@ -102,7 +94,7 @@ TEST(Point, CreateSizesDotsAndMarkersByScale) {
 }
 
 TEST(Point, HitsOnlyStrictlyInsideRadiusPlusFive) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto target = page.NewPoint(100, 100);  // radius 3: reach 8
     const auto dropped = page.NewPoint(0, 0);
@@ -119,7 +111,7 @@ TEST(Point, HitsOnlyStrictlyInsideRadiusPlusFive) {
 }
 
 TEST(Point, CheckDropRefusesMergesThatWouldBreakLinks) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto target = page.NewPoint(100, 100);
     const auto dropped = page.NewPoint(0, 0);
@@ -156,7 +148,7 @@ TEST(Point, CheckDropRefusesMergesThatWouldBreakLinks) {
 
 // Markers at (100, 100) with r = 6, turned by rotation (and the tangent shape when given).
 TEST(Point, MarkersAreBuiltBehindTheTipAndTurnWithTheTangent) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     using V = std::vector<plat::Point>;
     struct Case {
         int32_t style;
@@ -199,7 +191,7 @@ TEST(Point, MarkersAreBuiltBehindTheTipAndTurnWithTheTangent) {
 }
 
 TEST(Point, MoveUpdatesDependantsAndProjectsAttachedPoints) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto p = page.NewPoint(10, 20);
     const auto rail = AddShape(page, "Line5");
@@ -232,7 +224,7 @@ TEST(Point, MoveUpdatesDependantsAndProjectsAttachedPoints) {
 }
 
 TEST(Point, DroppedPointTakesThePlaceAndShapesOfTheTarget) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto target = page.NewPoint(100, 100);
     const auto dropped = page.NewPoint(90, 95);
@@ -259,7 +251,7 @@ TEST(Point, DroppedPointTakesThePlaceAndShapesOfTheTarget) {
 }
 
 TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto p = page.NewPoint(40, 60);
     const auto centre = page.NewPoint(40, 100);
@@ -301,7 +293,7 @@ TEST(Point, DetachGivesEachDependantItsOwnNewPoint) {
 }
 
 TEST(Point, DeleteRefusesWhileShapesAreBuiltOnThePoint) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto p = page.NewPoint(1, 2);
     const auto line = AddShape(page, "Line2");
@@ -319,7 +311,7 @@ TEST(Point, DeleteRefusesWhileShapesAreBuiltOnThePoint) {
 }
 
 TEST(Point, MouseOverNamesPointsAndArrows) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     page.NewPoint(0, 0, 0)->MouseOver();
     EXPECT_EQ(page.status, (std::vector<std::string>{"Select", "Point"}));
@@ -335,7 +327,7 @@ protected:
 };
 
 TEST(Point, RedrawDrawsDotMarkerAndDropRing) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     const plat::ColorRef kGreen = 0x00FF00;
     {
         MarkerLog log;
@@ -420,7 +412,7 @@ std::shared_ptr<cPoint> RichPoint(FakeFigurePage& page) {
 }
 
 TEST(Point, RecordStoresPixelsAsHimetricAndKeepsEveryLink) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto p = RichPoint(page);
     storage::cBinaryFile file;
@@ -474,14 +466,14 @@ TEST(Point, RecordReadsUnderAnotherScaleAndDropsUnknownNames) {
     FakeFigurePage page;
     storage::cBinaryFile file;
     {
-        ScaleIs scale(26);
+        const plat::test::ScopedValue<int32_t> scale(Scale, 26);
         cPoint p;
         p.Create(501, 3, 0, "Point4");
         p.Radius = 3;
         p.Save(file);
     }
     // 13026 / 25 = 521.04, 78 / 25 = 3.12; Radius 78 / 25
-    ScaleIs scale(25);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 25);
     cPoint q;
     file.Reset();
     ASSERT_TRUE(q.Load(file));
@@ -493,7 +485,7 @@ TEST(Point, RecordReadsUnderAnotherScaleAndDropsUnknownNames) {
 
     // Halves round to even: 2 x 26 + 13 = 65 -> 2.5 -> 2.
     storage::cBinaryFile halves;
-    ScaleIs scale26(26);
+    const plat::test::ScopedValue<int32_t> scale26(Scale, 26);
     record::PutName(halves, "P");
     halves.PutInt(65, 4);
     halves.PutInt(-65, 4);
@@ -517,7 +509,7 @@ TEST(Point, RecordReadsUnderAnotherScaleAndDropsUnknownNames) {
 }
 
 TEST(Point, SavedPixelsSaturateInsteadOfOverflowing) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     cPoint p;
     p.Create(100000000, -100000000, 0, "Point1");
     storage::cBinaryFile file;
@@ -529,7 +521,7 @@ TEST(Point, SavedPixelsSaturateInsteadOfOverflowing) {
 }
 
 TEST(Point, DamagedRecordsAreRefusedAndLeaveThePointAsItWas) {
-    ScaleIs scale(26);
+    const plat::test::ScopedValue<int32_t> scale(Scale, 26);
     FakeFigurePage page;
     const auto full = RichPoint(page);
     storage::cBinaryFile good;
@@ -560,7 +552,7 @@ TEST(Point, DamagedRecordsAreRefusedAndLeaveThePointAsItWas) {
     }
     // No scale to read lengths with.
     {
-        ScaleIs none(0);
+        const plat::test::ScopedValue<int32_t> none(Scale, 0);
         storage::cBinaryFile file;
         file.LoadFromString(bytes);
         cPoint q;

@@ -1,16 +1,13 @@
-// A drawing context that keeps a log of the texts, lines and polygons drawn into it, with the
-// font, colours and brush in effect, and installs itself as the graph's DrawDC while it lives.
-// Lines and polygons are logged in device pixels (rounded), whatever mapping drew them.
+// The shared recording context installed as the graph's DrawDC while it lives, read as the graph
+// tests read it: the texts with the font and colour they were drawn in, and the lines and polygons
+// in device pixels (rounded), whatever mapping drew them.
 #pragma once
 
-#include "platform/DeviceContext.h"
-#include "platform/GdiObjects.h"
 #include "graph/model/mGlobals.h"
+#include "platform/GdiObjects.h"
+#include "platform/tests/RecordingDC.h"
+#include "platform/tests/ScopedValue.h"
 
-#include <QString>
-
-#include <cmath>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -35,46 +32,38 @@ struct LoggedPolygon {
     plat::LogPen pen;
 };
 
-class DrawLogDC : public plat::DeviceContext {
+class DrawLogDC : public plat::test::RecordingDC {
 public:
-    DrawLogDC() : previous_(DrawDC) { DrawDC = this; }
-    ~DrawLogDC() override { DrawDC = previous_; }
-
-    std::vector<LoggedText> texts;
-    std::vector<LoggedLine> lines;
-    std::vector<LoggedPolygon> polygons;
-
-    void Clear() {
-        texts.clear();
-        lines.clear();
-        polygons.clear();
+    std::vector<LoggedText> Texts() const {
+        std::vector<LoggedText> texts;
+        for (const Item& i : items)
+            if (i.kind == "text") texts.push_back({i.points[0].x, i.points[0].y, i.text, i.font, i.textColor});
+        return texts;
     }
-
-protected:
-    void OnTextOut(int32_t x, int32_t y, const QString& display, std::u16string_view,
-                   std::span<const int32_t>) override {
-        texts.push_back({x, y, display.toStdString(), Font(), TextColor()});
+    // Single lines and the pieces of polylines, in the order drawn.
+    std::vector<LoggedLine> Lines() const {
+        std::vector<LoggedLine> lines;
+        for (const Item& i : items) {
+            if (i.kind == "lineto") lines.push_back({i.Device(i.from), i.Device(i.points[0])});
+            if (i.kind != "polyline") continue;
+            for (size_t k = 1; k < i.points.size(); ++k)
+                lines.push_back({i.Device(i.points[k - 1]), i.Device(i.points[k])});
+        }
+        return lines;
     }
-    void OnLineTo(int32_t x, int32_t y) override { lines.push_back({Device(CurrentPosition()), Device({x, y})}); }
-    void OnPolyline(std::span<const plat::Point> points) override {
-        for (size_t i = 1; i < points.size(); ++i) lines.push_back({Device(points[i - 1]), Device(points[i])});
+    std::vector<LoggedPolygon> Polygons() const {
+        std::vector<LoggedPolygon> polygons;
+        for (const Item& i : items) {
+            if (i.kind != "polygon") continue;
+            std::vector<plat::Point> device;
+            for (const plat::Point& p : i.points) device.push_back(i.Device(p));
+            polygons.push_back({std::move(device), i.wholeBrush, i.wholePen});
+        }
+        return polygons;
     }
-    void OnPolygon(std::span<const plat::Point> points) override {
-        std::vector<plat::Point> device;
-        for (const plat::Point& p : points) device.push_back(Device(p));
-        polygons.push_back({std::move(device), Brush(), Pen()});
-    }
-
-public:
-    plat::Point Device(plat::Point p) const {
-        const QPointF d = LogicalToDevice().map(QPointF(p.x, p.y));
-        return {static_cast<int32_t>(std::lround(d.x())), static_cast<int32_t>(std::lround(d.y()))};
-    }
-
-protected:
 
 private:
-    plat::DeviceContext* previous_;
+    plat::test::ScopedValue<plat::DeviceContext*> installed_{DrawDC, this};
 };
 
 }  // namespace graph::testing

@@ -3,6 +3,7 @@
 #include "graph/model/tests/DrawLogDC.h"
 #include "platform/PainterDC.h"
 #include "graph/model/mGlobals.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,11 @@ TEST(Arrow, CornersTurnWithTheDirection) {
         arrow.Draw(100, 50, 8);
         EXPECT_EQ(arrow.Left, 100);
         EXPECT_EQ(arrow.Top, 50);
-        ASSERT_EQ(dc.polygons.size(), 1u) << c.dX << "," << c.dY;
-        EXPECT_EQ(dc.polygons[0].points, c.vertices) << c.dX << "," << c.dY;
-        EXPECT_EQ(dc.polygons[0].brush.style, plat::kBsSolid);
-        EXPECT_EQ(dc.polygons[0].brush.color, plat::Rgb(0, 128, 0));
-        EXPECT_EQ(dc.polygons[0].pen.color, plat::Rgb(0, 128, 0));
+        ASSERT_EQ(dc.Polygons().size(), 1u) << c.dX << "," << c.dY;
+        EXPECT_EQ(dc.Polygons()[0].points, c.vertices) << c.dX << "," << c.dY;
+        EXPECT_EQ(dc.Polygons()[0].brush.style, plat::kBsSolid);
+        EXPECT_EQ(dc.Polygons()[0].brush.color, plat::Rgb(0, 128, 0));
+        EXPECT_EQ(dc.Polygons()[0].pen.color, plat::Rgb(0, 128, 0));
     }
 }
 
@@ -54,7 +55,7 @@ TEST(Arrow, WithoutADirectionNothingIsDrawn) {
         cArrow arrow;
         arrow.SetVector(v[0], v[1]);
         arrow.Draw(10, 20, 8);
-        EXPECT_TRUE(dc.polygons.empty());
+        EXPECT_TRUE(dc.Polygons().empty());
         EXPECT_EQ(arrow.Left, 10);
         EXPECT_EQ(arrow.Top, 20);
     }
@@ -63,18 +64,16 @@ TEST(Arrow, WithoutADirectionNothingIsDrawn) {
     cArrow arrow;
     arrow.SetVector(1, 0);
     arrow.Draw(std::numeric_limits<int32_t>::max() - 2, 0, 8);
-    EXPECT_TRUE(dc.polygons.empty());
+    EXPECT_TRUE(dc.Polygons().empty());
 }
 
 TEST(Arrow, HeadIsFilledWithItsColour) {
     plat::RasterDC dc(200, 100, false);
-    plat::DeviceContext* previous = DrawDC;
-    DrawDC = &dc;
+    const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &dc);
     cArrow arrow;
     arrow.Color = plat::Rgb(255, 0, 0);
     arrow.SetVector(1, 0);
     arrow.Draw(100, 50, 8);
-    DrawDC = previous;
     const QImage& image = dc.Image();
     EXPECT_EQ(QColor(image.pixel(104, 50)), QColor(Qt::red));  // between notch and tip
     EXPECT_EQ(QColor(image.pixel(97, 46)), QColor(Qt::red));   // in the upper barb

@@ -7,6 +7,7 @@
 #include "platform/EmfRecorder.h"
 #include "platform/PainterDC.h"
 #include "graph/model/mGlobals.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,11 @@ protected:
     }
 
     static void DrawTan(plat::DeviceContext& dc) {
-        plat::DeviceContext* previous = DrawDC;
-        DrawDC = &dc;
+        const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &dc);
         cEquation e;
         e.PenColor = plat::Rgb(255, 0, 0);
         e.Expression.Submit("tan(x)");
         e.Draw();
-        DrawDC = previous;
     }
 };
 

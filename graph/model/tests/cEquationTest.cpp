@@ -184,7 +184,7 @@ TEST_F(EquationTest, HostileRangesAndStepsStayBounded) {
         e.UseAutoXIncrement = false;
         e.XIncrement = c.step;
         e.Draw();
-        EXPECT_LE(dc.lines.size(), 2u * cEquation::kMaxSamples + 4);
+        EXPECT_LE(dc.Lines().size(), 2u * cEquation::kMaxSamples + 4);
     }
     // No pixels per unit: no step, nothing drawn.
     GraphSpace.PixelsPerUnitX = 0;

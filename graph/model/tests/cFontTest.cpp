@@ -57,10 +57,10 @@ TEST(Font, DestroyPutsBackTheContextsOwnFontAndFreesTheHandle) {
     font.TextSize("xyz");
     font.DrawText(10, 40, "y");
     EXPECT_EQ(dc.CurrentFontHandle(), font.Handle());
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[0].x, 10);
-    EXPECT_EQ(dc.texts[0].y, 20);
-    EXPECT_EQ(dc.texts[0].color, plat::Rgb(200, 0, 0));
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[0].x, 10);
+    EXPECT_EQ(dc.Texts()[0].y, 20);
+    EXPECT_EQ(dc.Texts()[0].color, plat::Rgb(200, 0, 0));
     EXPECT_GT(font.Width, 0);
     EXPECT_GT(font.Height, 0);
     font.Destroy();
@@ -206,9 +206,9 @@ TEST(Font, TheSymbolFaceShowsItsOwnCharacters) {
     cFont roman;
     roman.Create();
     roman.DrawText(0, 0, "p");
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[0].text, "\u03C0");
-    EXPECT_EQ(dc.texts[1].text, "p");
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[0].text, "\u03C0");
+    EXPECT_EQ(dc.Texts()[1].text, "p");
     roman.Destroy();
     symbol.Destroy();
 }

@@ -46,7 +46,7 @@ public:
         return result;
     }
     bool HasText(const std::string& text) const {
-        return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text; });
+        return std::ranges::any_of(Texts(), [&](const auto& t) { return t.text == text; });
     }
 
 protected:
@@ -145,9 +145,9 @@ TEST_F(GridTest, DefaultGridLaysAxesTicksAndLinesOnThePixelsOfTheRange) {
     }
 
     // Four arrow heads of size 8 in the axis colour; the right one's tip is at 340.
-    ASSERT_EQ(dc.polygons.size(), 4u);
+    ASSERT_EQ(dc.Polygons().size(), 4u);
     std::vector<plat::Point> tips;
-    for (const auto& p : dc.polygons) {
+    for (const auto& p : dc.Polygons()) {
         EXPECT_EQ(p.brush.color, kAxisColor);
         tips.insert(tips.end(), p.points.begin(), p.points.end());
     }
@@ -158,15 +158,14 @@ TEST_F(GridTest, DefaultGridLaysAxesTicksAndLinesOnThePixelsOfTheRange) {
 
     // Labels 1..5 and -1..-5 on each axis, none at 0, and the two names.
     for (const char* label : {"1", "2", "3", "4", "5", "-1", "-2", "-3", "-4", "-5"})
-        EXPECT_EQ(std::count_if(dc.texts.begin(), dc.texts.end(),
-                                [&](const auto& t) { return t.text == label; }),
+        EXPECT_EQ(std::ranges::count_if(dc.Texts(), [&](const auto& t) { return t.text == label; }),
                   2)
             << label;
     EXPECT_FALSE(dc.HasText("0"));
     ASSERT_TRUE(dc.HasText("x"));
     ASSERT_TRUE(dc.HasText("y"));
     int xLabels = 0;
-    for (const auto& t : dc.texts) {
+    for (const auto& t : dc.Texts()) {
         if (t.text == "x") {
             // Ends at the tip of the extended axis, above it.
             EXPECT_LT(t.x, 332);
@@ -210,7 +209,7 @@ TEST_F(GridTest, AxesOutsideTheRangeRunAlongItsNearestEdge) {
         Place(grid);
         GridLogDC dc;
         grid.Draw();
-        EXPECT_EQ(dc.polygons.size(), c.arrows) << c.minX << " " << c.minY;
+        EXPECT_EQ(dc.Polygons().size(), c.arrows) << c.minX << " " << c.minY;
         const int32_t column = c.column == kOrigin ? grid.OriginX() : c.column == kLow ? grid.Left() : grid.Right();
         const int32_t row = c.row == kOrigin ? grid.OriginY() : c.row == kLow ? grid.Top() : grid.Bottom();
         std::vector<PenLine> axisLines = dc.LinesOf(kAxisColor);
@@ -221,7 +220,7 @@ TEST_F(GridTest, AxesOutsideTheRangeRunAlongItsNearestEdge) {
         EXPECT_TRUE(hasLine({grid.Left(), row}, {grid.Right(), row})) << c.minX << " " << c.minY;
         EXPECT_TRUE(hasLine({column, grid.Top()}, {column, grid.Bottom()})) << c.minX << " " << c.minY;
         // The names go with their axes.
-        for (const auto& t : dc.texts) {
+        for (const auto& t : dc.Texts()) {
             if (t.text == "x") {
                 EXPECT_LT(t.y, row - 8 - 5) << c.minX << " " << c.minY;
             } else if (t.text == "y") {
@@ -261,7 +260,7 @@ TEST_F(GridTest, CornerTickLabelsStayClearOfTheArrows) {
 
         // What belongs to the arrows: their heads, and the axis lines beyond the view's edges.
         std::vector<plat::Rect> arrows;
-        for (const auto& polygon : dc.polygons) {
+        for (const auto& polygon : dc.Polygons()) {
             plat::Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
             for (const plat::Point& p : polygon.points) {
                 box.left = std::min(box.left, p.x);
@@ -283,7 +282,7 @@ TEST_F(GridTest, CornerTickLabelsStayClearOfTheArrows) {
                               std::max(l.from.y, l.to.y)});
         }
         ASSERT_FALSE(arrows.empty());
-        for (const auto& t : dc.texts) {
+        for (const auto& t : dc.Texts()) {
             if (t.text == "x" || t.text == "y") continue;
             plat::DeviceContext measure;
             const plat::GdiHandle font = plat::CreateFontIndirect(t.font);
@@ -341,9 +340,9 @@ TEST_F(GridTest, EverythingLiesWithinTheViewAndItsMargin) {
         for (const auto& l : gridLines) EXPECT_TRUE(inView(l.from) && inView(l.to)) << c.minX << " " << l.from.x;
         for (const auto& e : dc.ellipses) EXPECT_TRUE(inView({e.left, e.top}) && inView({e.right, e.bottom})) << c.minX;
         for (const auto& l : dc.LinesOf(kAxisColor)) EXPECT_TRUE(inMargin(l.from) && inMargin(l.to)) << c.minX;
-        for (const auto& p : dc.polygons)
+        for (const auto& p : dc.Polygons())
             for (const plat::Point& v : p.points) EXPECT_TRUE(inMargin(v)) << c.minX;
-        for (const auto& t : dc.texts) {
+        for (const auto& t : dc.Texts()) {
             if (t.text == "x" || t.text == "y") {
                 EXPECT_TRUE(inMargin({t.x, t.y})) << c.minX << " " << t.text;
             }
@@ -375,7 +374,7 @@ TEST_F(GridTest, TicksOutsideTheRangeAreNotDrawn) {
             GridLogDC dc;
             grid.Draw();
             std::vector<std::string> labels;
-            for (const auto& t : dc.texts)
+            for (const auto& t : dc.Texts())
                 if (t.text != "x" && t.text != "y") labels.push_back(t.text);
             // The other axis, 100 units a tick over -50..50, has none.
             EXPECT_EQ(labels, c.labels) << c.min << " " << xAxis;
@@ -402,8 +401,8 @@ TEST_F(GridTest, SwitchesLeaveOutTheirParts) {
         GridLogDC dc;
         grid.Draw();
         EXPECT_TRUE(dc.penLines.empty());
-        EXPECT_TRUE(dc.texts.empty());
-        EXPECT_TRUE(dc.polygons.empty());
+        EXPECT_TRUE(dc.Texts().empty());
+        EXPECT_TRUE(dc.Polygons().empty());
         grid.IsVisible = true;
     }
     {
@@ -415,7 +414,7 @@ TEST_F(GridTest, SwitchesLeaveOutTheirParts) {
         EXPECT_TRUE(dc.LinesOf(kGridColor).empty());
         // Two axes and three extensions, no tick marks; the labels stay.
         EXPECT_EQ(dc.LinesOf(kAxisColor).size(), 5u);
-        EXPECT_EQ(dc.polygons.size(), 3u);
+        EXPECT_EQ(dc.Polygons().size(), 3u);
         EXPECT_TRUE(dc.HasText("5"));
     }
     {
@@ -424,7 +423,7 @@ TEST_F(GridTest, SwitchesLeaveOutTheirParts) {
         GridLogDC dc;
         grid.Draw();
         EXPECT_TRUE(dc.penLines.empty());
-        EXPECT_TRUE(dc.texts.empty());
+        EXPECT_TRUE(dc.Texts().empty());
     }
 }
 
@@ -513,10 +512,8 @@ TEST_F(GridTest, DrawsIntoPixels) {
     grid.GridPenColor = plat::Rgb(0, 0, 255);
     Place(grid);
     plat::RasterDC dc(360, 360, false);
-    plat::DeviceContext* previous = DrawDC;
-    DrawDC = &dc;
+    const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &dc);
     grid.Draw();
-    DrawDC = previous;
     const QImage& image = dc.Image();
     EXPECT_EQ(QColor(image.pixel(100, 166)), QColor(Qt::red));   // x axis
     EXPECT_EQ(QColor(image.pixel(166, 100)), QColor(Qt::red));   // y axis
@@ -789,7 +786,7 @@ TEST_F(GridTest, MarginsFromADamagedRecordAreHeldToASaneSize) {
     Place(grid);
     GridLogDC dc;
     grid.Draw();
-    EXPECT_EQ(dc.polygons.size(), 4u);
+    EXPECT_EQ(dc.Polygons().size(), 4u);
 }
 
 TEST_F(GridTest, EditGoesToTheInstalledDialog) {

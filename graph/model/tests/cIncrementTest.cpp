@@ -38,7 +38,7 @@ std::vector<TickDrawing> DrawTicks(cIncrement& inc, double minValue, double maxV
     for (double v = inc.MoveFirst(); !inc.EndOfRange && guard < 1000; v = inc.MoveNext(), ++guard) {
         dc.Clear();
         inc.Draw(posX, posY);
-        ticks.push_back({inc.CurrentIndex(), v, dc.texts, dc.lines});
+        ticks.push_back({inc.CurrentIndex(), v, dc.Texts(), dc.Lines()});
     }
     inc.Font->Destroy();
     return ticks;

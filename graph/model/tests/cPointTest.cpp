@@ -6,6 +6,7 @@
 #include "storage/cBinaryFile.h"
 #include "graph/model/mGlobals.h"
 #include "platform/tests/PrefixSweep.h"
+#include "platform/tests/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -108,29 +109,29 @@ TEST_F(PointTest, MarkersByStyle) {
     p.Draw();
     p.Style = 3;
     p.Draw();
-    ASSERT_EQ(dc.polygons.size(), 2u);
+    ASSERT_EQ(dc.Polygons().size(), 2u);
     const std::vector<plat::Point> square = {{212, 212}, {220, 212}, {220, 220}, {212, 220}, {212, 212}};
     const std::vector<plat::Point> diamond = {{212, 216}, {216, 212}, {220, 216}, {216, 220}, {212, 216}};
-    EXPECT_EQ(dc.polygons[0].points, square);
-    EXPECT_EQ(dc.polygons[1].points, diamond);
-    EXPECT_EQ(dc.polygons[0].pen.color, 4u);
+    EXPECT_EQ(dc.Polygons()[0].points, square);
+    EXPECT_EQ(dc.Polygons()[1].points, diamond);
+    EXPECT_EQ(dc.Polygons()[0].pen.color, 4u);
     // Cross: two lines.
     p.Style = 4;
     p.Draw();
-    ASSERT_EQ(dc.lines.size(), 2u);
-    EXPECT_EQ(dc.lines[0].from, (plat::Point{212, 212}));
-    EXPECT_EQ(dc.lines[0].to, (plat::Point{220, 220}));
-    EXPECT_EQ(dc.lines[1].from, (plat::Point{220, 212}));
-    EXPECT_EQ(dc.lines[1].to, (plat::Point{212, 220}));
+    ASSERT_EQ(dc.Lines().size(), 2u);
+    EXPECT_EQ(dc.Lines()[0].from, (plat::Point{212, 212}));
+    EXPECT_EQ(dc.Lines()[0].to, (plat::Point{220, 220}));
+    EXPECT_EQ(dc.Lines()[1].from, (plat::Point{220, 212}));
+    EXPECT_EQ(dc.Lines()[1].to, (plat::Point{212, 220}));
     // Unknown style: nothing; a label is drawn at the lower right corner.
     dc.Clear();
     p.Style = 9;
     p.Label = "A";
     p.Draw();
-    EXPECT_TRUE(dc.lines.empty());
-    EXPECT_TRUE(dc.polygons.empty());
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].text, "A");
+    EXPECT_TRUE(dc.Lines().empty());
+    EXPECT_TRUE(dc.Polygons().empty());
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, "A");
 }
 
 TEST_F(PointTest, HollowMarkerLeavesWhatLiesBelowItVisible) {
@@ -145,8 +146,7 @@ TEST_F(PointTest, HollowMarkerLeavesWhatLiesBelowItVisible) {
 
     // In pixels: the connecting line shows through the ring.
     plat::RasterDC raster(60, 60, false);
-    plat::DeviceContext* previous = DrawDC;
-    DrawDC = &raster;
+    const plat::test::ScopedValue<plat::DeviceContext*> drawing(DrawDC, &raster);
     GraphSpace.PixelsPerUnitX = 20;
     GraphSpace.PixelsPerUnitY = 20;
     GraphSpace.SetOffset(-70, -70);
@@ -162,7 +162,6 @@ TEST_F(PointTest, HollowMarkerLeavesWhatLiesBelowItVisible) {
         q->Radius = 8;
     }
     set.Draw();
-    DrawDC = previous;
     const plat::Point first = {GraphSpace.XUnitToScreen(-1), GraphSpace.YUnitToScreen(0)};
     EXPECT_EQ(QColor(raster.Image().pixel(first.x + 3, first.y)), QColor(Qt::red));
 }
@@ -192,14 +191,14 @@ TEST_F(PointTest, MarkersAtTheEdgeOfThePixelRangeDoNotOverflow) {
                 EXPECT_LE(r.top, r.bottom) << style;
                 EXPECT_EQ(x > 0 ? r.right : r.left, edge) << style;
             }
-            for (const auto& poly : dc.polygons)
+            for (const auto& poly : dc.Polygons())
                 for (const plat::Point& v : poly.points) EXPECT_GE(std::abs(static_cast<int64_t>(v.x)), kMax - 4) << style;
-            for (const auto& line : dc.lines) {
+            for (const auto& line : dc.Lines()) {
                 EXPECT_GE(std::abs(static_cast<int64_t>(line.from.x)), kMax - 4) << style;
                 EXPECT_GE(std::abs(static_cast<int64_t>(line.to.x)), kMax - 4) << style;
             }
-            ASSERT_EQ(dc.texts.size(), 1u);
-            EXPECT_EQ(dc.texts[0].x, x > 0 ? kMax : kMin + 4);
+            ASSERT_EQ(dc.Texts().size(), 1u);
+            EXPECT_EQ(dc.Texts()[0].x, x > 0 ? kMax : kMin + 4);
         }
     }
 }
@@ -232,16 +231,16 @@ TEST_F(PointTest, ConnectingLine) {
     Add(set, 0, 0);
     set.Draw();
     // One point: a zero-length stroke, then its marker.
-    ASSERT_EQ(dc.lines.size(), 1u);
-    EXPECT_EQ(dc.lines[0].from, dc.lines[0].to);
+    ASSERT_EQ(dc.Lines().size(), 1u);
+    EXPECT_EQ(dc.Lines()[0].from, dc.Lines()[0].to);
     EXPECT_EQ(dc.polylines, 1);
     EXPECT_EQ(dc.ellipses.size(), 1u);
     dc.Clear();
     Add(set, 1, 1);
     Add(set, 2, 0);
     set.Draw();
-    ASSERT_EQ(dc.lines.size(), 3u);
-    EXPECT_EQ(dc.lines[2].to, (plat::Point{296, 216}));  // not closed back to the first
+    ASSERT_EQ(dc.Lines().size(), 3u);
+    EXPECT_EQ(dc.Lines()[2].to, (plat::Point{296, 216}));  // not closed back to the first
 }
 
 TEST_F(PointTest, RegressionLines) {
@@ -259,10 +258,10 @@ TEST_F(PointTest, RegressionLines) {
         set.SetOperation = 2;
         for (auto [x, y] : c.points) Add(set, x, y);
         set.Draw();
-        ASSERT_EQ(dc.lines.size(), 1u);
-        EXPECT_EQ(dc.lines[0].from,
+        ASSERT_EQ(dc.Lines().size(), 1u);
+        EXPECT_EQ(dc.Lines()[0].from,
                   (plat::Point{GraphSpace.XUnitToScreen(-5), GraphSpace.YUnitToScreen(c.intercept - 5 * c.slope)}));
-        EXPECT_EQ(dc.lines[0].to,
+        EXPECT_EQ(dc.Lines()[0].to,
                   (plat::Point{GraphSpace.XUnitToScreen(5), GraphSpace.YUnitToScreen(c.intercept + 5 * c.slope)}));
     }
     // No points, one point, all x equal: no line and no crash, markers still drawn.
@@ -274,7 +273,7 @@ TEST_F(PointTest, RegressionLines) {
         set.SetOperation = 2;
         for (auto [x, y] : pts) Add(set, x, y);
         set.Draw();
-        EXPECT_TRUE(dc.lines.empty()) << pts.size();
+        EXPECT_TRUE(dc.Lines().empty()) << pts.size();
         EXPECT_EQ(dc.ellipses.size(), pts.size());
     }
 }

@@ -302,14 +302,14 @@ TEST_F(ProjectTest, TheDefaultGraphsPicture) {
     ClipLogDC dc;
     project.Draw();
     auto hasLine = [&](plat::Point a, plat::Point b) {
-        return std::any_of(dc.lines.begin(), dc.lines.end(), [&](const auto& l) { return l.from == a && l.to == b; });
+        return std::ranges::any_of(dc.Lines(), [&](const auto& l) { return l.from == a && l.to == b; });
     };
     EXPECT_TRUE(hasLine({16, 166}, {316, 166})) << "the x axis from 16 to 316";
     bool tip = false;
-    for (const auto& p : dc.polygons) tip = tip || std::find(p.points.begin(), p.points.end(), plat::Point{340, 166}) != p.points.end();
+    for (const auto& p : dc.Polygons()) tip = tip || std::find(p.points.begin(), p.points.end(), plat::Point{340, 166}) != p.points.end();
     EXPECT_TRUE(tip) << "the right arrow's tip at 340";
     for (const char* label : {"1", "2", "3", "4", "5", "-1", "-2", "-3", "-4", "-5"})
-        EXPECT_TRUE(std::any_of(dc.texts.begin(), dc.texts.end(), [&](const auto& t) { return t.text == label; })) << label;
+        EXPECT_TRUE(std::ranges::any_of(dc.Texts(), [&](const auto& t) { return t.text == label; })) << label;
     // The grid lies over the sets and is never clipped.
     for (const auto& clip : dc.lineClips) EXPECT_FALSE(clip.has_value());
 }
@@ -325,7 +325,7 @@ TEST_F(ProjectTest, AFirstQuadrantGraphHasNoLeftOrBottomArrows) {
     project.Draw();
     EXPECT_FALSE(project.Grid.HasLeftArrow);
     EXPECT_FALSE(project.Grid.HasBottomArrow);
-    EXPECT_EQ(dc.polygons.size(), 2u) << "the right and top arrow heads only";
+    EXPECT_EQ(dc.Polygons().size(), 2u) << "the right and top arrow heads only";
 }
 
 // True when the region holds every pixel whose centre lies in the ellipse inscribed in the

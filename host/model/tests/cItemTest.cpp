@@ -162,6 +162,16 @@ TEST_F(ItemTest, DamagedRecordsLoadOrAreRefusedAndNeverBreakTheItem) {
             } catch (const storage::BinaryFileError&) {
                 continue;
             }
+            // What was accepted is what is kept: saved and loaded again, it saves the same bytes.
+            storage::cBinaryFile saved;
+            target.Save(saved);
+            storage::cBinaryFile again;
+            again.LoadFromString(saved.SaveToString());
+            cItem reloaded;
+            reloaded.Load(again);
+            storage::cBinaryFile resaved;
+            reloaded.Save(resaved);
+            EXPECT_EQ(resaved.SaveToString(), saved.SaveToString()) << "byte " << at << " set to " << int(value);
             DrawSelected(target);
             target.HotOrNot(10, 10);
             target.MoveRelative(3, 4);

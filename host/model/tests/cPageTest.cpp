@@ -354,6 +354,23 @@ TEST_F(PageTest, PasteOfAForeignPictureMakesOnePictureItem) {
     EXPECT_EQ(page_->Items.size(), 1u);
 }
 
+// Printing or exporting a project that is not the current one records its pages at its own size.
+TEST_F(PageTest, APagePictureTakesItsOwnProjectsSizeWhenAnotherIsCurrent) {
+    project_->SetPageSize(27940, 21590);  // landscape
+    cPage* landscapePage = page_;
+    cProject& portrait = MakeProject("Untitled2");
+    ASSERT_EQ(CurrentProject, &portrait);
+    ASSERT_NE(portrait.WidthPixels, project_->WidthPixels);
+
+    storage::cMetaFile info;
+    info.hMF = landscapePage->PageMetaFile();
+    ASSERT_NE(info.hMF, 0u);
+    info.GetInfo();
+    EXPECT_EQ(info.Width, project_->WidthPixels);
+    EXPECT_EQ(info.Height, project_->HeightPixels);
+    info.Delete();
+}
+
 TEST_F(PageTest, PagePictureIsFramedToThePage) {
     cItem* item = AddBox(*page_, 100, 200, 50, 40, plat::Rgb(0, 0, 255));
     page_->Redraw();  // selected: the window shows its frame

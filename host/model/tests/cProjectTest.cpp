@@ -594,5 +594,13 @@ TEST_F(ProjectTest, PrintingARangeGivesOneSheetPerPage) {
     EXPECT_EQ(dialogs.Calls()[0].message.title, "Print");
 }
 
+TEST(FileTitleTest, DropsFolderAndLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"c:\\a\\b.c.ovd", "b.c"}, {"/home/u/b.c.ovd", "b.c"}, {"name", "name"},
+        {"dir.x/name", "name"},    {"a\\b/c.ovd", "c"},         {"", ""},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(FileTitle(path), title) << path;
+}
+
 }  // namespace
 }  // namespace host::test
