@@ -7,9 +7,11 @@
 // count); the probe ends the process at that paint and writes its processor time into a FIFO,
 // as the link starts programs detached from their caller.
 //
-// Peer: the bare Qt window of the start-up bench (BareWindow.cpp), started as a process of the
-// bench's own and timed to its first painted window. Printed after the table: each editor's wall
-// time and processor time against the peer's.
+// Peers, each started as a process of the bench's own and timed to its first painted window:
+// the bare Qt window of the start-up bench (BareWindow.cpp), and a fair one for each editor
+// (ReadingWindow.cpp): the same bare window that also reads a data string of that editor's item's
+// size from a file and paints it (a polyline through a vertex a byte). Printed after the table:
+// each editor's wall time and processor time against both.
 //
 // Run by hand: build/bin/open_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // To profile an editor as the host starts it, set ORVANEL_AUTOMATION_REGISTRY to a registry of
@@ -131,12 +133,18 @@ void OpenItem(benchmark::State& state, const Editor& editor) {
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
-// The peer: the bare window's process, spawned and waited for by the bench.
-void BareWindow(benchmark::State& state) {
-    const std::string path = (Folder() / "startup_probe_bare").string();
+// A peer's process (`probe`, with `data` for the reading peer), spawned and waited for by the
+// bench.
+void PeerWindow(benchmark::State& state, const std::string& probe, const std::string& data) {
+    const std::string path = (Folder() / probe).string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     // Its first painted window is the one: it has no item to wait for.
     unsetenv("ORV_FIRST_WINDOW_ITEM");
+    const std::string dataFile = (Folder() / ("open-peer-" + std::to_string(::getpid()))).string();
+    if (!data.empty()) {
+        std::ofstream(dataFile, std::ios::binary) << data;
+        setenv("ORV_PEER_DATA", dataFile.c_str(), 1);
+    }
     double cpuMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -154,6 +162,10 @@ void BareWindow(benchmark::State& state) {
         cpuMs += ms(usage.ru_utime) + ms(usage.ru_stime);
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    if (!data.empty()) {
+        unsetenv("ORV_PEER_DATA");
+        std::filesystem::remove(dataFile);
+    }
 }
 
 // The largest item of each editor's kind in the shipped samples.
@@ -229,12 +241,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The samples beside the bench hold no item for every editor.\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("BM_Open/BareWindow", BareWindow)
+    benchmark::RegisterBenchmark("BM_Open/BareWindow", PeerWindow, std::string("startup_probe_bare"), std::string())
         ->Iterations(iterations)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const Editor& editor : editors) {
         benchmark::RegisterBenchmark((std::string("BM_Open/") + editor.name).c_str(), OpenItem, editor)
+            ->Iterations(iterations)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_Open/ReadingWindow/") + editor.name).c_str(), PeerWindow,
+                                     std::string("startup_probe_reader"), editor.data)
             ->Iterations(iterations)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -244,14 +261,16 @@ int main(int argc, char** argv) {
     OpenReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nOpening an item against the bare window's start: wall time, processor time\n");
-    const double bareCpu = reporter.cpu["BM_Open/BareWindow"];
+    std::printf("\nOpening an item against the bare window's start, and against the window reading and\n"
+                "painting as much data: wall time, processor time\n");
     for (const Editor& editor : editors) {
         const std::string name = std::string("BM_Open/") + editor.name;
-        reporter.Ratio(name, "BM_Open/BareWindow", "wall time");
-        if (bareCpu > 0 && reporter.cpu.count(name))
-            std::printf("%-64s %8.2f  processor time\n", (name + " / BM_Open/BareWindow").c_str(),
-                        reporter.cpu[name] / bareCpu);
+        for (const std::string& peer : {std::string("BM_Open/BareWindow"), "BM_Open/ReadingWindow/" + std::string(editor.name)}) {
+            reporter.Ratio(name, peer, "wall time");
+            const double peerCpu = reporter.cpu[peer];
+            if (peerCpu > 0 && reporter.cpu.count(name))
+                std::printf("%-64s %8.2f  processor time\n", (name + " / " + peer).c_str(), reporter.cpu[name] / peerCpu);
+        }
     }
     benchmark::Shutdown();
     ::close(gReport);
