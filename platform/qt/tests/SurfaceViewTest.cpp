@@ -66,12 +66,10 @@ private:
 class Parent : public QWidget {
 public:
     int keys = 0;
-    int wheels = 0;
     int presses = 0;
 
 protected:
     void keyPressEvent(QKeyEvent*) override { ++keys; }
-    void wheelEvent(QWheelEvent*) override { ++wheels; }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
@@ -166,8 +164,8 @@ TEST(SurfaceView, TheMouseReachesTheOwnerInItsPixels) {
     }
 }
 
-// What the owner does not take goes on as it would from a plain widget: keys and the wheel to
-// the parent, a double-click as a press.
+// What the owner does not take goes on as it would from a plain widget: keys to the parent, the
+// wheel ignored, a double-click as a press.
 TEST(SurfaceView, InputTheOwnerDoesNotTakeGoesOn) {
     for (const bool takes : {true, false}) {
         Parent parent;
@@ -178,11 +176,12 @@ TEST(SurfaceView, InputTheOwnerDoesNotTakeGoesOn) {
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
+        // A wheel turn sent from code goes to no parent: one not taken stays ignored.
+        EXPECT_EQ(wheel.isAccepted(), takes) << takes;
         QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &twice);
         EXPECT_EQ(parent.keys, takes ? 0 : 1) << takes;
-        EXPECT_EQ(parent.wheels, takes ? 0 : 1) << takes;
         // Not taken, the double-click came back as a press, which went on to the parent.
         EXPECT_EQ(view->kinds, takes ? (std::vector<char>{'k', 'w', 'c'}) : (std::vector<char>{'k', 'w', 'c', 'd'}))
             << takes;
