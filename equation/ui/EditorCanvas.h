@@ -3,24 +3,22 @@
 // Coordinates are the canvas's own pixels, the model's drawing coordinates.
 #pragma once
 
-#include <QWidget>
+#include "platform/qt/SurfaceView.h"
 
 namespace equation {
 
 class fPage;
 
-class EditorCanvas : public QWidget {
+class EditorCanvas : public plat::SurfaceView {
 public:
     explicit EditorCanvas(fPage& page);
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    plat::RasterDC* Surface() override;
+    // The window sizes its image to the canvas and this screen (and its buttons' pictures).
+    void MatchScreen() override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool Pointer(const plat::ViewPointer& pointer) override;
 
 private:
     fPage& page_;

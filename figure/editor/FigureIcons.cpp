@@ -1,5 +1,7 @@
 #include "figure/editor/FigureIcons.h"
 
+#include "figure/shapes/document/FigureTools.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -153,9 +155,9 @@ const std::map<QString, Drawing>& Drawings() {
 }  // namespace
 
 QStringList FigureIconKeys() {
-    return {QStringLiteral("Point"), QStringLiteral("Arrow"), QStringLiteral("Line"), QStringLiteral("Circle"),
-            QStringLiteral("Arc"),   QStringLiteral("Bezier"), QStringLiteral("Shape"), QStringLiteral("Brace"),
-            QStringLiteral("Angle"), QStringLiteral("Polygon"), QStringLiteral("Label")};
+    QStringList keys;
+    for (const FigureTool& tool : kFigureTools) keys << QString::fromLatin1(tool.icon);
+    return keys;
 }
 
 QImage FigureIconImage(const QString& key, int side) {

@@ -12,7 +12,7 @@ namespace figure {
 
 inline constexpr int kToolIconSide = 16;
 
-// The keys that have a picture, in tool-bar order.
+// The keys that have a picture: each tool's (kFigureTools), in tool-bar order.
 QStringList FigureIconKeys();
 // The icon of that key; a key without a picture gives an empty icon. It takes the pictures
 // drawn at build time (tools/FigurePictures.cpp writes them into the program), since drawing

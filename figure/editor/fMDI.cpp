@@ -17,6 +17,7 @@
 #include "storage/cMetaFile.h"
 #include "figure/shapes/cPath.h"
 #include "figure/shapes/mGlobals.h"
+#include "figure/shapes/document/FigureTools.h"
 #include "figure/shapes/document/mMain.h"
 
 #include <QApplication>
@@ -41,31 +42,9 @@ QString Latin1(std::string_view text) {
     return plat::AnsiToUnicode(text);
 }
 
-// The tool bar: key, picture and tool tip of each button; an empty key is a separator.
-struct Tool {
-    const char* key;
-    const char* picture;
-    const char* tip;
-};
-constexpr Tool kTools[] = {
-    {"", "", ""},
-    {"Point", "Point", "Insert Point"},
-    {"Arrow", "Arrow", "Insert Arrow"},
-    {"Line", "Line", "Insert Line"},
-    {"Circle", "Circle", "Insert Circle"},
-    {"Arc", "Arc", "Insert Arc"},
-    {"Bezier", "Bezier", "Insert Bezier Curve"},
-    {"Path", "Shape", "Insert Shape"},
-    {"Brace", "Brace", "Insert Curly Brace"},
-    {"", "", ""},
-    {"Angle", "Angle", "Create Angle"},
-    {"Polygon", "Polygon", "Create Polygon"},
-    {"", "", ""},
-    {"Label", "Label", "Insert Label"},
-};
-
 // The menu bar, row by row: a menu, a command, a submenu of numbered commands (named name(0),
-// name(1), ..., their captions separated by '|') or a separator, each put in the menu opened last.
+// name(1), ..., their captions separated by '|', or the tools' Insert captions where there are
+// none) or a separator, each put in the menu opened last.
 enum MenuFlag : unsigned {
     kStartsDisabled = 1,
     kCheckable = 2,
@@ -120,8 +99,8 @@ constexpr MenuRow kMenuRows[] = {
     Command("mnuClose", "Close", &fMDI::mnuClose, &fMDI::mnuClose_Click),
 
     Menu("mnuGridTitle", "&Grid", &fMDI::mnuGridTitle),
-    Numbered<&fMDI::mnuAddItems>("mnuAddItemsTitle", "Insert", &fMDI::mnuAddItemsTitle, "mnuAddItems",
-                                 "Point|Arrow|Line|Circle|Arc|Label|Bezier|Shape|Brace", &fMDI::mnuAddItems_Click),
+    Numbered<&fMDI::mnuAddItems>("mnuAddItemsTitle", "Insert", &fMDI::mnuAddItemsTitle, "mnuAddItems", nullptr,
+                                 &fMDI::mnuAddItems_Click),
     Separator("mnuGridBar1"),
     Numbered<&fMDI::mnuGridSize>("mnuGrideSizeTitle", "Grid Size", &fMDI::mnuGrideSizeTitle, "mnuGridSize",
                                  "10x10|15x15|20x20|25x25|30x30", &fMDI::mnuGridSize_Click),
@@ -166,6 +145,16 @@ constexpr MenuRow kMenuRows[] = {
     Command("mnuHelp", "Figure Help...", &fMDI::mnuHelp, &fMDI::mnuHelp_Click, kHelpKey),
     Command("mnuAbout", "About Figure...", &fMDI::mnuAbout, &fMDI::mnuAbout_Click),
 };
+
+static_assert(std::tuple_size_v<decltype(fMDI::mnuAddItems)> == kInsertedTools);
+
+// The Insert menu's captions, in its order.
+QStringList InsertCaptions() {
+    QStringList captions;
+    for (int place = 0; place < kInsertedTools; ++place)
+        captions << Latin1(InsertedFigureTool(place)->caption);
+    return captions;
+}
 
 void ApplyFlags(QAction* action, unsigned flags) {
     if (flags & kStartsDisabled) action->setEnabled(false);
@@ -263,7 +252,8 @@ void fMDI::BuildMenus() {
             QMenu* sub = AddSubmenu(menu, name, caption);
             this->*row.menu = sub;
             const std::span<QAction*> items = row.items(*this);
-            const QStringList captions = QString::fromLatin1(row.itemCaptions).split(QLatin1Char('|'));
+            const QStringList captions =
+                row.itemCaptions ? QString::fromLatin1(row.itemCaptions).split(QLatin1Char('|')) : InsertCaptions();
             for (int i = 0; i < static_cast<int>(items.size()) && i < captions.size(); ++i) {
                 items[static_cast<size_t>(i)] =
                     AddCommand(sub, QString::fromStdString(ArrayItem(row.itemName, i)), captions[i],
@@ -287,15 +277,12 @@ void fMDI::BuildToolBar() {
     tbrTools->setObjectName(QStringLiteral("tbrTools"));
     tbrTools->setMovable(false);
     tbrTools->setIconSize(QSize(kToolIconSide, kToolIconSide));
-    for (const Tool& tool : kTools) {
-        if (*tool.key == '\0') {
-            tbrTools->addSeparator();
-            continue;
-        }
-        const QString key = QString::fromLatin1(tool.key);
-        QAction* button = tbrTools->addAction(FigureIcon(QString::fromLatin1(tool.picture)), QString::fromLatin1(tool.tip));
+    for (const FigureTool& tool : kFigureTools) {
+        if (tool.groupStart) tbrTools->addSeparator();
+        const QString key = Latin1(tool.word);
+        QAction* button = tbrTools->addAction(FigureIcon(Latin1(tool.icon)), Latin1(tool.tip));
         button->setObjectName(key);
-        button->setToolTip(QString::fromLatin1(tool.tip));
+        button->setToolTip(Latin1(tool.tip));
         connect(button, &QAction::triggered, this, [this, key] { tbrTools_ButtonClick(key); });
         commands_[key] = button;
     }

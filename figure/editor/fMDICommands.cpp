@@ -8,6 +8,7 @@
 #include "figure/shapes/ShapeMath.h"
 #include "platform/qt/Shell.h"
 #include "figure/shapes/cAngle.h"
+#include "figure/shapes/document/FigureTools.h"
 #include "figure/shapes/cGrid.h"
 #include "figure/shapes/cPoint.h"
 #include "storage/fAbout.h"
@@ -51,8 +52,9 @@ void fMDI::mnuUpdate_Click() { SendToHost(); }
 void fMDI::mnuClose_Click() { editor_->CloseByMenu(); }
 
 void fMDI::mnuAddItems_Click(int Index) {
-    const QString caption = mnuAddItems[static_cast<size_t>(Index)]->text();
-    page_->CreateScreenObject(caption.toStdString(), 0, 0, true);
+    const FigureTool* tool = InsertedFigureTool(Index);
+    if (!tool) return;
+    page_->CreateScreenObject(tool->word, 0, 0, true);
     page_->Redraw();
 }
 

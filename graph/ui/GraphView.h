@@ -3,23 +3,23 @@
 // handlers pan. Coordinates are the view's own pixels.
 #pragma once
 
-#include <QWidget>
+#include "platform/qt/SurfaceView.h"
 
 namespace graph {
 
 class fPage;
 
-class GraphView : public QWidget {
+class GraphView : public plat::SurfaceView {
 public:
     explicit GraphView(fPage& page, QWidget* parent);
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The window's view image is a plain image carrying its own pixel ratio, not a context.
+    plat::RasterDC* Surface() override { return nullptr; }
+    void ShowSurface(QPainter& painter, const QRect& area) override;
+    double SurfaceRatio() override;
+    void MatchScreen() override;
+    bool Pointer(const plat::ViewPointer& pointer) override;
 
 private:
     fPage& page_;

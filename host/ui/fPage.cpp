@@ -7,23 +7,11 @@
 #include "host/model/cProject.h"
 #include "host/model/mMain.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QRegion>
-#include <QTimer>
-
 #include <algorithm>
-#include <cmath>
 
 namespace host {
 
 namespace {
-
-int32_t RoundCoordinate(double value) {
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int32_t>(std::clamp(std::lround(value), -1000000L, 1000000L));
-}
 
 // A page side as the window and its image take it: at least a pixel, at most the largest page.
 int PageSide(int32_t pixels) { return std::clamp(pixels, 1, cProject::kMaxPagePixels); }
@@ -59,9 +47,8 @@ constexpr size_t kKeptPictureBytes = size_t{48} << 20;
 
 }  // namespace
 
-fPage::fPage(QWidget* parent) : QWidget(parent), dc_(std::make_unique<plat::RasterDC>(1, 1)) {
+fPage::fPage(QWidget* parent) : SurfaceView(parent), dc_(std::make_unique<plat::RasterDC>(1, 1)) {
     setObjectName("fPage");
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAutoFillBackground(false);
     SetWindow(this);
@@ -110,14 +97,13 @@ void fPage::PrepareSurface(int32_t Width, int32_t Height) {
     const int width = PageSide(Width);
     const int height = PageSide(Height);
     if (dc_->Width() != width || dc_->Height() != height ||
-        dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
+        dc_->PixelRatio() != ScreenRatio())
         MakeSurface(width, height);
 }
 
 void fPage::MakeSurface(int width, int height) {
     // The context items draw into is replaced before the old one goes.
-    auto fresh = std::make_unique<plat::RasterDC>(width, height, true,
-                                                  plat::SurfacePixelRatio(devicePixelRatioF()));
+    auto fresh = std::make_unique<plat::RasterDC>(width, height, true, ScreenRatio());
     // A page is drawn again at every selection, move and page turn: a slow picture is kept
     // as drawn instead of played each time.
     fresh->KeepPictures(kKeptPictureBytes);
@@ -126,7 +112,7 @@ void fPage::MakeSurface(int width, int height) {
 }
 
 void fPage::MatchScreen() {
-    if (dc_->PixelRatio() == plat::SurfacePixelRatio(devicePixelRatioF())) return;
+    if (dc_->PixelRatio() == ScreenRatio()) return;
     // A drag or band in progress has inverted pixels the new image would not have; the paint
     // after it ends tries again.
     if (dragging_ || banding_ || busy_) return;
@@ -137,11 +123,6 @@ void fPage::MatchScreen() {
         CurrentPage->Redraw();
     }
     update();
-}
-
-bool fPage::event(QEvent* event) {
-    if (event->type() == QEvent::ScreenChangeInternal) MatchScreen();
-    return QWidget::event(event);
 }
 
 void fPage::SetMainPointer(MousePointer pointer) {
@@ -169,44 +150,17 @@ void fPage::Constraint(int32_t& PosX, int32_t& PosY) const {
     snap(PosY, CurrentProject->GridYPixels);
 }
 
-void fPage::paintEvent(QPaintEvent* event) {
-    // Only the part asked for: a drag step repaints the few pixels it changed.
-    const QRect area = event->rect();
-    QPainter painter(this);
-    // The page image is opaque: only what lies beyond it is whited out, so each pixel is
-    // written once.
-    for (const QRect& beyond : QRegion(area) - QRegion(0, 0, dc_->Width(), dc_->Height()))
-        painter.fillRect(beyond, Qt::white);
-    dc_->Show(painter, area);
-    // A density change that came without a screen change (the screen's scale was changed).
-    if (dc_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
-        QTimer::singleShot(0, this, [this] { MatchScreen(); });
-}
-
-void fPage::mousePressEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    MouseDown(event->button(), RoundCoordinate(p.x()), RoundCoordinate(p.y()),
-              event->globalPosition().toPoint());
-}
-
-void fPage::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    MouseMove(RoundCoordinate(p.x()), RoundCoordinate(p.y()));
-}
-
-void fPage::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    MouseUp(RoundCoordinate(p.x()), RoundCoordinate(p.y()));
-}
-
-void fPage::mouseDoubleClickEvent(QMouseEvent* event) {
+bool fPage::Pointer(const plat::ViewPointer& pointer) {
+    if (pointer.kind == plat::ViewPointer::Down) MouseDown(pointer.button, pointer.x, pointer.y, pointer.global);
+    if (pointer.kind == plat::ViewPointer::Move) MouseMove(pointer.x, pointer.y);
+    if (pointer.kind == plat::ViewPointer::Up) MouseUp(pointer.x, pointer.y);
     // The second press of a double-click: only a click on an item edits it; an empty spot does
     // nothing (the first press already cleared the selection there).
-    if (event->button() != Qt::LeftButton || !CurrentPage) return;
-    const QPointF p = event->position();
-    cItem* hit = CurrentPage->ItemHitTest(RoundCoordinate(p.x()), RoundCoordinate(p.y()));
-    if (!hit || !hit->IsSelected) return;
-    CurrentPage->EditSelectedItem();
+    if (pointer.kind == plat::ViewPointer::DoubleClick && pointer.button == Qt::LeftButton && CurrentPage) {
+        cItem* hit = CurrentPage->ItemHitTest(pointer.x, pointer.y);
+        if (hit && hit->IsSelected) CurrentPage->EditSelectedItem();
+    }
+    return true;
 }
 
 void fPage::MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos) {

@@ -7,18 +7,14 @@
 #pragma once
 
 #include "host/model/HostWindow.h"
+#include "platform/qt/SurfaceView.h"
 
 #include <QImage>
 #include <QPoint>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace plat {
-class RasterDC;
-}
 
 namespace host {
 
@@ -36,7 +32,7 @@ public:
     virtual void PopupEditMenu(const QPoint& globalPos) = 0;
 };
 
-class fPage : public QWidget, public HostWindow {
+class fPage : public plat::SurfaceView, public HostWindow {
 public:
     // Makes the backing image and installs itself as the host's window (SetWindow) and its context as DrawDC.
     explicit fPage(QWidget* parent = nullptr);
@@ -78,12 +74,11 @@ public:
     bool IsBanding() const { return banding_; }
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    plat::RasterDC* Surface() override { return dc_.get(); }
+    // Remakes the backing image when the window is on a screen of another pixel density, and
+    // draws the page into it again.
+    void MatchScreen() override;
+    bool Pointer(const plat::ViewPointer& pointer) override;
 
 private:
     struct Placement {  // a selected item's position and size at the press
@@ -103,9 +98,6 @@ private:
     bool SelectionChangedSincePress() const;
     // A backing image of the page's size for this screen's pixel density.
     void MakeSurface(int width, int height);
-    // Remakes the backing image when the window is on a screen of another pixel density, and
-    // draws the page into it again.
-    void MatchScreen();
 
     std::unique_ptr<plat::RasterDC> dc_;
     MainWindowSide* mainWindow_ = nullptr;

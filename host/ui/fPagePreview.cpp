@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QResizeEvent>
@@ -39,7 +38,7 @@ QPointer<fPagePreview>& OpenPreview() {
 }  // namespace
 
 fPagePreview::fPagePreview(QWidget* parent)
-    : QWidget(parent, Qt::Window), metaFile_(std::make_unique<storage::cMetaFile>()) {
+    : SurfaceView(parent, Qt::Window), metaFile_(std::make_unique<storage::cMetaFile>()) {
     setObjectName(QStringLiteral("fPagePreview"));
     setWindowTitle(QStringLiteral("Page Preview"));
     // The designed size, kept within the screen.
@@ -85,8 +84,7 @@ void fPagePreview::Draw() {
     const int32_t left = plat::RoundHalfEven((width() - pageWidth) / 2.0).value_or(0);
     pageRect_ = plat::Rect{left, kTop, left + pageWidth, kTop + pageHeight};
 
-    surface_ = std::make_unique<plat::RasterDC>(std::max(1, width()), std::max(1, height()), true,
-                                                plat::SurfacePixelRatio(devicePixelRatioF()));
+    surface_ = std::make_unique<plat::RasterDC>(std::max(1, width()), std::max(1, height()), true, ScreenRatio());
     const QColor back = palette().color(QPalette::Window);
     const plat::GdiHandle clear = plat::CreateSolidBrush(plat::Rgb(back.red(), back.green(), back.blue()));
     const plat::GdiHandle white = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
@@ -107,21 +105,11 @@ QImage fPagePreview::Picture() const { return surface_ ? surface_->Image() : QIm
 
 void fPagePreview::CopyToClipboard() { metaFile_->ToClipboard(); }
 
-bool fPagePreview::event(QEvent* event) {
-    // On a screen of another pixel density the page is drawn again for it.
-    if (event->type() == QEvent::ScreenChangeInternal && surface_ &&
-        surface_->PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
-        Draw();
-    return QWidget::event(event);
+void fPagePreview::MatchScreen() {
+    if (surface_ && surface_->PixelRatio() != ScreenRatio()) Draw();
 }
 
-void fPagePreview::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (surface_)
-        surface_->Show(painter, rect());
-    else
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-}
+QColor fPagePreview::Background() const { return palette().color(QPalette::Window); }
 
 void fPagePreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -129,13 +117,11 @@ void fPagePreview::resizeEvent(QResizeEvent* event) {
     if (surface_) Draw();
 }
 
-void fPagePreview::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F12 && (event->modifiers() & Qt::AltModifier)) {
-        CopyToClipboard();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+bool fPagePreview::Key(const QKeyEvent& event) {
+    if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_F12 || !(event.modifiers() & Qt::AltModifier))
+        return false;
+    CopyToClipboard();
+    return true;
 }
 
 void fPagePreview::closeEvent(QCloseEvent* event) {

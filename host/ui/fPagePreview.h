@@ -4,22 +4,19 @@
 #pragma once
 
 #include "platform/GdiTypes.h"
+#include "platform/qt/SurfaceView.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <memory>
 
 namespace storage {
 class cMetaFile;
 }
-namespace plat {
-class RasterDC;
-}
 
 namespace host {
 
-class fPagePreview : public QWidget {
+class fPagePreview : public plat::SurfaceView {
 public:
     explicit fPagePreview(QWidget* parent = nullptr);
     ~fPagePreview() override;
@@ -39,10 +36,13 @@ public:
     void CopyToClipboard();
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    plat::RasterDC* Surface() override { return surface_.get(); }
+    // On a screen of another pixel density the page is drawn again for it.
+    void MatchScreen() override;
+    // Beyond the sheet, before there is a page, the window's own colour.
+    QColor Background() const override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool Key(const QKeyEvent& event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -4,21 +4,12 @@
 #include "figure/shapes/document/cFigureDocument.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace figure {
 
 namespace {
-
-int32_t Pixel(double value) {
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int32_t>(std::clamp(std::lround(value), -1000000L, 1000000L));
-}
 
 MouseButton ButtonOf(Qt::MouseButton button) {
     switch (button) {
@@ -33,9 +24,8 @@ MouseButton ButtonOf(Qt::MouseButton button) {
 
 }  // namespace
 
-PageView::PageView(cFigureDocument& Page, QWidget* parent) : QWidget(parent), page_(Page) {
+PageView::PageView(cFigureDocument& Page, QWidget* parent) : SurfaceView(parent), page_(Page) {
     setObjectName(QStringLiteral("FigurePage"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     PageResized(page_.PageRect().right, page_.PageRect().bottom);
@@ -53,46 +43,33 @@ int32_t PageView::KeyCode(int qtKey) {
     return 0;
 }
 
-void PageView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::white);
-    page_.BackingDC().Show(painter, event->rect());
-    // A density change without a screen change (the screen's scale was changed).
-    if (page_.PixelRatio() != plat::SurfacePixelRatio(devicePixelRatioF()))
-        QTimer::singleShot(0, this, [this] { page_.SetPixelRatio(devicePixelRatioF()); });
+plat::RasterDC* PageView::Surface() { return &page_.BackingDC(); }
+
+void PageView::MatchScreen() { page_.SetPixelRatio(devicePixelRatioF()); }
+
+bool PageView::Pointer(const plat::ViewPointer& pointer) {
+    const MouseButton button = ButtonOf(pointer.button);
+    switch (pointer.kind) {
+    case plat::ViewPointer::Down: page_.MouseDown(button, pointer.x, pointer.y); break;
+    case plat::ViewPointer::Move: page_.MouseMove(pointer.x, pointer.y); break;
+    case plat::ViewPointer::Up: page_.MouseUp(button); break;
+    case plat::ViewPointer::DoubleClick:
+        if (pointer.button == Qt::LeftButton) page_.DoubleClick();
+        break;
+    }
+    return true;
 }
 
-bool PageView::event(QEvent* event) {
-    // On a screen of another pixel density the page is drawn again for it.
-    if (event->type() == QEvent::ScreenChangeInternal) page_.SetPixelRatio(devicePixelRatioF());
-    return QWidget::event(event);
-}
-
-void PageView::mousePressEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    page_.MouseDown(ButtonOf(event->button()), Pixel(p.x()), Pixel(p.y()));
-}
-
-void PageView::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    page_.MouseMove(Pixel(p.x()), Pixel(p.y()));
-}
-
-void PageView::mouseReleaseEvent(QMouseEvent* event) { page_.MouseUp(ButtonOf(event->button())); }
-
-void PageView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) page_.DoubleClick();
-}
-
-void PageView::keyPressEvent(QKeyEvent* event) {
-    if (const int32_t code = KeyCode(event->key())) page_.KeyDown(code);
-    else QWidget::keyPressEvent(event);
-}
-
-void PageView::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat()) return;
-    if (const int32_t code = KeyCode(event->key())) page_.KeyUp(code);
-    else QWidget::keyReleaseEvent(event);
+bool PageView::Key(const QKeyEvent& event) {
+    const bool press = event.type() == QEvent::KeyPress;
+    if (!press && event.isAutoRepeat()) return true;
+    const int32_t code = KeyCode(event.key());
+    if (code == 0) return false;
+    if (press)
+        page_.KeyDown(code);
+    else
+        page_.KeyUp(code);
+    return true;
 }
 
 }  // namespace figure

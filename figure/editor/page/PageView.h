@@ -3,7 +3,7 @@
 // the page's. The program calls PageChanged and PageResized from its FigureWindow.
 #pragma once
 
-#include <QWidget>
+#include "platform/qt/SurfaceView.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace figure {
 
 class cFigureDocument;
 
-class PageView : public QWidget {
+class PageView : public plat::SurfaceView {
 public:
     explicit PageView(cFigureDocument& Page, QWidget* parent = nullptr);
 
@@ -24,14 +24,12 @@ public:
     static int32_t KeyCode(int qtKey);
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    plat::RasterDC* Surface() override;
+    // The page draws itself again for this screen's density.
+    void MatchScreen() override;
+    bool Pointer(const plat::ViewPointer& pointer) override;
+    // The page's keys go to the page; a held key's repeats are presses alone.
+    bool Key(const QKeyEvent& event) override;
 
 private:
     cFigureDocument& page_;

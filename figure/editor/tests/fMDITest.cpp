@@ -304,6 +304,21 @@ TEST_F(FigureEditorTest, TheToolBarMakesItsShapeAt50And60AndShowsIt) {
               "Insert Curly Brace,|,Create Angle,Create Polygon,|,Insert Label");
 }
 
+// Each Insert item makes its tool's shape where the pointer last was; the menu's order is not
+// the tool bar's.
+TEST_F(FigureEditorTest, TheInsertMenuMakesEachItemsShape) {
+    const std::pair<int, const char*> kItems[] = {{0, "cPoint"}, {1, "cPoint"}, {2, "cLine"},   {3, "cCircle"},
+                                                  {4, "cArc"},   {6, "cBezier"}, {8, "cBracket"}};
+    for (const auto& [item, made] : kItems) {
+        SCOPED_TRACE(made);
+        Page().NewPage();
+        window->mnuAddItems[static_cast<size_t>(item)]->trigger();
+        bool found = false;
+        for (const auto& obj : Page().ScreenObjects()) found = found || obj->ClassName() == made;
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(FigureEditorTest, ToolPicturesAreLegibleAtBothSizes) {
     for (const QString& key : FigureIconKeys()) {
         SCOPED_TRACE(key.toStdString());

@@ -171,7 +171,8 @@ private:
     // The name of a new object of a kind: the kind and the object counter, moved on past any
     // number a loaded page already uses under that kind.
     std::string NewName(std::string_view Kind);
-    // Makes the object of a tool word by its recipe (see kObjectRecipes); null when none was made.
+    // Makes the object of a tool's word or Insert caption by the tool's recipe (see kFigureTools
+    // and kObjectRecipes); null when none was made.
     std::shared_ptr<FigureShape> MakeObject(std::string_view ObjType, int32_t PosX, int32_t PosY);
     struct ObjectRecipe;
     static const ObjectRecipe kObjectRecipes[];

@@ -2,6 +2,7 @@
 #include "figure/shapes/document/cFigureDocument.h"
 
 #include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/document/FigureTools.h"
 #include "figure/shapes/ShapeMath.h"
 
 #include "platform/Runtime.h"
@@ -213,15 +214,12 @@ void cFigureDocument::KeyDown(int32_t KeyCode) {
     case kKeyDelete:
         DeleteSelection();
         break;
-    case kKeyA:
-        CreateScreenObject("Angle", mouseX_, mouseY_, false);
-        Redraw();
-        break;
-    case kKeyP:
-        CreateScreenObject("Polygon", mouseX_, mouseY_, false);
-        Redraw();
-        break;
     default:
+        // A tool's key makes it where the pointer is.
+        if (const FigureTool* tool = FigureToolOfKey(KeyCode)) {
+            CreateScreenObject(tool->word, mouseX_, mouseY_, false);
+            Redraw();
+        }
         break;
     }
 }

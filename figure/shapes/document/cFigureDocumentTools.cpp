@@ -2,6 +2,7 @@
 #include "figure/shapes/document/cFigureDocument.h"
 
 #include "figure/shapes/FigureWindow.h"
+#include "figure/shapes/document/FigureTools.h"
 #include "figure/shapes/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/document/mMain.h"
@@ -82,27 +83,26 @@ struct Making {
 
 }  // namespace
 
-// What a tool word (or its alias) makes: the shape factory's kind (the tool word when empty),
-// how many selected points it needs first, with the help shown when they are not there, and how
-// the new shape is created. Each recipe makes the points its shape stands on and takes the
+// How the tools of a recipe (see kFigureTools) make their shape: how many selected points it
+// needs first, with the help shown when they are not there, and how the shape the factory made
+// for the tool's word is created. Each recipe makes the points its shape stands on and takes the
 // shape's name in the order the object counter has always been used in.
 struct cFigureDocument::ObjectRecipe {
-    std::string_view tool{}, alias{};
-    std::string_view kind{};
+    FigureTool::Recipe recipe;
     int32_t fewestPoints = 0, mostPoints = std::numeric_limits<int32_t>::max();
     std::string_view need{}, title{}, topic{};
     std::shared_ptr<FigureShape> (*create)(cFigureDocument& Doc, const Making& What) = nullptr;
 };
 
 const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
-    {.tool = "Point", .alias = "Arrow",
+    {.recipe = FigureTool::Recipe::Point,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto p = std::dynamic_pointer_cast<cPoint>(m.made);
          if (!p) return nullptr;
          p->Create(m.x, m.y, m.tool == "Arrow" ? 1 : 0, d.NewName(m.tool));
          return p;
      }},
-    {.tool = "Line", .alias = "Bezier",
+    {.recipe = FigureTool::Recipe::TwoPoints,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const bool line = m.tool == "Line";
          const std::shared_ptr<cPoint> a = d.NewPoint(m.x, m.y);
@@ -114,7 +114,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          else return nullptr;
          return m.made;
      }},
-    {.tool = "Circle",
+    {.recipe = FigureTool::Recipe::Circle,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto c = std::dynamic_pointer_cast<cCircle>(m.made);
          if (!c) return nullptr;
@@ -123,7 +123,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          c->Create(centre, 30, d.NewName("Circle"));
          return c;
      }},
-    {.tool = "Arc",
+    {.recipe = FigureTool::Recipe::Arc,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto a = std::dynamic_pointer_cast<cArc>(m.made);
          if (!a) return nullptr;
@@ -134,7 +134,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          a->Create(centre, start, end, 30, d.NewName("Arc"));
          return a;
      }},
-    {.tool = "Angle", .fewestPoints = 3, .mostPoints = 3, .need = "You must first select three points",
+    {.recipe = FigureTool::Recipe::Angle, .fewestPoints = 3, .mostPoints = 3, .need = "You must first select three points",
      .title = "Create Angle", .topic = "figure\\anglebasics.htm",
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto a = std::dynamic_pointer_cast<cAngle>(m.made);
@@ -143,7 +143,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          a->Create(AsPoint(d.selected_[0]), AsPoint(d.selected_[1]), AsPoint(d.selected_[2]), d.NewName("Arc"));
          return a;
      }},
-    {.tool = "Polygon", .fewestPoints = 3, .need = "You must first select at least three points",
+    {.recipe = FigureTool::Recipe::Polygon, .fewestPoints = 3, .need = "You must first select at least three points",
      .title = "Create Polygon", .topic = "figure\\polygons.htm",
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto p = std::dynamic_pointer_cast<cPolygon>(m.made);
@@ -152,7 +152,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          for (const std::shared_ptr<FigureShape>& obj : std::vector(d.selected_)) p->AddPoint(AsPoint(obj));
          return p;
      }},
-    {.tool = "Label",
+    {.recipe = FigureTool::Recipe::Label,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto l = std::dynamic_pointer_cast<cLabel>(m.made);
          if (!l) return nullptr;
@@ -162,7 +162,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          if (l->Text.empty()) return nullptr;
          return l;
      }},
-    {.tool = "Brace",
+    {.recipe = FigureTool::Recipe::Brace,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto b = std::dynamic_pointer_cast<cBracket>(m.made);
          if (!b) return nullptr;
@@ -170,7 +170,7 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
          return b;
      }},
     // The shape library fills a library shape; nothing chosen, nothing made.
-    {.tool = "Path", .alias = "Shape", .kind = "Path",
+    {.recipe = FigureTool::Recipe::Path,
      .create = [](cFigureDocument& d, const Making& m) -> std::shared_ptr<FigureShape> {
          const auto p = std::dynamic_pointer_cast<cPath>(m.made);
          if (!p || !p->Create(m.x, m.y, 60, d.NewName("Path"), true)) return nullptr;
@@ -179,8 +179,10 @@ const cFigureDocument::ObjectRecipe cFigureDocument::kObjectRecipes[] = {
 };
 
 std::shared_ptr<FigureShape> cFigureDocument::MakeObject(std::string_view ObjType, int32_t PosX, int32_t PosY) {
+    const FigureTool* tool = FindFigureTool(ObjType);
+    if (!tool) return nullptr;
     for (const ObjectRecipe& r : kObjectRecipes) {
-        if (ObjType != r.tool && (r.alias.empty() || ObjType != r.alias)) continue;
+        if (r.recipe != tool->recipe) continue;
         const int32_t points = CountSelectedPoints();
         if (points < r.fewestPoints || points > r.mostPoints) {
             Window().ShowHelp(r.need,
@@ -189,9 +191,9 @@ std::shared_ptr<FigureShape> cFigureDocument::MakeObject(std::string_view ObjTyp
                               r.title, r.topic);
             return nullptr;
         }
-        const std::shared_ptr<FigureShape> made = ShapeFactory::Instance().Make(r.kind.empty() ? ObjType : r.kind);
+        const std::shared_ptr<FigureShape> made = ShapeFactory::Instance().Make(tool->word);
         if (!made) return nullptr;
-        return r.create(*this, {made, ObjType, PosX, PosY});
+        return r.create(*this, {made, tool->word, PosX, PosY});
     }
     return nullptr;
 }
