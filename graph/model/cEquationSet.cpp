@@ -4,6 +4,10 @@
 
 namespace graph {
 
+const SetKind cEquationSet::kKind = {
+    .ClassName = "cEquationSet", .Name = "Equation", .Word = "Equations", .IconKey = "FX", .HasDialog = false,
+    .Make = []() -> std::unique_ptr<cGraphSet> { return std::make_unique<cEquationSet>(); }};
+
 cEquation* cEquationSet::CreateItem() {
     cEquation* curve = items_.Create(Equations);
     curve->Operator = 0;

@@ -15,7 +15,9 @@ public:
     // In creation order; names are unique within the set.
     std::vector<std::unique_ptr<cEquation>> Equations;
 
-    const char* ClassName() const override { return "cEquationSet"; }
+    static const SetKind kKind;
+    const SetKind& Kind() const override { return kKind; }
+    std::vector<cGraphItem*> Items() const override { return ItemPointers(Equations); }
     // "Equation" followed by the raised item counter; a name still in use (from a damaged
     // record) is skipped.
     cEquation* CreateItem() override;

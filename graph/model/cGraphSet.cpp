@@ -6,6 +6,12 @@
 
 namespace graph {
 
+cGraphItem* cGraphSet::FindItem(std::string_view ItemName) const {
+    for (cGraphItem* item : Items())
+        if (item->Name == ItemName) return item;
+    return nullptr;
+}
+
 NameSet::NameSet(size_t expected) : slots_(std::bit_ceil(std::max<size_t>(expected * 2, 16))) {}
 
 uint32_t NameSet::Hash(std::string_view name) {

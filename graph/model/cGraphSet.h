@@ -1,9 +1,11 @@
 // The members through which the graph and its window drive every kind of set and every item
-// of a set without knowing which kind it is. A set's ClassName is what the graph record stores
-// before the set's own record, to make an empty set of that kind when it reads it back.
+// of a set without knowing which kind it is. A set's Kind says what the graph record stores
+// before the set's own record (to make an empty set of that kind when it reads it back) and how
+// the editor shows it (see SetKinds.h).
 #pragma once
 
 #include "storage/cBinaryFile.h"
+#include "graph/model/SetKinds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,8 +43,12 @@ public:
     bool IsVisible = true;
     int32_t SetOperation = 0;
 
+    virtual const SetKind& Kind() const = 0;
     // "cEquationSet", "cInequalitySet" or "cPointSet".
-    virtual const char* ClassName() const = 0;
+    const char* ClassName() const { return Kind().ClassName; }
+    // The set's items in order, as its list shows them; and the one of a name, or null.
+    virtual std::vector<cGraphItem*> Items() const = 0;
+    cGraphItem* FindItem(std::string_view ItemName) const;
 
     // Numbers, names and adds a new item, and returns it; the set keeps ownership.
     virtual cGraphItem* CreateItem() = 0;
@@ -62,6 +68,15 @@ Item* FindNamed(const std::vector<std::unique_ptr<Item>>& items, std::string_vie
     for (const auto& item : items)
         if (item->Name == name) return item.get();
     return nullptr;
+}
+
+// The items of a set's list, as the set's Items gives them.
+template <class Item>
+std::vector<cGraphItem*> ItemPointers(const std::vector<std::unique_ptr<Item>>& items) {
+    std::vector<cGraphItem*> pointers;
+    pointers.reserve(items.size());
+    for (const auto& item : items) pointers.push_back(item.get());
+    return pointers;
 }
 
 template <class Item>

@@ -11,6 +11,10 @@
 
 namespace graph {
 
+const SetKind cInequalitySet::kKind = {
+    .ClassName = "cInequalitySet", .Name = "Inequality", .Word = "Inequalities", .IconKey = "Inequality", .HasDialog = true,
+    .Make = []() -> std::unique_ptr<cGraphSet> { return std::make_unique<cInequalitySet>(); }};
+
 namespace {
 
 }  // namespace

@@ -36,7 +36,9 @@ public:
     // column, so a hostile range cannot make a drawing endless.
     static constexpr int32_t kMaxColumns = 20000;
 
-    const char* ClassName() const override { return "cInequalitySet"; }
+    static const SetKind kKind;
+    const SetKind& Kind() const override { return kKind; }
+    std::vector<cGraphItem*> Items() const override { return ItemPointers(Equations); }
     // "Equation" followed by the raised item counter, with Operator "<"; a name still in use
     // (from a damaged record) is skipped.
     cEquation* CreateItem() override;

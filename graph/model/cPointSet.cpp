@@ -10,6 +10,10 @@
 
 namespace graph {
 
+const SetKind cPointSet::kKind = {
+    .ClassName = "cPointSet", .Name = "Point", .Word = "Points", .IconKey = "Point", .HasDialog = true,
+    .Make = []() -> std::unique_ptr<cGraphSet> { return std::make_unique<cPointSet>(); }};
+
 cPoint* cPointSet::CreateItem() {
     return items_.Create(Points);
 }

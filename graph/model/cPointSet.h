@@ -23,7 +23,9 @@ public:
     // Stored only.
     std::string LineLabel;
 
-    const char* ClassName() const override { return "cPointSet"; }
+    static const SetKind kKind;
+    const SetKind& Kind() const override { return kKind; }
+    std::vector<cGraphItem*> Items() const override { return ItemPointers(Points); }
     // "Point" followed by the raised item counter; a name still in use is skipped.
     cPoint* CreateItem() override;
     void DeleteItem(std::string_view Name) override;

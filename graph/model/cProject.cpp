@@ -24,14 +24,6 @@ constexpr int32_t kReservedAtEnd = 10;
 // What the buffer raises for a read beyond the data (storage's own wording).
 constexpr std::string_view kReadPastEnd = "read past the end of the data";
 
-// An empty set of the kind a record names, or null for any other name.
-std::unique_ptr<cGraphSet> CreateSet(std::string_view className) {
-    if (className == "cEquationSet") return std::make_unique<cEquationSet>();
-    if (className == "cInequalitySet") return std::make_unique<cInequalitySet>();
-    if (className == "cPointSet") return std::make_unique<cPointSet>();
-    return nullptr;
-}
-
 // The clip box is held within this many pixels of the origin: nothing drawn farther out could
 // ever be seen, and region arithmetic overflows near the ends of the 32-bit range.
 constexpr int64_t kClipLimit = int64_t(1) << 29;
@@ -94,9 +86,9 @@ void cProject::CreateDefaultSets() {
     CurrentSet = Find("Equations");
 }
 
-template <class Set>
-Set* cProject::AddSet(std::string_view ItemName, std::string_view word) {
-    auto set = std::make_unique<Set>();
+cGraphSet* cProject::CreateSet(const SetKind& Kind, std::string_view ItemName) {
+    std::unique_ptr<cGraphSet> set = Kind.Make();
+    const std::string_view word = Kind.Word;
     auto next = [this] {
         setCounter_ = setCounter_ == std::numeric_limits<int32_t>::max() ? 1 : setCounter_ + 1;
         return std::to_string(setCounter_);
@@ -109,22 +101,22 @@ Set* cProject::AddSet(std::string_view ItemName, std::string_view word) {
     const std::string base = ItemName.empty() ? std::string(word) : std::string(ItemName);
     while (Find(name)) name = base + next();
     set->Name = std::move(name);
-    Set* made = set.get();
+    cGraphSet* made = set.get();
     GraphSets.push_back(std::move(set));
     CurrentSet = made;
     return made;
 }
 
 cEquationSet* cProject::CreateEquationSet(std::string_view ItemName) {
-    return AddSet<cEquationSet>(ItemName, "Equations");
+    return static_cast<cEquationSet*>(CreateSet(cEquationSet::kKind, ItemName));
 }
 
 cInequalitySet* cProject::CreateInequalitySet(std::string_view ItemName) {
-    return AddSet<cInequalitySet>(ItemName, "Inequalities");
+    return static_cast<cInequalitySet*>(CreateSet(cInequalitySet::kKind, ItemName));
 }
 
 cPointSet* cProject::CreatePointSet(std::string_view ItemName) {
-    return AddSet<cPointSet>(ItemName, "Points");
+    return static_cast<cPointSet*>(CreateSet(cPointSet::kKind, ItemName));
 }
 
 void cProject::DeleteItem(std::string_view Name) {
@@ -230,7 +222,7 @@ void cProject::LoadRecord(storage::cBinaryFile& BinFile) {
     NameSet names(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) {
         const std::string className = BinFile.GetString(1);
-        std::unique_ptr<cGraphSet> set = CreateSet(className);
+        std::unique_ptr<cGraphSet> set = SetKinds::Make(className);
         if (!set) throw storage::BinaryFileError("The graph holds a set of an unknown kind (\"" + className + "\").");
         set->Load(BinFile);
         if (!names.Insert(set->Name))

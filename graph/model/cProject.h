@@ -48,9 +48,11 @@ public:
 
     // "Inequalities", "Equations" and "Points", in this order, with "Equations" current.
     void CreateDefaultSets();
-    // A new set at the end, made current. An empty name gives the kind's word ("Equations",
-    // "Inequalities", "Points") followed by the raised set counter; a name already in use is
-    // passed over to the next number, or (when given) gets one.
+    // A new set of the kind at the end, made current. An empty name gives the kind's word
+    // ("Equations", "Inequalities", "Points") followed by the raised set counter; a name already
+    // in use is passed over to the next number, or (when given) gets one.
+    cGraphSet* CreateSet(const SetKind& Kind, std::string_view ItemName);
+    // The same, for each kind.
     cEquationSet* CreateEquationSet(std::string_view ItemName);
     cInequalitySet* CreateInequalitySet(std::string_view ItemName);
     cPointSet* CreatePointSet(std::string_view ItemName);
@@ -84,9 +86,6 @@ public:
 
 private:
     void LoadRecord(storage::cBinaryFile& BinFile);
-
-    template <class Set>
-    Set* AddSet(std::string_view ItemName, std::string_view word);
 
     // Counts every set created since the graph was first made; saved, so names continue.
     int32_t setCounter_ = 0;

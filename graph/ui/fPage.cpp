@@ -11,10 +11,8 @@
 #include "platform/PainterDC.h"
 #include "platform/Runtime.h"
 #include "platform/qt/Shell.h"
-#include "storage/cBinaryFile.h"
 #include "storage/fAbout.h"
 #include "graph/model/mGlobals.h"
-#include "storage/mGraphics.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,34 +48,12 @@ constexpr int kListWidth = 169;
 
 QString Latin1(const std::string& text) { return plat::AnsiToUnicode(text); }
 
-// The items a set lists, in order, and the one of a name.
-std::vector<cGraphItem*> ItemsOf(cGraphSet* set) {
-    std::vector<cGraphItem*> items;
-    auto take = [&items](const auto& list) {
-        for (const auto& item : list) items.push_back(item.get());
-    };
-    if (auto* equations = dynamic_cast<cEquationSet*>(set))
-        take(equations->Equations);
-    else if (auto* inequalities = dynamic_cast<cInequalitySet*>(set))
-        take(inequalities->Equations);
-    else if (auto* points = dynamic_cast<cPointSet*>(set))
-        take(points->Points);
-    return items;
+// A kind's words and keys are plain ASCII.
+QString KindText(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-cGraphItem* ItemNamed(cGraphSet* set, const std::string& name) {
-    for (cGraphItem* item : ItemsOf(set))
-        if (item->Name == name) return item;
-    return nullptr;
-}
-
-// The icon key of a set's tab and of its items.
-QString IconKeyOf(const cGraphSet& set) {
-    if (dynamic_cast<const cEquationSet*>(&set)) return QStringLiteral("FX");
-    if (dynamic_cast<const cInequalitySet*>(&set)) return QStringLiteral("Inequality");
-    if (dynamic_cast<const cPointSet*>(&set)) return QStringLiteral("Point");
-    return {};
-}
+QIcon KindIcon(const SetKind& kind) { return GraphIcon(KindText(kind.IconKey)); }
 
 // Half of (a - b) as the view centres a picture: the difference, then halved toward zero;
 // in 64 bits, held within what a pixel position can be.
@@ -89,14 +65,12 @@ int32_t HalfDifference(int64_t a, int64_t b) {
 
 // ---- Load ----------------------------------------------------------------------------------
 
-fPage::fPage(QWidget* parent)
-    : QMainWindow(parent), project_(std::make_unique<cProject>()),
-      idleDC_(std::make_unique<plat::RasterDC>(1, 1)) {
+fPage::fPage(QWidget* parent) : QMainWindow(parent), document_(std::make_unique<cGraphDocument>()) {
     setObjectName(QStringLiteral("fPage"));
     setWindowTitle(QString::fromLatin1(kCaption));
     BuildControls();
     BuildMenus();
-    DrawDC = idleDC_.get();
+    document_->Redrawn = [this] { ShowRedrawn(); };
 
     // The model's Edit hooks open the dialogs; the grid dialog's Apply shows the grid at once.
     InstallDialogs(this, [this] { Redraw(); });
@@ -114,8 +88,7 @@ fPage::fPage(QWidget* parent)
 
 fPage::~fPage() {
     RemoveDialogs();
-    if (DrawDC == idleDC_.get()) DrawDC = nullptr;
-    windowMetaFile_.Delete();
+    document_->Redrawn = nullptr;
 }
 
 void fPage::BuildControls() {
@@ -151,9 +124,9 @@ void fPage::BuildControls() {
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdAdd->setIcon(GraphIcon(QStringLiteral("FX")));
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    addWidth_ = kAddWidth;
-    for (const char* caption : {"Add Equation...", "Add Inequality", "Add Point"}) {
-        cmdAdd->setText(QString::fromLatin1(caption));
+    addWidth_ = std::max(kAddWidth, cmdAdd->sizeHint().width());
+    for (const SetKind* kind : SetKinds::All()) {
+        cmdAdd->setText(QStringLiteral("Add ") + KindText(kind->Name));
         addWidth_ = std::max(addWidth_, cmdAdd->sizeHint().width());
     }
     cmdAdd->setText(QStringLiteral("Add Equation..."));
@@ -204,10 +177,17 @@ void fPage::BuildMenus() {
 
     mnuTabPopup = new QMenu(QStringLiteral("TabPopup"), this);
     mnuTabPopup->setObjectName(QStringLiteral("mnuTabPopup"));
-    mnuAddEquationSet = add(mnuTabPopup, "mnuAddEquationSet", "Add Equation Set", &fPage::mnuAddEquationSet_Click);
-    mnuAddInequalitySet =
-        add(mnuTabPopup, "mnuAddInequalitySet", "Add Inequality Set", &fPage::mnuAddInequalitySet_Click);
-    mnuAddPointSet = add(mnuTabPopup, "mnuAddPointSet", "Add Point Set", &fPage::mnuAddPointSet_Click);
+    for (const SetKind* kind : SetKinds::All()) {
+        // "Add Point Set", named mnuAddPointSet.
+        const QString name = KindText(kind->Name);
+        QAction* action = mnuTabPopup->addAction(QStringLiteral("Add ") + name + QStringLiteral(" Set"));
+        action->setObjectName(QStringLiteral("mnuAdd") + name + QStringLiteral("Set"));
+        connect(action, &QAction::triggered, this, [this, kind] { mnuAddSet_Click(*kind); });
+    }
+    // The entries under the names the form gives them.
+    mnuAddEquationSet = mnuTabPopup->findChild<QAction*>(QStringLiteral("mnuAddEquationSet"));
+    mnuAddInequalitySet = mnuTabPopup->findChild<QAction*>(QStringLiteral("mnuAddInequalitySet"));
+    mnuAddPointSet = mnuTabPopup->findChild<QAction*>(QStringLiteral("mnuAddPointSet"));
     mnuDeleteTab = add(mnuTabPopup, "mnuDeleteTab", "Delete", &fPage::mnuDeleteTab_Click);
 }
 
@@ -260,31 +240,19 @@ void fPage::MakeViewImage(QSize size) {
 void fPage::picView_ScreenChanged() {
     if (viewImage_.isNull() || viewImage_.devicePixelRatio() == ViewRatio()) return;
     MakeViewImage(viewSize_);
-    cachedPart_ = QRect();
-    pictureCache_ = QImage();
+    document_->DropCache();
     PaintView();
 }
 
 // ---- The picture -----------------------------------------------------------------------------
 
 void fPage::NewGraph() {
-    project_.reset();
-    project_ = std::make_unique<cProject>();
-    project_->CreateDefaultSets();
-    Redraw();
+    document_->NewGraph();
     // A new document holds no unsent changes.
     if (editor_) editor_->TakeBaseline();
 }
 
-void fPage::Redraw() {
-    windowMetaFile_.Delete();
-    DrawDC = windowMetaFile_.StartRecord();
-    storage::mGraphics::ReleaseBrush(*DrawDC);
-    project_->Draw();
-    windowMetaFile_.EndRecord();
-    // Model code that measures text between redraws draws into a live context.
-    DrawDC = idleDC_.get();
-    cachedPart_ = QRect();
+void fPage::ShowRedrawn() {
     CachePicture();
     PaintView();
     RebuildTabs();
@@ -292,44 +260,19 @@ void fPage::Redraw() {
 }
 
 QPoint fPage::PicturePosition() const {
-    const int32_t dx = HalfDifference(viewSize_.width(), windowMetaFile_.Width);
-    const int32_t dy = HalfDifference(viewSize_.height(), windowMetaFile_.Height);
+    const storage::cMetaFile& picture = document_->Picture();
+    const int32_t dx = HalfDifference(viewSize_.width(), picture.Width);
+    const int32_t dy = HalfDifference(viewSize_.height(), picture.Height);
     return QPoint(static_cast<int>(std::clamp<int64_t>(int64_t(dx) + PanX, INT32_MIN / 2, INT32_MAX / 2)),
                   static_cast<int>(std::clamp<int64_t>(int64_t(dy) + PanY, INT32_MIN / 2, INT32_MAX / 2)));
 }
 
-bool fPage::CacheCoversView() const {
-    const QRect picture(0, 0, windowMetaFile_.Width, windowMetaFile_.Height);
-    const QRect inView = QRect(-PicturePosition(), viewSize_).intersected(picture);
-    return inView.isEmpty() || cachedPart_.contains(inView);
-}
+QRect fPage::PictureInView() const { return QRect(-PicturePosition(), viewSize_); }
 
 void fPage::CachePicture() {
-    const int64_t width = windowMetaFile_.Width;
-    const int64_t height = windowMetaFile_.Height;
-    if (windowMetaFile_.hMF == 0 || width <= 0 || height <= 0) {
-        pictureCache_ = QImage();
-        cachedPart_ = QRect();
-        return;
-    }
-    QRect part(0, 0, static_cast<int>(width), static_cast<int>(height));
     // The picture is played at the view's pixel density; the cache holds that many more pixels.
     const double ratio = viewImage_.isNull() ? ViewRatio() : viewImage_.devicePixelRatio();
-    if (static_cast<double>(width) * height * ratio * ratio > kMaxCachedPixels) {
-        // Too large to hold whole: the part in view, with a view's margin on every side, so a
-        // drag plays the picture again only after it has moved a whole view.
-        const QSize view = viewSize_.expandedTo(QSize(1, 1));
-        const QRect inView(-PicturePosition(), view);
-        part = inView.adjusted(-view.width(), -view.height(), view.width(), view.height()).intersected(part);
-        if (part.isEmpty()) part = QRect(0, 0, 1, 1);
-    }
-    plat::RasterDC target(part.width(), part.height(), true, ratio);
-    windowMetaFile_.Play(target, -part.left(), -part.top(), static_cast<int32_t>(width),
-                         static_cast<int32_t>(height));
-    pictureCache_ = target.Image().copy();
-    pictureCache_.setDevicePixelRatio(target.PixelRatio());
-    cachedPart_ = part;
-    ++picturePlays_;
+    document_->CachePicture(QRect(-PicturePosition(), viewSize_.expandedTo(QSize(1, 1))), ratio);
 }
 
 void fPage::PaintView() {
@@ -337,10 +280,10 @@ void fPage::PaintView() {
     if (!guard) return;
     if (viewImage_.isNull()) return;
     viewImage_.fill(Qt::white);
-    if (!CacheCoversView()) CachePicture();
-    if (!pictureCache_.isNull()) {
+    if (!document_->CacheCovers(PictureInView())) CachePicture();
+    if (const QImage& cache = document_->CachedImage(); !cache.isNull()) {
         QPainter painter(&viewImage_);
-        painter.drawImage(PicturePosition() + cachedPart_.topLeft(), pictureCache_);
+        painter.drawImage(PicturePosition() + document_->CachedPart().topLeft(), cache);
     }
     picView->update();
 }
@@ -375,47 +318,37 @@ void fPage::picView_DblClick() {
 void fPage::RebuildTabs() {
     const QSignalBlocker quiet(TabStrip);
     while (TabStrip->count() > 0) TabStrip->removeTab(0);
-    for (const auto& set : project_->GraphSets) {
-        const QString key = IconKeyOf(*set);
-        if (key.isEmpty()) continue;
-        const int index = TabStrip->addTab(GraphIcon(key), Latin1(set->Name));
+    const cProject& project = document_->Project();
+    for (const auto& set : project.GraphSets) {
+        const int index = TabStrip->addTab(KindIcon(set->Kind()), Latin1(set->Name));
         TabStrip->setTabData(index, Latin1(set->Name));
     }
-    if (project_->CurrentSet) {
-        const QString current = Latin1(project_->CurrentSet->Name);
+    if (project.CurrentSet) {
+        const QString current = Latin1(project.CurrentSet->Name);
         for (int i = 0; i < TabStrip->count(); ++i)
             if (TabStrip->tabData(i).toString() == current) TabStrip->setCurrentIndex(i);
     }
 }
 
 void fPage::RebuildItemList() {
-    cGraphSet* set = project_->CurrentSet;
-    QString key;
-    if (dynamic_cast<cEquationSet*>(set)) {
-        key = QStringLiteral("FX");
-        cmdAdd->setText(QStringLiteral("Add Equation"));
-        cmdEdit->setVisible(false);
-    } else if (dynamic_cast<cInequalitySet*>(set)) {
-        key = QStringLiteral("Inequality");
-        cmdAdd->setText(QStringLiteral("Add Inequality"));
-        cmdEdit->setVisible(true);
-    } else if (dynamic_cast<cPointSet*>(set)) {
-        key = QStringLiteral("Point");
-        cmdAdd->setText(QStringLiteral("Add Point"));
-        cmdEdit->setVisible(true);
-    } else {
+    cGraphSet* set = document_->Project().CurrentSet;
+    if (!set) {
         ListView->clear();
-        listedKind_.clear();
+        listedKind_ = nullptr;
         listedItems_.clear();
         return;
     }
-    const QIcon icon = GraphIcon(key);
+    const SetKind& kind = set->Kind();
+    cmdAdd->setText(QStringLiteral("Add ") + KindText(kind.Name));
+    // More Options opens the set's own dialog; a kind without one has no such button.
+    cmdEdit->setVisible(kind.HasDialog);
+    const QIcon icon = KindIcon(kind);
     cmdAdd->setIcon(icon);
     std::vector<std::pair<std::string, std::string>> items;
-    for (cGraphItem* item : ItemsOf(set)) items.emplace_back(item->Name, item->ToString());
+    for (cGraphItem* item : set->Items()) items.emplace_back(item->Name, item->ToString());
     // Every redraw comes here, and a set of many thousands of points takes far longer to list
     // than to compare with what is listed: the entries are made again only when they differ.
-    if (key == listedKind_ && items == listedItems_) {
+    if (&kind == listedKind_ && items == listedItems_) {
         // As a new filling would leave the list: no entry current or selected, at the top.
         ListView->selectionModel()->clear();
         ListView->scrollToTop();
@@ -426,25 +359,21 @@ void fPage::RebuildItemList() {
         auto* entry = new QListWidgetItem(icon, Latin1(text), ListView);
         entry->setData(Qt::UserRole, Latin1(name));
     }
-    listedKind_ = key;
+    listedKind_ = &kind;
     listedItems_ = std::move(items);
 }
 
 void fPage::TabStrip_Click() {
     const int index = TabStrip->currentIndex();
     if (index < 0) return;
-    if (cGraphSet* set = project_->Find(plat::UnicodeToAnsi(TabStrip->tabData(index).toString())))
-        project_->CurrentSet = set;
+    document_->SelectSet(plat::UnicodeToAnsi(TabStrip->tabData(index).toString()));
     RebuildItemList();
 }
 
 void fPage::EditListItem(QListWidgetItem* entry) {
     const QString key = entry->data(Qt::UserRole).toString();
     try {
-        cGraphItem* item = ItemNamed(project_->CurrentSet, plat::UnicodeToAnsi(key));
-        if (!item) throw std::runtime_error("no such item");
-        item->Edit();
-        entry->setText(Latin1(item->ToString()));
+        entry->setText(Latin1(document_->EditItem(plat::UnicodeToAnsi(key))));
     } catch (const std::exception&) {
         plat::MsgBox(QStringLiteral("fpage.editnode error> text=") + entry->text() + QStringLiteral(" key=") + key,
                      plat::kMbOKOnly, QString());
@@ -477,26 +406,11 @@ bool fPage::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void fPage::cmdAdd_Click() {
-    cGraphSet* set = project_->CurrentSet;
-    if (!set) return;
-    cGraphItem* item = set->CreateItem();
-    const std::string name = item->Name;
-    item->Edit();
-    // Cancelled, or nothing given: the item goes again (only the set's counter moved on).
-    if (item->ToString().empty()) set->DeleteItem(name);
-    Redraw();
-}
+void fPage::cmdAdd_Click() { document_->AddItem(); }
 
-void fPage::cmdEdit_Click() {
-    if (project_->CurrentSet) project_->CurrentSet->Edit();
-    Redraw();
-}
+void fPage::cmdEdit_Click() { document_->EditSet(); }
 
-void fPage::cmdEditGrid_Click() {
-    project_->Edit();
-    Redraw();
-}
+void fPage::cmdEditGrid_Click() { document_->EditGrid(); }
 
 void fPage::ListView_DblClick() {
     if (QListWidgetItem* entry = ListView->currentItem()) EditListItem(entry);
@@ -505,33 +419,14 @@ void fPage::ListView_DblClick() {
 void fPage::mnuEditTree_Click() { ListView_DblClick(); }
 
 void fPage::mnuDeleteTree_Click() {
-    QListWidgetItem* entry = ListView->currentItem();
-    if (!entry || !project_->CurrentSet) return;
-    project_->CurrentSet->DeleteItem(plat::UnicodeToAnsi(entry->data(Qt::UserRole).toString()));
-    Redraw();
+    if (QListWidgetItem* entry = ListView->currentItem())
+        document_->DeleteItem(plat::UnicodeToAnsi(entry->data(Qt::UserRole).toString()));
 }
 
-void fPage::mnuAddEquationSet_Click() {
-    project_->CreateEquationSet("");
-    Redraw();
-}
+void fPage::mnuAddSet_Click(const SetKind& Kind) { document_->AddSet(Kind); }
 
-void fPage::mnuAddInequalitySet_Click() {
-    project_->CreateInequalitySet("");
-    Redraw();
-}
-
-void fPage::mnuAddPointSet_Click() {
-    project_->CreatePointSet("");
-    Redraw();
-}
-
-void fPage::mnuDeleteTab_Click() {
-    // The last set stays; the set deleted is the current one, whatever tab was clicked.
-    if (project_->GraphSets.size() < 2 || !project_->CurrentSet) return;
-    project_->DeleteItem(std::string(project_->CurrentSet->Name));
-    Redraw();
-}
+// The set deleted is the current one, whatever tab was clicked.
+void fPage::mnuDeleteTab_Click() { document_->DeleteCurrentSet(); }
 
 void fPage::mnuUpdate_Click() { UpdateSender(); }
 
@@ -553,46 +448,13 @@ plat::AddInNames fPage::DocumentNames() const {
             QString::fromLatin1(kCaption)};
 }
 
-std::string fPage::DocumentData() {
-    storage::cBinaryFile file;
-    if (SaveGraph)
-        SaveGraph(file);
-    else
-        project_->Save(file);
-    return file.SaveToString();
-}
-
-std::string fPage::DocumentPicture() {
-    if (windowMetaFile_.hMF == 0) Redraw();
-    return windowMetaFile_.SaveToString();
-}
-
 void fPage::NewDocument() { NewGraph(); }
 
 plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
-    // The graph and its space go together: the old one goes before the new one is read.
-    project_.reset();
-    project_ = std::make_unique<cProject>();
-    std::string refusal;
-    try {
-        storage::cBinaryFile data;
-        data.LoadFromString(Data);
-        project_->Load(data);
-    } catch (const std::exception& e) {
-        refusal = e.what();
-        if (refusal.empty()) refusal = "damaged data";
-    }
-    if (!refusal.empty()) {
-        // A new graph takes its place, on screen before the message says why.
-        NewGraph();
-        plat::MsgBox(plat::WithReason(QStringLiteral("Unable to open file. Invalid file format."), refusal),
-                     plat::kMbCritical, QStringLiteral("Open"));
-        return plat::AddInLoadResult::Refused(refusal);
-    }
-    Redraw();
+    const cGraphDocument::LoadResult read = document_->Load(Data);
+    if (!read.Loaded) return plat::AddInLoadResult::Refused(read.Reason);
     plat::AddInLoadResult result;
-    // Parts read with their defaults (an axis the check now refuses): the graph stays linked.
-    result.Notice = project_->LoadNotice;
+    result.Notice = read.Notice;
     return result;
 }
 

@@ -1,10 +1,12 @@
 // The graph editor's one window, captioned "Graph": one tab per set of the graph, the current
 // set's items, buttons to add an item and to edit the set and the grid, the picture of the
 // whole graph (panned with the mouse), a File and a Help menu and the popups of the list and
-// the tabs. Every Redraw records the whole graph into a metafile; the window shows it from a
-// cached image of that picture, so panning never plays the picture again, and sends the very
-// same picture back to the host with the graph's data string (UpdateSender). One per process
-// (mStartup makes it on first use); it owns the graph being edited.
+// the tabs. The graph, its picture and its data string are the document's (cGraphDocument):
+// the window routes its commands there and, after every redraw, shows the document's cached
+// image of the picture, so panning never plays the picture again; the very same picture goes
+// back to the host with the graph's data string (UpdateSender). What each kind of set shows
+// (its tab's picture, the Add button, More Options, the popup's entries) is the set's kind
+// (SetKinds). One per process (mStartup makes it on first use).
 //
 // The add-in's side of an edit (the host's calls, sending back, Close and the close box, unsent
 // changes) is every add-in's plat::AddInEditor; this window fills in its document.
@@ -12,7 +14,7 @@
 
 #include "platform/addin/AddInEditor.h"
 #include "storage/cMetaFile.h"
-#include "graph/model/cProject.h"
+#include "graph/model/cGraphDocument.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -33,13 +35,8 @@ class QPushButton;
 class QStatusBar;
 class QTabBar;
 
-namespace storage {
-class cBinaryFile;
-}  // namespace storage
-
 namespace plat {
 class ObjectFactory;
-class RasterDC;
 }  // namespace plat
 
 namespace graph {
@@ -55,14 +52,15 @@ public:
 
     // ---- Public procedures ----
     // Records the graph anew and refreshes the view, the tabs and the item list.
-    void Redraw();
+    void Redraw() { document_->Redraw(); }
     // Sends the graph and the picture of the last Redraw to the host that opened it (an empty
     // graph is sent like any other).
     SendResult UpdateSender() { return editor_->Send(); }
 
     // The graph being edited; a new graph with its default sets (the stand-alone start).
-    cProject& Project() { return *project_; }
+    cProject& Project() { return document_->Project(); }
     void NewGraph();
+    cGraphDocument& Document() { return *document_; }
 
     // ---- The host's Update and SetScale (plat::AddInEditor) ----
     void LinkUpdate(std::string FileString, std::string Sender, std::string ItemName, std::string HandOut = {}) {
@@ -115,9 +113,8 @@ public:
     void ListView_DblClick();
     void mnuEditTree_Click();
     void mnuDeleteTree_Click();
-    void mnuAddEquationSet_Click();
-    void mnuAddInequalitySet_Click();
-    void mnuAddPointSet_Click();
+    // The tab popup's Add ... Set, one entry per kind of set.
+    void mnuAddSet_Click(const SetKind& Kind);
     void mnuDeleteTab_Click();
     void mnuUpdate_Click();
     void mnuClose_Click();
@@ -140,25 +137,23 @@ public:
     void SetSendFactory(plat::ObjectFactory* factory) { editor_->SetSendFactory(factory); }
     // Ends the program (File > Close, the close box); by default leaves the event loop.
     std::function<void()> EndProgram;
-    // Writes the graph for sending; empty: the graph's own Save. Tests make it fail.
-    std::function<void(storage::cBinaryFile&)> SaveGraph;
-    const storage::cMetaFile& WindowMetaFile() const { return windowMetaFile_; }
+    const storage::cMetaFile& WindowMetaFile() const { return document_->Picture(); }
     // How many times the recorded picture was played into the cached image: once per Redraw,
     // and again only when panning leaves the part of a very large picture that is cached.
-    int PicturePlays() const { return picturePlays_; }
+    int PicturePlays() const { return document_->PicturePlays(); }
     // The part of the picture the cached image holds, in the picture's pixels.
-    QRect CachedPart() const { return cachedPart_; }
+    QRect CachedPart() const { return document_->CachedPart(); }
 
     // Pictures with more pixels than this are cached only around the part in view.
-    static constexpr int64_t kMaxCachedPixels = 4096LL * 4096;
+    static constexpr int64_t kMaxCachedPixels = cGraphDocument::kMaxCachedPixels;
 
     // ---- The document, as the add-in's editor sees it ----
     plat::AddInNames DocumentNames() const override;
     // A graph is never empty: a new one is sent like any other.
     bool DocumentIsEmpty() const override { return false; }
-    std::string DocumentData() override;
+    std::string DocumentData() override { return document_->Data(); }
     // The picture of the last Redraw, the one on screen.
-    std::string DocumentPicture() override;
+    std::string DocumentPicture() override { return document_->PictureData(); }
     void NewDocument() override;
     plat::AddInLoadResult LoadDocument(const std::string& Data) override;
     void ShowEditor() override;
@@ -172,6 +167,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void LayOut();
+    // After the document's every redraw: the picture, the tabs and the list shown anew.
+    void ShowRedrawn();
     void PaintView();
     void RebuildTabs();
     // Fills the item list from the current set, unless it already shows just those entries.
@@ -179,29 +176,23 @@ private:
     void EditListItem(QListWidgetItem* entry);
     // Where the picture's top-left corner lies in the view.
     QPoint PicturePosition() const;
-    // Plays the picture into the cached image: all of it, or (when very large) the part in
-    // view with a margin of one view on every side.
+    // The part of the picture the view shows, in the picture's pixels.
+    QRect PictureInView() const;
+    // Has the document play its picture for the view (see cGraphDocument::CachePicture).
     void CachePicture();
-    bool CacheCoversView() const;
     // Device pixels per pixel for the view's screen.
     double ViewRatio() const;
     // A view image of that many pixels, at the screen's density (null when empty).
     void MakeViewImage(QSize size);
 
-    std::unique_ptr<cProject> project_;
-    storage::cMetaFile windowMetaFile_;
-    // What the model draws into between redraws: never a finished recording.
-    std::unique_ptr<plat::RasterDC> idleDC_;
-    QImage pictureCache_;
-    QRect cachedPart_;
+    std::unique_ptr<cGraphDocument> document_;
     QImage viewImage_;
     QSize viewSize_;  // the view's size in pixels
-    int picturePlays_ = 0;
     int tabsHeight_ = 0;
     int addWidth_ = 0;
     bool isPainting_ = false;
-    // What the item list shows: the icon key of its set's kind and each entry's key and text.
-    QString listedKind_;
+    // What the item list shows: its set's kind and each entry's key and text.
+    const SetKind* listedKind_ = nullptr;
     std::vector<std::pair<std::string, std::string>> listedItems_;
     std::unique_ptr<plat::AddInEditor> editor_;
 };

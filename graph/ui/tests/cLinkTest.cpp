@@ -109,7 +109,7 @@ TEST_F(LinkTest, AGraphThatCannotBeSavedSendsNothingAndStaysOpen) {
     plat::AddInLink link = Link();
     plat::ScopedDialogScript dialogs;
     HostOpens(link, GraphWithSets(), "G8");
-    page->SaveGraph = [](storage::cBinaryFile& file) {
+    page->Document().SaveGraph = [](storage::cBinaryFile& file) {
         file.PutInt(1300, 2);
         throw storage::BinaryFileError("a value out of range");
     };
