@@ -57,7 +57,7 @@ public:
 
     std::string Data() const {
         storage::cBinaryFile file;
-        page->Save(file);
+        page->Document().Save(file);
         return file.SaveToString();
     }
     RootItems Root() const { return ReadRootItems(Data()); }
