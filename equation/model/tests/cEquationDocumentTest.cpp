@@ -2,6 +2,7 @@
 // clicks at view pixels, scrolling, what the backing image shows and the picture recorded.
 #include "equation/model/tests/ModelState.h"
 #include "equation/model/tests/PictureRecords.h"
+#include "equation/model/tests/LinePlaces.h"
 
 #include "equation/model/cEquationDocument.h"
 #include "equation/model/cLine.h"
@@ -57,15 +58,8 @@ public:
         doc->MouseDown(MouseButton::Left, x, y);
         doc->MouseUp(MouseButton::Left);
     }
-    // The x of the left edge of item i (1-based) of the root line's first row, and the middle
-    // of that row.
-    int ItemX(int i) const {
-        const cLine& root = *doc->Root();
-        int x = root.Left;
-        for (int k = 1; k < i; ++k) x += root.Item(k).Width;
-        return x;
-    }
-    int RowMiddle() const { return doc->Root()->Top + doc->Root()->Row(1).Height / 2; }
+    // The x of the left edge of item i (1-based) of the root line's first row.
+    int ItemX(int i) const { return ItemLeft(*doc->Root(), i); }
 
     testing::ScopedModelState state;
     std::unique_ptr<cEquationDocument> doc;
