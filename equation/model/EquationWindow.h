@@ -1,4 +1,4 @@
-// The equation model's one way to the editor's window and dialogs. The window installs itself
+// The equation model's (and its document's) one way to the editor's window and dialogs. The window installs itself
 // (SetWindow) when it is made; model code asks Window(), which without a window answers as no
 // window would: a new table keeps its size, a script keeps its side, nothing repaints and no
 // timer starts. Tests install a stand-in for a scope, as they install plat::ScriptedDialogs
@@ -25,6 +25,8 @@ public:
     virtual int32_t ScriptPlacementDialog(int32_t Side) { return Side; }
     // Makes an area of the window show what was drawn into its context.
     virtual void InvalidateArea(const plat::Rect& /*Area*/) {}
+    // Makes the whole view show the document's backing image again.
+    virtual void InvalidateView() {}
     // Starts a repeating timer of that period that calls the callback.
     virtual void StartWindowTimer(int32_t /*PeriodMs*/, void (*/*Callback*/)()) {}
 };

@@ -3,7 +3,6 @@
 #include "platform/addin/AddInUser.h"
 #include "platform/automation/Automation.h"
 #include "platform/FontEngine.h"
-#include "storage/cBinaryFile.h"
 #include "equation/model/cLine.h"
 #include "equation/ui/fPage.h"
 #include "equation/model/mFont.h"
@@ -56,12 +55,7 @@ void AddMembers(plat::ServedObject& link, std::function<fPage&()> editor) {
                                           .Window = [editor]() -> QWidget& { return editor(); },
                                           .CloseByMenu = [editor] { editor().mnuClose_Click(); },
                                           .State = [editor] { return State(editor()); },
-                                          .Data =
-                                              [editor] {
-                                                  storage::cBinaryFile data;
-                                                  editor().Save(data);
-                                                  return data.SaveToString();
-                                              },
+                                          .Data = [editor] { return editor().Document().Data(); },
                                           .FindCommand = [editor](const QString& key) { return editor().Button(key); },
                                       });
     using Args = std::vector<plat::Variant>;

@@ -14,13 +14,11 @@
 #include "platform/DialogService.h"
 #include "equation/model/EquationWindow.h"
 #include "platform/FontEngine.h"
-#include "platform/GdiObjects.h"
 #include "platform/PainterDC.h"
 #include "platform/Runtime.h"
 #include "platform/qt/Shell.h"
 #include "storage/cBinaryFile.h"
 #include "equation/model/cLine.h"
-#include "storage/cMetaFile.h"
 #include "equation/model/cScript.h"
 #include "equation/model/cTable.h"
 #include "equation/model/mCursor.h"
@@ -83,7 +81,13 @@ const std::vector<std::pair<int32_t, const char*>> kSymbolButtons = {
 
 QString SymbolKey(int32_t code) { return QStringLiteral("S%1").arg(code, 3, 10, QLatin1Char('0')); }
 
-void ClearFontCache() { SelectFont(-1, 0, 0, 0, 0, 0, 0); }
+MouseButton ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    default: return MouseButton::Middle;
+    }
+}
 
 }  // namespace
 
@@ -110,6 +114,7 @@ public:
     void InvalidateArea(const plat::Rect& area) override {
         page_.canvas_->update(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)));
     }
+    void InvalidateView() override { page_.canvas_->update(); }
 
 private:
     fPage& page_;
@@ -117,12 +122,10 @@ private:
 
 // ---- Load ----------------------------------------------------------------------------------
 
-fPage::fPage(QWidget* parent)
-    : QMainWindow(parent), dc_(std::make_unique<plat::RasterDC>(1, 1)) {
+fPage::fPage(QWidget* parent) : QMainWindow(parent), document_(std::make_unique<cEquationDocument>()) {
     setObjectName(QStringLiteral("fPage"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFocusPolicy(Qt::StrongFocus);
-    InstallStructureFactory();
 
     canvas_ = new EditorCanvas(*this);
     setCentralWidget(canvas_);
@@ -132,7 +135,6 @@ fPage::fPage(QWidget* parent)
     // The pictures at twice the size only where a screen shows them (Resized makes them when the
     // window comes to such a screen).
     SetButtonIcons(qApp->devicePixelRatio() > 1 ? IconSizes::SmallAndLarge : IconSizes::Small);
-    whiteBrush_ = plat::CreateSolidBrush(plat::Rgb(255, 255, 255));
 
     // The model's way to this window: its dialogs, the caret's timer and repaints.
     modelWindow_ = std::make_unique<ModelWindow>(*this);
@@ -152,10 +154,7 @@ fPage::fPage(QWidget* parent)
 fPage::~fPage() {
     plat::RemoveClipboardOfferListener(clipboardListener_);
     if (InstalledWindow() == modelWindow_.get()) SetWindow(nullptr);
-    if (DrawDC == dc_.get()) DrawDC = nullptr;
-    // The equation goes before the globals that name its lines are left dangling.
-    root_.reset();
-    if (whiteBrush_ != 0) plat::DeleteObject(whiteBrush_);
+    document_.reset();
 }
 
 void fPage::BuildMenus() {
@@ -287,59 +286,23 @@ QAction* fPage::Button(const QString& key) const {
 
 // ---- Public procedures ---------------------------------------------------------------------
 
-void fPage::MakeCurrentDC() { DrawDC = dc_.get(); }
-
-const QImage& fPage::BackingImage() { return dc_->Image(); }
-
 void fPage::Display() {
     show();
     setFocus();
-    MakeCurrentDC();
-    if (!caretStarted_) {
-        caretStarted_ = true;
-        StartCaretBlink();
-    }
+    document_->Display();
 }
 
 void fPage::NewPage() {
-    MakeCurrentDC();
-    NewEquation(root_);
+    document_->NewPage();
     UpdateMenus();
-    dc_->FillRect(DrawingArea, whiteBrush_);
-    RefreshLayout();
     // A new document holds no unsent changes.
     if (editor_) editor_->TakeBaseline();
 }
 
 LoadResult fPage::Load(storage::cBinaryFile& Binfile, std::string* Why) {
-    NewPage();
-    const LoadResult result = LoadEquation(Binfile, root_, Why);
-    // Whatever was read, the equation on screen is the one now held.
+    const LoadResult result = document_->Load(Binfile, Why);
     UpdateMenus();
-    RefreshLayout();
     return result;
-}
-
-void fPage::Save(storage::cBinaryFile& Binfile) const {
-    if (root_) SaveEquation(Binfile, *root_, DrawingArea.right, DrawingArea.bottom);
-}
-
-void fPage::DrawMetaFile(storage::cMetaFile& MF) {
-    if (!root_) return;
-    DrawDC = MF.StartRecord();
-    ClearFontCache();
-    DrawDC->SetTextColor(0);
-    DrawDC->SelectObject(plat::GetStockObject(plat::kNullBrush));
-    EditDecorations = false;
-    root_->Redraw(DrawingArea.left + kViewMargin, DrawingArea.top + kViewMargin);
-    EditDecorations = true;
-    MF.EndRecord();
-    MakeCurrentDC();
-    // The recording moved every line (and the caret) to where the picture has them, and left
-    // the font cache describing the picture's context: drawn again on the window, hit tests and
-    // the caret use the window's positions once more.
-    ClearFontCache();
-    RedrawPage();
 }
 
 // ---- The document, as the add-in's editor sees it -------------------------------------------
@@ -350,27 +313,13 @@ plat::AddInNames fPage::DocumentNames() const {
 }
 
 // An empty equation is never sent.
-bool fPage::DocumentIsEmpty() const { return !root_ || root_->ItemCount == 0; }
+bool fPage::DocumentIsEmpty() const { return document_->IsEmpty(); }
 
-std::string fPage::DocumentData() {
-    storage::cBinaryFile data;
-    Save(data);
-    return data.SaveToString();
-}
+std::string fPage::DocumentData() { return document_->Data(); }
 
-std::string fPage::DocumentDataCompared() {
-    storage::cBinaryFile data;
-    if (root_) SaveEquation(data, *root_, 0, 0);
-    return data.SaveToString();
-}
+std::string fPage::DocumentDataCompared() { return document_->DataCompared(); }
 
-std::string fPage::DocumentPicture() {
-    storage::cMetaFile picture;
-    DrawMetaFile(picture);
-    std::string text = picture.SaveToString();
-    picture.Delete();
-    return text;
-}
+std::string fPage::DocumentPicture() { return document_->Picture(); }
 
 plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
     storage::cBinaryFile data;
@@ -388,94 +337,36 @@ void fPage::ShowEditor() {
     activateWindow();
 }
 
-void fPage::AddSymbol(int32_t Code) {
-    if (!ActiveLine) return;
-    ActiveLine->AddItem(2, Code);
-    RefreshLayout();
-}
+void fPage::AddSymbol(int32_t Code) { document_->AddSymbol(Code); }
 
-void fPage::AddTextCharacter(uint8_t Char) {
-    if (!ActiveLine) return;
-    ActiveLine->AddTypedCharacter(Char, EquationMode);
-    RefreshLayout();
-}
+void fPage::AddTextCharacter(uint8_t Char) { document_->AddTextCharacter(Char); }
 
-// ---- Layout and redraw ---------------------------------------------------------------------
-
-fPage::HeldRefresh::HeldRefresh(fPage& page) : page_(page), outer_(!page.holdRefresh_) {
-    page_.holdRefresh_ = true;
-}
-
-fPage::HeldRefresh::~HeldRefresh() {
-    if (!outer_) return;
-    page_.holdRefresh_ = false;
-    if (page_.refreshHeld_) {
-        page_.refreshHeld_ = false;
-        page_.RefreshLayout();
-    }
-}
-
-void fPage::RefreshLayout() {
-    if (!root_) return;
-    if (holdRefresh_) {
-        refreshHeld_ = true;
-        return;
-    }
-    MakeCurrentDC();
-    ClearFontCache();
-    root_->Update();
-    RedrawPage();
-}
-
-void fPage::RedrawPage() {
-    plat::ReentryGuard guard(redrawing_);
-    if (!guard || !root_) return;
-    MakeCurrentDC();
-    if (EditDecorations) dc_->FillRect(PaintArea, whiteBrush_);
-    root_->Redraw(kViewMargin, ViewTop);
-    ++drawings_;
-    PaintArea = plat::Rect{0, 0, root_->Width + 16, ViewTop + root_->Height + 3};
-    canvas_->update();
-}
+// ---- The view --------------------------------------------------------------------------------
 
 void fPage::Resized() {
-    const int width = std::max(canvas_->width(), 1);
-    const int height = std::max(canvas_->height(), 1);
-    DrawingArea = plat::Rect{0, ToolbarBottom(), width, height};
     const double ratio = plat::SurfacePixelRatio(canvas_->devicePixelRatioF());
     if (buttonIconSizes_ == IconSizes::Small && canvas_->devicePixelRatioF() > 1)
         SetButtonIcons(IconSizes::SmallAndLarge);
-    if (dc_->Width() != width || dc_->Height() != height || dc_->PixelRatio() != ratio) {
-        auto fresh = std::make_unique<plat::RasterDC>(width, height, true, ratio);
-        if (DrawDC == dc_.get()) DrawDC = fresh.get();
-        dc_ = std::move(fresh);
-        // The cached font was selected into the old context.
-        ClearFontCache();
-    }
-    ViewTop = DrawingArea.top + kViewMargin;
-    if (root_) RedrawPage();
+    document_->Resize(std::max(canvas_->width(), 1), std::max(canvas_->height(), 1), ratio);
 }
 
-void fPage::ApplyFormatToSelection() {
-    equation::ApplyFormatToSelection();
-    RefreshLayout();
-}
+void fPage::ApplyFormatToSelection() { document_->ApplyFormatToSelection(); }
 
 void fPage::UpdateMenus() {
-    const bool selected = ActiveLine && ActiveLine->SelectionStatus == 2;
+    const bool selected = document_->HasSelection();
     mnuCut->setEnabled(selected);
     Button("Cut")->setEnabled(selected);
     mnuCopy->setEnabled(selected);
     Button("Copy")->setEnabled(selected);
-    const bool canPaste = !InternalClipboard.empty() && !selected;
+    const bool canPaste = !document_->InternalClipboard.empty() && !selected;
     mnuPaste->setEnabled(canPaste);
     Button("Paste")->setEnabled(canPaste);
     // The offer as last learnt: a stopped program holding the clipboard holds up nothing here.
     mnuPasteText->setEnabled(!selected && plat::Clipboard().IsFormatOffered(plat::kCfText));
-    const int32_t align = ActiveLine ? ActiveLine->HAlign : -1;
+    const int32_t align = document_->Alignment();
     for (int32_t i = 0; i < 3; ++i) mnuAlign[static_cast<size_t>(i)]->setChecked(align == i);
     mnuEquationMode->setEnabled(!selected);
-    mnuEquationMode->setChecked(EquationMode);
+    mnuEquationMode->setChecked(document_->EquationMode);
     Button("Bold")->setChecked(CurrentFormat.Weight == 700);
     Button("Italic")->setChecked(CurrentFormat.Italic == 1);
     Button("Underline")->setChecked(CurrentFormat.Underline == 1);
@@ -484,81 +375,42 @@ void fPage::UpdateMenus() {
 // ---- Keys and mouse --------------------------------------------------------------------------
 
 void fPage::keyPressEvent(QKeyEvent* event) {
-    CtrlDown = event->modifiers().testFlag(Qt::ControlModifier);
-    // The key's own step and the character it types are shown together: the equation is laid
-    // out and drawn once, after both (drawn between them it would never be seen).
-    const HeldRefresh held(*this);
-    KeyDown(VirtualKeyCode(event->key(), event->modifiers()));
+    document_->CtrlDown = event->modifiers().testFlag(Qt::ControlModifier);
     // Alt combinations type nothing: they belong to the menus.
-    if (event->modifiers().testFlag(Qt::AltModifier)) return;
-    if (const std::optional<uint8_t> typed = TypedCharacter(event->text())) KeyPress(*typed);
-}
-
-void fPage::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Control) CtrlDown = false;
-}
-
-void fPage::KeyDown(int32_t KeyCode) {
-    switch (KeyCode) {
-    case 17:
-        CtrlDown = true;
-        UpdateMenus();
-        break;
-    case 33: ViewTop += kScrollStep; break;
-    case 34: ViewTop -= kScrollStep; break;
-    case 36: ViewTop = ToolbarBottom() + kViewMargin; break;
-    default:
-        if (ActiveLine) ActiveLine->EditKey(KeyCode);
-        break;
-    }
-    RefreshLayout();
+    const std::optional<uint8_t> typed =
+        event->modifiers().testFlag(Qt::AltModifier) ? std::nullopt : TypedCharacter(event->text());
+    document_->Key(VirtualKeyCode(event->key(), event->modifiers()), typed);
     UpdateMenus();
 }
 
-void fPage::KeyPress(uint8_t KeyAscii) {
-    if (CtrlDown) return;
-    if (KeyAscii >= 9 && KeyAscii <= 126) {
-        AddTextCharacter(KeyAscii);
-        UpdateMenus();
-    }
+void fPage::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control) document_->CtrlDown = false;
 }
 
 void fPage::MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos) {
-    if (!root_) return;
-    MouseX = x;
-    MouseY = y;
-    if (button == Qt::LeftButton) {
-        Dragging = true;
-        root_->FindItem(x, y, 1);
-    } else {
+    if (!Root()) return;
+    document_->MouseDown(ButtonOf(button), x, y);
+    if (button != Qt::LeftButton) {
         UpdateMenus();
         mnuTitleEdit->popup(globalPos);
     }
-    RedrawPage();
 }
 
 void fPage::MouseMove(int32_t x, int32_t y) {
     plat::ReentryGuard guard(moving_);
     if (!guard) return;
-    MouseX = x;
-    MouseY = y;
-    if (Dragging && root_) {
-        root_->FindItem(x, y, 10);
-        RedrawPage();
-    }
+    document_->MouseMove(x, y);
     plat::DoEvents();
 }
 
 void fPage::MouseUp(Qt::MouseButton button) {
-    if (button == Qt::LeftButton) Dragging = false;
+    document_->MouseUp(ButtonOf(button));
     UpdateMenus();
 }
 
 void fPage::DoubleClick(bool ctrlHeld) {
-    if (!root_) return;
-    CtrlDown = ctrlHeld;
-    root_->FindItem(MouseX, MouseY, ctrlHeld ? 6 : 5);
-    RefreshLayout();
+    if (!Root()) return;
+    document_->DoubleClick(ctrlHeld);
     UpdateMenus();
 }
 
@@ -571,23 +423,17 @@ void fPage::mnuClose_Click() { editor_->CloseByMenu(); }
 void fPage::closeEvent(QCloseEvent* event) { editor_->CloseEvent(event); }
 
 void fPage::mnuCut_Click() {
-    if (!ActiveLine) return;
-    InternalClipboard = ActiveLine->CopySelection();
-    ActiveLine->DeleteSelection();
-    RefreshLayout();
+    document_->Cut();
     UpdateMenus();
 }
 
 void fPage::mnuCopy_Click() {
-    if (!ActiveLine) return;
-    InternalClipboard = ActiveLine->CopySelection();
+    document_->Copy();
     UpdateMenus();
 }
 
 void fPage::mnuPaste_Click() {
-    if (!ActiveLine) return;
-    ActiveLine->PasteSelection(InternalClipboard);
-    RefreshLayout();
+    document_->Paste();
     UpdateMenus();
 }
 
@@ -622,20 +468,14 @@ void fPage::mnuPasteText_Click() {
     }
     clipboard.Close();
     if (!text) return;
-    if (text->size() > kMaxPastedText) {
+    if (text->size() > cEquationDocument::kMaxPastedText) {
         plat::MsgBox(QStringLiteral("The text on the clipboard is too long to paste into an equation "
                                     "(more than %1 characters).")
-                         .arg(kMaxPastedText),
+                         .arg(cEquationDocument::kMaxPastedText),
                      plat::kMbExclamation, QStringLiteral("Paste Text"));
         return;
     }
-    for (const char c : *text) {
-        const auto code = static_cast<uint8_t>(c);
-        // A carriage return starts a new row; the line feed of a line end adds nothing.
-        if (code == 10 || code == 0) continue;
-        ActiveLine->AddItem(1, code);
-    }
-    RefreshLayout();
+    document_->AddPastedText(*text);
     UpdateMenus();
     if (!missing.isEmpty()) {
         QStringList named;
@@ -648,20 +488,18 @@ void fPage::mnuPasteText_Click() {
 
 void fPage::mnuSelectAll_Click() {
     if (!ActiveLine) return;
-    ActiveLine->SelectAll();
-    RedrawPage();
+    document_->SelectAll();
     UpdateMenus();
 }
 
 void fPage::mnuAlign_Click(int32_t Index) {
-    if (ActiveLine) ActiveLine->HAlign = Index;
-    RedrawPage();
+    document_->Align(Index);
     UpdateMenus();
 }
 
 void fPage::mnuEquationMode_Click() {
-    EquationMode = !EquationMode;
-    mnuEquationMode->setChecked(EquationMode);
+    document_->EquationMode = !document_->EquationMode;
+    mnuEquationMode->setChecked(document_->EquationMode);
 }
 
 void fPage::mnuHelp_Click() {
@@ -700,15 +538,14 @@ void fPage::tbrMain_ButtonClick(const QString& key) {
 
 void fPage::ShowSymbols() {
     fSymbols palette([this](int32_t code) { AddSymbol(code); },
-                     [this](uint8_t c) { AddTextCharacter(c); }, this, [this] { RefreshLayout(); });
+                     [this](uint8_t c) { AddTextCharacter(c); }, this, [this] { document_->RefreshLayout(); });
     palette.Display();
 }
 
 void fPage::tbrEquation_ButtonClick(const QString& key) {
     const int32_t code = StructureCodeFromName(key.toStdString());
     if (code == 0 || !ActiveLine) return;
-    ActiveLine->AddItem(code, 0);
-    RefreshLayout();
+    document_->AddStructure(code);
     UpdateMenus();
 }
 

@@ -1,13 +1,11 @@
-// Sumbrel's one window ("Equation"): menus, the three tool bars and the canvas. Keys and the
-// mouse reach the model here; what a typed character becomes (its look in equation mode) is the
-// line's to decide (cLine::AddTypedCharacter). The window lays the equation out and paints it into
-// a backing image it keeps, holds the editor's own clipboard, and records and sends the picture to
-// the host. mStartup creates it when first asked.
+// Sumbrel's one window ("Equation"): menus, the three tool bars and the canvas. The equation
+// itself is its cEquationDocument (the root line, the backing image, the caret, load and save,
+// what keys and clicks do); the window shows the document's backing image, turns key and mouse
+// events into the document's input, runs the commands of its menus and tool bars on it, keeps
+// those in step with it, and shows the dialogs. mStartup creates it when first asked.
 //
-// The model draws through the program-wide DrawDC: the backing image's context, or a picture's
-// while one is recorded. Coordinates are the canvas's pixels: the drawing area starts right
-// below the toolbars, so its top is 0 and the equation is drawn at ViewTop (8 after a resize or
-// Home) from 8 pixels in.
+// Coordinates are the canvas's pixels: the drawing area starts right below the toolbars, so its
+// top is 0.
 //
 // The add-in's side of an edit (the host's calls, sending back, Close and the close box, unsent
 // changes) is every add-in's plat::AddInEditor; this window fills in its document.
@@ -16,6 +14,7 @@
 #include "platform/addin/AddInEditor.h"
 #include "platform/GdiTypes.h"
 #include "equation/ui/ToolbarImages.h"
+#include "equation/model/cEquationDocument.h"
 #include "equation/model/mMain.h"
 
 #include <QImage>
@@ -38,7 +37,6 @@ class RasterDC;
 
 namespace storage {
 class cBinaryFile;
-class cMetaFile;
 }  // namespace storage
 
 namespace equation {
@@ -54,17 +52,13 @@ public:
     ~fPage() override;
 
     // ---- Public procedures ----
-    // Shows the window (not modal), makes its context the drawing context and starts the caret.
+    // Shows the window (not modal), makes the document's context the drawing context and starts
+    // the caret.
     void Display();
     // A new, empty equation in the default format (Times New Roman 12 points, colour 1).
     void NewPage();
-    // NewPage, then the equation data; what the model made of it (its messages are shown; Why,
-    // when given, gets the reason for a refusal).
+    // The document's Load (a new equation, then the data), shown.
     LoadResult Load(storage::cBinaryFile& Binfile, std::string* Why = nullptr);
-    void Save(storage::cBinaryFile& Binfile) const;
-    // Records the equation without caret, selection or boxes; the picture's frame is what is
-    // drawn.
-    void DrawMetaFile(storage::cMetaFile& MF);
     // Sends the equation to the host that opened it (nothing for an empty equation).
     SendResult UpdateSender() { return editor_->Send(); }
     void AddSymbol(int32_t Code);
@@ -84,20 +78,9 @@ public:
     // The host's name, from its last Update, and the item being edited (empty for a new item).
     const std::string& SenderName() const { return editor_->SenderName(); }
     const std::string& ObjName() const { return editor_->ItemName(); }
-    std::string InternalClipboard;
-    bool EquationMode = false;
-    bool CtrlDown = false;
-    bool Dragging = false;
-    int32_t MouseX = 0;
-    int32_t MouseY = 0;
-    plat::Rect DrawingArea;
-    int32_t ViewTop = kViewMargin;
-    plat::Rect PaintArea;
+    cEquationDocument& Document() { return *document_; }
+    const cEquationDocument& Document() const { return *document_; }
 
-    static constexpr int32_t kViewMargin = 8;
-    static constexpr int32_t kScrollStep = 12;
-    // Paste Text refuses longer texts: a line this long is far past any printed equation.
-    static constexpr size_t kMaxPastedText = 10000;
     static constexpr const char* kCaption = "Equation";
 
     // ---- Menus and toolbars ----
@@ -142,11 +125,9 @@ public:
     // Ends the program (File > Close, the close box); by default quits the event loop.
     std::function<void()> EndProgram;
     EditorCanvas* Canvas() const { return canvas_; }
-    const QImage& BackingImage();
-    plat::RasterDC& BackingDC() { return *dc_; }
-    cLine* Root() const { return root_.get(); }
-    // How many times the window has drawn its equation (tests count what a key costs).
-    int64_t Drawings() const { return drawings_; }
+    const QImage& BackingImage() const { return document_->BackingImage(); }
+    plat::RasterDC& BackingDC() { return document_->BackingDC(); }
+    cLine* Root() const { return document_->Root(); }
 
     // ---- Canvas events (EditorCanvas calls them) ----
     void MouseDown(Qt::MouseButton button, int32_t x, int32_t y, const QPoint& globalPos);
@@ -178,10 +159,6 @@ private:
     void BuildSymbolToolbar();
     // Gives every toolbar button its picture in those sizes.
     void SetButtonIcons(IconSizes sizes);
-    void KeyDown(int32_t KeyCode);
-    void KeyPress(uint8_t KeyAscii);
-    void RefreshLayout();
-    void RedrawPage();
     void ApplyFormatToSelection();
     void UpdateMenus();
     // True when the user chose a font (the current format has it); False after Cancel.
@@ -190,39 +167,16 @@ private:
     void tbrEquation_ButtonClick(const QString& key);
     void tbrSymbol1_ButtonClick(const QString& key);
     void ShowSymbols();
-    void MakeCurrentDC();
-    int32_t ToolbarBottom() const { return 0; }
 
-    // While one lives, RefreshLayout only notes that it was asked for; the outermost one does
-    // it once as it ends.
-    class HeldRefresh {
-    public:
-        explicit HeldRefresh(fPage& page);
-        ~HeldRefresh();
-        HeldRefresh(const HeldRefresh&) = delete;
-        HeldRefresh& operator=(const HeldRefresh&) = delete;
-
-    private:
-        fPage& page_;
-        bool outer_;
-    };
-
-    std::unique_ptr<plat::RasterDC> dc_;
+    std::unique_ptr<cEquationDocument> document_;
     EditorCanvas* canvas_ = nullptr;
-    std::unique_ptr<cLine> root_;
-    plat::GdiHandle whiteBrush_ = 0;
     std::unique_ptr<plat::AddInEditor> editor_;
     // The model's way to this window (its EquationWindow): the dialogs, the caret's timer and
     // repaints. Installed while the window lives.
     class ModelWindow;
     std::unique_ptr<ModelWindow> modelWindow_;
     QTimer caretTimer_;
-    bool caretStarted_ = false;
-    bool redrawing_ = false;
     bool moving_ = false;
-    bool holdRefresh_ = false;
-    bool refreshHeld_ = false;
-    int64_t drawings_ = 0;
     IconSizes buttonIconSizes_ = IconSizes::Small;
 };
 

@@ -5,7 +5,7 @@
 // (ORV_SUMBREL_TEST_LOG): the test types and clicks through its test members and reads its log.
 #include "host/ui/tests/HostedAddInTest.h"
 
-#include "equation/ui/tests/PictureRecords.h"
+#include "equation/model/tests/PictureRecords.h"
 #include "equation/ui/tests/RecordBytes.h"
 
 #include "platform/EnhMetaFile.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "equation/ui/tests/RecordBytes.h"
+#include "equation/model/tests/LinePlaces.h"
 
 #include "platform/addin/tests/AddInRecordingHost.h"
 #include "platform/Clipboard.h"
@@ -57,7 +58,7 @@ public:
 
     std::string Data() const {
         storage::cBinaryFile file;
-        page->Save(file);
+        page->Document().Save(file);
         return file.SaveToString();
     }
     RootItems Root() const { return ReadRootItems(Data()); }
@@ -96,13 +97,8 @@ public:
     }
     // The x of the left edge of item i (1-based) of the root line's first row, and the middle
     // of that row.
-    int ItemX(int i) const {
-        const cLine& root = *page->Root();
-        int x = root.Left;
-        for (int k = 1; k < i; ++k) x += root.Item(k).Width;
-        return x;
-    }
-    int RowMiddle() const { return page->Root()->Top + page->Root()->Row(1).Height / 2; }
+    int ItemX(int i) const { return ItemLeft(*page->Root(), i); }
+    int RowMiddle() const { return FirstRowMiddle(*page->Root()); }
 
     plat::InMemoryClipboard clipboard;
     plat::test::AddInRecordingHost host;

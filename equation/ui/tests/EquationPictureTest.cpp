@@ -150,7 +150,8 @@ public:
         if (!header) return {"the picture does not parse"};
         // The picture draws the root line at the drawing area's corner and a margin, the
         // window at the margin and its view top.
-        const int dx = -page->DrawingArea.left, dy = page->ViewTop - page->DrawingArea.top - fPage::kViewMargin;
+        const cEquationDocument& doc = page->Document();
+        const int dx = -doc.DrawingArea.left, dy = doc.ViewTop - doc.DrawingArea.top - cEquationDocument::kViewMargin;
         const plat::Rect& b = header->header.bounds;
         plat::RasterDC played(page->BackingDC().Width(), page->BackingDC().Height(), true, ratio);
         plat::PlayEnhMetaFile(played, *header, {b.left + dx, b.top + dy, b.right + 1 + dx, b.bottom + 1 + dy});

@@ -1,17 +1,15 @@
 // The editor window driven as a person drives it, offscreen: key presses, clicks, drags and the
 // toolbar buttons on the real window, each scenario checked by the exact bytes of the root
-// line's items in the saved equation.
+// line's items in the saved equation. What the document does on its own, with no window, is
+// equation/model/tests/cEquationDocumentTest.cpp.
 #include "equation/ui/tests/EditorFixture.h"
 #include "platform/qt/tests/MenuUser.h"
 #include "platform/qt/tests/ModalDriver.h"
-#include "equation/ui/tests/PictureRecords.h"
 #include "platform/qt/tests/SurfaceChecks.h"
 #include "equation/ui/ToolbarImages.h"
 
 #include "platform/qt/DialogsTesting.h"
 #include "platform/tests/CountingClipboard.h"
-#include "platform/EnhMetaFile.h"
-#include "storage/cMetaFile.h"
 #include "platform/qt/Shell.h"
 #include "equation/model/cScript.h"
 #include "equation/model/cTable.h"
@@ -133,16 +131,6 @@ TEST_F(EditorTest, KeysAndButtonsLeaveExactlyTheseItems) {
     }
 }
 
-TEST_F(EditorTest, EnterMakesTwoRowsWithTheCaretOnTheSecond) {
-    Type("ab");
-    Key(Qt::Key_Return);
-    Type("c");
-    const cLine& root = *page->Root();
-    EXPECT_EQ(root.LineCount, 2);
-    EXPECT_EQ(root.Height, root.Row(1).Height + root.Row(2).Height);
-    EXPECT_EQ(CaretY, root.Top + root.Row(1).Height);
-}
-
 TEST_F(EditorTest, BoldOnASelectionKeepsTheTextInItsOrder) {
     Type("abc");
     // Press on the left half of "b", drag to its right half: "b" alone is selected.
@@ -248,7 +236,7 @@ TEST_F(EditorTest, CutCopyAndPasteFollowTheSelectionAndTheInternalClipboard) {
     EXPECT_TRUE(page->mnuCopy->isEnabled());
     EXPECT_TRUE(page->Button("Copy")->isEnabled());
     Key(Qt::Key_C, Qt::ControlModifier);
-    ASSERT_FALSE(page->InternalClipboard.empty());
+    ASSERT_FALSE(page->Document().InternalClipboard.empty());
     EXPECT_FALSE(page->mnuPaste->isEnabled()) << "Paste is disabled while something is selected";
     EXPECT_FALSE(page->Button("Paste")->isEnabled());
     EXPECT_FALSE(page->mnuEquationMode->isEnabled());
@@ -318,7 +306,7 @@ TEST_F(EditorTest, PasteTextNamesTheCharactersItCannotPaste) {
 
 TEST_F(EditorTest, PasteTextRefusesATextTooLongForAnEquation) {
     ASSERT_TRUE(clipboard.Open());
-    clipboard.SetData(plat::kCfText, std::string(fPage::kMaxPastedText + 1, 'x'));
+    clipboard.SetData(plat::kCfText, std::string(cEquationDocument::kMaxPastedText + 1, 'x'));
     clipboard.Close();
     plat::ScopedDialogScript dialogs;
     dialogs.AnswerMessage(plat::MsgResult::OK);
@@ -347,38 +335,7 @@ TEST_F(EditorTest, ARightClickOpensTheEditMenuAndLeavesTheCaret) {
     EXPECT_EQ(page->Root()->CaretPos(), 0) << "a left click places the caret";
 }
 
-// ---- Scrolling, redraw and the picture ----
-
-TEST_F(EditorTest, HomeBringsAScrolledEquationBackBelowTheToolbars) {
-    Type("a");
-    Key(Qt::Key_PageDown);
-    Key(Qt::Key_PageDown);
-    EXPECT_EQ(page->Root()->Top, fPage::kViewMargin - 2 * fPage::kScrollStep);
-    Key(Qt::Key_PageUp);
-    EXPECT_EQ(page->Root()->Top, fPage::kViewMargin - fPage::kScrollStep);
-    Key(Qt::Key_Home);
-    EXPECT_EQ(page->Root()->Top, fPage::kViewMargin);
-    EXPECT_EQ(page->Root()->Left, fPage::kViewMargin);
-}
-
-TEST_F(EditorTest, AfterARecordingInAScrolledViewClicksAndTheCaretUseTheWindowsPositions) {
-    Type("abc");
-    for (int i = 0; i < 3; ++i) Key(Qt::Key_PageUp);
-    const int top = page->Root()->Top;
-    ASSERT_EQ(top, fPage::kViewMargin + 3 * fPage::kScrollStep);
-    storage::cMetaFile picture;
-    page->DrawMetaFile(picture);
-    picture.Delete();
-    EXPECT_EQ(page->Root()->Top, top);
-    EXPECT_EQ(CaretY, top);
-    // The window shows exactly what a fresh layout draws.
-    const QImage afterRecording = page->BackingImage().copy();
-    Key(Qt::Key_Shift);
-    EXPECT_EQ(page->BackingImage(), afterRecording);
-    // A click on the right half of "a" where the window shows it puts the caret after it.
-    MouseClick(ItemX(2) - 1, top + 2);
-    EXPECT_EQ(page->Root()->CaretPos(), 1);
-}
+// ---- What the screen shows ----
 
 TEST_F(EditorTest, TheEquationIsDrawnAtTheScreensDevicePixels) {
     // Text is drawn at the screen's density into the backing image, which the canvas shows
@@ -393,28 +350,6 @@ TEST_F(EditorTest, TheEquationIsDrawnAtTheScreensDevicePixels) {
     EXPECT_EQ(plat::test::DifferingFromBacking(*page->Canvas(), page->BackingImage()), 0);
     MouseClick(ItemX(2) - 1, RowMiddle());
     EXPECT_EQ(page->Root()->CaretPos(), 1);
-}
-
-TEST_F(EditorTest, ThePictureHoldsNoCaretSelectionOrBoxesAndIsAsLargeAsWhatIsDrawn) {
-    // A fraction with an empty denominator (a box on screen), everything selected.
-    Type("ab");
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Click("Fraction");
-    Key(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(page->Root()->SelectionStatus, 2);
-    storage::cMetaFile picture;
-    page->DrawMetaFile(picture);
-    const std::vector<uint8_t> bytes = plat::GetEnhMetaFileBits(picture.hMF);
-    const std::optional<plat::EmfHeader> header = plat::GetEnhMetaFileHeader(picture.hMF);
-    ASSERT_TRUE(header);
-    EXPECT_EQ(picture.Width, header->bounds.right - header->bounds.left + 1);
-    EXPECT_EQ(picture.Height, header->bounds.bottom - header->bounds.top + 1);
-    EXPECT_EQ(DecorationsIn(bytes), std::vector<std::string>{});
-    EXPECT_EQ(TextRecordsIn(bytes), 2);
-    picture.Delete();
-    // The window still shows the selection and the boxes.
-    EXPECT_EQ(page->Root()->SelectionStatus, 2);
-    EXPECT_TRUE(EditDecorations);
 }
 
 TEST_F(EditorTest, TheToolbarPicturesAreMadeForTheScreensDevicePixels) {
@@ -436,44 +371,6 @@ TEST_F(EditorTest, TheToolbarPicturesAreMadeForTheScreensDevicePixels) {
         EXPECT_EQ(icon.availableSizes(), sizes);
         const QImage shown = icon.pixmap(QSize(16, 16), r).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(shown, button.draw(16 * r));
-    }
-}
-
-TEST_F(EditorTest, EveryKeyDrawsTheEquationOnceAndShowsWhatAFreshDrawingShows) {
-    struct KeyCase {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int items;  // root items afterwards, from "abc" with the caret after "b"
-    };
-    const KeyCase cases[] = {
-        {"a letter", Qt::Key_X, Qt::NoModifier, 4},
-        {"'%', Left's number", Qt::Key_Percent, Qt::NoModifier, 4},
-        {"'.', Delete's number", Qt::Key_Period, Qt::NoModifier, 4},
-        {"Enter", Qt::Key_Return, Qt::NoModifier, 4},
-        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, 2},
-        {"Delete", Qt::Key_Delete, Qt::NoModifier, 2},
-        {"Left", Qt::Key_Left, Qt::NoModifier, 3},
-        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 3},
-        {"Escape", Qt::Key_Escape, Qt::NoModifier, 3},
-    };
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fresh();
-        Type("abc");
-        Key(Qt::Key_Left);
-        const int64_t before = page->Drawings();
-        Key(c.key, c.modifiers);
-        EXPECT_EQ(page->Drawings() - before, 1);
-        EXPECT_EQ(page->Root()->ItemCount, c.items);
-        // Drawn again from scratch, the window, the caret and the scrolling stay as they are.
-        const QImage shown = page->BackingImage().copy();
-        const int caretX = CaretX, caretY = CaretY, top = page->Root()->Top;
-        Key(Qt::Key_Shift);
-        EXPECT_EQ(page->BackingImage(), shown);
-        EXPECT_EQ(CaretX, caretX);
-        EXPECT_EQ(CaretY, caretY);
-        EXPECT_EQ(page->Root()->Top, top);
     }
 }
 
