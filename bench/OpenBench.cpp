@@ -64,6 +64,7 @@ struct Editor {
 // The FIFO the probes write their processor time into, held open for reading and writing so
 // that opening it never waits and reading waits for a probe's line.
 int gReport = -1;
+std::string gReportPath;
 
 // A probe's line: its processor time (negative when none came in time) and process id.
 struct ProbeReport {
@@ -97,8 +98,9 @@ void WaitForEnd(long pid, const std::string& progId) {
 
 void OpenItem(benchmark::State& state, const Editor& editor) {
     const plat::CreateOptions options{.launchTimeout = std::chrono::milliseconds(kWaitMilliseconds), .launch = true};
-    // The probe waits for the item (the link passes the bench's environment on).
+    // The probe waits for the item and reports (the link passes the bench's environment on).
     setenv("ORV_FIRST_WINDOW_ITEM", kItemName, 1);
+    setenv("ORV_FIRST_WINDOW_REPORT", gReportPath.c_str(), 1);
     double cpuMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -138,8 +140,10 @@ void OpenItem(benchmark::State& state, const Editor& editor) {
 void PeerWindow(benchmark::State& state, const std::string& probe, const std::string& data) {
     const std::string path = (Folder() / probe).string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    // Its first painted window is the one: it has no item to wait for.
+    // Its first painted window is the one: it has no item to wait for. It is the bench's child,
+    // timed by its own end: a report of its own would be read as the next editor's.
     unsetenv("ORV_FIRST_WINDOW_ITEM");
+    unsetenv("ORV_FIRST_WINDOW_REPORT");
     const std::string dataFile = (Folder() / ("open-peer-" + std::to_string(::getpid()))).string();
     if (!data.empty()) {
         std::ofstream(dataFile, std::ios::binary) << data;
@@ -234,7 +238,7 @@ int main(int argc, char** argv) {
         std::perror("report FIFO");
         return 1;
     }
-    setenv("ORV_FIRST_WINDOW_REPORT", fifo.c_str(), 1);
+    gReportPath = fifo;
 
     QCoreApplication app(argc, argv);
     if (!TakeSampleItems(editors)) {
