@@ -1,6 +1,8 @@
 #include "platform/FontEngine.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 #include <fontconfig/fontconfig.h>
@@ -736,6 +738,30 @@ char16_t SymbolToUnicode(uint8_t code) { return Symbols().map[code]; }
 uint8_t UnicodeToSymbol(char16_t c) { return CodeForSymbol(c); }
 
 QString FontEngine::SymbolFacePath() { return SymbolFaceFile(); }
+
+QString FontEngine::FamilyFiles(const QString& family) {
+    QStringList files;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    const QByteArray name = family.toUtf8();
+    if (pattern && objects &&
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()))) {
+        if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+            for (int i = 0; i < fonts->nfont; ++i) {
+                FcChar8* path = nullptr;
+                if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+                const QFileInfo info(QString::fromUtf8(reinterpret_cast<const char*>(path)));
+                files.append(info.filePath() + QLatin1Char(':') + QString::number(info.size()) +
+                             QLatin1Char(':') + QString::number(info.lastModified().toSecsSinceEpoch()));
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    files.sort();
+    return files.join(QLatin1Char(';'));
+}
 
 bool FontEngine::HoldsSymbolCodes(const QString& family) {
     return family.compare(kSymbolFamily, Qt::CaseInsensitive) == 0 && !SymbolFaceFile().isEmpty();

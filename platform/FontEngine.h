@@ -96,6 +96,9 @@ public:
     static bool HoldsSymbolCodes(const QString& family);
     // The font file the symbol face is drawn from (empty when it is not installed).
     static QString SymbolFacePath();
+    // Every font file installed under an installed family's name, with its size and time:
+    // changes when a copy of the family is installed, removed or updated.
+    static QString FamilyFiles(const QString& family);
     // The font of the suite's dialogs and tool bar boxes: Tahoma at 8 points, drawn with the
     // installed face it maps to.
     static QFont DialogFont();

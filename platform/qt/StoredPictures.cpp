@@ -2,10 +2,7 @@
 
 #include "platform/FontEngine.h"
 
-#include <QCryptographicHash>
-#include <QFont>
 #include <QGuiApplication>
-#include <QRawFont>
 #include <QPixmap>
 
 #include <cstdio>
@@ -60,23 +57,9 @@ bool StoredPictures::FacesAsStored() const {
 }
 
 QString FontPrint(const QStringList& faces) {
+    // Read from the font configuration, without loading a font: this is asked at start-up.
     QString print;
-    for (const QString& face : faces) {
-        // The symbol face is drawn from its file, in one style.
-        const bool symbols = FontEngine::HoldsSymbolCodes(face);
-        for (const int style : {0, 1, 2}) {
-            if (symbols && style > 0) break;
-            QFont font(face);
-            font.setBold(style & 1);
-            font.setItalic(style & 2);
-            const QRawFont raw = symbols ? QRawFont(FontEngine::SymbolFacePath(), 16) : QRawFont::fromFont(font);
-            // The head table holds the checksum of the whole font file and its revision.
-            const QByteArray head = raw.fontTable("head");
-            print += raw.familyName() + QLatin1Char('/') + raw.styleName() + QLatin1Char('/') +
-                     QString::fromLatin1(QCryptographicHash::hash(head, QCryptographicHash::Sha1).toHex()) +
-                     QLatin1Char(';');
-        }
-    }
+    for (const QString& face : faces) print += face + QLatin1Char('=') + FontEngine::FamilyFiles(face) + QLatin1Char('\n');
     return print;
 }
 

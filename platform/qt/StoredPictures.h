@@ -33,7 +33,7 @@ struct StoredPicture {
 // pixels in place.
 class StoredPictures {
 public:
-    // `faces`: the families the pictures draw text with, one a line; `fontPrint`: their
+    // `faces`: the installed families the pictures draw text with, one a line; `fontPrint`: their
     // FontPrint where the pictures were drawn.
     StoredPictures(const StoredPicture* pictures, size_t count, const uint32_t* pixels, const char* faces,
                    const char* fontPrint);
@@ -55,9 +55,8 @@ private:
     mutable int asStored_ = -1;  // not yet known
 };
 
-// What identifies the fonts Qt draws each family with, plain, bold and italic: their names
-// and the checksums of their font files. Two machines give the same print exactly when the
-// families draw with the same fonts.
+// What identifies the fonts of each installed family: every file installed under its name,
+// with its size and time. A font of the family installed, removed or updated changes it.
 QString FontPrint(const QStringList& faces);
 
 // True when pictures drawn at one device pixel to the pixel are the ones to show: scaled

@@ -4,6 +4,8 @@
 #include "figure/editor/FigureIcons.h"
 #include "platform/qt/StoredPictures.h"
 
+#include "platform/FontEngine.h"
+
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
@@ -11,5 +13,6 @@ int main(int argc, char** argv) {
     return plat::WriteStoredPictures(argc, argv, "figure_toolbar_pictures", "figure", figure::FigureIconKeys(),
                                      {figure::kToolIconSide, 2 * figure::kToolIconSide},
                                      // The face of the label tool's letter.
-                                     {QStringLiteral("Times New Roman")}, figure::FigureIconImage);
+                                     {plat::FontEngine::MapFace("Times New Roman", plat::kAnsiCharset)},
+                                     figure::FigureIconImage);
 }
