@@ -1,4 +1,4 @@
-#include "equation/ui/fTable.h"
+#include "equation/ui/dialogs/fTable.h"
 
 #include "equation/model/cTable.h"
 #include "platform/FontEngine.h"

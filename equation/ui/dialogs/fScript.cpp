@@ -1,4 +1,4 @@
-#include "equation/ui/fScript.h"
+#include "equation/ui/dialogs/fScript.h"
 
 #include "platform/FontEngine.h"
 

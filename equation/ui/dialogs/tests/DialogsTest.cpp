@@ -5,9 +5,9 @@
 #include "equation/ui/ToolbarImages.h"
 
 #include "equation/model/cTable.h"
-#include "equation/ui/fScript.h"
-#include "equation/ui/fSymbols.h"
-#include "equation/ui/fTable.h"
+#include "equation/ui/dialogs/fScript.h"
+#include "equation/ui/dialogs/fSymbols.h"
+#include "equation/ui/dialogs/fTable.h"
 #include "equation/model/mFont.h"
 
 #include <QComboBox>

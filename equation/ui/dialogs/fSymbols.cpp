@@ -1,4 +1,4 @@
-#include "equation/ui/fSymbols.h"
+#include "equation/ui/dialogs/fSymbols.h"
 
 #include "platform/FontEngine.h"
 #include "platform/Runtime.h"
