@@ -2,7 +2,7 @@
 
 #include "platform/automation/Automation.h"
 #include "platform/DialogService.h"
-#include "host/ui/PrintDialog.h"
+#include "host/ui/dialogs/PrintDialog.h"
 #include "host/model/cItem.h"
 #include "storage/cMetaFile.h"
 #include "host/model/cPage.h"

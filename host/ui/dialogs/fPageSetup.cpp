@@ -1,4 +1,4 @@
-#include "host/ui/fPageSetup.h"
+#include "host/ui/dialogs/fPageSetup.h"
 
 #include "host/model/cProject.h"
 #include "host/model/mMain.h"

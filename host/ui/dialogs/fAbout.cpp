@@ -1,4 +1,4 @@
-#include "host/ui/fAbout.h"
+#include "host/ui/dialogs/fAbout.h"
 
 #include "platform/DialogService.h"
 #include "platform/Runtime.h"

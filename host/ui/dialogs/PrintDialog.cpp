@@ -1,4 +1,4 @@
-#include "host/ui/PrintDialog.h"
+#include "host/ui/dialogs/PrintDialog.h"
 
 #include "host/model/cProject.h"
 #include "host/model/mMain.h"

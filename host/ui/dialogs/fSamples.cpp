@@ -1,4 +1,4 @@
-#include "host/ui/fSamples.h"
+#include "host/ui/dialogs/fSamples.h"
 
 #include "host/model/cPage.h"
 #include "host/model/mMain.h"
