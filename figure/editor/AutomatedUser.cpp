@@ -6,7 +6,7 @@
 #include "figure/shapes/cGrid.h"
 #include "figure/editor/fMDI.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 #include "figure/editor/mStartup.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // Making objects by tool and kind, deleting the selection, and the free-point transforms.
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 
 #include "figure/shapes/FigureWindow.h"
-#include "figure/shapes/document/FigureTools.h"
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/FigureTools.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include "figure/shapes/cAngle.h"
 #include "figure/shapes/cArc.h"

@@ -1,8 +1,8 @@
 // The page's input: click selection, drags, dropping a point on a shape, hovering, keys.
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 
 #include "figure/shapes/FigureWindow.h"
-#include "figure/shapes/document/FigureTools.h"
+#include "figure/editor/document/FigureTools.h"
 #include "figure/shapes/ShapeMath.h"
 
 #include "platform/Runtime.h"

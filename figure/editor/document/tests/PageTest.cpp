@@ -1,6 +1,6 @@
 // The page as its window drives it: making shapes by tool, z-order, selection, dragging,
 // dropping and merging, deleting, snapping, the transforms and what the page sends.
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "figure/shapes/tests/LinkInvariant.h"
 

@@ -14,7 +14,7 @@
 #include "figure/shapes/FigurePage.h"
 #include "figure/shapes/FigureShape.h"
 #include "platform/GdiTypes.h"
-#include "figure/shapes/document/ScreenObjectList.h"
+#include "figure/editor/document/ScreenObjectList.h"
 
 #include <QImage>
 

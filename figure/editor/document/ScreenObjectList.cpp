@@ -1,4 +1,4 @@
-#include "figure/shapes/document/ScreenObjectList.h"
+#include "figure/editor/document/ScreenObjectList.h"
 
 #include <algorithm>
 

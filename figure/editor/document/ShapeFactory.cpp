@@ -1,7 +1,7 @@
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 
 #include "platform/DialogService.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 namespace figure {
 

@@ -1,8 +1,8 @@
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include "platform/DialogService.h"
 #include "platform/tests/ScriptedDialogs.h"
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 
 #include <gtest/gtest.h>

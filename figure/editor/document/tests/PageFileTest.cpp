@@ -1,6 +1,6 @@
 // The figure data string: the empty page byte for byte, whole figures saved and loaded again
 // byte for byte with every link, the page size, and damaged strings refused without a trace.
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "figure/shapes/tests/LinkInvariant.h"
 #include "platform/tests/GoldenFiles.h"

@@ -1,4 +1,4 @@
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include "figure/shapes/FigureWindow.h"
 #include "platform/Runtime.h"

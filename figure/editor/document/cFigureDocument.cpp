@@ -1,8 +1,8 @@
 // The page itself: its surface, its collection of objects and its drawing.
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 
 #include "figure/shapes/FigureWindow.h"
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 
 #include "platform/DeviceContext.h"

@@ -1,5 +1,5 @@
 // The built-in shape classes and the tool words that make them.
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 
 #include "figure/shapes/cAngle.h"
 #include "figure/shapes/cArc.h"

@@ -1,10 +1,10 @@
 // The figure data string (the page file).
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/ShapeRecord.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include "platform/DialogService.h"
 #include "platform/Runtime.h"
