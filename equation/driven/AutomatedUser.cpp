@@ -1,4 +1,4 @@
-#include "equation/ui/AutomatedUser.h"
+#include "equation/driven/AutomatedUser.h"
 
 #include "platform/addin/AddInUser.h"
 #include "platform/automation/Automation.h"

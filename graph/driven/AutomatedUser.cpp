@@ -1,4 +1,4 @@
-#include "graph/ui/AutomatedUser.h"
+#include "graph/driven/AutomatedUser.h"
 
 #include "platform/addin/AddInUser.h"
 #include "platform/automation/Automation.h"

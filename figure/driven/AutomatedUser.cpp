@@ -1,4 +1,4 @@
-#include "figure/editor/AutomatedUser.h"
+#include "figure/driven/AutomatedUser.h"
 
 #include "platform/addin/AddInUser.h"
 #include "platform/automation/Automation.h"

@@ -1,4 +1,4 @@
-#include "host/ui/AutomatedHost.h"
+#include "host/driven/AutomatedHost.h"
 
 #include "platform/automation/Automation.h"
 #include "platform/DialogService.h"
