@@ -15,11 +15,11 @@
 // (one command line each). Divide the instructions by the calls of the toggled function that the
 // profile counts (every iteration of every run, not only those the table reports).
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cLine.h"
 #include "figure/shapes/cPoint.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -6,11 +6,11 @@
 // Delete, the transforms): whatever it builds must load again, and settle.
 #include "figure/shapes/FigureShape.h"
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cGrid.h"
 #include "figure/shapes/cPoint.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include "platform/DialogService.h"
 #include "storage/cBinaryFile.h"

@@ -4,9 +4,9 @@
 #include "equation/ui/KeyCodes.h"
 #include "equation/ui/ToolbarImages.h"
 #include "storage/fAbout.h"
-#include "equation/ui/fScript.h"
-#include "equation/ui/fSymbols.h"
-#include "equation/ui/fTable.h"
+#include "equation/ui/dialogs/fScript.h"
+#include "equation/ui/dialogs/fSymbols.h"
+#include "equation/ui/dialogs/fTable.h"
 
 #include "platform/automation/Automation.h"
 #include "platform/addin/HostSend.h"

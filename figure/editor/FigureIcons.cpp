@@ -1,6 +1,6 @@
 #include "figure/editor/FigureIcons.h"
 
-#include "figure/shapes/document/FigureTools.h"
+#include "figure/editor/document/FigureTools.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/cAngle.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cGrid.h"
 #include "figure/shapes/cPoint.h"
 

@@ -17,8 +17,8 @@
 #include "storage/cMetaFile.h"
 #include "figure/shapes/cPath.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/FigureTools.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/FigureTools.h"
+#include "figure/editor/document/mMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -13,7 +13,7 @@
 #include "platform/addin/AddInEditor.h"
 #include "figure/editor/FormatMenu.h"
 #include "figure/shapes/FigureWindow.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 
 #include <QMainWindow>
 

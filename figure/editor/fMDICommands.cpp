@@ -8,7 +8,7 @@
 #include "figure/shapes/ShapeMath.h"
 #include "platform/qt/Shell.h"
 #include "figure/shapes/cAngle.h"
-#include "figure/shapes/document/FigureTools.h"
+#include "figure/editor/document/FigureTools.h"
 #include "figure/shapes/cGrid.h"
 #include "figure/shapes/cPoint.h"
 #include "storage/fAbout.h"

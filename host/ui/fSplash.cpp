@@ -1,7 +1,7 @@
 #include "host/ui/fSplash.h"
 
 #include "platform/Runtime.h"
-#include "host/ui/fAbout.h"
+#include "host/ui/dialogs/fAbout.h"
 
 #include <QEventLoop>
 #include <QLabel>

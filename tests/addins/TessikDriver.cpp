@@ -2,7 +2,7 @@
 
 #include "figure/editor/fMDI.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 #include "figure/editor/mStartup.h"
 
 namespace addins::test {

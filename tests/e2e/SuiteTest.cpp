@@ -12,7 +12,7 @@
 
 #include "figure/editor/tools/SampleFigure.h"
 #include "figure/shapes/cGraph.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/mGlobals.h"
 #include "graph/model/cProject.h"
 #include "graph/model/mGlobals.h"

@@ -8,7 +8,7 @@
 #include "platform/tests/EmfRecordReader.h"
 #include "tests/e2e/ReaderCheck.h"
 
-#include "equation/ui/fSymbols.h"
+#include "equation/ui/dialogs/fSymbols.h"
 #include "platform/EmfFormat.h"
 #include "platform/EmfPlayer.h"
 #include "platform/EnhMetaFile.h"

@@ -8,7 +8,7 @@
 #include "platform/qt/tests/ModalDriver.h"
 
 #include "equation/model/EquationStructure.h"
-#include "equation/ui/fTable.h"
+#include "equation/ui/dialogs/fTable.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -14,9 +14,9 @@
 #include "equation/model/cScript.h"
 #include "equation/model/cTable.h"
 #include "storage/fAbout.h"
-#include "equation/ui/fScript.h"
-#include "equation/ui/fSymbols.h"
-#include "equation/ui/fTable.h"
+#include "equation/ui/dialogs/fScript.h"
+#include "equation/ui/dialogs/fSymbols.h"
+#include "equation/ui/dialogs/fTable.h"
 #include "equation/model/mCursor.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "equation/model/cScript.h"
 #include "equation/model/cTable.h"
 #include "equation/ui/fPage.h"
-#include "equation/ui/fTable.h"
+#include "equation/ui/dialogs/fTable.h"
 #include "equation/model/mFont.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 //   equation_toolbar_sheet out.png --palette   the symbol palette's sets, at one and two device
 //                                              pixels to the pixel
 #include "equation/ui/ToolbarImages.h"
-#include "equation/ui/fSymbols.h"
+#include "equation/ui/dialogs/fSymbols.h"
 #include "equation/model/mMain.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "platform/FontEngine.h"
 #include "platform/Runtime.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 namespace figure::dialogs {
 

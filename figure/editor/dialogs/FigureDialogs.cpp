@@ -3,7 +3,7 @@
 #include "figure/editor/dialogs/FigureDialogs.h"
 
 #include "figure/editor/dialogs/DialogText.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/editor/dialogs/fGraph.h"
 #include "figure/editor/dialogs/fGrid.h"
 #include "figure/editor/dialogs/fHelp.h"

@@ -1,7 +1,7 @@
 #include "figure/editor/dialogs/TransformCheck.h"
 
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cGrid.h"
 #include "figure/shapes/cPoint.h"
 

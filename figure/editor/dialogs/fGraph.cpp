@@ -2,7 +2,7 @@
 
 #include "platform/qt/ColorSwatch.h"
 #include "figure/editor/dialogs/DialogText.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cGraph.h"
 #include "figure/shapes/cGrid.h"
 

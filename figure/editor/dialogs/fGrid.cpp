@@ -4,7 +4,7 @@
 #include "platform/DialogService.h"
 #include "figure/editor/dialogs/DialogText.h"
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cGrid.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "figure/editor/dialogs/DialogText.h"
 #include "platform/FontEngine.h"
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cLabel.h"
 
 #include "platform/DialogService.h"

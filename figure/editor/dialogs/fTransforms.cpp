@@ -3,7 +3,7 @@
 #include "figure/editor/dialogs/DialogText.h"
 #include "figure/editor/dialogs/TransformCheck.h"
 #include "figure/shapes/ShapeMath.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/mGlobals.h"
 #include "platform/DialogService.h"
 #include "platform/qt/DialogButtons.h"

@@ -1,7 +1,7 @@
 #include "figure/editor/page/PageView.h"
 
 #include "platform/PainterDC.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 
 #include <QKeyEvent>
 

@@ -5,13 +5,13 @@
 
 #include "platform/addin/tests/AddInRecordingHost.h"
 #include "platform/qt/DialogsTesting.h"
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/cPoint.h"
 #include "figure/editor/fMDI.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "figure/editor/FigureIcons.h"
 #include "platform/qt/tests/MenuUser.h"
 #include "figure/editor/page/PageView.h"
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "platform/qt/DialogsTesting.h"
 #include "platform/qt/Shell.h"
 #include "figure/shapes/cAngle.h"

@@ -6,7 +6,7 @@
 // The library shape comes from the shape library beside the program; without one, from a
 // shape file the tool writes itself.
 #include "figure/editor/tools/SampleFigure.h"
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeLibrary.h"
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/cGraph.h"
@@ -14,7 +14,7 @@
 #include "figure/shapes/cPath.h"
 #include "figure/editor/fMDI.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include "platform/DialogService.h"
 

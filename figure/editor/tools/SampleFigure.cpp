@@ -2,19 +2,19 @@
 // dropped onto the circle (so they stay on it when dragged), the rest made on those points.
 #include "figure/editor/tools/SampleFigure.h"
 
-#include "figure/shapes/document/ShapeFactory.h"
+#include "figure/editor/document/ShapeFactory.h"
 #include "figure/shapes/ShapeMath.h"
 #include "figure/shapes/cAngle.h"
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/cCircle.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cGrid.h"
 #include "figure/shapes/cLabel.h"
 #include "figure/shapes/cLine.h"
 #include "figure/shapes/cPoint.h"
 #include "figure/shapes/cPolygon.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include <cmath>
 #include <stdexcept>

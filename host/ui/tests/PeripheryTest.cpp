@@ -1,10 +1,10 @@
 // Printing through the print dialog, the page preview, page setup, the sample projects window,
 // the About box, and the shipped sample project.
-#include "host/ui/PrintDialog.h"
-#include "host/ui/fAbout.h"
+#include "host/ui/dialogs/PrintDialog.h"
+#include "host/ui/dialogs/fAbout.h"
 #include "host/ui/fPagePreview.h"
-#include "host/ui/fPageSetup.h"
-#include "host/ui/fSamples.h"
+#include "host/ui/dialogs/fPageSetup.h"
+#include "host/ui/dialogs/fSamples.h"
 
 #include "host/model/tests/ModelFixture.h"
 

@@ -11,7 +11,7 @@
 #include "host/model/cProject.h"
 #include "host/ui/fMDI.h"
 #include "host/ui/fPage.h"
-#include "host/ui/fAbout.h"
+#include "host/ui/dialogs/fAbout.h"
 #include "host/ui/fSplash.h"
 #include "host/model/mMain.h"
 #include "host/ui/mStartup.h"

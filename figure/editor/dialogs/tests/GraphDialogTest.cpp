@@ -1,7 +1,7 @@
 // The function-graph dialog: the list's names, the fields of the chosen graph, adding,
 // deleting and hiding graphs, and resampling with one message per wrong function.
 #include "platform/qt/tests/ModalDriver.h"
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "platform/qt/ColorSwatch.h"
 #include "figure/editor/dialogs/FigureDialogs.h"

@@ -2,7 +2,7 @@
 // back (bounded, and shown as written), the origin sliders, the font dialog, and Close.
 #include "platform/qt/tests/DialogUser.h"
 #include "platform/qt/tests/ModalDriver.h"
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "platform/qt/ColorSwatch.h"
 #include "figure/editor/dialogs/FigureDialogs.h"

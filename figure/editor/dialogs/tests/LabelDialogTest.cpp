@@ -2,7 +2,7 @@
 // Enter as OK, and a turn it does not offer.
 #include "platform/qt/tests/DialogUser.h"
 #include "platform/qt/tests/ModalDriver.h"
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "platform/qt/ColorSwatch.h"
 #include "figure/editor/dialogs/FigureDialogs.h"

@@ -2,7 +2,7 @@
 // timer as a person would use it.
 #include "platform/qt/tests/DialogUser.h"
 #include "platform/qt/tests/ModalDriver.h"
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "figure/editor/dialogs/FigureDialogs.h"
 #include "figure/editor/dialogs/TransformCheck.h"

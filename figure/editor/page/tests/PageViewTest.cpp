@@ -4,10 +4,10 @@
 #include "figure/shapes/FigureWindow.h"
 #include "platform/tests/ScopedValue.h"
 #include "platform/qt/tests/SurfaceChecks.h"
-#include "figure/shapes/document/cFigureDocument.h"
+#include "figure/editor/document/cFigureDocument.h"
 #include "figure/shapes/cPoint.h"
 #include "figure/shapes/mGlobals.h"
-#include "figure/shapes/document/mMain.h"
+#include "figure/editor/document/mMain.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The sample figure as the editor reads it back: whole, inside its page, and true to what the
 // worksheet says of it (the angle at the centre twice the angle at the circle), also after a
 // person drags a vertex along the circle.
-#include "figure/shapes/document/tests/PageFixture.h"
+#include "figure/editor/document/tests/PageFixture.h"
 
 #include "figure/editor/tools/SampleFigure.h"
 

@@ -1,7 +1,0 @@
-// sumbrel_driven: Sumbrel as the cross-process and end-to-end tests run it, the same program with
-// its automated user built in. Built for the tests only; never installed.
-#include "equation/ui/AutomatedUser.h"
-
-int main(int argc, char** argv) {
-    return plat::RunAddIn(argc, argv, equation::AutomatedUser::DrivenProgram());
-}
