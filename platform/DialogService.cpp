@@ -144,6 +144,12 @@ QString WithReason(const QString& First, std::string_view Why) {
     return First + QLatin1Char(' ') + reason;
 }
 
+QString RefusedDataMessage(std::string_view Reason, int32_t NewerVersion) {
+    if (NewerVersion > 0)
+        return QStringLiteral("Unable to open file. File was saved in a newer version (%1).").arg(NewerVersion);
+    return WithReason(QStringLiteral("Unable to open file. Invalid file format."), Reason);
+}
+
 MsgResult MsgBox(const QString& text, uint32_t style, const QString& title) {
     return Dialogs().Message(MessageRequest::FromStyle(text, style, title));
 }

@@ -140,4 +140,11 @@ MsgResult MsgBox(const QString& text, uint32_t style = kMbOKOnly, const QString&
 // name ("fifo.ovd is not a regular file"), which is shown as it was given.
 QString WithReason(const QString& First, std::string_view Why);
 
+// What an editor says when it refuses a document's data (titled "Open", with the critical icon):
+// "Unable to open file. Invalid file format." with the reason as its second sentence, or, for
+// data saved in a newer version of its format (NewerVersion above 0), "Unable to open file. File
+// was saved in a newer version (N)." Loaders only say why; whoever loaded the data for a person
+// shows this.
+QString RefusedDataMessage(std::string_view Reason, int32_t NewerVersion = 0);
+
 }  // namespace plat

@@ -57,9 +57,9 @@ void cEquationDocument::NewPage() {
     RefreshLayout();
 }
 
-LoadResult cEquationDocument::Load(storage::cBinaryFile& Binfile, std::string* Why) {
+LoadResult cEquationDocument::Load(storage::cBinaryFile& Binfile, std::string* Why, int32_t* NewerVersion) {
     NewPage();
-    const LoadResult result = LoadEquation(Binfile, root_, Why);
+    const LoadResult result = LoadEquation(Binfile, root_, Why, NewerVersion);
     // Whatever was read, the equation shown is the one now held.
     RefreshLayout();
     return result;

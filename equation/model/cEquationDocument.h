@@ -80,9 +80,9 @@ public:
     void Display();
     // A new, empty equation in the default format (Times New Roman 12 points, colour 1).
     void NewPage();
-    // NewPage, then the equation data; what the model made of it (its messages are shown; Why,
-    // when given, gets the reason for a refusal).
-    LoadResult Load(storage::cBinaryFile& Binfile, std::string* Why = nullptr);
+    // NewPage, then the equation data; what the model made of it, showing nothing (Why and
+    // NewerVersion, when given, get what LoadEquation says of a refusal).
+    LoadResult Load(storage::cBinaryFile& Binfile, std::string* Why = nullptr, int32_t* NewerVersion = nullptr);
     void Save(storage::cBinaryFile& Binfile) const;
     // Records the equation without caret, selection or boxes; the picture's frame is what is
     // drawn.

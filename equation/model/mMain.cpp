@@ -137,17 +137,6 @@ bool IsSoundFormat(const TextFormat& f) {
            f.ColorIndex <= std::min(ColorCount(), kMaxColors);
 }
 
-// The reason follows as a second sentence.
-void ShowInvalidFormat(std::string_view reason) {
-    QString text = QStringLiteral("Unable to open file. Invalid file format.");
-    if (!reason.empty()) {
-        QString second = QString::fromLatin1(reason.data(), static_cast<qsizetype>(reason.size()));
-        second[0] = second[0].toUpper();
-        text += QLatin1Char(' ') + second + QLatin1Char('.');
-    }
-    plat::MsgBox(text, plat::kMbCritical, QStringLiteral("Open"));
-}
-
 std::string BytesAfterTheEnd(int64_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes") + " after the end of the equation";
 }
@@ -155,28 +144,23 @@ std::string BytesAfterTheEnd(int64_t n) {
 }  // namespace
 
 LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root,
-                        std::string* Reason) {
+                        std::string* Reason, int32_t* NewerVersion) {
     const auto refuse = [Reason](LoadResult result, std::string why) {
         if (Reason) *Reason = std::move(why);
         return result;
     };
     if (Reason) Reason->clear();
+    if (NewerVersion) *NewerVersion = 0;
     NewEquation(Root);
     try {
-        if (Binfile.GetInt(2) != kEquationMagic) {
-            ShowInvalidFormat("not equation data");
-            return refuse(LoadResult::BadMagic, "not equation data");
-        }
+        if (Binfile.GetInt(2) != kEquationMagic) return refuse(LoadResult::BadMagic, "not equation data");
         const int32_t version = Binfile.GetInt(2);
         if (version > kEquationVersion) {
-            plat::MsgBox(QStringLiteral("Unable to open file. File was saved in a newer version (%1).")
-                             .arg(version),
-                         plat::kMbCritical, QStringLiteral("Open"));
+            if (NewerVersion) *NewerVersion = version;
             return refuse(LoadResult::NewerVersion, "format version " + std::to_string(version));
         }
     } catch (const storage::BinaryFileError&) {
         // Too short to hold even the magic number: not an equation.
-        ShowInvalidFormat("too short to be equation data");
         return refuse(LoadResult::BadMagic, "too short to be equation data");
     }
     try {
@@ -213,22 +197,22 @@ LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& R
         // Whatever was read so far (tables, format, lines) goes: the user sees an empty
         // equation, never part of a damaged one.
         NewEquation(Root);
-        ShowInvalidFormat(e.what());
         return refuse(LoadResult::Invalid, e.what());
     }
     return LoadResult::Loaded;
 }
 
 LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root,
-                            std::string* Reason) {
+                            std::string* Reason, int32_t* NewerVersion) {
     if (Data.empty()) {
         if (Reason) Reason->clear();
+        if (NewerVersion) *NewerVersion = 0;
         NewEquation(Root);
         return LoadResult::Loaded;
     }
     storage::cBinaryFile file;
     file.LoadFromString(Data);
-    return LoadEquation(file, Root, Reason);
+    return LoadEquation(file, Root, Reason, NewerVersion);
 }
 
 void ApplyFormatToSelection() {

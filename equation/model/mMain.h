@@ -47,21 +47,22 @@ void SaveEquation(storage::cBinaryFile& Binfile, const cLine& Root, int32_t Area
 
 enum class LoadResult {
     Loaded,
-    BadMagic,      // "Invalid file format" shown; the new, empty equation stays
-    NewerVersion,  // "newer version" shown; the new, empty equation stays
-    Invalid,       // damaged or inconsistent data: "Invalid file format" shown; a new, empty
-                   // equation (default tables and format) stays
+    BadMagic,      // not equation data; the new, empty equation stays
+    NewerVersion,  // saved in a newer version of the format; the new, empty equation stays
+    Invalid,       // damaged or inconsistent data: a new, empty equation (default tables and
+                   // format) stays
 };
-// Starts a new equation, then reads the data into it. Scale is never changed. Anything but
-// Loaded leaves a new, empty equation after its message (which gives the reason as its second sentence), and puts in *Reason (when given) why
-// the data was refused, in a few lower-case words ("2 bytes after the end of the equation");
-// Loaded empties it. The data must be one whole equation: bytes left after the root line are
-// refused.
+// Starts a new equation, then reads the data into it. Scale is never changed. Nothing is
+// shown: whoever loads for a person says why (plat::RefusedDataMessage). Anything but Loaded
+// leaves a new, empty equation, and puts in *Reason (when given) why the data was refused, in a
+// few lower-case words ("2 bytes after the end of the equation"), and in *NewerVersion (when
+// given) the version of data saved in a newer one (else 0); Loaded empties them. The data must
+// be one whole equation: bytes left after the root line are refused.
 LoadResult LoadEquation(storage::cBinaryFile& Binfile, std::unique_ptr<cLine>& Root,
-                        std::string* Reason = nullptr);
-// The host's data string: an empty one starts an empty equation without a message.
+                        std::string* Reason = nullptr, int32_t* NewerVersion = nullptr);
+// The host's data string: an empty one starts an empty equation.
 LoadResult LoadEquationData(std::string_view Data, std::unique_ptr<cLine>& Root,
-                            std::string* Reason = nullptr);
+                            std::string* Reason = nullptr, int32_t* NewerVersion = nullptr);
 
 // After a change of the current format: when the active line has a selection, its items are
 // cut and pasted back in their place with the current format. The selection is gone afterwards;

@@ -299,8 +299,8 @@ void fPage::NewPage() {
     if (editor_) editor_->TakeBaseline();
 }
 
-LoadResult fPage::Load(storage::cBinaryFile& Binfile, std::string* Why) {
-    const LoadResult result = document_->Load(Binfile, Why);
+LoadResult fPage::Load(storage::cBinaryFile& Binfile, std::string* Why, int32_t* NewerVersion) {
+    const LoadResult result = document_->Load(Binfile, Why, NewerVersion);
     UpdateMenus();
     return result;
 }
@@ -325,8 +325,9 @@ plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
     storage::cBinaryFile data;
     data.LoadFromString(Data);
     std::string why;
-    // Refused, the model has said why and left an empty equation.
-    if (Load(data, &why) != LoadResult::Loaded) return plat::AddInLoadResult::Refused(why);
+    int32_t newer = 0;
+    // Refused, the model has left an empty equation; the editor says why.
+    if (Load(data, &why, &newer) != LoadResult::Loaded) return plat::AddInLoadResult::Refused(why, newer);
     return {};
 }
 

@@ -57,8 +57,8 @@ public:
     void Display();
     // A new, empty equation in the default format (Times New Roman 12 points, colour 1).
     void NewPage();
-    // The document's Load (a new equation, then the data), shown.
-    LoadResult Load(storage::cBinaryFile& Binfile, std::string* Why = nullptr);
+    // The document's Load (a new equation, then the data), shown; a refusal is not said.
+    LoadResult Load(storage::cBinaryFile& Binfile, std::string* Why = nullptr, int32_t* NewerVersion = nullptr);
     // Sends the equation to the host that opened it (nothing for an empty equation).
     SendResult UpdateSender() { return editor_->Send(); }
     void AddSymbol(int32_t Code);

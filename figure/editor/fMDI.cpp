@@ -404,10 +404,11 @@ plat::AddInLoadResult fMDI::LoadDocument(const std::string& Data) {
     storage::cBinaryFile data;
     data.LoadFromString(Data);
     if (page_->Load(data) != PageLoadResult::Loaded) {
-        // The page has said why and stayed as it was: a new figure takes its place.
-        const std::string why = page_->LoadRefusal();
+        // The page stayed as it was: a new figure takes its place, and the editor says why.
+        const plat::AddInLoadResult refused =
+            plat::AddInLoadResult::Refused(page_->LoadRefusal(), page_->LoadNewerVersion());
         NewPage();
-        return plat::AddInLoadResult::Refused(why);
+        return refused;
     }
     // The page read is drawn already: loading sizes the page to the figure, and that draws it.
     UpdateMenus();

@@ -1,12 +1,10 @@
 #include "graph/model/cGraphDocument.h"
 
-#include "platform/DialogService.h"
 #include "platform/PainterDC.h"
 #include "storage/cBinaryFile.h"
 #include "storage/mGraphics.h"
 #include "graph/model/mGlobals.h"
 
-#include <QString>
 
 #include <stdexcept>
 
@@ -127,10 +125,8 @@ cGraphDocument::LoadResult cGraphDocument::Load(const std::string& Data) {
         if (refusal.empty()) refusal = "damaged data";
     }
     if (!refusal.empty()) {
-        // A new graph takes its place, on screen before the message says why.
+        // A new graph takes its place, on screen before whoever loaded the data says why.
         NewGraph();
-        plat::MsgBox(plat::WithReason(QStringLiteral("Unable to open file. Invalid file format."), refusal),
-                     plat::kMbCritical, QStringLiteral("Open"));
         return {false, refusal, {}};
     }
     Redraw();

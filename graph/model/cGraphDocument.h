@@ -88,7 +88,7 @@ public:
         std::string Notice;
     };
     // Reads a graph data string into a new graph and draws it. A refused string leaves a new
-    // default graph, drawn (so it is on screen) before the message that says why.
+    // default graph, drawn (so it is on screen before the caller says why). Shows nothing.
     LoadResult Load(const std::string& Data);
 
     // ---- The cached image of the picture ----

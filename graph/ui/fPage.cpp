@@ -452,6 +452,7 @@ void fPage::NewDocument() { NewGraph(); }
 
 plat::AddInLoadResult fPage::LoadDocument(const std::string& Data) {
     const cGraphDocument::LoadResult read = document_->Load(Data);
+    // The editor says why.
     if (!read.Loaded) return plat::AddInLoadResult::Refused(read.Reason);
     plat::AddInLoadResult result;
     result.Notice = read.Notice;

@@ -78,7 +78,10 @@ void AddInEditor::ApplyUpdate(const AddInPendingCalls::Update& update) {
     if (updateCommand_) updateCommand_->setEnabled(!update.FileString.empty() && lastLoad_.Loaded);
     TakeBaseline();
     window_.setProperty(kShownItemProperty, QString::fromStdString(item_));
-    if (lastLoad_.Loaded && !lastLoad_.Notice.empty())
+    // Said once the new document is in place and linked (or not) as it will stay.
+    if (!lastLoad_.Loaded)
+        MsgBox(RefusedDataMessage(lastLoad_.Reason, lastLoad_.NewerVersion), kMbCritical, QStringLiteral("Open"));
+    else if (!lastLoad_.Notice.empty())
         MsgBox(AnsiToUnicode(lastLoad_.Notice), kMbExclamation, document_.DocumentNames().Caption);
 }
 

@@ -15,7 +15,7 @@
 //     the changes came from, No drops them, Cancel keeps editing and leaves the Update unread).
 //     The host's call itself is always answered at once.
 //   - Data the document refuses leaves a new document that is not linked to the item it came
-//     from: it goes back as a new item.
+//     from: it goes back as a new item. The editor, not the document, says why.
 // A stand-alone editor ("/debug") has nobody to send to: it sends nothing and ends when closed,
 // as there is nowhere its changes could be kept.
 #pragma once
@@ -53,17 +53,22 @@ enum class SendResult {
     Failed,         // the document could not be written or the host not reached; the user was told
 };
 
-// What reading a data string came to.
+// What reading a data string came to. The reader shows nothing: AddInEditor says what it came to.
 struct AddInLoadResult {
-    // False: the data was refused; the reader has said why (its message carries Reason) and a
-    // new document stands in its place.
+    // False: the data was refused and a new document stands in its place; the message says why
+    // (RefusedDataMessage of Reason and NewerVersion).
     bool Loaded = true;
     std::string Reason;
     // Read, with something the person should know (a part that took its defaults): shown as a
     // message; the document stays and stays linked to its item.
     std::string Notice;
+    // Refused as saved in a newer version of the format: that version, which the message names
+    // in place of the reason.
+    int32_t NewerVersion = 0;
 
-    static AddInLoadResult Refused(std::string reason) { return {false, std::move(reason), {}}; }
+    static AddInLoadResult Refused(std::string reason, int32_t newerVersion = 0) {
+        return {false, std::move(reason), {}, newerVersion};
+    }
 };
 
 // What an add-in says its document is called.

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace addins::test {
 namespace {
@@ -40,6 +42,12 @@ struct Sumbrel {
     static constexpr const char* kVersion = "i16:1097";
     static constexpr bool kCanBeEmptied = true;
     static constexpr double kScaleOf27_5 = 27.5;  // kept as a float
+    // Damaged data strings and the whole message each is refused with.
+    static std::vector<std::pair<std::string, const char*>> Refusals() {
+        // Data strings end in a spare zero byte.
+        return {{"this is none of our data", "Unable to open file. Invalid file format. Not equation data."},
+                {std::string("\xB0\x04\x66\x00\x00", 5), "Unable to open file. File was saved in a newer version (102)."}};
+    }
 };
 
 struct Curvane {
@@ -50,6 +58,9 @@ struct Curvane {
     static constexpr const char* kVersion = "i16:1097";
     static constexpr bool kCanBeEmptied = false;  // a new graph is sent like any other
     static constexpr double kScaleOf27_5 = 28;
+    static std::vector<std::pair<std::string, const char*>> Refusals() {
+        return {{std::string(2, '\0'), "Unable to open file. Invalid file format. The data ends before the graph does."}};
+    }
 };
 
 struct Tessik {
@@ -60,6 +71,10 @@ struct Tessik {
     static constexpr const char* kVersion = "i32:1097";
     static constexpr bool kCanBeEmptied = true;
     static constexpr double kScaleOf27_5 = 28;
+    static std::vector<std::pair<std::string, const char*>> Refusals() {
+        return {{"this is none of our data", "Unable to open file. Invalid file format. Not figure data."},
+                {std::string("\x4C\x04\x67\x00\x00", 5), "Unable to open file. File was saved in a newer version (103)."}};
+    }
 };
 
 template <class Editor>
@@ -230,6 +245,22 @@ TYPED_TEST(EditorContractTest, RefusedDataSaysWhyAndLeavesANewDocumentThatGoesBa
     this->Edit();
     ASSERT_EQ(this->Contract().Send(), SendResult::Sent);
     EXPECT_EQ(this->LastUpdate(), this->UpdateOf("")) << "a new item, not X3";
+}
+
+// The document only says why it refused the data; the editor shows it, once.
+TYPED_TEST(EditorContractTest, EachRefusalIsOneMessageWithTheWholeText) {
+    for (const auto& [damaged, text] : TypeParam::Refusals()) {
+        SCOPED_TRACE(text);
+        this->dialogs.AnswerMessage(MsgResult::OK);
+        const size_t before = this->dialogs.Calls().size();
+        this->HostOpens(damaged, "X4");
+        ASSERT_EQ(this->dialogs.Calls().size(), before + 1);
+        EXPECT_EQ(this->LastMessage().text.toStdString(), text);
+        EXPECT_EQ(this->LastMessage().title, "Open");
+        EXPECT_EQ(this->LastMessage().icon, plat::MsgIcon::Critical);
+        EXPECT_FALSE(this->Contract().LastLoad().Loaded);
+        EXPECT_EQ(this->Contract().ItemName(), "");
+    }
 }
 
 TYPED_TEST(EditorContractTest, RefusedDataDuringADialogIsReportedOnceTheDialogHasClosed) {

@@ -53,10 +53,12 @@ protected:
         file.LoadFromString(data);
         return LoadEquation(file, root_, &why_);
     }
-    // A refusal's message: the fixed first sentence, then the reason the loader gave.
-    void ExpectRefusedWithReason() {
+    // A refusal shows nothing (the editor says why); its message is the fixed first sentence,
+    // then the reason the loader gave.
+    void ExpectRefusedWithReason(size_t callsBefore) {
         EXPECT_FALSE(why_.empty());
-        const QString text = dialogs_.Calls().back().message.text;
+        EXPECT_EQ(dialogs_.Calls().size(), callsBefore) << "the loader shows nothing";
+        const QString text = plat::RefusedDataMessage(why_);
         const QString first = QStringLiteral("Unable to open file. Invalid file format. ");
         EXPECT_TRUE(text.startsWith(first)) << text.toStdString();
         EXPECT_GT(text.size(), first.size() + 1) << "a second sentence";
@@ -261,39 +263,33 @@ TEST_F(DataFormatFixture, HeaderChecksRefuseAndLeaveAnEmptyEquation) {
         FontIndexOf("Courier");
         Scale = 30.0f;
         const size_t before = dialogs_.Calls().size();
-        if (c.message) ExpectMessages(1);
         std::string reason = "left from before";
-        EXPECT_EQ(LoadEquationData(data, root_, &reason), c.result);
+        int32_t newer = -1;
+        EXPECT_EQ(LoadEquationData(data, root_, &reason, &newer), c.result);
         EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(newer, c.result == LoadResult::NewerVersion ? c.version : 0);
+        EXPECT_EQ(dialogs_.Calls().size(), before) << "the loader shows nothing";
         EXPECT_EQ(Scale, 30.0f);  // loading never changes the scale
         Scale = 26.0f;
         EXPECT_EQ(root_->ItemCount, 0);
         EXPECT_EQ(FontCount(), 3);
+        // What the editor shows for it (titled "Open", critical: the editors' contract tests).
         if (c.message) {
-            ASSERT_EQ(dialogs_.Calls().size(), before + 1);
-            EXPECT_EQ(dialogs_.Calls().back().message.text, c.message);
-            EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
-            EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
-        } else {
-            EXPECT_EQ(dialogs_.Calls().size(), before);
+            EXPECT_EQ(plat::RefusedDataMessage(reason, newer), c.message);
         }
     }
 }
 
-TEST_F(DataFormatFixture, TruncatedDataIsRefusedWithAMessageAndAnEmptyEquation) {
+TEST_F(DataFormatFixture, TruncatedDataIsRefusedWithAReasonAndAnEmptyEquation) {
     const std::string data = BuildFullEquation(root_);
     // The byte-string form ends in a spare zero: cut the payload at every offset past the
     // header checks.
     plat::test::ExpectEveryPrefixRefused(
         data,
         [this](const std::string& cutShort) {
-            ExpectMessages(1);
             const size_t before = dialogs_.Calls().size();
             EXPECT_EQ(LoadString(cutShort), LoadResult::Invalid);
-            ASSERT_EQ(dialogs_.Calls().size(), before + 1);
-            ExpectRefusedWithReason();
-            EXPECT_EQ(dialogs_.Calls().back().message.title, "Open");
-            EXPECT_EQ(dialogs_.Calls().back().message.icon, plat::MsgIcon::Critical);
+            ExpectRefusedWithReason(before);
             // Nothing of the damaged data stays: the tables and format of a new equation.
             ASSERT_NE(root_, nullptr);
             EXPECT_EQ(RootLine, root_.get());
@@ -518,14 +514,12 @@ TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquat
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         root_->AddItem(1, 'q');
-        ExpectMessages(1);
         const size_t before = dialogs_.Calls().size();
         EXPECT_EQ(LoadEquationData(c.data, root_, &why_), LoadResult::Invalid);
         if (c.reason) {
             EXPECT_EQ(why_, c.reason);
         }
-        ASSERT_EQ(dialogs_.Calls().size(), before + 1);  // no "Invalid Symbol Code" besides
-        ExpectRefusedWithReason();
+        ExpectRefusedWithReason(before);  // and no "Invalid Symbol Code" either
         EXPECT_EQ(root_->ItemCount, 0);
         EXPECT_EQ(FontCount(), 3);
         EXPECT_EQ(CurrentFormat.Size, PointsToPixels(12.0f));
@@ -533,7 +527,6 @@ TEST_F(DataFormatFixture, DamagedOrInconsistentStringsAreRefusedWithAnEmptyEquat
     // An alignment the editor never writes, in a nested line.
     Bytes badAlign = StructureItem(140);
     badAlign.Append(LineHead(1.0, 0, 3));
-    ExpectMessages(1);
     EXPECT_EQ(LoadString(Equation(badAlign)), LoadResult::Invalid);
 }
 
@@ -610,7 +603,6 @@ TEST_F(DataFormatFixture, EditorAndLoaderShareOneNestingLimit) {
     for (int level = 1; level < kMaxNesting + 1; ++level)
         tooDeep.Append(LineHead(1.0, 1)).Append(StructureItem(130));
     tooDeep.Append(LineHead(1.0, 0));
-    ExpectMessages(1);
     EXPECT_EQ(LoadString(tooDeep.StringForm()), LoadResult::Invalid);
 }
 

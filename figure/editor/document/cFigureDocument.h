@@ -47,9 +47,9 @@ enum class MouseButton { Left, Right, Middle };
 // What Load made of a figure data string; anything but Loaded leaves the page as it was.
 enum class PageLoadResult {
     Loaded,
-    BadMagic,      // "Unable to open file. Invalid file format." and the reason shown
-    NewerVersion,  // the newer-version message shown
-    Invalid,       // damaged data: "Unable to open file. Invalid file format." and the reason shown
+    BadMagic,      // not figure data
+    NewerVersion,  // saved in a newer version of the format
+    Invalid,       // damaged data
 };
 
 class cFigureDocument : public FigurePage {
@@ -115,10 +115,13 @@ public:
     // at least 2 pixels wide and high. The selection is gone afterwards.
     void DrawMetaFile(storage::cMetaFile& MF);
     void Save(storage::cBinaryFile& BinFile);
-    // Reads a figure data string. Whatever goes wrong, the page stays as it was and
-    // LoadRefusal() says what was wrong (the message gives it as its second sentence).
+    // Reads a figure data string. Whatever goes wrong, the page stays as it was, nothing is
+    // shown, and LoadRefusal() says what was wrong (in a few lower-case words) and
+    // LoadNewerVersion() the version of data saved in a newer one (else 0): whoever loaded the
+    // data for a person says why (plat::RefusedDataMessage).
     PageLoadResult Load(storage::cBinaryFile& BinFile);
     const std::string& LoadRefusal() const { return loadRefusal_; }
+    int32_t LoadNewerVersion() const { return loadNewerVersion_; }
     // No object, no graph and the grid invisible: a figure that is never sent.
     bool IsEmpty() const;
 
@@ -183,7 +186,7 @@ private:
     void UpdateMenus();
     void DrawAll();
     void MakeBackingImage();
-    PageLoadResult Refuse(PageLoadResult Result, std::string_view Text, std::string Reason);
+    PageLoadResult Refuse(PageLoadResult Result, std::string Reason, int32_t NewerVersion = 0);
 
     FigurePage* previousPage_ = nullptr;
     std::unique_ptr<plat::RasterDC> dc_;
@@ -213,6 +216,7 @@ private:
     bool moving_ = false;
     bool drawing_ = false;
     std::string loadRefusal_;
+    int32_t loadNewerVersion_ = 0;
 };
 
 }  // namespace figure

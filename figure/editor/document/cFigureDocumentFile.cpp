@@ -6,7 +6,6 @@
 #include "figure/shapes/ShapeRecord.h"
 #include "figure/editor/document/mMain.h"
 
-#include "platform/DialogService.h"
 #include "platform/Runtime.h"
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/cGraph.h"
@@ -104,25 +103,17 @@ void cFigureDocument::Save(storage::cBinaryFile& BinFile) {
     for (int32_t i = 0; i < count; ++i) objects[static_cast<size_t>(i)]->Save(BinFile);
 }
 
-PageLoadResult cFigureDocument::Refuse(PageLoadResult Result, std::string_view Text, std::string Reason) {
+PageLoadResult cFigureDocument::Refuse(PageLoadResult Result, std::string Reason, int32_t NewerVersion) {
     loadRefusal_ = std::move(Reason);
-    QString message = QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
-    // The newer-version message names the version already; the others say why in a second
-    // sentence.
-    if (Result != PageLoadResult::NewerVersion && !loadRefusal_.empty()) {
-        QString why = QString::fromLatin1(loadRefusal_.data(), static_cast<qsizetype>(loadRefusal_.size()));
-        why[0] = why[0].toUpper();
-        message += QLatin1Char(' ') + why + QLatin1Char('.');
-    }
-    plat::MsgBox(message, plat::kMbCritical, QStringLiteral("Open"));
+    loadNewerVersion_ = NewerVersion;
     return Result;
 }
 
 PageLoadResult cFigureDocument::Load(storage::cBinaryFile& BinFile) {
-    constexpr std::string_view kInvalid = "Unable to open file. Invalid file format.";
     // A new document is read beside the one on the page, and takes its place only when the
     // whole string has been read: data that turns out damaged leaves the page as it was.
     loadRefusal_.clear();
+    loadNewerVersion_ = 0;
     ScreenObjectList loaded;
     std::shared_ptr<cGrid> grid;
     std::vector<std::shared_ptr<cGraph>> graphs;
@@ -130,13 +121,10 @@ PageLoadResult cFigureDocument::Load(storage::cBinaryFile& BinFile) {
     int32_t width = 0;
     int32_t height = 0;
     try {
-        if (BinFile.GetInt(2) != kMagic) return Refuse(PageLoadResult::BadMagic, kInvalid, "not figure data");
+        if (BinFile.GetInt(2) != kMagic) return Refuse(PageLoadResult::BadMagic, "not figure data");
         const int32_t version = BinFile.GetInt(2);
         if (version > kFormatVersion)
-            return Refuse(PageLoadResult::NewerVersion,
-                          "Unable to open file. File was saved in a newer version (" + std::to_string(version) +
-                              ").",
-                          "format version " + std::to_string(version));
+            return Refuse(PageLoadResult::NewerVersion, "format version " + std::to_string(version), version);
         BinFile.GetInt(4);
         BinFile.GetString(1);
         BinFile.GetFloat();
@@ -144,16 +132,16 @@ PageLoadResult cFigureDocument::Load(storage::cBinaryFile& BinFile) {
         // The page keeps its size in HIMETRIC: read back with the scale in effect now.
         width = record::GetPixels(BinFile);
         height = record::GetPixels(BinFile);
-        if (width < 0 || height < 0) return Refuse(PageLoadResult::Invalid, kInvalid, "a page of negative size");
+        if (width < 0 || height < 0) return Refuse(PageLoadResult::Invalid, "a page of negative size");
         BinFile.SkipBytes(kReservedHeader);
 
         LoadingScope scope(loading_, loaded);
         grid = std::make_shared<cGrid>();
-        if (!grid->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid, "grid: " + grid->LoadRefusal());
+        if (!grid->Load(BinFile)) return Refuse(PageLoadResult::Invalid, "grid: " + grid->LoadRefusal());
         const int32_t graphCount = BinFile.GetInt(2);
         for (int32_t i = 0; i < graphCount; ++i) {
             auto graph = std::make_shared<cGraph>();
-            if (!graph->Load(BinFile)) return Refuse(PageLoadResult::Invalid, kInvalid, "graph: " + graph->LoadRefusal());
+            if (!graph->Load(BinFile)) return Refuse(PageLoadResult::Invalid, "graph: " + graph->LoadRefusal());
             graph->CurrentGrid = grid;
             graphs.push_back(std::move(graph));
         }
@@ -162,7 +150,7 @@ PageLoadResult cFigureDocument::Load(storage::cBinaryFile& BinFile) {
         const int32_t count = BinFile.GetInt(2);
         // Every object on a page used up at least one number of the counter, which only grows.
         if (counter < count)
-            return Refuse(PageLoadResult::Invalid, kInvalid,
+            return Refuse(PageLoadResult::Invalid,
                           "an object counter of " + std::to_string(counter) + " for " + std::to_string(count) +
                               " objects");
         std::vector<std::string> names;
@@ -173,32 +161,32 @@ PageLoadResult cFigureDocument::Load(storage::cBinaryFile& BinFile) {
             std::shared_ptr<FigureShape> obj =
                 factory.IsClassName(className) ? factory.Make(className) : nullptr;
             std::string name = record::GetName(BinFile);
-            if (!obj) return Refuse(PageLoadResult::Invalid, kInvalid, "unknown class " + className);
+            if (!obj) return Refuse(PageLoadResult::Invalid, "unknown class " + className);
             obj->ObjName = name;
             // Names are keys: a second object of the same name could never be found.
             if (!loaded.Insert(loaded.Count(), name, obj))
-                return Refuse(PageLoadResult::Invalid, kInvalid, "a second object named " + name);
+                return Refuse(PageLoadResult::Invalid, "a second object named " + name);
             names.push_back(std::move(name));
         }
         const std::vector<std::shared_ptr<FigureShape>> objects = loaded.Snapshot();
         for (size_t i = 0; i < objects.size(); ++i) {
             if (!objects[i]->Load(BinFile))
-                return Refuse(PageLoadResult::Invalid, kInvalid, names[i] + ": " + objects[i]->LoadRefusal());
+                return Refuse(PageLoadResult::Invalid, names[i] + ": " + objects[i]->LoadRefusal());
             // A record that names itself otherwise than its directory entry would be held
             // under a key that is not its name.
             if (!SameKey(objects[i]->ObjName, names[i]))
-                return Refuse(PageLoadResult::Invalid, kInvalid, names[i] + ": its record names " + objects[i]->ObjName);
+                return Refuse(PageLoadResult::Invalid, names[i] + ": its record names " + objects[i]->ObjName);
         }
         // The object records end the figure. Bytes after them are another document or the
         // rest of this one behind a count that was zeroed: loading the front would drop them.
         const int64_t left = int64_t{BinFile.BufferSize()} - BinFile.Position();
         if (left != 0)
-            return Refuse(PageLoadResult::Invalid, kInvalid,
+            return Refuse(PageLoadResult::Invalid,
                           std::to_string(left) + (left == 1 ? " byte" : " bytes") + " after the end of the figure");
-        if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, kInvalid, "point links that disagree");
+        if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, "point links that disagree");
         for (const std::shared_ptr<FigureShape>& obj : objects) obj->Update(nullptr);
     } catch (const storage::BinaryFileError& e) {
-        return Refuse(PageLoadResult::Invalid, kInvalid, e.what());
+        return Refuse(PageLoadResult::Invalid, e.what());
     }
 
     ClearSelection();

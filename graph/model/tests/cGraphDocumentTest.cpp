@@ -167,7 +167,7 @@ TEST_F(GraphDocumentTest, AnAddedItemStaysOnlyWhenItsDialogGaveItContent) {
     EXPECT_EQ(Items(), std::vector<std::string>{"(1.5,-2)"});
 }
 
-TEST_F(GraphDocumentTest, DataIsReadIntoANewGraphAndDamagedDataLeavesTheDefaultGraphDrawnBeforeItsMessage) {
+TEST_F(GraphDocumentTest, DataIsReadIntoANewGraphAndDamagedDataLeavesTheDefaultGraphDrawnAndShowsNothing) {
     document.AddSet(cPointSet::kKind);
     const std::string data = Saved();
     document.NewGraph();
@@ -180,19 +180,18 @@ TEST_F(GraphDocumentTest, DataIsReadIntoANewGraphAndDamagedDataLeavesTheDefaultG
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(Saved(), data);
 
+    // Refused, the new graph is drawn and nothing is shown: the editor says why once the load
+    // has returned (graph/ui's LinkTest).
     plat::ScriptedDialogs messages;
     const plat::test::ScopedService<plat::DialogService> shown(plat::SetDialogs, messages);
-    messages.AnswerMessage(plat::MsgResult::OK);
-    size_t messagesWhenDrawn = 99;
-    document.Redrawn = [&] { messagesWhenDrawn = messages.Calls().size(); };
+    redraws = 0;
     const cGraphDocument::LoadResult refused = document.Load(data.substr(0, data.size() - 30));
     EXPECT_FALSE(refused.Loaded);
     EXPECT_EQ(refused.Reason, "The data ends before the graph does.");
-    EXPECT_EQ(messagesWhenDrawn, 0u) << "the new graph is drawn before the message";
-    ASSERT_EQ(messages.Calls().size(), 1u);
-    EXPECT_EQ(messages.Calls()[0].message.text,
+    EXPECT_EQ(redraws, 1) << "the new graph is drawn";
+    EXPECT_TRUE(messages.Calls().empty());
+    EXPECT_EQ(plat::RefusedDataMessage(refused.Reason),
               "Unable to open file. Invalid file format. The data ends before the graph does.");
-    EXPECT_EQ(messages.Calls()[0].message.title, "Open");
     EXPECT_EQ(Sets(), kDefaultSets);
 
     // An axis the check refuses is reset, the rest read, and the notice says so.

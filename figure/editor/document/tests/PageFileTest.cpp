@@ -322,13 +322,12 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
     const int32_t counter = ObjectCounter;
     for (const Case& c : cases) {
         const std::string what = std::string(c.what) + (c.what == std::string("cut") ? " at " + std::to_string(c.data.size()) : "");
-        Dialogs().AnswerMessage(plat::MsgResult::OK);
         const size_t calls = Dialogs().Calls().size();
         EXPECT_EQ(LoadString(*page, c.data), c.result) << what;
         EXPECT_FALSE(page->LoadRefusal().empty()) << what;
         EXPECT_EQ(page->LoadRefusal().rfind(c.reason, 0), 0u) << what << ": " << page->LoadRefusal();
-        ASSERT_EQ(Dialogs().Calls().size(), calls + 1) << what;
-        const auto& message = Dialogs().Calls().back().message;
+        EXPECT_EQ(Dialogs().Calls().size(), calls) << what << ": the document shows nothing";
+        // What the editor shows for it (titled "Open", critical: the editors' contract tests).
         // The reason follows as a second sentence, but for a newer version, which names it.
         std::string expected = c.message;
         if (c.result != PageLoadResult::NewerVersion) {
@@ -336,9 +335,8 @@ TEST_F(PageTest, DamagedDataIsRefusedAndLeavesThePageAsItWas) {
             why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
             expected += " " + why + ".";
         }
-        EXPECT_EQ(message.text.toStdString(), expected) << what;
-        EXPECT_EQ(message.title, QStringLiteral("Open")) << what;
-        EXPECT_EQ(message.icon, plat::MsgIcon::Critical) << what;
+        EXPECT_EQ(plat::RefusedDataMessage(page->LoadRefusal(), page->LoadNewerVersion()).toStdString(), expected)
+            << what;
         EXPECT_TRUE(SameBytes(Saved(*page), before)) << what;
         EXPECT_EQ(Links(*page), links) << what;
         EXPECT_EQ(ObjectCounter, counter) << what;
