@@ -11,17 +11,6 @@
 
 namespace host {
 
-namespace {
-
-// Takes the value's bytes without copying them: a data string may be tens of megabytes.
-std::string TakeString(plat::Variant value) {
-    std::optional<std::string> bytes = std::move(value).ToBytes();
-    if (!bytes) throw plat::AutomationError(plat::LinkErrc::BadArguments, "a string is expected");
-    return std::move(*bytes);
-}
-
-}  // namespace
-
 cLink::cLink(cAddIn* AddIns, std::function<void()> ShutDown)
     : shutDown_(std::move(ShutDown)), addIns_(AddIns) {
     AddProperty("FileString", [this] { return plat::Variant(FileString); },

@@ -2,16 +2,6 @@
 
 namespace plat {
 
-namespace {
-
-std::string TakeString(Variant value) {
-    std::optional<std::string> bytes = std::move(value).ToBytes();
-    if (!bytes) throw AutomationError(LinkErrc::BadArguments, "a string is expected");
-    return std::move(*bytes);
-}
-
-}  // namespace
-
 AddInLink::AddInLink(AddInLinkCalls Calls) : calls_(std::move(Calls)) {
     AddProperty("FileString", [this] { return Variant(FileString); },
                 [this](Variant v) { FileString = TakeString(std::move(v)); });

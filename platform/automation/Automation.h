@@ -268,6 +268,9 @@ public:
     static int32_t ArgInt32(const std::vector<Variant>& args, size_t index);
     static double ArgDouble(const std::vector<Variant>& args, size_t index);
     static std::string ArgBytes(const std::vector<Variant>& args, size_t index);
+    // A string property's new value, its bytes taken without a copy (a data string may be tens
+    // of megabytes), or AutomationError(BadArguments).
+    static std::string TakeString(Variant value);
 
 private:
     struct Property {

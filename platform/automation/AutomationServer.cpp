@@ -94,6 +94,12 @@ double ServedObject::ArgDouble(const std::vector<Variant>& args, size_t index) {
                           "argument " + std::to_string(index + 1) + " is not a number");
 }
 
+std::string ServedObject::TakeString(Variant value) {
+    std::optional<std::string> bytes = std::move(value).ToBytes();
+    if (!bytes) throw AutomationError(LinkErrc::BadArguments, "a string is expected");
+    return std::move(*bytes);
+}
+
 std::string ServedObject::ArgBytes(const std::vector<Variant>& args, size_t index) {
     if (index < args.size()) {
         if (auto v = args[index].ToBytes()) return *v;
