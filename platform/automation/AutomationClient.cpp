@@ -302,6 +302,9 @@ std::unique_ptr<Dispatch> CreateObject(const std::string& progId, const CreateOp
         throw AutomationError(LinkErrc::LaunchFailed, "cannot start " + *exe);
 
     const auto deadline = std::chrono::steady_clock::now() + options.launchTimeout;
+    // A program is soon listening: asked again after 1 ms, then less and less often (at most
+    // every 10 ms), so the person does not wait half a step on average for nothing.
+    int pause = 1;
     for (;;) {
         if (int fd = ConnectToServer(path); fd >= 0)
             return std::make_unique<RemoteObject>(fd, progId);
@@ -316,7 +319,8 @@ std::unique_ptr<Dispatch> CreateObject(const std::string& progId, const CreateOp
             throw AutomationError(LinkErrc::Timeout,
                                   *exe + " did not serve " + progId + " in time");
         }
-        PauseServingEvents(10);
+        PauseServingEvents(pause);
+        pause = std::min(pause * 2, 10);
     }
 }
 
