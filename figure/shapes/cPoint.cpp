@@ -157,7 +157,23 @@ void cPoint::MoveRelative(int32_t DiffX, int32_t DiffY) {
     Move(x, y, this);
 }
 
+namespace {
+int gCascadeDepth = 0;
+int64_t gCascadeSpent = 0;
+}  // namespace
+
+CascadeScope::CascadeScope() {
+    if (gCascadeDepth++ == 0) gCascadeSpent = 0;
+}
+
+CascadeScope::~CascadeScope() { --gCascadeDepth; }
+
+bool CascadeScope::Spend() { return ++gCascadeSpent <= kMostUpdates; }
+
+int64_t CascadeScope::Spent() { return gCascadeSpent; }
+
 void cPoint::Move(int32_t PosX, int32_t PosY, FigureShape* Sender) {
+    const CascadeScope scope;
     const std::shared_ptr<FigureShape> constraint = ConstraintObject.lock();
     if (constraint && Sender != nullptr && Sender != constraint.get()) {
         IsAligned = false;
@@ -165,7 +181,8 @@ void cPoint::Move(int32_t PosX, int32_t PosY, FigureShape* Sender) {
     }
     Left = PosX;
     Top = PosY;
-    for (const std::shared_ptr<FigureShape>& shape : UpdateObjects.Items()) shape->Update(this);
+    for (const std::shared_ptr<FigureShape>& shape : UpdateObjects.Items())
+        if (CascadeScope::Spend()) shape->Update(this);
     Update(this);
 }
 

@@ -6,9 +6,28 @@
 #include "figure/shapes/FigureShape.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace figure {
+
+// The work one move may set off. Shapes built on points attached to other shapes can reach a
+// shape along many roads (a line on two points of a line, and so on down a ladder), each road
+// updating it again: the updates double at every rung. A move, or the load of a figure, holds
+// a scope; past kMostUpdates updates within it, the points it moves stop passing the move on,
+// so a hostile figure cannot hold the editor for ever. Ordinary figures stay far below.
+class CascadeScope {
+public:
+    static constexpr int64_t kMostUpdates = int64_t{1} << 20;
+    CascadeScope();
+    ~CascadeScope();
+    CascadeScope(const CascadeScope&) = delete;
+    CascadeScope& operator=(const CascadeScope&) = delete;
+    // Counts one update of the scope in force; false once its updates are spent.
+    static bool Spend();
+    // The updates the current (or last) scope has counted.
+    static int64_t Spent();
+};
 
 class cPoint : public FigureShape {
 public:

@@ -10,6 +10,7 @@
 #include "storage/cBinaryFile.h"
 #include "figure/shapes/cGraph.h"
 #include "figure/shapes/cGrid.h"
+#include "figure/shapes/cPoint.h"
 #include "storage/cMetaFile.h"
 #include "figure/shapes/cPoint.h"
 #include "figure/shapes/mGlobals.h"
@@ -184,7 +185,11 @@ PageLoadResult cFigureDocument::Load(storage::cBinaryFile& BinFile) {
             return Refuse(PageLoadResult::Invalid,
                           std::to_string(left) + (left == 1 ? " byte" : " bytes") + " after the end of the figure");
         if (!LinksHold(loaded)) return Refuse(PageLoadResult::Invalid, "point links that disagree");
-        for (const std::shared_ptr<FigureShape>& obj : objects) obj->Update(nullptr);
+        {
+            // One budget for the whole figure: its shapes' updates reach each other.
+            const CascadeScope scope;
+            for (const std::shared_ptr<FigureShape>& obj : objects) obj->Update(nullptr);
+        }
     } catch (const storage::BinaryFileError& e) {
         return Refuse(PageLoadResult::Invalid, e.what());
     }

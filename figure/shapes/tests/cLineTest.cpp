@@ -50,6 +50,57 @@ TEST(Line, CreateLinksBothEndsAndMeasures) {
     EXPECT_FLOAT_EQ(q->PositionX, 0);
 }
 
+// Counts the updates a point passes on to it.
+struct CountingShape : FigureShape {
+    int64_t updates = 0;
+    std::string_view ClassName() const override { return "cCounting"; }
+    void Redraw() override {}
+    void Update(FigureShape*) override { ++updates; }
+    void Save(storage::cBinaryFile&) override {}
+    bool Load(storage::cBinaryFile&) override { return true; }
+};
+
+// A ladder of lines, each on two points attached to the line before: every rung reaches the
+// next along two roads, so a move of the first line updates the last rung 2^rungs times. A
+// move sets off a bounded amount of work however many rungs there are.
+TEST(Line, AMoveThroughALadderOfLinesDoesBoundedWork) {
+    FakeFigurePage page;
+    LineOn rung = MakeLine(page, 0, 0, 1000, 0);
+    const LineOn first = rung;
+    constexpr int kRungs = 22;
+    for (int i = 1; i <= kRungs; ++i) {
+        const auto a = page.NewPoint(250, 0), b = page.NewPoint(750, 0);
+        rung.line->AddPoint(a);
+        rung.line->AddPoint(b);
+        LineOn next{a, b, page.Add(std::make_shared<cLine>())};
+        next.line->Create(a, b, "Line" + std::to_string(++page.counter));
+        rung = next;
+    }
+    const auto counter = std::make_shared<CountingShape>();
+    ASSERT_TRUE(rung.start->UpdateObjects.Add("Counter", counter));
+
+    first.end->Move(1000, 400, nullptr);
+    EXPECT_GT(counter->updates, 0);
+    EXPECT_LE(counter->updates, CascadeScope::kMostUpdates);
+
+    // A ladder of a few rungs is carried whole, as before: each rung's ends stay on the line
+    // before, at their fractions.
+    FakeFigurePage small;
+    LineOn base = MakeLine(small, 0, 0, 1000, 0), top = base;
+    for (int i = 0; i < 4; ++i) {
+        const auto a = small.NewPoint(250, 0), b = small.NewPoint(750, 0);
+        top.line->AddPoint(a);
+        top.line->AddPoint(b);
+        LineOn next{a, b, small.Add(std::make_shared<cLine>())};
+        next.line->Create(a, b, "Line" + std::to_string(++small.counter));
+        top = next;
+    }
+    base.end->Move(1000, 400, nullptr);
+    // Every rung lies along the first line, which now climbs 400 in 1000.
+    EXPECT_LT(CascadeScope::Spent(), 1000);
+    EXPECT_EQ(top.start->Top, top.end->Top - (top.end->Left - top.start->Left) * 400 / 1000);
+}
+
 TEST(Line, HitTestWidthComesFromWholePixelDistances) {
     FakeFigurePage page;
     const LineOn l = MakeLine(page, 0, 0, 100, 0);
