@@ -63,12 +63,10 @@ struct CountingShape : FigureShape {
 // A ladder of lines, each on two points attached to the line before: every rung reaches the
 // next along two roads, so a move of the first line updates the last rung 2^rungs times. A
 // move sets off a bounded amount of work however many rungs there are.
-TEST(Line, AMoveThroughALadderOfLinesDoesBoundedWork) {
-    FakeFigurePage page;
-    LineOn rung = MakeLine(page, 0, 0, 1000, 0);
-    const LineOn first = rung;
-    constexpr int kRungs = 22;
-    for (int i = 1; i <= kRungs; ++i) {
+// Rungs on `base`: each a line on two points attached to the line before. The last rung.
+LineOn Ladder(FakeFigurePage& page, const LineOn& base, int rungs) {
+    LineOn rung = base;
+    for (int i = 0; i < rungs; ++i) {
         const auto a = page.NewPoint(250, 0), b = page.NewPoint(750, 0);
         rung.line->AddPoint(a);
         rung.line->AddPoint(b);
@@ -76,28 +74,27 @@ TEST(Line, AMoveThroughALadderOfLinesDoesBoundedWork) {
         next.line->Create(a, b, "Line" + std::to_string(++page.counter));
         rung = next;
     }
+    return rung;
+}
+
+TEST(Line, AMoveThroughALadderOfLinesDoesBoundedWork) {
+    FakeFigurePage page;
+    const LineOn first = MakeLine(page, 0, 0, 1000, 0);
+    const LineOn last = Ladder(page, first, 22);
     const auto counter = std::make_shared<CountingShape>();
-    ASSERT_TRUE(rung.start->UpdateObjects.Add("Counter", counter));
+    ASSERT_TRUE(last.start->UpdateObjects.Add("Counter", counter));
 
     first.end->Move(1000, 400, nullptr);
     EXPECT_GT(counter->updates, 0);
     EXPECT_LE(counter->updates, CascadeScope::kMostUpdates);
 
-    // A ladder of a few rungs is carried whole, as before: each rung's ends stay on the line
-    // before, at their fractions.
+    // A ladder of a few rungs is carried whole, as before.
     FakeFigurePage small;
-    LineOn base = MakeLine(small, 0, 0, 1000, 0), top = base;
-    for (int i = 0; i < 4; ++i) {
-        const auto a = small.NewPoint(250, 0), b = small.NewPoint(750, 0);
-        top.line->AddPoint(a);
-        top.line->AddPoint(b);
-        LineOn next{a, b, small.Add(std::make_shared<cLine>())};
-        next.line->Create(a, b, "Line" + std::to_string(++small.counter));
-        top = next;
-    }
+    const LineOn base = MakeLine(small, 0, 0, 1000, 0);
+    const LineOn top = Ladder(small, base, 4);
     base.end->Move(1000, 400, nullptr);
-    // Every rung lies along the first line, which now climbs 400 in 1000.
     EXPECT_LT(CascadeScope::Spent(), 1000);
+    // Every rung lies along the first line, which now climbs 400 in 1000.
     EXPECT_EQ(top.start->Top, top.end->Top - (top.end->Left - top.start->Left) * 400 / 1000);
 }
 
