@@ -65,6 +65,8 @@ struct Editor {
 // that opening it never waits and reading waits for a probe's line.
 int gReport = -1;
 std::string gReportPath;
+// The bench's own folder for what it hands its processes.
+std::filesystem::path gRunFolder;
 
 // A probe's line: its processor time (negative when none came in time) and process id.
 struct ProbeReport {
@@ -144,7 +146,7 @@ void PeerWindow(benchmark::State& state, const std::string& probe, const std::st
     // timed by its own end: a report of its own would be read as the next editor's.
     unsetenv("ORV_FIRST_WINDOW_ITEM");
     unsetenv("ORV_FIRST_WINDOW_REPORT");
-    const std::string dataFile = (Folder() / ("open-peer-" + std::to_string(::getpid()))).string();
+    const std::string dataFile = (gRunFolder / "peer-data").string();
     if (!data.empty()) {
         std::ofstream(dataFile, std::ios::binary) << data;
         setenv("ORV_PEER_DATA", dataFile.c_str(), 1);
@@ -217,6 +219,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path run(folder);
+    gRunFolder = run;
     std::filesystem::create_directory(run / "link");
     std::filesystem::permissions(run / "link", std::filesystem::perms::owner_all);
     setenv(plat::kRuntimeDirVariable, (run / "link").c_str(), 1);
